@@ -1,0 +1,31 @@
+#include "shell/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace paths {
+
+QString programFolder() {
+    const QString home = qEnvironmentVariable("LIBRARY_HOME");
+    if (!home.isEmpty()) return QDir::cleanPath(home);
+    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+}
+
+QString file(const QString& relative) {
+    QString r = relative;
+    r.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return programFolder() + QLatin1Char('/') + r;
+}
+
+QString iniFile() { return file(QStringLiteral("set_ini/init_ini.ini")); }
+
+bool isSafeFileName(const QString& name) {
+    if (name.trimmed().isEmpty()) return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return false;
+    if (name == QStringLiteral(".") || name.contains(QStringLiteral(".."))) return false;
+    for (QChar c : name)
+        if (c.unicode() < 0x20) return false;
+    return true;
+}
+
+}  // namespace paths

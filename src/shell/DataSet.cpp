@@ -1,0 +1,337 @@
+#include "shell/DataSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+#include "shell/Schema.h"
+
+namespace {
+
+// The form in which a value is stored in a column of the given kind.
+QVariant storageValue(const schema::Column* c, const QVariant& v) {
+    if (!c || v.isNull() || !v.isValid()) return v;
+    switch (c->kind) {
+    case schema::Kind::Boolean:
+        if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+        return v;
+    case schema::Kind::Date:
+        if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+        return v;
+    case schema::Kind::DateTime:
+        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v;
+    case schema::Kind::Money:
+        if (v.canConvert<double>() && v.typeId() != QMetaType::QString) return std::round(v.toDouble() * 100.0) / 100.0;
+        return v;
+    default: return v;
+    }
+}
+
+}  // namespace
+
+DataSet::DataSet(QObject* parent) : QObject(parent) {}
+DataSet::DataSet(const Connection* c, QObject* parent) : QObject(parent), conn_(c) {}
+
+QString DataSet::tableFromSql(const QString& sql) {
+    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+(?:\\[([^\\]]+)\\]|([^\\s,()]+))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch()) return {};
+    const QString name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    const schema::Table* t = schema::findTable(name);
+    return t ? t->name : QString();
+}
+
+void DataSet::setSql(const QString& sql, const Params& params) {
+    sql_ = sql;
+    params_ = params;
+    if (table_.isEmpty() || !sql.contains(table_, Qt::CaseInsensitive)) table_ = tableFromSql(sql);
+}
+
+void DataSet::setTable(const QString& table) {
+    const schema::Table* t = schema::findTable(table);
+    table_ = t ? t->name : QString();
+}
+
+void DataSet::open() {
+    if (!conn_) throw DbError(QStringLiteral("数据库没有连接"), sql_);
+    if (isEditing()) cancel();
+    QSqlQuery q = conn_->query(sql_, params_);
+    const QSqlRecord rec = q.record();
+    QStringList fields;
+    for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
+    QVector<Row> rows;
+    const int n = fields.size();
+    while (q.next()) {
+        Row r(n);
+        for (int i = 0; i < n; ++i) r[i] = q.value(i);
+        rows.push_back(std::move(r));
+    }
+    fields_ = fields;
+    rows_ = std::move(rows);
+    changed_.clear();
+    insertRow_ = -1;
+    state_ = State::Browse;
+    cur_ = rows_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    emit opened();
+    emit stateChanged(state_);
+    emit currentChanged(cur_);
+}
+
+void DataSet::close() {
+    if (isEditing()) cancel();
+    rows_.clear();
+    fields_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    setState(State::Inactive);
+    emit opened();
+}
+
+void DataSet::refresh() {
+    const QString key = keyField();
+    QVariant keyValue;
+    if (!key.isEmpty() && cur_ >= 0) keyValue = value(key);
+    const int oldRow = cur_;
+    open();
+    if (!keyValue.isValid() || !locate(key, keyValue)) moveTo(std::min(oldRow, recordCount() - 1));
+}
+
+void DataSet::setState(State s) {
+    if (state_ == s) return;
+    state_ = s;
+    emit stateChanged(s);
+}
+
+void DataSet::setCurrent(int row) {
+    if (isEditing()) post();
+    cur_ = row;
+    emit currentChanged(cur_);
+}
+
+void DataSet::first() {
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    if (!rows_.isEmpty()) setCurrent(0);
+}
+
+void DataSet::last() {
+    eof_ = true;
+    bof_ = rows_.isEmpty();
+    if (!rows_.isEmpty()) setCurrent(rows_.size() - 1);
+}
+
+void DataSet::next() {
+    bof_ = false;
+    if (cur_ + 1 >= rows_.size()) {
+        if (isEditing()) post();
+        eof_ = true;
+        return;
+    }
+    eof_ = false;
+    setCurrent(cur_ + 1);
+}
+
+void DataSet::prior() {
+    eof_ = false;
+    if (cur_ <= 0) {
+        if (isEditing()) post();
+        bof_ = true;
+        return;
+    }
+    bof_ = false;
+    setCurrent(cur_ - 1);
+}
+
+bool DataSet::moveTo(int row) {
+    if (row < 0 || row >= rows_.size()) return false;
+    bof_ = eof_ = false;
+    if (row != cur_) setCurrent(row);
+    return true;
+}
+
+bool DataSet::locate(const QString& field, const QVariant& v) {
+    const int idx = fieldIndex(field);
+    if (idx < 0) return false;
+    const QString want = asText(v);
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (asText(rows_[r][idx]).compare(want, Qt::CaseInsensitive) == 0) return moveTo(r);
+    }
+    return false;
+}
+
+int DataSet::fieldIndex(const QString& field) const {
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+void DataSet::requireField(int idx, const QString& name) const {
+    if (idx < 0) throw DbError(QStringLiteral("字段不存在：") + name, sql_);
+}
+
+QVariant DataSet::value(const QString& field) const {
+    const int idx = fieldIndex(field);
+    requireField(idx, field);
+    if (isEditing()) return buffer_[idx];
+    if (cur_ < 0) return {};
+    return rows_[cur_][idx];
+}
+
+QVariant DataSet::valueAt(int row, int column) const {
+    if (isEditing() && row == cur_) return buffer_[column];
+    return rows_[row][column];
+}
+
+void DataSet::setValue(const QString& field, const QVariant& v) {
+    const int idx = fieldIndex(field);
+    requireField(idx, field);
+    if (state_ == State::Browse) edit();
+    if (!isEditing()) throw DbError(QStringLiteral("数据集没有打开"), sql_);
+    const schema::Table* t = schema::findTable(table_);
+    buffer_[idx] = storageValue(t ? t->column(fields_[idx]) : nullptr, v);
+    changed_.insert(idx);
+    emit rowChanged(cur_);
+}
+
+void DataSet::append() {
+    if (!isActive()) throw DbError(QStringLiteral("数据集没有打开"), sql_);
+    if (isEditing()) post();
+    buffer_ = Row(fields_.size());
+    rows_.push_back(buffer_);
+    insertRow_ = rows_.size() - 1;
+    cur_ = insertRow_;
+    changed_.clear();
+    eof_ = bof_ = false;
+    emit rowInserted(cur_);
+    setState(State::Insert);
+    emit currentChanged(cur_);
+}
+
+void DataSet::edit() {
+    if (isEditing()) return;
+    if (!isActive() || cur_ < 0) throw DbError(QStringLiteral("没有可以修改的记录"), sql_);
+    buffer_ = rows_[cur_];
+    changed_.clear();
+    setState(State::Edit);
+}
+
+QString DataSet::keyField() const {
+    const schema::Table* t = schema::findTable(table_);
+    if (!t) return {};
+    const QString key = t->keyColumn();
+    return fieldIndex(key) >= 0 ? key : QString();
+}
+
+void DataSet::reloadRow(int row, const QVariant& key) {
+    const schema::Table* t = schema::findTable(table_);
+    QStringList cols;
+    QVector<int> idx;
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (const auto* c = t->column(fields_[i])) {
+            cols << Dialect::ident(c->name);
+            idx << i;
+        }
+    }
+    const QString sql = QStringLiteral("select %1 from %2 where %3=?")
+                            .arg(cols.join(QLatin1Char(',')), Dialect::ident(t->name), Dialect::ident(t->keyColumn()));
+    const auto found = conn_->rows(sql, {key});
+    if (found.isEmpty()) return;
+    for (int i = 0; i < idx.size(); ++i) rows_[row][idx[i]] = found.first()[i];
+}
+
+void DataSet::post() {
+    if (!isEditing()) return;
+    const schema::Table* t = schema::findTable(table_);
+    if (!t) throw DbError(QStringLiteral("不能保存：未知的数据表"), sql_);
+    const QString key = t->keyColumn();
+    QStringList cols;
+    Params values;
+    for (int i : changed_) {
+        const schema::Column* c = t->column(fields_[i]);
+        if (!c || c->isAutoKey()) continue;
+        cols << Dialect::ident(c->name);
+        values << buffer_[i];
+    }
+    if (state_ == State::Insert) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("insert into %1 default values").arg(Dialect::ident(t->name));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+            sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(Dialect::ident(t->name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+        QVariant id = conn_->insert(sql, values);
+        rows_[cur_] = buffer_;
+        const schema::Column* kc = t->column(key);
+        if (kc && !kc->isAutoKey()) id = buffer_[fieldIndex(key)];
+        if (!key.isEmpty() && id.isValid()) {
+            if (fieldIndex(key) >= 0) rows_[cur_][fieldIndex(key)] = id;
+            reloadRow(cur_, id);
+        }
+    } else {
+        if (!cols.isEmpty()) {
+            const int ki = fieldIndex(key);
+            if (key.isEmpty() || ki < 0) throw DbError(QStringLiteral("不能保存：没有关键字段"), sql_);
+            QStringList sets;
+            for (const auto& c : cols) sets << c + QStringLiteral("=?");
+            values << rows_[cur_][ki];
+            conn_->exec(QStringLiteral("update %1 set %2 where %3=?")
+                            .arg(Dialect::ident(t->name), sets.join(QLatin1Char(',')), Dialect::ident(key)),
+                        values);
+        }
+        rows_[cur_] = buffer_;
+    }
+    changed_.clear();
+    insertRow_ = -1;
+    setState(State::Browse);
+    emit rowChanged(cur_);
+}
+
+void DataSet::cancel() {
+    if (!isEditing()) return;
+    const bool inserting = state_ == State::Insert;
+    changed_.clear();
+    if (inserting && insertRow_ >= 0) {
+        const int r = insertRow_;
+        rows_.remove(r);
+        insertRow_ = -1;
+        cur_ = rows_.isEmpty() ? -1 : std::min(r, int(rows_.size()) - 1);
+        eof_ = rows_.isEmpty();
+        setState(State::Browse);
+        emit rowRemoved(r);
+        emit currentChanged(cur_);
+        return;
+    }
+    setState(State::Browse);
+    emit rowChanged(cur_);
+}
+
+void DataSet::remove() {
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (cur_ < 0) return;
+    if (state_ == State::Edit) cancel();
+    const schema::Table* t = schema::findTable(table_);
+    const QString key = keyField();
+    if (!t || key.isEmpty()) throw DbError(QStringLiteral("不能删除：没有关键字段"), sql_);
+    conn_->exec(QStringLiteral("delete from %1 where %2=?").arg(Dialect::ident(t->name), Dialect::ident(key)),
+                {rows_[cur_][fieldIndex(key)]});
+    const int r = cur_;
+    rows_.remove(r);
+    cur_ = rows_.isEmpty() ? -1 : std::min(r, int(rows_.size()) - 1);
+    eof_ = rows_.isEmpty();
+    emit rowRemoved(r);
+    emit currentChanged(cur_);
+}

@@ -1,0 +1,191 @@
+#include "shell/Db.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace {
+
+QString odbcValue(const QString& v) {
+    // ODBC connection-string values in braces; a closing brace is doubled.
+    QString s = v;
+    s.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + s + QLatin1Char('}');
+}
+
+QString freeTdsDriver() {
+    for (const char* p : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
+                          "/usr/lib/odbc/libtdsodbc.so"}) {
+        if (QFileInfo::exists(QString::fromLatin1(p))) return QString::fromLatin1(p);
+    }
+    return QStringLiteral("FreeTDS");
+}
+
+void bindAll(QSqlQuery& q, const Params& params) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+}
+
+}  // namespace
+
+Connection::Connection(const QString& name) : name_(name) {}
+
+Connection::~Connection() {
+    close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase Connection::db() const { return QSqlDatabase::database(name_, false); }
+
+bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && db().isOpen(); }
+
+void Connection::close() {
+    if (!QSqlDatabase::contains(name_)) return;
+    {
+        QSqlDatabase d = db();
+        if (d.isOpen()) d.close();
+    }
+    dialect_ = Dialect();
+}
+
+void Connection::openSqlite(const QString& path) {
+    close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    d.setDatabaseName(path);
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!d.open()) throw DbError(d.lastError().text());
+    // A file that is not a database only shows itself at the first read.
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        const QString err = q.lastError().text();
+        q.finish();
+        d.close();
+        throw DbError(err);
+    }
+    q.finish();
+    for (const char* pragma : {"PRAGMA foreign_keys=OFF"}) {
+        if (!q.exec(QString::fromLatin1(pragma))) {
+            const QString err = q.lastError().text();
+            q.finish();
+            d.close();
+            throw DbError(err);
+        }
+    }
+    dialect_ = Dialect(Dialect::Kind::SQLite);
+}
+
+void Connection::openSqlServer(const QString& server, const QString& user, const QString& password,
+                               const QString& catalogue, int loginTimeoutSeconds) {
+    close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    if (!d.isValid()) throw DbError(QStringLiteral("ODBC driver not available"));
+    QString host = server;
+    QString port = QStringLiteral("1433");
+    // "host,port" is how SQL Server writes a port; "host\\instance" is left to FreeTDS.
+    if (host.contains(QLatin1Char(','))) {
+        port = host.section(QLatin1Char(','), 1).trimmed();
+        host = host.section(QLatin1Char(','), 0, 0).trimmed();
+    }
+    const QString cs = QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD=%6;TDS_Version=7.3;ClientCharset=UTF-8")
+                           .arg(odbcValue(freeTdsDriver()), odbcValue(host), odbcValue(port),
+                                odbcValue(catalogue), odbcValue(user), odbcValue(password));
+    d.setDatabaseName(cs);
+    d.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(loginTimeoutSeconds));
+    if (!d.open()) {
+        // The driver's text may echo the connection string; keep only the error itself.
+        QString msg = d.lastError().driverText();
+        if (!password.isEmpty()) msg.replace(password, QStringLiteral("***"));
+        d.close();
+        throw DbError(msg);
+    }
+    dialect_ = Dialect(Dialect::Kind::SqlServer);
+}
+
+QSqlQuery Connection::query(const QString& sql, const Params& params) const {
+    if (!isOpen()) throw DbError(QStringLiteral("数据库没有连接"), sql);
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
+    bindAll(q, params);
+    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    return q;
+}
+
+int Connection::exec(const QString& sql, const Params& params) const {
+    QSqlQuery q = query(sql, params);
+    return q.numRowsAffected();
+}
+
+QVariant Connection::insert(const QString& sql, const Params& params) const {
+    QSqlQuery q = query(sql, params);
+    QVariant id = q.lastInsertId();
+    if (!id.isValid() && dialect_.isSqlServer()) {
+        QSqlQuery k(db());
+        if (k.exec(QStringLiteral("select scope_identity()")) && k.next()) id = k.value(0);
+    }
+    return id;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) const {
+    QSqlQuery q = query(sql, params);
+    if (q.next()) return q.value(0);
+    return {};
+}
+
+QVector<Row> Connection::rows(const QString& sql, const Params& params) const {
+    QSqlQuery q = query(sql, params);
+    QVector<Row> out;
+    const int n = q.record().count();
+    while (q.next()) {
+        Row r(n);
+        for (int i = 0; i < n; ++i) r[i] = q.value(i);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+bool Connection::tableExists(const QString& table) const {
+    if (!isOpen()) return false;
+    if (dialect_.isSqlite())
+        return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=? collate nocase"),
+                      {table}).toInt() > 0;
+    return scalar(QStringLiteral("select count(*) from INFORMATION_SCHEMA.TABLES where TABLE_NAME=?"), {table}).toInt() > 0;
+}
+
+QStringList Connection::columnsOf(const QString& table) const {
+    QStringList out;
+    const QSqlRecord r = db().record(table);
+    for (int i = 0; i < r.count(); ++i) out << r.fieldName(i);
+    return out;
+}
+
+Transaction::Transaction(const Connection& c) : c_(c) {
+    if (!c_.db().transaction()) throw DbError(c_.db().lastError().text());
+}
+
+Transaction::~Transaction() {
+    if (!done_) c_.db().rollback();
+}
+
+void Transaction::commit() {
+    if (!c_.db().commit()) {
+        const QString err = c_.db().lastError().text();
+        c_.db().rollback();
+        done_ = true;
+        throw DbError(err);
+    }
+    done_ = true;
+}
+
+QString asText(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// A database connection with its dialect, and the few calls every unit uses to run a
+// statement: values always travel as bound parameters, errors as DbError.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <stdexcept>
+
+#include "shell/Dialect.h"
+
+class QSqlQuery;
+
+// A database error; its text is the driver's message, fit for the error dialog.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, const QString& sql = {})
+        : std::runtime_error(message.toStdString()), message_(message), sql_(sql) {}
+    QString message() const { return message_; }
+    QString sql() const { return sql_; }
+
+private:
+    QString message_;
+    QString sql_;
+};
+
+using Params = QVariantList;
+using Row = QVector<QVariant>;
+
+class Connection {
+public:
+    explicit Connection(const QString& name);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const { return name_; }
+    const Dialect& dialect() const { return dialect_; }
+
+    // Opens an SQLite file. Throws DbError when it cannot be opened or is not a database.
+    void openSqlite(const QString& path);
+    // Opens a SQL Server catalogue through ODBC (FreeTDS). Throws DbError on failure; the
+    // message never carries the password.
+    void openSqlServer(const QString& server, const QString& user, const QString& password,
+                       const QString& catalogue, int loginTimeoutSeconds = 5);
+    void close();
+    bool isOpen() const;
+
+    QSqlDatabase db() const;
+
+    // Runs one statement with bound values; returns the number of rows it changed.
+    int exec(const QString& sql, const Params& params = {}) const;
+    // Runs an insert and returns the key the database gave the new row.
+    QVariant insert(const QString& sql, const Params& params = {}) const;
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {}) const;
+    // Every row of a select, columns in select order.
+    QVector<Row> rows(const QString& sql, const Params& params = {}) const;
+    // A prepared, executed query for callers that walk a large result themselves.
+    QSqlQuery query(const QString& sql, const Params& params = {}) const;
+
+    bool tableExists(const QString& table) const;
+    QStringList columnsOf(const QString& table) const;
+
+private:
+    QString name_;
+    Dialect dialect_;
+};
+
+// Runs the updates of one user action together: commit() makes them stay, leaving the
+// scope without it undoes them.
+class Transaction {
+public:
+    explicit Transaction(const Connection& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    const Connection& c_;
+    bool done_ = false;
+};
+
+// Converts a value that SQL returned into text the way the windows show it (NULL = "").
+QString asText(const QVariant& v);

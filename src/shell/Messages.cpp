@@ -1,0 +1,56 @@
+#include "shell/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace msg {
+
+namespace {
+
+Handler& current() {
+    static Handler h;
+    return h;
+}
+
+bool showBox(const Shown& s, QWidget* parent, bool defaultNo) {
+    if (current()) return current()(s);
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setWindowTitle(s.caption);
+    box.setText(s.text);
+    switch (s.kind) {
+    case Kind::Information: box.setIcon(QMessageBox::Information); break;
+    case Kind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Kind::Error: box.setIcon(QMessageBox::Critical); break;
+    case Kind::Question:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return true;
+}
+
+}  // namespace
+
+QString caption() { return QStringLiteral("提示"); }
+
+void info(const QString& text, QWidget* parent) { showBox({Kind::Information, caption(), text}, parent, false); }
+void warn(const QString& text, QWidget* parent) { showBox({Kind::Warning, caption(), text}, parent, false); }
+bool ask(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text}, parent, false); }
+bool askNo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text}, parent, true); }
+
+void error(const QString& text, QWidget* parent) {
+    const QString title = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("图书馆管理系统")
+                                                                           : QApplication::applicationDisplayName();
+    showBox({Kind::Error, title, text}, parent, false);
+}
+
+Handler setHandler(Handler h) {
+    Handler old = current();
+    current() = std::move(h);
+    return old;
+}
+
+}  // namespace msg

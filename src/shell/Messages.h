@@ -1,0 +1,42 @@
+#pragma once
+// Every "提示" box, question and error dialog of the program goes through here, so that
+// tests can read the exact text and answer questions without a window blocking them.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace msg {
+
+enum class Kind {
+    Information,  // "提示", information icon (success)
+    Warning,      // "提示", warning icon (refusals)
+    Question,     // "提示", Yes/No
+    Error,        // error dialog of the application (error icon, OK)
+};
+
+struct Shown {
+    Kind kind;
+    QString caption;
+    QString text;
+};
+
+// Shows the message; returns true for Yes (questions) and true otherwise.
+using Handler = std::function<bool(const Shown&)>;
+
+// The caption of the "提示" boxes.
+QString caption();
+
+void info(const QString& text, QWidget* parent = nullptr);
+void warn(const QString& text, QWidget* parent = nullptr);
+bool ask(const QString& text, QWidget* parent = nullptr);
+// A question whose answer defaults to No (for deletions).
+bool askNo(const QString& text, QWidget* parent = nullptr);
+void error(const QString& text, QWidget* parent = nullptr);
+
+// Replaces how messages are shown; an empty handler restores the real message boxes.
+// Returns the previous handler.
+Handler setHandler(Handler h);
+
+}  // namespace msg

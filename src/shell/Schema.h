@@ -1,0 +1,76 @@
+#pragma once
+// The description of every table of the library database: columns with their kind,
+// keys, indexes and the schema version that introduced each. It is the one source for
+// creating and upgrading a database file, for the column lists of the search tools and
+// batch edits, and for the whitelists of table and column names.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace schema {
+
+// What a column holds. SQLite keeps no date or Boolean type, so the program takes the
+// kind from here, never from the driver.
+enum class Kind { Text, Integer, Money, Real, Date, DateTime, Boolean, Picture };
+
+enum Flag : unsigned {
+    None = 0,
+    NotNull = 1u << 0,
+    NoCase = 1u << 1,
+    PrimaryKey = 1u << 2,   // with Integer: INTEGER PRIMARY KEY AUTOINCREMENT
+    NonEmpty = 1u << 3,     // CHECK (col <> '')
+    SingleRow = 1u << 4,    // INTEGER PRIMARY KEY CHECK (col = 1)
+    ManualKey = 1u << 5,    // INTEGER PRIMARY KEY without AUTOINCREMENT (field maps)
+};
+
+struct Column {
+    QString name;
+    Kind kind = Kind::Text;
+    unsigned flags = None;
+    QString defaultValue;   // SQL literal, empty = none
+    int since = 1;          // schema version that added the column
+
+    bool isKey() const { return flags & (PrimaryKey | SingleRow | ManualKey); }
+    bool isAutoKey() const { return (flags & PrimaryKey) && kind == Kind::Integer; }
+    bool isNumeric() const { return kind == Kind::Integer || kind == Kind::Money || kind == Kind::Real; }
+};
+
+struct Index {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+    int since = 1;
+};
+
+struct Table {
+    QString name;
+    QVector<Column> columns;
+    QVector<Index> indexes;
+    int since = 1;
+
+    const Column* column(const QString& name) const;   // case-insensitive
+    QString keyColumn() const;                          // empty when the table has none
+    QStringList columnNames() const;
+};
+
+// The version a new database gets; an older file is upgraded to it in place.
+int currentVersion();
+
+const QVector<Table>& tables();
+// Case-insensitive look-up, as SQL names are; nullptr for a name not in the schema.
+const Table* findTable(const QString& name);
+// True when `column` is a column of `table`; the whitelist check for names that vary.
+bool isColumn(const QString& table, const QString& column);
+
+// The nine dictionary tables of the dictionary window, each with one value column named
+// like the table.
+const QStringList& dictionaryTables();
+
+// The 25 right flags of 管理员, in the order of the operator window's check boxes.
+const QStringList& rightFlags();
+
+// Tables of the separate reference catalogue (masternew); not part of the main database.
+const QVector<Table>& referenceTables();
+
+}  // namespace schema

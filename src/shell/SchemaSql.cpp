@@ -1,0 +1,178 @@
+#include "shell/SchemaSql.h"
+
+#include <QStringList>
+
+#include "shell/Db.h"
+#include "shell/PasswordHash.h"
+
+namespace schema {
+
+namespace {
+
+QString sqliteType(Kind k) {
+    switch (k) {
+    case Kind::Integer:
+    case Kind::Boolean: return QStringLiteral("INTEGER");
+    case Kind::Money:
+    case Kind::Real: return QStringLiteral("REAL");
+    case Kind::Picture: return QStringLiteral("BLOB");
+    case Kind::Text:
+    case Kind::Date:
+    case Kind::DateTime: break;
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString columnSql(const Column& c, const Dialect& d, bool forAlter) {
+    QString s = Dialect::ident(c.name) + QLatin1Char(' ');
+    if (d.isSqlServer()) {
+        s += Dialect::sqlServerType(static_cast<int>(c.kind), c.isKey());
+        if (c.isAutoKey()) s += QStringLiteral(" IDENTITY(1,1) PRIMARY KEY");
+        else if (c.isKey()) s += QStringLiteral(" NOT NULL PRIMARY KEY");
+        else if (c.flags & NotNull) s += QStringLiteral(" NOT NULL");
+        if (!c.defaultValue.isEmpty()) s += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        return s;
+    }
+    s += sqliteType(c.kind);
+    if (c.flags & SingleRow) return s + QStringLiteral(" PRIMARY KEY CHECK (%1 = 1)").arg(Dialect::ident(c.name));
+    if (c.flags & ManualKey) return s + QStringLiteral(" PRIMARY KEY");
+    if (c.isAutoKey()) return s + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    if (c.flags & PrimaryKey) s += QStringLiteral(" PRIMARY KEY");
+    // SQLite adds a NOT NULL column to an existing table only with a default.
+    if ((c.flags & NotNull) && (!forAlter || !c.defaultValue.isEmpty())) s += QStringLiteral(" NOT NULL");
+    if (c.flags & NoCase) s += QStringLiteral(" COLLATE NOCASE");
+    if (!c.defaultValue.isEmpty()) s += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    if (c.flags & NonEmpty) s += QStringLiteral(" CHECK (%1 <> '')").arg(Dialect::ident(c.name));
+    return s;
+}
+
+}  // namespace
+
+QString createTableSql(const Table& t, const Dialect& d) {
+    QStringList cols;
+    for (const auto& c : t.columns) cols << columnSql(c, d, false);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Dialect::ident(t.name), cols.join(QStringLiteral(", ")));
+}
+
+QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion) {
+    QStringList out;
+    for (const auto& i : t.indexes) {
+        if (i.since <= fromVersion) continue;
+        QStringList cols;
+        for (const auto& c : i.columns) cols << Dialect::ident(c);
+        const QString ifNot = d.isSqlite() ? QStringLiteral("IF NOT EXISTS ") : QString();
+        out << QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), ifNot, Dialect::ident(i.name),
+                        Dialect::ident(t.name), cols.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+int fileVersion(const Connection& c) { return c.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
+
+void ensureSchema(const Connection& c, const SeedOptions& seeds) {
+    const int target = currentVersion();
+    const int have = fileVersion(c);
+    if (have >= target) return;
+    const Dialect& d = c.dialect();
+    // A file without tables is new; one with tables and version 0 was made before versions
+    // were kept and is brought up to date like any older file.
+    const bool isNew = c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'")).toInt() == 0;
+
+    Transaction tx(c);
+    if (isNew) {
+        for (const auto& t : tables()) {
+            c.exec(createTableSql(t, d));
+            for (const auto& s : createIndexSql(t, d)) c.exec(s);
+        }
+        seed(c, seeds);
+    } else {
+        for (const auto& t : tables()) {
+            if (!c.tableExists(t.name)) {
+                c.exec(createTableSql(t, d));
+                for (const auto& s : createIndexSql(t, d)) c.exec(s);
+                continue;
+            }
+            const QStringList existing = c.columnsOf(t.name);
+            for (const auto& col : t.columns) {
+                if (existing.contains(col.name, Qt::CaseInsensitive)) continue;
+                c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Dialect::ident(t.name), columnSql(col, d, true)));
+            }
+            for (const auto& s : createIndexSql(t, d, 0)) c.exec(s);
+        }
+    }
+    c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
+    tx.commit();
+}
+
+void seed(const Connection& c, const SeedOptions& seeds) {
+    c.exec(QStringLiteral("insert into [参数设置] ([ID],[有效期],[书籍罚款],[期刊罚款],[分页记录],[显示超期],[一对一],[种类条件],[还书]) "
+                          "values (1,?,?,?,?,?,?,?,?)"),
+           {3, 0.0, 0.0, 50, QStringLiteral("否"), 1, QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"), 1});
+    c.exec(QStringLiteral("insert into [系统信息] ([ID],[图书馆名称],[预约天数],[编号宽度],[前置字符],[后置字符],[编号值],"
+                          "[期刊编号宽度],[期刊前置字符],[期刊后置字符],[期刊编号值],[读者编号宽度],[读者前置字符],[读者后置字符],[读者编号值]) "
+                          "values (1,?,?,8,'','',1,8,'','',1,8,'','',1)"),
+           {QStringLiteral("图书馆"), 7});
+
+    {
+        QStringList cols{QStringLiteral("[用户名]"), QStringLiteral("[密码]")};
+        QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
+        for (const auto& r : rightFlags()) {
+            cols << Dialect::ident(r);
+            marks << QStringLiteral("1");
+        }
+        c.exec(QStringLiteral("insert into [管理员] (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               {QStringLiteral("admin"), password::hash(seeds.adminPassword)});
+    }
+
+    c.exec(QStringLiteral("insert into [联系我们] ([联系我们],[阅读次数]) values (?,0)"), {QStringLiteral("图书馆")});
+    c.exec(QStringLiteral("insert into [userlogin] ([username],[userpass]) values (?,?)"),
+           {QStringLiteral("超级用户"), seeds.webUserPassword});
+
+    static const char* const kClasses[][2] = {
+        {"A", "马克思主义、列宁主义、毛泽东思想、邓小平理论"}, {"B", "哲学、宗教"}, {"C", "社会科学总论"},
+        {"D", "政治、法律"}, {"E", "军事"}, {"F", "经济"}, {"G", "文化、科学、教育、体育"}, {"H", "语言、文字"},
+        {"I", "文学"}, {"J", "艺术"}, {"K", "历史、地理"}, {"N", "自然科学总论"}, {"O", "数理科学和化学"},
+        {"P", "天文学、地球科学"}, {"Q", "生物科学"}, {"R", "医药、卫生"}, {"S", "农业科学"}, {"T", "工业技术"},
+        {"U", "交通运输"}, {"V", "航空、航天"}, {"X", "环境科学、安全科学"}, {"Z", "综合性图书"},
+    };
+    for (const auto& cl : kClasses) {
+        const QString code = QString::fromUtf8(cl[0]);
+        const QString name = QString::fromUtf8(cl[1]);
+        c.exec(QStringLiteral("insert into [图书类型] ([分类号],[分类名称],[父号]) values (?,?,0)"), {code, name});
+        c.exec(QStringLiteral("insert into [ztfl] ([ztcode],[ztname]) values (?,?)"), {code, name});
+    }
+
+    c.exec(QStringLiteral("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
+                          "[书籍每日租金],[书籍超期罚款],[杂志借出册数],[杂志借出天数],[期刊续借次数],[期刊续借天数],"
+                          "[期刊每日租金],[期刊超期罚款],[无限制]) values (?,5,30,1,30,0,0,5,15,1,15,0,0,?)"),
+           {QStringLiteral("普通读者"), QStringLiteral("否")});
+
+    struct MapRow { int no; const char* tag; const char* code; const char* title; int width; };
+    static const MapRow kMarc[] = {
+        {1, "010", "a", "标准ISBN", 120}, {2, "200", "a", "书籍名称", 200}, {3, "200", "f", "作者信息", 120},
+        {4, "210", "c", "出版社名", 120}, {5, "210", "a", "出版地点", 80}, {6, "210", "d", "出版日期", 80},
+        {7, "010", "d", "书籍价格", 80}, {8, "215", "a", "书籍页码", 80}, {9, "215", "d", "书籍开本", 80},
+        {10, "101", "a", "所属语种", 60}, {11, "205", "a", "书籍版次", 60}, {12, "690", "a", "中图分类", 80},
+        {13, "606", "a", "分类名称", 120}, {14, "330", "a", "内容简介", 200}, {15, "200", "h", "当前本数", 60},
+        {16, "225", "a", "所属丛书", 100}, {17, "010", "b", "印刷版面", 60}, {18, "215", "e", "配送物品", 80},
+        {19, "905", "b", "书籍编号", 100}, {20, "905", "e", "种次号", 60},
+    };
+    for (const auto& m : kMarc)
+        c.exec(QStringLiteral("insert into [marc] ([序号],[marc字段],[标识],[图书字段],[列宽],[导入标识],[导入数据库字段]) values (?,?,?,?,?,?,?)"),
+               {m.no, QString::fromUtf8(m.tag), QString::fromUtf8(m.code), QString::fromUtf8(m.title), m.width, m.no - 1,
+                QString::fromUtf8(m.title)});
+    static const MapRow kMarcQk[] = {
+        {1, "011", "a", "标准ISSN", 100}, {2, "200", "a", "期刊名称", 200}, {3, "200", "f", "主编信息", 120},
+        {4, "210", "c", "出版社名", 120}, {5, "210", "a", "出版地点", 80}, {6, "011", "d", "期刊价格", 80},
+        {7, "215", "a", "期刊页数", 60}, {8, "215", "d", "期刊开本", 60}, {9, "101", "a", "所属语种", 60},
+        {10, "690", "a", "中图分类", 80}, {11, "606", "a", "分类名称", 120}, {12, "326", "a", "期刊刊期", 60},
+        {13, "327", "a", "备注信息", 200}, {14, "215", "e", "配送物品", 80},
+    };
+    for (const auto& m : kMarcQk)
+        c.exec(QStringLiteral("insert into [marcqk] ([序号],[marc字段],[标识],[期刊字段],[列宽],[导入标识],[导入数据库字段]) values (?,?,?,?,?,?,?)"),
+               {m.no, QString::fromUtf8(m.tag), QString::fromUtf8(m.code), QString::fromUtf8(m.title), m.width, m.no - 1,
+                QString::fromUtf8(m.title)});
+}
+
+}  // namespace schema

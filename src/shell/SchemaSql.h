@@ -1,0 +1,34 @@
+#pragma once
+// Turns the schema description into SQL: creates a new database file with its seed rows,
+// and upgrades an older file in place to the current version.
+
+#include <QString>
+#include <QStringList>
+
+#include "shell/Schema.h"
+
+class Connection;
+class Dialect;
+
+namespace schema {
+
+struct SeedOptions {
+    QString adminPassword = QStringLiteral("52716");    // initial password of operator "admin"
+    QString webUserPassword = QStringLiteral("52716");  // userlogin row of the web front end
+};
+
+QString createTableSql(const Table& t, const Dialect& d);
+QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion = 0);
+
+// The version the file says it has (0 for a new file or one made before versions were kept).
+int fileVersion(const Connection& c);
+
+// Brings an embedded database to the current version: a file without tables gets the whole
+// schema and the seed rows; an older one gets the tables, columns and indexes it lacks. All
+// of it in one transaction. Throws DbError.
+void ensureSchema(const Connection& c, const SeedOptions& seeds = {});
+
+// Writes the seed rows of a new database (inside the caller's transaction).
+void seed(const Connection& c, const SeedOptions& seeds);
+
+}  // namespace schema

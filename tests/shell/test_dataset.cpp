@@ -1,0 +1,160 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "shell/DataSet.h"
+#include "shell/DataSetModel.h"
+#include "shell/Dialect.h"
+#include "shell/FieldBinder.h"
+#include "shell/SchemaSql.h"
+#include "shell/dmdal.h"
+#include "support/TestHome.h"
+
+class TestDataSet : public QObject {
+    Q_OBJECT
+private:
+    TestHome* home = nullptr;
+    const Connection& c() { return dm->ADOConnection1; }
+
+private slots:
+    void init() {
+        home = new TestHome;
+        home->createDm();
+    }
+    void cleanup() {
+        delete home;
+        home = nullptr;
+    }
+
+    void appendPresetPostReadsBackDefaults() {
+        DataSet ds(&c());
+        ds.open("select * from [书籍资料] where [书籍编号]=?", {"0"});
+        QCOMPARE(ds.table(), QString("书籍资料"));
+        QVERIFY(ds.isEmpty());
+        ds.append();
+        QCOMPARE(ds.state(), DataSet::State::Insert);
+        ds.setValue("书籍编号", "B0001");
+        ds.setValue("书籍名称", "它's \"quoted\" -- 书");
+        ds.setValue("书籍价格", 12.345);
+        ds.post();
+        QCOMPARE(ds.state(), DataSet::State::Browse);
+        QVERIFY(ds.integer("ID") > 0);
+        QCOMPARE(ds.text("在馆状态"), QString("在馆"));  // database default read back
+        QCOMPARE(ds.value("书籍价格").toDouble(), 12.35);  // money kept to the cent
+        QCOMPARE(c().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B0001'").toString(),
+                 QString("它's \"quoted\" -- 书"));
+    }
+
+    void editPostCancelAndRemove() {
+        c().exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1','张三'),('R2','李四')");
+        DataSet ds(&c());
+        ds.open("select * from [读者资料] order by [读者编号]");
+        QCOMPARE(ds.recordCount(), 2);
+        ds.next();
+        QCOMPARE(ds.text("读者姓名"), QString("李四"));
+        ds.setValue("读者姓名", "王五");  // a browsing dataset enters the edit state
+        QCOMPARE(ds.state(), DataSet::State::Edit);
+        ds.cancel();
+        QCOMPARE(ds.text("读者姓名"), QString("李四"));
+        ds.edit();
+        ds.setValue("读者姓名", "王五");
+        ds.post();
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R2'").toString(), QString("王五"));
+        // Leaving an edited row posts it.
+        ds.setValue("读者姓名", "赵六");
+        ds.first();
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R2'").toString(), QString("赵六"));
+        ds.remove();
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(c().scalar("select count(*) from [读者资料]").toInt(), 1);
+        QVERIFY(ds.locate("读者编号", "r2"));
+    }
+
+    void failedPostKeepsTheRecord() {
+        c().exec("insert into [书籍资料] ([书籍编号]) values ('B1')");
+        DataSet ds(&c());
+        ds.open("select * from [书籍资料] where [书籍编号]='0'");
+        ds.append();
+        ds.setValue("书籍编号", "b1");
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.post());
+        QCOMPARE(ds.state(), DataSet::State::Insert);
+        ds.setValue("书籍编号", "B2");
+        ds.post();
+        QCOMPARE(c().scalar("select count(*) from [书籍资料]").toInt(), 2);
+        // Cancel of an insert removes the row it showed.
+        ds.append();
+        ds.cancel();
+        QCOMPARE(ds.recordCount(), 1);
+    }
+
+    void modelAndBinderFollowTheDataSet() {
+        c().exec("insert into [读者资料] ([读者编号],[读者姓名],[无限制]) values ('R1','张三','是'),('R2','李四','否')");
+        DataSet ds(&c());
+        DataSetModel model(&ds);
+        model.setColumns({"读者姓名", "读者编号"});
+        model.setTitle("读者姓名", "姓名");
+        ds.open("select * from [读者资料] order by [读者编号]");
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("姓名"));
+        QCOMPARE(model.data(model.index(1, 0)).toString(), QString("李四"));
+
+        QLineEdit name;
+        QCheckBox unlimited;
+        FieldBinder binder(&ds);
+        binder.bind(&name, "读者姓名");
+        binder.bindCheck(&unlimited, "无限制", "是", "否");
+        QCOMPARE(name.text(), QString("张三"));
+        QVERIFY(unlimited.isChecked());
+        ds.next();
+        QCOMPARE(name.text(), QString("李四"));
+        QVERIFY(!unlimited.isChecked());
+        name.setFocus();
+        QTest::keyClicks(&name, "X");
+        QCOMPARE(ds.state(), DataSet::State::Edit);
+        unlimited.setChecked(true);
+        QCOMPARE(model.data(model.index(1, 0)).toString(), QString("李四X"));
+        ds.post();
+        QCOMPARE(c().scalar("select [无限制] from [读者资料] where [读者编号]='R2'").toString(), QString("是"));
+
+        model.setEditable(true);
+        QVERIFY(model.setData(model.index(0, 0), "张三丰"));
+        ds.post();
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R1'").toString(), QString("张三丰"));
+    }
+
+    void transactionRollsBack() {
+        {
+            Transaction tx(c());
+            c().exec("insert into [读者资料] ([读者编号]) values ('R9')");
+        }
+        QCOMPARE(c().scalar("select count(*) from [读者资料]").toInt(), 0);
+        {
+            Transaction tx(c());
+            c().exec("insert into [读者资料] ([读者编号]) values ('R9')");
+            tx.commit();
+        }
+        QCOMPARE(c().scalar("select count(*) from [读者资料]").toInt(), 1);
+    }
+
+    void dialectTexts() {
+        const Dialect lite(Dialect::Kind::SQLite), ms(Dialect::Kind::SqlServer), none;
+        QCOMPARE(lite.selectTop(5, "* from [书籍资料]"), QString("select * from [书籍资料] limit 5"));
+        QCOMPARE(ms.selectTop(5, "* from [书籍资料]"), QString("select top 5 * from [书籍资料]"));
+        QCOMPARE(lite.left("[中图分类]", 2), QString("substr([中图分类],1,2)"));
+        QCOMPARE(ms.left("[中图分类]", 2), QString("left([中图分类],2)"));
+        QCOMPARE(lite.dateQuote(), QString("'"));
+        QCOMPARE(ms.dateQuote(), QString("'"));
+        QCOMPARE(none.dateQuote(), QString());
+        QVERIFY(lite.isJetDatabase() && !ms.isJetDatabase());
+        QCOMPARE(Dialect::ident("a]b"), QString());
+        const QString ddl = schema::createTableSql(*schema::findTable("读者充押金"), ms);
+        QVERIFY2(ddl.contains("[序号] int IDENTITY(1,1) PRIMARY KEY"), qPrintable(ddl));
+        QVERIFY2(ddl.contains("[充押金额] money"), qPrintable(ddl));
+    }
+};
+
+QTEST_MAIN(TestDataSet)
+#include "test_dataset.moc"

@@ -1,0 +1,232 @@
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QTest>
+
+#include "shell/AppPaths.h"
+#include "shell/PasswordHash.h"
+#include "shell/Schema.h"
+#include "shell/SchemaSql.h"
+#include "shell/dmdal.h"
+#include "support/TestHome.h"
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsWithoutIni() {
+        TestHome home;
+        home.removeIni();
+        Tdm* d = home.createDm();
+        QVERIFY(home.messages.shown.isEmpty());
+        QVERIFY(d->ADOConnection1.isOpen());
+        QVERIFY(QFile::exists(home.file("excel/excel.cab")));
+        QCOMPARE(d->DateQuote, QString("'"));
+        QVERIFY(d->IsJetDatabase);
+        QCOMPARE(d->OneLend, 1);
+        QCOMPARE(d->Tc, 1);
+        QCOMPARE(d->Hh, 1);
+        QCOMPARE(d->Ss, 1);
+        QCOMPARE(d->Chongfu, 0);
+        QCOMPARE(d->SoftType, QString("学校"));
+        QCOMPARE(d->BranchGroupLabel, QString("学生班级"));
+        QCOMPARE(d->Backup, home.path() + "/backup");
+        QCOMPARE(d->StatisticsMode, QString("52716"));
+        QVERIFY(!d->ADOConnection2.isOpen());
+        QVERIFY(!d->ADOConnection3.isOpen());
+    }
+
+    void settingsRead() {
+        TestHome home;
+        home.writeIni("[setnet]\nsofttype=单位\nonelend=abc\nnet=0\nchongfu=1\nauto= 1 \nfenleishu=4\n"
+                      "backup=/tmp/bk\ndl=1\ndlip=10.0.0.1\ndlsort=8080\n"
+                      "[SetUserInfo]\ntc=0\n[pw]\npass=0\n[z3950]\nhost=z.example\nport=210\ndatabase=uc\n");
+        Tdm* d = home.createDm();
+        QCOMPARE(d->SoftType, QString("单位"));
+        QCOMPARE(d->BranchGroupLabel, QString("单位部门"));
+        QCOMPARE(d->OneLend, 1);  // malformed value takes the default
+        QCOMPARE(d->Chongfu, 1);
+        QCOMPARE(d->Auto, 1);
+        QCOMPARE(d->Fenleishu, 4);
+        QCOMPARE(d->Backup, QString("/tmp/bk"));
+        QCOMPARE(d->Tc, 0);
+        QCOMPARE(d->StatisticsMode, QString("0"));
+        QCOMPARE(d->Dl, 1);
+        QCOMPARE(d->DlIp, QString("10.0.0.1"));
+        QCOMPARE(d->DlSort, QString("8080"));
+        QCOMPARE(d->Z3950Host, QString("z.example"));
+        QCOMPARE(d->Z3950Port, QString("210"));
+        QCOMPARE(d->Z3950Database, QString("uc"));
+    }
+
+    void otherNetOpensNothing_data() {
+        QTest::addColumn<QString>("net");
+        QTest::newRow("2") << "2";
+        QTest::newRow("malformed is 0") << "x";
+    }
+    void otherNetOpensNothing() {
+        QFETCH(QString, net);
+        TestHome home;
+        home.setIni("setnet", "net", net);
+        Tdm* d = home.createDm();
+        QVERIFY(home.messages.shown.isEmpty());
+        if (net == "2") {
+            QVERIFY(!d->ADOConnection1.isOpen());
+            QCOMPARE(d->DateQuote, QString());
+            QVERIFY(!d->IsJetDatabase);
+            QVERIFY(!d->purgeExpiredReservations());
+        } else {
+            QVERIFY(d->ADOConnection1.isOpen());
+        }
+    }
+
+    void unreachableServerThenReferenceCatalogue() {
+        TestHome home;
+        home.writeIni("[setnet]\nnet=1\nlhb=1\nsn=127.0.0.1,1\nsa=sa\npw=secret-pw\ndn=library\n");
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(), (QStringList{"数据库连接错误！", "澜瀚版数据库连接错误！"}));
+        for (const auto& s : home.messages.shown) {
+            QCOMPARE(s.kind, msg::Kind::Error);
+            QVERIFY(!s.text.contains("secret-pw"));
+        }
+        QCOMPARE(d->DateQuote, QString("'"));
+        QVERIFY(!d->IsJetDatabase);
+        QVERIFY(!d->ADOConnection1.isOpen());
+    }
+
+    void corruptDatabaseIsReportedAndKept() {
+        TestHome home;
+        const QByteArray junk("this is not a database file, it must stay as it is.............................");
+        {
+            QFile f(home.file("excel/excel.cab"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(junk);
+        }
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(), QStringList{"数据库连接错误！"});
+        QVERIFY(!d->ADOConnection1.isOpen());
+        QFile f(home.file("excel/excel.cab"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), junk);
+    }
+
+    void unreadableIniReported() {
+        if (geteuid() == 0) QSKIP("root reads every file");
+        TestHome home;
+        home.writeIni("[setnet]\nnet=0\n");
+        QFile::setPermissions(home.file("set_ini/init_ini.ini"), QFileDevice::WriteOwner);
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(), QStringList{"INI文件连接错误！"});
+        QVERIFY(!d->ADOConnection1.isOpen());
+    }
+
+    void newDatabaseHasSchemaAndSeeds() {
+        TestHome home;
+        home.setIni("pw", "login", "s3cret");
+        Tdm* d = home.createDm();
+        const Connection& c = d->ADOConnection1;
+        for (const auto& t : schema::tables()) {
+            QVERIFY2(c.tableExists(t.name), qPrintable(t.name));
+            const QStringList cols = c.columnsOf(t.name);
+            for (const auto& col : t.columns) QVERIFY2(cols.contains(col.name, Qt::CaseInsensitive), qPrintable(t.name + "." + col.name));
+        }
+        QCOMPARE(c.scalar("select [种类条件] from [参数设置]").toString(), QString("书籍名称,出版社名,作者信息,标准ISBN"));
+        QCOMPARE(c.scalar("select [还书] from [参数设置]").toInt(), 1);
+        QCOMPARE(c.scalar("select [编号值] from [系统信息]").toInt(), 1);
+        QCOMPARE(c.scalar("select count(*) from [图书类型] where [父号]=0").toInt(), 22);
+        QCOMPARE(c.scalar("select count(*) from [marc]").toInt(), 20);
+        QCOMPARE(c.scalar("select count(*) from [marcqk]").toInt(), 14);
+        QCOMPARE(c.scalar("select [userpass] from [userlogin]").toString(), QString("52716"));
+        const QString stored = c.scalar("select [密码] from [管理员] where [用户名]='admin'").toString();
+        QVERIFY(stored != "s3cret");
+        QVERIFY(password::verify("s3cret", stored));
+        QVERIFY(!password::verify("52716", stored));
+        QCOMPARE(c.scalar("select [书籍管理] from [管理员]").toInt(), 1);
+        QCOMPARE(schema::fileVersion(c), schema::currentVersion());
+        // The number "0" of the empty-result idiom is never a row; a second single-row seed fails.
+        QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [参数设置] ([ID]) values (2)"));
+        // Dictionary values may not be empty.
+        QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [馆藏地] ([馆藏地]) values ('')"));
+        // Book numbers are unique whatever their letter case.
+        c.exec("insert into [书籍资料] ([书籍编号]) values ('ab1')");
+        QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [书籍资料] ([书籍编号]) values ('AB1')"));
+    }
+
+    void olderFileUpgradedInPlace() {
+        TestHome home;
+        {
+            // A version-1 file that lacks a table and a column, holding a row that must survive.
+            Connection c("old");
+            c.openSqlite(home.file("excel/excel.cab"));
+            for (const auto& t : schema::tables()) {
+                if (t.name == "公告栏") continue;
+                schema::Table copy = t;
+                if (t.name == "书籍资料") copy.columns.removeIf([](const schema::Column& col) { return col.name == "书籍流水"; });
+                c.exec(schema::createTableSql(copy, c.dialect()));
+            }
+            c.exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B1','旧书')");
+            c.exec("PRAGMA user_version = 0");
+        }
+        Tdm* d = home.createDm();
+        QVERIFY(home.messages.shown.isEmpty());
+        const Connection& c = d->ADOConnection1;
+        QVERIFY(c.tableExists("公告栏"));
+        QVERIFY(c.columnsOf("书籍资料").contains("书籍流水"));
+        QCOMPARE(c.scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B1'").toString(), QString("旧书"));
+        QCOMPARE(c.scalar("select count(*) from [管理员]").toInt(), 0);  // an upgrade seeds nothing
+    }
+
+    void purgeExpiredReservations() {
+        TestHome home;
+        Tdm* d = home.createDm();
+        const Connection& c = d->ADOConnection1;
+        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        c.exec("insert into [书籍资料] ([书籍编号],[在馆状态]) values ('B1','已被预定')");
+        c.exec("insert into [书籍资料] ([书籍编号],[在馆状态]) values ('B2','已被预定')");
+        const int id1 = c.scalar("select ID from [书籍资料] where [书籍编号]='B1'").toInt();
+        const int id2 = c.scalar("select ID from [书籍资料] where [书籍编号]='B2'").toInt();
+        c.exec("insert into [读者预定] ([读者编号],[书籍索引],[预定日期],[终止日期]) values ('R1',?,?,?)", {id1, yesterday, yesterday});
+        c.exec("insert into [读者预定] ([读者编号],[书籍索引],[预定日期],[终止日期]) values ('R2',?,?,?)", {id2, today, today});
+        home.destroyDm();
+
+        d = home.createDm();
+        const Connection& c2 = d->ADOConnection1;
+        QCOMPARE(c2.scalar("select [在馆状态] from [书籍资料] where ID=?", {id1}).toString(), QString("在馆"));
+        QCOMPARE(c2.scalar("select [在馆状态] from [书籍资料] where ID=?", {id2}).toString(), QString("已被预定"));
+        QCOMPARE(c2.scalar("select count(*) from [读者预定]").toInt(), 1);
+        QCOMPARE(c2.scalar("select [读者编号] from [读者预定]").toString(), QString("R2"));
+    }
+
+    void purgeIsAllOrNothing() {
+        TestHome home;
+        Tdm* d = home.createDm();
+        const Connection& c = d->ADOConnection1;
+        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+        c.exec("insert into [书籍资料] ([书籍编号],[在馆状态]) values ('B1','已被预定')");
+        c.exec("insert into [读者预定] ([读者编号],[书籍索引],[终止日期]) values ('R1',1,?)", {yesterday});
+        // The delete fails: the book keeps its state as well.
+        c.exec("create trigger stop_delete before delete on [读者预定] begin select raise(abort,'locked'); end");
+        QVERIFY(!d->purgeExpiredReservations());
+        QCOMPARE(c.scalar("select [在馆状态] from [书籍资料]").toString(), QString("已被预定"));
+        QCOMPARE(c.scalar("select count(*) from [读者预定]").toInt(), 1);
+    }
+
+    void safeFileNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("plain") << "B0001.jpg" << true;
+        QTest::newRow("chinese") << "封面.jpg" << true;
+        QTest::newRow("slash") << "a/b.jpg" << false;
+        QTest::newRow("backslash") << "a\\b.jpg" << false;
+        QTest::newRow("dotdot") << "..jpg" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void safeFileNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, ok);
+        QCOMPARE(paths::isSafeFileName(name), ok);
+    }
+};
+
+QTEST_MAIN(TestDataModule)
+#include "test_dmdal.moc"

@@ -1,0 +1,80 @@
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+
+#include "shell/dmdal.h"
+
+MessageRecorder::MessageRecorder() {
+    previous_ = msg::setHandler([this](const msg::Shown& s) {
+        shown.push_back(s);
+        if (s.kind == msg::Kind::Question) return answers.isEmpty() ? true : answers.takeFirst();
+        return true;
+    });
+}
+
+MessageRecorder::~MessageRecorder() { msg::setHandler(previous_); }
+
+QStringList MessageRecorder::texts() const {
+    QStringList l;
+    for (const auto& s : shown) l << s.text;
+    return l;
+}
+
+TestHome::TestHome() {
+    hadHome_ = qEnvironmentVariableIsSet("LIBRARY_HOME");
+    oldHome_ = qgetenv("LIBRARY_HOME");
+    qputenv("LIBRARY_HOME", dir_.path().toUtf8());
+    for (const char* d : {"set_ini", "excel", "database", "report", "photo", "bookpic", "skin", "backup"})
+        QDir(dir_.path()).mkpath(QString::fromLatin1(d));
+}
+
+TestHome::~TestHome() {
+    destroyDm();
+    if (hadHome_) qputenv("LIBRARY_HOME", oldHome_);
+    else qunsetenv("LIBRARY_HOME");
+}
+
+void TestHome::setIni(const QString& section, const QString& key, const QVariant& value) {
+    QSettings s(file(QStringLiteral("set_ini/init_ini.ini")), QSettings::IniFormat);
+    s.setValue(section + QLatin1Char('/') + key, value);
+    s.sync();
+}
+
+void TestHome::writeIni(const QByteArray& text) {
+    QFile f(file(QStringLiteral("set_ini/init_ini.ini")));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+}
+
+void TestHome::removeIni() { QFile::remove(file(QStringLiteral("set_ini/init_ini.ini"))); }
+
+Tdm* TestHome::createDm() {
+    destroyDm();
+    dm = new Tdm();
+    return dm;
+}
+
+void TestHome::destroyDm() {
+    delete dm;
+    dm = nullptr;
+}
+
+void TestHome::installData() {
+    const QString stage = qEnvironmentVariable("LIBRARY_STAGE");
+    if (stage.isEmpty()) return;
+    QDirIterator it(stage, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString rel = QDir(stage).relativeFilePath(src);
+        if (rel == QStringLiteral("library") || rel.startsWith(QStringLiteral("excel/")) ||
+            rel.startsWith(QStringLiteral("set_ini/")))
+            continue;
+        const QString dst = file(rel);
+        QDir().mkpath(QFileInfo(dst).absolutePath());
+        QFile::remove(dst);
+        QFile::copy(src, dst);
+    }
+}
