@@ -41,6 +41,14 @@ void warn(const QString& text, QWidget* parent) { showBox({Kind::Warning, captio
 bool ask(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text}, parent, false); }
 bool askNo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text}, parent, true); }
 
+void infoAs(const QString& cap, const QString& text, QWidget* parent) {
+    showBox({Kind::Information, cap, text}, parent, false);
+}
+void warnAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Warning, cap, text}, parent, false); }
+bool askNoAs(const QString& cap, const QString& text, QWidget* parent) {
+    return showBox({Kind::Question, cap, text}, parent, true);
+}
+
 void error(const QString& text, QWidget* parent) {
     const QString title = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("图书馆管理系统")
                                                                            : QApplication::applicationDisplayName();

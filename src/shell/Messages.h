@@ -35,6 +35,11 @@ bool ask(const QString& text, QWidget* parent = nullptr);
 bool askNo(const QString& text, QWidget* parent = nullptr);
 void error(const QString& text, QWidget* parent = nullptr);
 
+// The same boxes under another caption than "提示" (for example "警告", "删除确认", "举例").
+void infoAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
+void warnAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
+bool askNoAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
+
 // Replaces how messages are shown; an empty handler restores the real message boxes.
 // Returns the previous handler.
 Handler setHandler(Handler h);

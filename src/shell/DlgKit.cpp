@@ -1,0 +1,134 @@
+#include "shell/DlgKit.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QTableView>
+
+#include "shell/DataSet.h"
+#include "shell/DataSetModel.h"
+#include "shell/FieldBinder.h"
+#include "shell/Messages.h"
+#include "shell/dmdal.h"
+
+namespace dlgkit {
+
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons) row->addWidget(b);
+    return row;
+}
+
+void FormDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+RowEditDialog::RowEditDialog(const QStringList& captions, const QString& sql, const QStringList& listColumns,
+                             const QString& deleteQuestion, int keepRows, QWidget* parent)
+    : FormDialog(parent), sql_(sql), listColumns_(listColumns), deleteQuestion_(deleteQuestion), keepRows_(keepRows) {
+    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    model_ = new DataSetModel(ds_, this);
+    binder_ = new FieldBinder(ds_, this);
+
+    DBGridEh1 = named<QTableView>("DBGridEh1");
+    DBGridEh1->setModel(model_);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        if (i.isValid() && !editing_) ds_->moveTo(i.row());
+    });
+    connect(ds_, &DataSet::currentChanged, this, [this](int row) {
+        if (row >= 0 && model_->columnCount() > 0) DBGridEh1->setCurrentIndex(model_->index(row, 0));
+    });
+
+    add_ = button("BitBtn1", captions.value(0), this, &RowEditDialog::addClick);
+    modify_ = button("BitBtn2", captions.value(1), this, &RowEditDialog::modifyClick);
+    delete_ = button("BitBtn3", captions.value(2), this, &RowEditDialog::deleteClick);
+    save_ = button("BitBtn4", captions.value(3), this, &RowEditDialog::saveClick);
+    cancel_ = button("BitBtn5", captions.value(4), this, &RowEditDialog::cancelClick);
+    close_ = button("BitBtn6", captions.value(5), this, &QDialog::reject);
+}
+
+void RowEditDialog::FormShow() {
+    try {
+        ds_->open(sql_);
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    model_->setColumns(listColumns_);
+    if (!ds_->isEmpty()) DBGridEh1->setCurrentIndex(model_->index(ds_->recNo(), 0));
+    setEditing(false);
+}
+
+void RowEditDialog::setEditing(bool on) {
+    editing_ = on;
+    for (QWidget* w : editors_) w->setEnabled(on);
+    save_->setEnabled(on);
+    cancel_->setEnabled(on);
+    for (QWidget* w : {static_cast<QWidget*>(add_), static_cast<QWidget*>(modify_), static_cast<QWidget*>(delete_),
+                       static_cast<QWidget*>(DBGridEh1)})
+        w->setEnabled(!on);
+    editingChanged();
+}
+
+void RowEditDialog::addClick() {
+    if (!ds_->isActive()) return;
+    try {
+        ds_->append();
+        prepareNew();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
+    setEditing(true);
+    if (!editors_.isEmpty()) editors_.first()->setFocus();
+}
+
+void RowEditDialog::modifyClick() {
+    if (!ds_->isActive() || ds_->isEmpty()) return;
+    ds_->edit();
+    setEditing(true);
+    if (!editors_.isEmpty()) editors_.first()->setFocus();
+}
+
+void RowEditDialog::deleteClick() {
+    if (!ds_->isActive() || ds_->recordCount() <= keepRows_) return;
+    if (!msg::askNo(deleteQuestion_, this)) return;
+    try {
+        ds_->remove();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
+void RowEditDialog::saveClick() {
+    if (!ds_->isEditing()) return;
+    binder_->store();
+    try {
+        if (!completeRow()) return;
+        ds_->post();
+        afterPost();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
+    msg::info(QStringLiteral("保存成功！"), this);
+    setEditing(false);
+}
+
+void RowEditDialog::cancelClick() {
+    ds_->cancel();
+    setEditing(false);
+}
+
+void RowEditDialog::done(int r) {
+    // Leaving the window drops a change that was not saved.
+    if (ds_->isEditing()) ds_->cancel();
+    setEditing(false);
+    QDialog::done(r);
+}
+
+}  // namespace dlgkit

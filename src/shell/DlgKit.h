@@ -1,0 +1,103 @@
+#pragma once
+// Pieces shared by the settings windows: named widgets (tests find them by objectName), a
+// dialog that reloads itself each time it is shown, a row of buttons, and the window that
+// edits one row of a table beside a list of its rows with browse and editing states.
+
+#include <QDialog>
+#include <QList>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <utility>
+
+class DataSet;
+class DataSetModel;
+class FieldBinder;
+class QHBoxLayout;
+class QTableView;
+
+namespace dlgkit {
+
+// new W(args...) carrying the objectName `name`.
+template <typename W, typename... Args>
+W* named(const char* name, Args&&... args) {
+    auto* w = new W(std::forward<Args>(args)...);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A push button that runs `slot` of `receiver` when clicked.
+template <typename R, typename F>
+QPushButton* button(const char* name, const QString& text, R* receiver, F slot) {
+    auto* b = named<QPushButton>(name, text);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, receiver, slot);
+    return b;
+}
+
+// The buttons right-aligned in a row.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+
+// A dialog whose FormShow runs each time it is shown.
+class FormDialog : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    virtual void FormShow() {}
+
+protected:
+    void showEvent(QShowEvent* e) override;
+};
+
+// One row of a table edited beside a read-only list of its rows. Browse (on show, after
+// save, after cancel): the editors, save and cancel disabled, add/modify/delete and the list
+// enabled; editing (after add or modify): the other way round.
+class RowEditDialog : public FormDialog {
+    Q_OBJECT
+public:
+    void FormShow() override;
+    void addClick();
+    void modifyClick();
+    void deleteClick();
+    void saveClick();
+    void cancelClick();
+
+    DataSet* dataSet() const { return ds_; }
+    bool isEditingState() const { return editing_; }
+
+protected:
+    // captions: add, modify, delete, save, cancel, close (objectNames BitBtn1..BitBtn6).
+    RowEditDialog(const QStringList& captions, const QString& sql, const QStringList& listColumns,
+                  const QString& deleteQuestion, int keepRows, QWidget* parent);
+
+    // The new row's presets.
+    virtual void prepareNew() {}
+    // The checks and last values of a save; false (after a message) keeps the row editing.
+    virtual bool completeRow() = 0;
+    virtual void afterPost() {}
+    virtual void editingChanged() {}
+    void setEditing(bool on);
+    void done(int r) override;
+
+    DataSet* ds_;
+    DataSetModel* model_;
+    FieldBinder* binder_;
+    QTableView* DBGridEh1;
+    QList<QWidget*> editors_;  // enabled only while editing; the first gets the focus
+    QPushButton* add_;
+    QPushButton* modify_;
+    QPushButton* delete_;
+    QPushButton* save_;
+    QPushButton* cancel_;
+    QPushButton* close_;
+
+private:
+    QString sql_;
+    QStringList listColumns_;
+    QString deleteQuestion_;
+    int keepRows_;
+    bool editing_ = false;
+};
+
+}  // namespace dlgkit

@@ -1,0 +1,73 @@
+#include "shell/NameDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/DataSet.h"
+#include "shell/DlgKit.h"
+#include "shell/Messages.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
+TfrmName* frmName = nullptr;
+
+void openName() { windows::execModal(windows::ensure(frmName)); }
+
+SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, const QString& column,
+                                 const QString& emptyMessage, QWidget* parent)
+    : FormDialog(parent), column_(column), emptyMessage_(emptyMessage) {
+    setWindowTitle(caption);
+    Edit1 = dlgkit::named<QLineEdit>("Edit1");
+    Edit1->setMinimumWidth(260);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label));
+    row->addWidget(Edit1);
+    auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn1", QStringLiteral("保存(&E)"), this, &SysInfoFieldDlg::BitBtn1Click),
+                                       dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject)});
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(row);
+    main->addLayout(buttons);
+}
+
+void SysInfoFieldDlg::FormShow() {
+    if (!dm) return;
+    try {
+        DataSet ds(&dm->ADOConnection1);
+        ds.open(QStringLiteral("select * from [系统信息]"));
+        Edit1->setText(ds.text(column_));
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
+void SysInfoFieldDlg::BitBtn1Click() {
+    if (Edit1->text().trimmed().isEmpty()) {
+        msg::warn(emptyMessage_, this);
+        Edit1->setFocus();
+        return;
+    }
+    try {
+        DataSet ds(&dm->ADOConnection1);
+        ds.open(QStringLiteral("select * from [系统信息]"));
+        if (ds.isEmpty()) {
+            ds.append();
+            ds.setValue(QStringLiteral("ID"), 1);
+        }
+        ds.setValue(column_, Edit1->text());
+        ds.post();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
+    msg::info(QStringLiteral("保存成功！"), this);
+    accept();
+}
+
+TfrmName::TfrmName(QWidget* parent)
+    : SysInfoFieldDlg(QStringLiteral("图书馆名称设置"), QStringLiteral("图书馆名称："), QStringLiteral("图书馆名称"),
+                      QStringLiteral("请输入图书馆名称！"), parent) {
+    setObjectName(QStringLiteral("frmName"));
+}

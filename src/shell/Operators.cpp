@@ -1,0 +1,24 @@
+#include "shell/Operators.h"
+
+#include "shell/Db.h"
+#include "shell/PasswordHash.h"
+
+namespace operators {
+
+bool verify(const Connection& c, const QString& name, const QString& password) {
+    const auto rows = c.rows(QStringLiteral("select [密码] from [管理员] where [用户名]=?"), {name});
+    for (const Row& r : rows)
+        if (password::verify(password, asText(r[0]))) return true;
+    return false;
+}
+
+PasswordChange changePassword(const Connection& c, const QString& name, const QString& oldPassword,
+                              const QString& newPassword, const QString& confirmation) {
+    if (!verify(c, name, oldPassword)) return PasswordChange::WrongOldPassword;
+    if (newPassword.isEmpty()) return PasswordChange::EmptyNewPassword;
+    if (newPassword != confirmation) return PasswordChange::Mismatch;
+    c.exec(QStringLiteral("update [管理员] set [密码]=? where [用户名]=?"), {password::hash(newPassword), name});
+    return PasswordChange::Changed;
+}
+
+}  // namespace operators

@@ -1,0 +1,104 @@
+#include "shell/dailiDlg.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/DlgKit.h"
+#include "shell/Messages.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
+using dlgkit::named;
+
+TfrmDaiLi* frmDaiLi = nullptr;
+
+void openDaiLi() { windows::execModal(windows::ensure(frmDaiLi)); }
+
+bool isProxyPort(const QString& text) {
+    const QString t = text.trimmed();
+    for (const QChar ch : t)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
+    bool ok = false;
+    const int port = t.toInt(&ok);
+    return ok && port >= 1 && port <= 65535;
+}
+
+TfrmDaiLi::TfrmDaiLi(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmDaiLi"));
+    setWindowTitle(QStringLiteral("代理服务器上网设置"));
+    CheckBox1 = named<QCheckBox>("CheckBox1", QStringLiteral("启用代理服务器上网"));
+    Edit1 = named<QLineEdit>("Edit1");
+    Edit2 = named<QLineEdit>("Edit2");
+    Edit3 = named<QLineEdit>("Edit3");
+    Edit4 = named<QLineEdit>("Edit4");
+    Edit3->hide();
+    Edit4->hide();
+    Edit4->setEchoMode(QLineEdit::Password);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TfrmDaiLi::useProxy);
+
+    auto* form = new QFormLayout;
+    form->addRow(CheckBox1);
+    form->addRow(QStringLiteral("代理服务器地址："), Edit1);
+    form->addRow(QStringLiteral("代理服务器端口："), Edit2);
+    auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn1", QStringLiteral("保存(&E)"), this, &TfrmDaiLi::BitBtn1Click),
+                                       dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject)});
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(form);
+    main->addWidget(Edit3);
+    main->addWidget(Edit4);
+    main->addLayout(buttons);
+}
+
+void TfrmDaiLi::FormShow() {
+    if (!dm) return;
+    CheckBox1->setChecked(dm->Dl == 1);
+    Edit1->setText(dm->DlIp);
+    Edit2->setText(dm->DlSort);
+    Edit3->setText(dm->DlName);
+    Edit4->setText(dm->DlPass);
+    Edit1->setEnabled(CheckBox1->isChecked());
+    Edit2->setEnabled(CheckBox1->isChecked());
+}
+
+void TfrmDaiLi::useProxy(bool on) {
+    Edit1->setEnabled(on);
+    Edit2->setEnabled(on);
+    if (!on) {
+        Edit1->clear();
+        Edit2->clear();
+    }
+}
+
+void TfrmDaiLi::BitBtn1Click() {
+    const QString net = QStringLiteral("setnet");
+    if (CheckBox1->isChecked()) {
+        if (Edit1->text().trimmed().isEmpty()) {
+            msg::warn(QStringLiteral("请输入代理服务器地址！"), this);
+            Edit1->setFocus();
+            return;
+        }
+        if (!isProxyPort(Edit2->text())) {
+            msg::warn(QStringLiteral("请输入代理服务器端口！"), this);
+            Edit2->setFocus();
+            return;
+        }
+        dm->Dl = 1;
+        dm->DlIp = Edit1->text().trimmed();
+        dm->DlSort = Edit2->text().trimmed();
+        dm->DlName = Edit3->text().trimmed();
+        dm->DlPass = Edit4->text().trimmed();
+        dm->iniWrite(net, QStringLiteral("dl"), 1);
+        dm->iniWrite(net, QStringLiteral("dlip"), dm->DlIp);
+        dm->iniWrite(net, QStringLiteral("dlsort"), dm->DlSort);
+        dm->iniWrite(net, QStringLiteral("dlname"), dm->DlName);
+        // The password is not used by any request; it is not written back to the file.
+    } else {
+        dm->Dl = 0;
+        dm->iniWrite(net, QStringLiteral("dl"), 0);
+    }
+    msg::warn(QStringLiteral("保存成功！"), this);
+}

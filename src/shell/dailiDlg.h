@@ -1,0 +1,33 @@
+#pragma once
+// "代理服务器上网设置": whether the outside web requests go through a proxy, and which.
+
+#include "shell/DlgKit.h"
+#include <QString>
+
+class QCheckBox;
+class QLineEdit;
+
+// True for a port the proxy can have: a whole number from 1 to 65535.
+bool isProxyPort(const QString& text);
+
+class TfrmDaiLi : public dlgkit::FormDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDaiLi(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void BitBtn1Click();  // 保存(&E)
+
+private:
+    void useProxy(bool on);
+
+    QCheckBox* CheckBox1;
+    QLineEdit* Edit1;  // address
+    QLineEdit* Edit2;  // port
+    QLineEdit* Edit3;  // user (kept, not shown)
+    QLineEdit* Edit4;  // password (kept, not shown)
+};
+
+extern TfrmDaiLi* frmDaiLi;
+// Opens "代理服务器上网设置" modally (created on first use and kept).
+void openDaiLi();

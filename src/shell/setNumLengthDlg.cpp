@@ -1,0 +1,125 @@
+#include "shell/setNumLengthDlg.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "shell/DataSet.h"
+#include "shell/DlgKit.h"
+#include "shell/Messages.h"
+#include "shell/Numbering.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
+TfrmSetNumLength* frmSetNumLength = nullptr;
+
+void openSetNumLength() { windows::execModal(windows::ensure(frmSetNumLength)); }
+
+namespace {
+
+// The twelve columns in the order of Edit1..Edit12.
+const QStringList& numberColumns() {
+    static const QStringList l = {
+        QStringLiteral("编号宽度"),     QStringLiteral("前置字符"),     QStringLiteral("后置字符"),     QStringLiteral("编号值"),
+        QStringLiteral("期刊编号宽度"), QStringLiteral("期刊前置字符"), QStringLiteral("期刊后置字符"), QStringLiteral("期刊编号值"),
+        QStringLiteral("读者编号宽度"), QStringLiteral("读者前置字符"), QStringLiteral("读者后置字符"), QStringLiteral("读者编号值"),
+    };
+    return l;
+}
+
+}  // namespace
+
+TfrmSetNumLength::TfrmSetNumLength(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmSetNumLength"));
+    setWindowTitle(QStringLiteral("设置编号宽度"));
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this);
+    auto* letters = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]*")), this);
+    const QString groups[] = {QStringLiteral("书籍编号设置"), QStringLiteral("期刊编号设置"), QStringLiteral("读者编号设置")};
+    const QString labels[] = {QStringLiteral("编号宽度："), QStringLiteral("前置字符："), QStringLiteral("后置字符："),
+                              QStringLiteral("编号数值：")};
+    auto* main = new QVBoxLayout(this);
+    for (int g = 0; g < 3; ++g) {
+        auto* box = new QGroupBox(groups[g]);
+        auto* grid = new QGridLayout(box);
+        for (int i = 0; i < 4; ++i) {
+            const int n = g * 4 + i;
+            auto* e = new QLineEdit;
+            e->setObjectName(QStringLiteral("Edit%1").arg(n + 1));
+            e->setValidator(i == 0 || i == 3 ? digits : letters);
+            edits_[n] = e;
+            grid->addWidget(new QLabel(labels[i]), i / 2, (i % 2) * 2);
+            grid->addWidget(e, i / 2, (i % 2) * 2 + 1);
+        }
+        main->addWidget(box);
+    }
+    auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn3", QStringLiteral("举例"), this, &TfrmSetNumLength::BitBtn3Click),
+                                       dlgkit::button("BitBtn1", QStringLiteral("保存"), this, &TfrmSetNumLength::BitBtn1Click),
+                                       dlgkit::button("BitBtn2", QStringLiteral("关闭"), this, &QDialog::reject)});
+    main->addLayout(buttons);
+}
+
+void TfrmSetNumLength::FormShow() {
+    if (!dm) return;
+    try {
+        DataSet ds(&dm->ADOConnection1);
+        ds.open(QStringLiteral("select * from [系统信息]"));
+        for (int i = 0; i < 12; ++i) edits_[i]->setText(ds.text(numberColumns()[i]));
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
+void TfrmSetNumLength::BitBtn3Click() {
+    msg::infoAs(QStringLiteral("举例"),
+                QStringLiteral("如果编号宽度为６位，前置字符为“A”，后置字符为“Z”\n则书籍编号为【A0001Z】"), this);
+}
+
+void TfrmSetNumLength::BitBtn1Click() {
+    const QString kinds[] = {QStringLiteral("书籍"), QStringLiteral("期刊"), QStringLiteral("读者")};
+    for (int g = 0; g < 3; ++g) {
+        QLineEdit* width = edits_[g * 4];
+        QLineEdit* value = edits_[g * 4 + 3];
+        auto refuse = [&](const QString& text, QLineEdit* focus) {
+            msg::warn(text, this);
+            focus->setFocus();
+        };
+        bool okWidth = false, okValue = false;
+        const int w = width->text().trimmed().toInt(&okWidth);
+        value->text().trimmed().toLongLong(&okValue);
+        if (!okWidth) return refuse(QStringLiteral("输入%1编号宽度！").arg(kinds[g]), width);
+        if (!okValue) return refuse(QStringLiteral("输入%1编号数值！").arg(kinds[g]), value);
+        if (!Numbering::fits(w, edits_[g * 4 + 1]->text(), edits_[g * 4 + 2]->text()))
+            return refuse(QStringLiteral("%1编号宽度太小！").arg(kinds[g]), width);
+    }
+    try {
+        const Connection& c = dm->ADOConnection1;
+        Transaction tx(c);
+        DataSet ds(&c);
+        ds.open(QStringLiteral("select * from [系统信息]"));
+        if (ds.isEmpty()) {
+            ds.append();
+            ds.setValue(QStringLiteral("ID"), 1);
+        } else {
+            ds.edit();
+        }
+        for (int i = 0; i < 12; ++i) {
+            const QString t = edits_[i]->text().trimmed();
+            const int part = i % 4;
+            if (part == 0) ds.setValue(numberColumns()[i], t.toInt());
+            else if (part == 3) ds.setValue(numberColumns()[i], t.toLongLong());
+            else ds.setValue(numberColumns()[i], t);
+        }
+        ds.post();
+        tx.commit();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
+    msg::warn(QStringLiteral("保存成功！"), this);
+    accept();
+}

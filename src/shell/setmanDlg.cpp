@@ -1,0 +1,120 @@
+#include "shell/setmanDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "shell/DataSet.h"
+#include "shell/FieldBinder.h"
+#include "shell/Messages.h"
+#include "shell/PasswordHash.h"
+#include "shell/Schema.h"
+#include "shell/Windows.h"
+
+using dlgkit::named;
+
+TfrmSetMan* frmSetMan = nullptr;
+
+void openSetMan() { windows::execModal(windows::ensure(frmSetMan)); }
+
+namespace {
+const QString kStandIn = QStringLiteral("********");
+const QString kName = QStringLiteral("用户名");
+const QString kPassword = QStringLiteral("密码");
+}  // namespace
+
+TfrmSetMan::TfrmSetMan(QWidget* parent)
+    : RowEditDialog({QStringLiteral("增加管理员(&A)"), QStringLiteral("修改管理员(&E)"), QStringLiteral("删除管理员(&D)"),
+                     QStringLiteral("保存管理员(&B)"), QStringLiteral("取消管理员(&Q)"), QStringLiteral("退出当前操作(&Q)")},
+                    QStringLiteral("select * from [管理员]"), {kName}, QStringLiteral("是否确定删除当前管理员？"),
+                    1,  // the last operator cannot be deleted
+                    parent) {
+    setObjectName(QStringLiteral("frmSetMan"));
+    setWindowTitle(QStringLiteral("管理员设置"));
+    DBGridEh1->setMinimumWidth(160);
+    connect(ds_, &DataSet::currentChanged, this, &TfrmSetMan::showPassword);
+
+    DBEdit1 = named<QLineEdit>("DBEdit1");
+    DBEdit2 = named<QLineEdit>("DBEdit2");
+    DBEdit2->setEchoMode(QLineEdit::Password);
+    binder_->bind(DBEdit1, kName);
+    connect(DBEdit2, &QLineEdit::textEdited, this, &TfrmSetMan::passwordEdited);
+    editors_ = {DBEdit1, DBEdit2};
+
+    auto* info = new QGridLayout;
+    info->addWidget(new QLabel(QStringLiteral("用户名")), 0, 0);
+    info->addWidget(DBEdit1, 0, 1);
+    info->addWidget(new QLabel(QStringLiteral("密码")), 1, 0);
+    info->addWidget(DBEdit2, 1, 1);
+
+    auto* rights = new QGroupBox(QStringLiteral("权限"));
+    auto* rightsL = new QGridLayout(rights);
+    const QStringList& cols = schema::rightFlags();
+    for (int i = 0; i < cols.size(); ++i) {
+        // The deposit right is stored in the column 读者续费.
+        const QString caption = cols[i] == QStringLiteral("读者续费") ? QStringLiteral("充扣押金") : cols[i];
+        auto* b = new QCheckBox(caption);
+        b->setObjectName(QStringLiteral("DBCheckBox%1").arg(i + 1));
+        binder_->bindCheck(b, cols[i], 1, 0);
+        flags_ << b;
+        editors_ << b;
+        rightsL->addWidget(b, i / 5, i % 5);
+    }
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(info);
+    right->addWidget(rights);
+    auto* top = new QHBoxLayout;
+    top->addWidget(DBGridEh1);
+    top->addLayout(right, 1);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addLayout(dlgkit::buttonRow({add_, modify_, delete_, save_, cancel_, close_}));
+}
+
+void TfrmSetMan::prepareNew() {
+    for (const QString& f : schema::rightFlags()) ds_->setValue(f, 0);
+}
+
+void TfrmSetMan::editingChanged() { showPassword(); }
+
+void TfrmSetMan::showPassword() {
+    passwordTouched_ = false;
+    const bool stored = ds_->isActive() && ds_->recNo() >= 0 && ds_->state() != DataSet::State::Insert &&
+                        !ds_->text(kPassword).isEmpty();
+    passwordShown_ = stored;
+    DBEdit2->setText(stored ? kStandIn : QString());
+}
+
+void TfrmSetMan::passwordEdited(const QString& text) {
+    if (passwordTouched_) return;
+    passwordTouched_ = true;
+    if (!passwordShown_) return;
+    // The first keystroke replaces the stand-in: typed after it, or deleting from it.
+    QString typed = text;
+    if (text.startsWith(kStandIn)) typed = text.mid(kStandIn.size());
+    else if (kStandIn.startsWith(text)) typed.clear();
+    if (typed != text) DBEdit2->setText(typed);
+}
+
+bool TfrmSetMan::completeRow() {
+    if (ds_->text(kName).trimmed().isEmpty()) {
+        msg::warn(QStringLiteral("请输入用户名！"), this);
+        DBEdit1->setFocus();
+        return false;
+    }
+    const bool keepStored = passwordShown_ && !passwordTouched_;
+    if (keepStored) return true;
+    if (DBEdit2->text().isEmpty()) {
+        msg::warn(QStringLiteral("请输入密码！"), this);
+        DBEdit2->setFocus();
+        return false;
+    }
+    ds_->setValue(kPassword, password::hash(DBEdit2->text()));
+    return true;
+}

@@ -1,0 +1,200 @@
+#include "shell/setzdDlg.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "shell/DataSet.h"
+#include "shell/DataSetModel.h"
+#include "shell/DlgKit.h"
+#include "shell/Messages.h"
+#include "shell/Schema.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
+using dlgkit::named;
+
+TfrmSetZd* frmSetZd = nullptr;
+
+void openSetZd() { windows::execModal(windows::ensure(frmSetZd)); }
+
+namespace {
+
+// The dictionaries in the order of the tree: the reader groups come third.
+QStringList treeOrder() {
+    QStringList l = schema::dictionaryTables();
+    const QString groups = QStringLiteral("单位部门");
+    if (l.removeOne(groups)) l.insert(std::min<int>(2, l.size()), groups);
+    return l;
+}
+
+}  // namespace
+
+TfrmSetZd::TfrmSetZd(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmSetZd"));
+    setWindowTitle(QStringLiteral("设置数据字典"));
+    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    model_ = new DataSetModel(ds_, this);
+    model_->setEditable(true);
+
+    TreeView1 = named<QTreeWidget>("TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setMaximumWidth(200);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { nodeClicked(i); });
+
+    DBGridEh1 = named<QTableView>("DBGridEh1");
+    DBGridEh1->setModel(model_);
+    DBGridEh1->setToolTip(QStringLiteral("按【回车】可继续添加"));
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                               QAbstractItemView::AnyKeyPressed);
+    DBGridEh1->installEventFilter(this);
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        if (!i.isValid() || i.row() == ds_->recNo()) return;
+        // Leaving a row saves it; an empty one stays where it is.
+        if (!postPending(true)) {
+            DBGridEh1->setCurrentIndex(model_->index(ds_->recNo(), 0));
+            return;
+        }
+        ds_->moveTo(i.row());
+    });
+
+    auto* add = named<QToolButton>("SpeedButton1");
+    auto* save = named<QToolButton>("SpeedButton2");
+    auto* del = named<QToolButton>("SpeedButton3");
+    auto* quit = named<QToolButton>("SpeedButton4");
+    add->setText(QStringLiteral("添加"));
+    save->setText(QStringLiteral("保存"));
+    del->setText(QStringLiteral("删除"));
+    quit->setText(QStringLiteral("退出"));
+    connect(add, &QToolButton::clicked, this, &TfrmSetZd::SpeedButton1Click);
+    connect(save, &QToolButton::clicked, this, &TfrmSetZd::SpeedButton2Click);
+    connect(del, &QToolButton::clicked, this, &TfrmSetZd::SpeedButton3Click);
+    connect(quit, &QToolButton::clicked, this, &QDialog::reject);
+    auto* tools = new QHBoxLayout;
+    for (QToolButton* b : {add, save, del, quit}) {
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(64);
+        tools->addWidget(b);
+    }
+    tools->addStretch();
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(TreeView1);
+    body->addWidget(DBGridEh1, 1);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(tools);
+    main->addLayout(body);
+    resize(560, 400);
+}
+
+void TfrmSetZd::FormShow() {
+    TreeView1->clear();
+    auto* root = new QTreeWidgetItem(TreeView1, {QStringLiteral("设置数据字典")});
+    for (const QString& table : treeOrder()) {
+        const QString caption = table == QStringLiteral("单位部门") && dm ? dm->BranchGroupLabel : table;
+        auto* child = new QTreeWidgetItem(root, {caption});
+        child->setData(0, Qt::UserRole, table);
+    }
+    TreeView1->expandAll();
+    if (ds_->isActive()) ds_->close();
+    table_.clear();
+}
+
+bool TfrmSetZd::postPending(bool showRefusal) {
+    if (!ds_->isEditing()) return true;
+    if (ds_->text(table_).trimmed().isEmpty()) {
+        if (showRefusal) msg::warn(QStringLiteral("项目名称不能为空！"), this);
+        return false;
+    }
+    ds_->post();
+    return true;
+}
+
+void TfrmSetZd::nodeClicked(QTreeWidgetItem* item) {
+    if (!item) return;
+    try {
+        // A row still being typed is saved first; an empty one is dropped.
+        if (!postPending(false)) ds_->cancel();
+        const QString table = item->data(0, Qt::UserRole).toString();
+        if (table.isEmpty() || !schema::dictionaryTables().contains(table)) {
+            ds_->close();
+            table_.clear();
+            return;
+        }
+        const QString name = Dialect::ident(table);
+        ds_->open(QStringLiteral("select [编号],%1 from %1").arg(name));
+        table_ = table;
+        model_->setColumns({table});
+        model_->setTitle(table, item->text(0));
+    } catch (const DbError& e) {
+        if (ds_->isEditing()) ds_->cancel();
+        ds_->close();
+        table_.clear();
+        msg::error(e.message(), this);
+    }
+}
+
+void TfrmSetZd::SpeedButton1Click() {
+    if (!ds_->isActive() || table_.isEmpty()) return;
+    try {
+        if (!postPending(true)) return;
+        ds_->append();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
+    const QModelIndex at = model_->index(ds_->recNo(), 0);
+    DBGridEh1->setCurrentIndex(at);
+    DBGridEh1->setFocus();
+    DBGridEh1->edit(at);
+}
+
+bool TfrmSetZd::SpeedButton2Click() {
+    // A value still in the cell editor goes into the row first.
+    if (QWidget* editor = QApplication::focusWidget(); editor && DBGridEh1->isAncestorOf(editor)) editor->clearFocus();
+    try {
+        return postPending(true);
+    } catch (const DbError&) {
+        msg::warn(QStringLiteral("项目名称不能为空！"), this);
+        return false;
+    }
+}
+
+void TfrmSetZd::SpeedButton3Click() {
+    if (!ds_->isActive() || table_.isEmpty() || ds_->isEmpty()) return;
+    if (!msg::askNoAs(QStringLiteral("删除确认"), QStringLiteral("是否确定删除当前记录？"), this)) return;
+    try {
+        ds_->remove();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
+bool TfrmSetZd::eventFilter(QObject* o, QEvent* e) {
+    if (o == DBGridEh1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            SpeedButton1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfrmSetZd::done(int r) {
+    // A pending row is saved on leaving; one that cannot be saved is dropped without a word.
+    try {
+        if (!postPending(false)) ds_->cancel();
+    } catch (const DbError&) {
+        ds_->cancel();
+    }
+    QDialog::done(r);
+}

@@ -1,0 +1,361 @@
+#include "shell/sysSetDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "shell/DataSet.h"
+#include "shell/DlgKit.h"
+#include "shell/Messages.h"
+#include "shell/ParamCache.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
+using dlgkit::named;
+
+TfrmsysSet* frmsysSet = nullptr;
+
+void openSysSet() { windows::execModal(windows::ensure(frmsysSet)); }
+
+namespace {
+
+bool wholeNumberIn(const QString& text, int lo, int hi, int* out = nullptr) {
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (out) *out = v;
+    return ok && v >= lo && v <= hi;
+}
+
+}  // namespace
+
+SysSetRefusal checkSysSet(const SysSetForm& f) {
+    if (f.bookFine.trimmed().isEmpty()) return {QStringLiteral("请输入书籍超期罚款金额！"), {}};
+    if (f.periodicalFine.trimmed().isEmpty()) return {QStringLiteral("请输入期刊超期罚款金额！"), {}};
+    if (!wholeNumberIn(f.pageSize, 1, 100000)) return {QStringLiteral("请输入每页显示记录数！"), QStringLiteral("Edit4")};
+    if (f.showOverdue.trimmed().isEmpty())
+        return {QStringLiteral("请选择软件启动时是否显示到期超期记录！"), QStringLiteral("ComboBox1")};
+    if (f.kindColumns.trimmed().isEmpty()) return {QStringLiteral("请选择书籍种类条件！"), {}};
+    if (f.backup.trimmed().isEmpty()) return {QStringLiteral("自动备份路径不能为空！"), {}};
+    if (kindcolumns::parse(f.kindColumns).isEmpty()) return {QStringLiteral("书籍种类输入错误！"), QStringLiteral("Edit5")};
+    if (!wholeNumberIn(f.validYears, 0, 100))
+        return {QStringLiteral("读者证有效期请输入0到100之间的整数！"), QStringLiteral("Edit1")};
+    if (!wholeNumberIn(f.fenleishu, 0, 10))
+        return {QStringLiteral("中图分类号获取位数请输入0到10之间的整数！"), QStringLiteral("Edit7")};
+    return {};
+}
+
+void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, ParamCache& cache) {
+    const QString kinds = kindcolumns::normalize(f.kindColumns);
+    {
+        Transaction tx(c);
+        DataSet ds(&c);
+        ds.open(QStringLiteral("select * from [参数设置]"));
+        if (ds.isEmpty()) {
+            ds.append();
+            ds.setValue(QStringLiteral("ID"), 1);
+            ds.setValue(QStringLiteral("书籍罚款"), f.bookFine.trimmed().toDouble());
+            ds.setValue(QStringLiteral("期刊罚款"), f.periodicalFine.trimmed().toDouble());
+        } else {
+            ds.edit();  // the two fines are shown only and stay as they are
+        }
+        ds.setValue(QStringLiteral("有效期"), f.validYears.trimmed().toInt());
+        ds.setValue(QStringLiteral("分页记录"), f.pageSize.trimmed().toInt());
+        ds.setValue(QStringLiteral("显示超期"), f.showOverdue);
+        ds.setValue(QStringLiteral("种类条件"), kinds);
+        ds.setValue(QStringLiteral("一对一"), f.oneToOne ? 1 : 0);
+        ds.setValue(QStringLiteral("还书"), f.returnMode);
+        ds.post();
+        tx.commit();
+    }
+    cache.ReturnMode = f.returnMode;
+
+    const QString net = QStringLiteral("setnet");
+    auto put = [&](const char* key, int& field, int value) {
+        field = value;
+        d.iniWrite(net, QString::fromLatin1(key), value);
+    };
+    put("hh", d.Hh, f.hh ? 1 : 0);
+    put("ss", d.Ss, f.ss);
+    put("chongfu", d.Chongfu, f.chongfu ? 1 : 0);
+    put("auto", d.Auto, f.autoNumber ? 1 : 0);
+    d.SoftType = f.school ? QStringLiteral("学校") : QStringLiteral("单位");
+    d.BranchGroupLabel = f.school ? QStringLiteral("学生班级") : QStringLiteral("单位部门");
+    d.iniWrite(net, QStringLiteral("softtype"), d.SoftType);
+    put("onelend", d.OneLend, f.oneLend ? 1 : 0);
+    put("fenleishu", d.Fenleishu, f.fenleishu.trimmed().toInt());
+    cache.KindColumns = kinds;
+    d.Backup = f.backup.trimmed();
+    d.iniWrite(net, QStringLiteral("backup"), d.Backup);
+}
+
+TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmsysSet"));
+    setWindowTitle(QStringLiteral("系统参数设置"));
+
+    auto* frame = named<QGroupBox>("GroupBox1", QStringLiteral("基本参数"));
+    auto* grid = new QGridLayout(frame);
+
+    // Return mode
+    auto* ret = new QGroupBox(QStringLiteral("还书方式设置："));
+    auto* retL = new QVBoxLayout(ret);
+    RadioButton3 = named<QRadioButton>("RadioButton3", QStringLiteral("还书时扫描借书卡后显示出所有已借图书"));
+    RadioButton4 = named<QRadioButton>("RadioButton4", QStringLiteral("先扫借书卡，在扫书籍条码"));
+    RadioButton11 = named<QRadioButton>("RadioButton11", QStringLiteral("扫书籍条码一键还书方式"));
+    RadioButton3->setChecked(true);
+    retL->addWidget(RadioButton3);
+    retL->addWidget(RadioButton4);
+    retL->addWidget(RadioButton11);
+
+    // Cover search
+    auto* cover = new QGroupBox(QStringLiteral("封面搜索设置"));
+    auto* coverL = new QVBoxLayout(cover);
+    CheckBox6 = named<QCheckBox>("CheckBox6", QStringLiteral("通过ISBN号搜索书籍同时搜封面"));
+    RadioButton5 = named<QRadioButton>("RadioButton5", QStringLiteral("封面搜索1"));
+    RadioButton6 = named<QRadioButton>("RadioButton6", QStringLiteral("封面搜索2"));
+    RadioButton5->setChecked(true);
+    coverL->addWidget(CheckBox6);
+    auto* coverR = new QHBoxLayout;
+    coverR->addWidget(RadioButton5);
+    coverR->addWidget(RadioButton6);
+    coverL->addLayout(coverR);
+
+    // Copy model
+    auto* copies = new QGroupBox(QStringLiteral("编号条码与馆藏数量对应关系"));
+    auto* copiesL = new QVBoxLayout(copies);
+    RadioButton1 = named<QRadioButton>("RadioButton1", QStringLiteral("一对一"));
+    RadioButton2 = named<QRadioButton>("RadioButton2", QStringLiteral("一对多"));
+    RadioButton1->setChecked(true);
+    auto* copiesR = new QHBoxLayout;
+    copiesR->addWidget(RadioButton1);
+    copiesR->addWidget(RadioButton2);
+    copiesL->addLayout(copiesR);
+    copiesL->addWidget(new QLabel(QStringLiteral("一对一：表示一个编号或条码只对应一本书或期刊")));
+    copiesL->addWidget(new QLabel(QStringLiteral("一对多：表示一个编号或条码可对应多本书或期刊")));
+
+    // Title columns
+    auto* kinds = new QGroupBox(QStringLiteral("书籍种类条件设置"));
+    auto* kindsL = new QGridLayout(kinds);
+    CheckBox1 = named<QCheckBox>("CheckBox1", QStringLiteral("书籍名称"));
+    CheckBox2 = named<QCheckBox>("CheckBox2", QStringLiteral("出版社名"));
+    CheckBox3 = named<QCheckBox>("CheckBox3", QStringLiteral("作者信息"));
+    CheckBox4 = named<QCheckBox>("CheckBox4", QStringLiteral("ISBN"));
+    Edit5 = named<QLineEdit>("Edit5");
+    kindsL->addWidget(CheckBox1, 0, 0);
+    kindsL->addWidget(CheckBox2, 0, 1);
+    kindsL->addWidget(CheckBox3, 0, 2);
+    kindsL->addWidget(CheckBox4, 0, 3);
+    kindsL->addWidget(Edit5, 1, 0, 1, 4);
+    for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4})
+        connect(b, &QCheckBox::clicked, this, &TfrmsysSet::buildKindColumns);
+
+    // Basic settings
+    auto* basic = new QGroupBox(QStringLiteral("基本设置"));
+    auto* basicL = new QGridLayout(basic);
+    Edit4 = named<QLineEdit>("Edit4");
+    ComboBox1 = named<QComboBox>("ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->addItems({QStringLiteral("是"), QStringLiteral("否")});
+    Edit1 = named<QSpinBox>("Edit1");
+    Edit1->setRange(0, 100);
+    Edit7 = named<QSpinBox>("Edit7");
+    Edit7->setRange(0, 10);
+    basicL->addWidget(new QLabel(QStringLiteral("书籍、期刊每页显示记录数量：")), 0, 0);
+    basicL->addWidget(Edit4, 0, 1);
+    basicL->addWidget(new QLabel(QStringLiteral("软件启动时显示到期超期记录：")), 1, 0);
+    basicL->addWidget(ComboBox1, 1, 1);
+    basicL->addWidget(new QLabel(QStringLiteral("读者证有效期：")), 2, 0);
+    basicL->addWidget(Edit1, 2, 1);
+    basicL->addWidget(new QLabel(QStringLiteral("年")), 2, 2);
+    basicL->addWidget(new QLabel(QStringLiteral("中图分类号获取位数：")), 3, 0);
+    basicL->addWidget(Edit7, 3, 1);
+    basicL->addWidget(new QLabel(QStringLiteral("位")), 3, 2);
+
+    // Backup folder
+    auto* backup = new QGroupBox(QStringLiteral("退出软件时自动备份路径设置"));
+    auto* backupL = new QVBoxLayout(backup);
+    DriveComboBox1 = named<QComboBox>("DriveComboBox1");
+    for (const QFileInfo& fi : QDir::drives()) DriveComboBox1->addItem(fi.absoluteFilePath());
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders_->setRootPath(DriveComboBox1->currentText());
+    DirectoryListBox1 = named<QTreeView>("DirectoryListBox1");
+    DirectoryListBox1->setModel(folders_);
+    DirectoryListBox1->setRootIndex(folders_->index(DriveComboBox1->currentText()));
+    for (int c = 1; c < folders_->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
+    DirectoryListBox1->header()->hide();
+    DirectoryListBox1->setMinimumHeight(120);
+    Edit6 = named<QLineEdit>("Edit6");
+    backupL->addWidget(DriveComboBox1);
+    backupL->addWidget(DirectoryListBox1);
+    backupL->addWidget(Edit6);
+    connect(DriveComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& drive) {
+        folders_->setRootPath(drive);
+        DirectoryListBox1->setRootIndex(folders_->index(drive));
+    });
+    connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmsysSet::folderChosen);
+
+    // Other settings
+    auto* other = new QGroupBox(QStringLiteral("其他设置"));
+    auto* otherL = new QVBoxLayout(other);
+    CheckBox7 = named<QCheckBox>("CheckBox7", QStringLiteral("重复借阅时提醒"));
+    CheckBox5 = named<QCheckBox>("CheckBox5", QStringLiteral("启动软件时打开读写卡器"));
+    CheckBox8 = named<QCheckBox>("CheckBox8", QStringLiteral("录入图书时自动编号"));
+    otherL->addWidget(CheckBox7);
+    otherL->addWidget(CheckBox5);
+    otherL->addWidget(CheckBox8);
+    // The card reader switch is written at once; it counts at the next login.
+    connect(CheckBox5, &QCheckBox::clicked, this, [](bool on) {
+        if (dm) dm->iniWrite(QStringLiteral("OpenCard"), QStringLiteral("IsOpenCard"), on);
+    });
+
+    auto* kind = new QGroupBox(QStringLiteral("单位类型"));
+    auto* kindL = new QHBoxLayout(kind);
+    RadioButton7 = named<QRadioButton>("RadioButton7", QStringLiteral("学校"));
+    RadioButton8 = named<QRadioButton>("RadioButton8", QStringLiteral("企事业单位"));
+    RadioButton7->setChecked(true);
+    kindL->addWidget(RadioButton7);
+    kindL->addWidget(RadioButton8);
+
+    auto* lend = new QGroupBox(QStringLiteral("借书方式设置"));
+    auto* lendL = new QHBoxLayout(lend);
+    RadioButton9 = named<QRadioButton>("RadioButton9", QStringLiteral("一键借阅方式"));
+    RadioButton10 = named<QRadioButton>("RadioButton10", QStringLiteral("确认借阅方式"));
+    RadioButton9->setChecked(true);
+    lendL->addWidget(RadioButton9);
+    lendL->addWidget(RadioButton10);
+
+    Edit2 = named<QLineEdit>("Edit2");
+    Edit3 = named<QLineEdit>("Edit3");
+    Edit2->hide();
+    Edit3->hide();
+
+    grid->addWidget(ret, 0, 0);
+    grid->addWidget(cover, 1, 0);
+    grid->addWidget(copies, 2, 0);
+    grid->addWidget(kinds, 3, 0);
+    grid->addWidget(basic, 0, 1, 2, 1);
+    grid->addWidget(backup, 2, 1, 2, 1);
+    grid->addWidget(other, 0, 2);
+    grid->addWidget(kind, 1, 2);
+    grid->addWidget(lend, 2, 2);
+    grid->addWidget(Edit2, 4, 0);
+    grid->addWidget(Edit3, 4, 1);
+
+    auto* ok = dlgkit::button("BitBtn1", QStringLiteral("保存(&E)"), this, &TfrmsysSet::save);
+    ok->setDefault(true);
+    auto* buttons = dlgkit::buttonRow({ok, dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject)});
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(frame);
+    main->addLayout(buttons);
+}
+
+void TfrmsysSet::FormShow() {
+    if (!dm) return;
+    try {
+        DataSet ds(&dm->ADOConnection1);
+        ds.open(QStringLiteral("select * from [参数设置]"));
+        auto field = [&](const char16_t* name) {
+            const QString f = QString::fromUtf16(name);
+            return ds.hasField(f) ? ds.text(f) : QString();
+        };
+        Edit1->setValue(field(u"有效期").toInt());
+        Edit2->setText(field(u"书籍罚款"));
+        Edit3->setText(field(u"期刊罚款"));
+        Edit4->setText(field(u"分页记录"));
+        Edit5->setText(ds.hasField(QStringLiteral("种类条件")) ? ds.text(QStringLiteral("种类条件"))
+                                                              : QStringLiteral("[书籍名称],[标准ISBN],[作者信息],[出版社名]"));
+        ComboBox1->setEditText(field(u"显示超期"));
+        (field(u"一对一") == QStringLiteral("1") ? RadioButton1 : RadioButton2)->setChecked(true);
+        const QString r = field(u"还书");
+        if (r == QStringLiteral("0")) RadioButton4->setChecked(true);
+        else if (r == QStringLiteral("1")) RadioButton3->setChecked(true);
+        else if (r == QStringLiteral("2")) RadioButton11->setChecked(true);
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    CheckBox5->setChecked(dm->ini() && dm->ini()->value(QStringLiteral("OpenCard/IsOpenCard"), false).toBool());
+    CheckBox6->setChecked(dm->Hh == 1);
+    if (dm->Ss == 1) RadioButton5->setChecked(true);
+    else if (dm->Ss == 0) RadioButton6->setChecked(true);
+    CheckBox7->setChecked(dm->Chongfu == 1);
+    if (dm->OneLend == 1) RadioButton9->setChecked(true);
+    else if (dm->OneLend == 0) RadioButton10->setChecked(true);
+    CheckBox8->setChecked(dm->Auto == 1);
+    if (dm->SoftType == QStringLiteral("学校")) RadioButton7->setChecked(true);
+    else if (dm->SoftType == QStringLiteral("单位")) RadioButton8->setChecked(true);
+    Edit7->setValue(dm->Fenleishu);
+    const QModelIndex at = folders_->index(dm->Backup);
+    if (at.isValid()) {
+        DirectoryListBox1->setCurrentIndex(at);
+        DirectoryListBox1->scrollTo(at);
+    }
+    Edit6->setText(dm->Backup);
+}
+
+void TfrmsysSet::buildKindColumns() {
+    QStringList cols;
+    const QStringList& names = kindcolumns::choices();
+    const QCheckBox* boxes[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4};
+    for (int i = 0; i < 4; ++i)
+        if (boxes[i]->isChecked()) cols << names[i];
+    Edit5->setText(cols.join(QLatin1Char(',')));
+}
+
+void TfrmsysSet::folderChosen() {
+    const QModelIndex i = DirectoryListBox1->currentIndex();
+    Edit6->setText(i.isValid() ? folders_->filePath(i) : QString());
+}
+
+SysSetForm TfrmsysSet::form() const {
+    SysSetForm f;
+    f.validYears = Edit1->cleanText();
+    f.bookFine = Edit2->text();
+    f.periodicalFine = Edit3->text();
+    f.pageSize = Edit4->text();
+    f.showOverdue = ComboBox1->currentText();
+    f.kindColumns = Edit5->text();
+    f.backup = Edit6->text();
+    f.fenleishu = Edit7->cleanText();
+    f.returnMode = RadioButton4->isChecked() ? 0 : RadioButton11->isChecked() ? 2 : 1;
+    f.oneToOne = RadioButton1->isChecked();
+    f.hh = CheckBox6->isChecked();
+    f.ss = RadioButton5->isChecked() ? 1 : 0;
+    f.chongfu = CheckBox7->isChecked();
+    f.autoNumber = CheckBox8->isChecked();
+    f.school = RadioButton7->isChecked();
+    f.oneLend = RadioButton9->isChecked();
+    return f;
+}
+
+void TfrmsysSet::save() {
+    const SysSetForm f = form();
+    const SysSetRefusal no = checkSysSet(f);
+    if (!no.message.isEmpty()) {
+        msg::warn(no.message, this);
+        if (auto* w = findChild<QWidget*>(no.focus); w && !no.focus.isEmpty()) w->setFocus();
+        return;
+    }
+    try {
+        saveSysSet(f, dm->ADOConnection1, *dm, paramCache());
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
+    msg::info(QStringLiteral("保存成功！"), this);
+    accept();
+}

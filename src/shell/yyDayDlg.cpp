@@ -1,0 +1,18 @@
+#include "shell/yyDayDlg.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "shell/Windows.h"
+
+TfrmyyDay* frmyyDay = nullptr;
+
+void openyyDay() { windows::execModal(windows::ensure(frmyyDay)); }
+
+TfrmyyDay::TfrmyyDay(QWidget* parent)
+    : SysInfoFieldDlg(QStringLiteral("预约天数设置"), QStringLiteral("预约天数："), QStringLiteral("预约天数"),
+                      QStringLiteral("请输入预约天数！"), parent) {
+    setObjectName(QStringLiteral("frmyyDay"));
+    // The column holds a whole number of days: only digits can be typed.
+    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this));
+}

@@ -1,0 +1,14 @@
+#pragma once
+// "预约天数设置": 系统信息.预约天数, a whole number of days.
+
+#include "shell/NameDlg.h"
+
+class TfrmyyDay : public SysInfoFieldDlg {
+    Q_OBJECT
+public:
+    explicit TfrmyyDay(QWidget* parent = nullptr);
+};
+
+extern TfrmyyDay* frmyyDay;
+// Opens "预约天数设置" modally (created on first use and kept).
+void openyyDay();

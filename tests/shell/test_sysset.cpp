@@ -1,0 +1,200 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTest>
+
+#include "shell/ParamCache.h"
+#include "shell/dmdal.h"
+#include "shell/sysSetDlg.h"
+#include "support/TestHome.h"
+
+class TestSysSet : public QObject {
+    Q_OBJECT
+
+    static QVariant param(const char* column) {
+        return dm->ADOConnection1.scalar(QStringLiteral("select [%1] from [参数设置]").arg(QString::fromUtf8(column)));
+    }
+    static void setText(QWidget* w, const QString& text) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+        else if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
+        else if (auto* s = qobject_cast<QSpinBox*>(w)) s->findChild<QLineEdit*>()->setText(text);
+    }
+    template <typename T>
+    static T* child(QWidget& w, const char* name) {
+        auto* c = w.findChild<T*>(QString::fromLatin1(name));
+        if (!c) qFatal("no %s", name);
+        return c;
+    }
+
+private slots:
+    void init() { paramCache() = ParamCache(); }
+
+    void kindColumns_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("normal");
+        QTest::newRow("two") << "书籍名称,出版社名" << "书籍名称,出版社名";
+        QTest::newRow("brackets and blanks") << " [书籍名称], 标准ISBN " << "书籍名称,标准ISBN";
+        QTest::newRow("trailing comma") << "书籍名称,出版社名," << "";
+        QTest::newRow("not a choice") << "书籍名称,分类名称" << "";
+        QTest::newRow("sql") << "书籍名称;delete from [管理员]" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void kindColumns() {
+        QFETCH(QString, text);
+        QFETCH(QString, normal);
+        QCOMPARE(kindcolumns::normalize(text), normal);
+        QCOMPARE(kindcolumns::groupBy(text),
+                 normal.isEmpty() ? QString("[书籍名称],[出版社名],[作者信息],[标准ISBN]")
+                                  : "[" + normal.split(',').join("],[") + "]");
+    }
+
+    // Each row breaks the fields given; the first failing check in the save order speaks,
+    // and nothing at all is written.
+    void saveChecks_data() {
+        QTest::addColumn<QStringList>("broken");  // objectName=text
+        QTest::addColumn<QString>("message");
+        QTest::newRow("book fine") << QStringList{"Edit2= ", "Edit4="} << "请输入书籍超期罚款金额！";
+        QTest::newRow("periodical fine") << QStringList{"Edit3=", "Edit4="} << "请输入期刊超期罚款金额！";
+        QTest::newRow("page size") << QStringList{"Edit4= ", "ComboBox1="} << "请输入每页显示记录数！";
+        QTest::newRow("page size 0") << QStringList{"Edit4=0"} << "请输入每页显示记录数！";
+        QTest::newRow("overdue") << QStringList{"ComboBox1=", "Edit5="} << "请选择软件启动时是否显示到期超期记录！";
+        QTest::newRow("kinds") << QStringList{"Edit5=", "Edit6="} << "请选择书籍种类条件！";
+        QTest::newRow("backup") << QStringList{"Edit6=", "Edit5=书籍名称,"} << "自动备份路径不能为空！";
+        QTest::newRow("stray comma") << QStringList{"Edit5=书籍名称,出版社名,", "Edit1="} << "书籍种类输入错误！";
+        QTest::newRow("unknown column") << QStringList{"Edit5=书籍名称,类型"} << "书籍种类输入错误！";
+        QTest::newRow("card years") << QStringList{"Edit1=", "Edit7="} << "读者证有效期请输入0到100之间的整数！";
+        QTest::newRow("class digits") << QStringList{"Edit7="} << "中图分类号获取位数请输入0到10之间的整数！";
+    }
+    void saveChecks() {
+        QFETCH(QStringList, broken);
+        QFETCH(QString, message);
+        TestHome home;
+        home.createDm();
+        TfrmsysSet w;
+        w.show();
+        child<QRadioButton>(w, "RadioButton11")->setChecked(true);
+        child<QCheckBox>(w, "CheckBox7")->setChecked(true);
+        for (const QString& b : broken) setText(child<QWidget>(w, b.section('=', 0, 0).toLatin1()), b.section('=', 1));
+        child<QPushButton>(w, "BitBtn1")->click();
+        QCOMPARE(home.messages.texts(), QStringList{message});
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Warning);
+        QVERIFY(w.isVisible());
+        QCOMPARE(param("还书").toInt(), 1);
+        QCOMPARE(paramCache().ReturnMode, 1);
+        QCOMPARE(dm->Chongfu, 0);
+        QVERIFY(!dm->ini()->contains("setnet/chongfu"));
+    }
+
+    void saveRefreshesCachedValues() {
+        TestHome home;
+        home.createDm();
+        paramCache().load(dm->ADOConnection1);
+        TfrmsysSet w;
+        w.show();
+        QCOMPARE(child<QLineEdit>(w, "Edit5")->text(), QString("书籍名称,出版社名,作者信息,标准ISBN"));
+        QCOMPARE(child<QLineEdit>(w, "Edit6")->text(), dm->Backup);
+        QVERIFY(child<QRadioButton>(w, "RadioButton7")->isChecked());
+        // Ticking 作者信息, then ISBN, builds the title columns in the boxes' order.
+        child<QCheckBox>(w, "CheckBox4")->click();
+        child<QCheckBox>(w, "CheckBox3")->click();
+        QCOMPARE(child<QLineEdit>(w, "Edit5")->text(), QString("作者信息,标准ISBN"));
+        child<QRadioButton>(w, "RadioButton11")->setChecked(true);
+        child<QRadioButton>(w, "RadioButton2")->setChecked(true);
+        child<QRadioButton>(w, "RadioButton10")->setChecked(true);
+        child<QRadioButton>(w, "RadioButton8")->setChecked(true);
+        child<QRadioButton>(w, "RadioButton6")->setChecked(true);
+        child<QCheckBox>(w, "CheckBox6")->setChecked(false);
+        child<QCheckBox>(w, "CheckBox7")->setChecked(true);
+        child<QCheckBox>(w, "CheckBox8")->setChecked(true);
+        child<QSpinBox>(w, "Edit7")->setValue(4);
+        child<QSpinBox>(w, "Edit1")->setValue(5);
+        child<QLineEdit>(w, "Edit4")->setText("30");
+        child<QComboBox>(w, "ComboBox1")->setEditText("是");
+        child<QLineEdit>(w, "Edit6")->setText(" " + home.file("bk") + " ");
+        child<QPushButton>(w, "BitBtn1")->click();
+        QCOMPARE(home.messages.texts(), QStringList{"保存成功！"});
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Information);
+        QVERIFY(!w.isVisible());
+
+        // The row
+        QCOMPARE(param("还书").toInt(), 2);
+        QCOMPARE(param("一对一").toInt(), 0);
+        QCOMPARE(param("种类条件").toString(), QString("作者信息,标准ISBN"));
+        QCOMPARE(param("有效期").toInt(), 5);
+        QCOMPARE(param("分页记录").toInt(), 30);
+        QCOMPARE(param("显示超期").toString(), QString("是"));
+        // Refreshed at once
+        QCOMPARE(paramCache().ReturnMode, 2);
+        QCOMPARE(paramCache().KindColumns, QString("作者信息,标准ISBN"));
+        QCOMPARE(dm->OneLend, 0);
+        QCOMPARE(dm->Chongfu, 1);
+        QCOMPARE(dm->Auto, 1);
+        QCOMPARE(dm->Hh, 0);
+        QCOMPARE(dm->Ss, 0);
+        QCOMPARE(dm->Fenleishu, 4);
+        QCOMPARE(dm->SoftType, QString("单位"));
+        QCOMPARE(dm->BranchGroupLabel, QString("单位部门"));
+        QCOMPARE(dm->Backup, home.file("bk"));
+        // Waiting for the next start
+        QCOMPARE(paramCache().OneToOne, 1);
+        QCOMPARE(paramCache().ValidPeriod, 3);
+        QCOMPARE(paramCache().ShowOverdue, QString("否"));
+        // The settings file, read as a new start would
+        QSettings ini(home.file("set_ini/init_ini.ini"), QSettings::IniFormat);
+        QCOMPARE(ini.value("setnet/onelend").toInt(), 0);
+        QCOMPARE(ini.value("setnet/softtype").toString(), QString("单位"));
+        QCOMPARE(ini.value("setnet/fenleishu").toInt(), 4);
+        QCOMPARE(ini.value("setnet/hh").toInt(), 0);
+        QCOMPARE(ini.value("setnet/ss").toInt(), 0);
+        QCOMPARE(ini.value("setnet/backup").toString(), home.file("bk"));
+        home.createDm();
+        paramCache().load(dm->ADOConnection1);
+        QCOMPARE(paramCache().OneToOne, 0);
+        QCOMPARE(paramCache().ShowOverdue, QString("是"));
+        QCOMPARE(dm->OneLend, 0);
+
+        // Showing again reloads the saved state.
+        w.show();
+        QVERIFY(child<QRadioButton>(w, "RadioButton11")->isChecked());
+        QVERIFY(child<QRadioButton>(w, "RadioButton2")->isChecked());
+        QVERIFY(child<QRadioButton>(w, "RadioButton8")->isChecked());
+        QCOMPARE(child<QSpinBox>(w, "Edit7")->value(), 4);
+    }
+
+    void cardReaderSwitchIsWrittenAtOnce() {
+        TestHome home;
+        home.createDm();
+        TfrmsysSet w;
+        w.show();
+        child<QCheckBox>(w, "CheckBox5")->click();
+        QVERIFY(dm->ini()->value("OpenCard/IsOpenCard").toBool());
+        child<QPushButton>(w, "BitBtn2")->click();  // closed without saving
+        QVERIFY(home.messages.shown.isEmpty());
+        QVERIFY(dm->ini()->value("OpenCard/IsOpenCard").toBool());
+        w.show();
+        QVERIFY(child<QCheckBox>(w, "CheckBox5")->isChecked());
+    }
+
+    void olderDatabaseFallsBack() {
+        TestHome home;
+        home.createDm();
+        dm->ADOConnection1.exec("alter table [参数设置] drop column [种类条件]");
+        dm->ADOConnection1.exec("alter table [参数设置] drop column [还书]");
+        paramCache().ReturnMode = 0;
+        paramCache().load(dm->ADOConnection1);
+        QCOMPARE(paramCache().KindColumns, QString("书籍名称,出版社名,作者信息,标准ISBN"));
+        QCOMPARE(paramCache().ReturnMode, 1);
+        QCOMPARE(paramCache().ValidPeriod, 3);
+        TfrmsysSet w;
+        w.show();
+        QCOMPARE(child<QLineEdit>(w, "Edit5")->text(), QString("[书籍名称],[标准ISBN],[作者信息],[出版社名]"));
+        QVERIFY(home.messages.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSysSet)
+#include "test_sysset.moc"
