@@ -1,6 +1,5 @@
 #include "shell/setzdDlg.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -108,6 +107,14 @@ void TfrmSetZd::FormShow() {
     table_.clear();
 }
 
+void TfrmSetZd::commitEditor() {
+    // Moving the current cell away and back hands an open cell editor's text to the row.
+    const QModelIndex at = DBGridEh1->currentIndex();
+    if (!at.isValid()) return;
+    DBGridEh1->setCurrentIndex(QModelIndex());
+    DBGridEh1->setCurrentIndex(at);
+}
+
 bool TfrmSetZd::postPending(bool showRefusal) {
     if (!ds_->isEditing()) return true;
     if (ds_->text(table_).trimmed().isEmpty()) {
@@ -122,6 +129,7 @@ void TfrmSetZd::nodeClicked(QTreeWidgetItem* item) {
     if (!item) return;
     try {
         // A row still being typed is saved first; an empty one is dropped.
+        commitEditor();
         if (!postPending(false)) ds_->cancel();
         const QString table = item->data(0, Qt::UserRole).toString();
         if (table.isEmpty() || !schema::dictionaryTables().contains(table)) {
@@ -145,6 +153,7 @@ void TfrmSetZd::nodeClicked(QTreeWidgetItem* item) {
 void TfrmSetZd::SpeedButton1Click() {
     if (!ds_->isActive() || table_.isEmpty()) return;
     try {
+        commitEditor();
         if (!postPending(true)) return;
         ds_->append();
     } catch (const DbError& e) {
@@ -159,7 +168,7 @@ void TfrmSetZd::SpeedButton1Click() {
 
 bool TfrmSetZd::SpeedButton2Click() {
     // A value still in the cell editor goes into the row first.
-    if (QWidget* editor = QApplication::focusWidget(); editor && DBGridEh1->isAncestorOf(editor)) editor->clearFocus();
+    commitEditor();
     try {
         return postPending(true);
     } catch (const DbError&) {
@@ -192,6 +201,7 @@ bool TfrmSetZd::eventFilter(QObject* o, QEvent* e) {
 void TfrmSetZd::done(int r) {
     // A pending row is saved on leaving; one that cannot be saved is dropped without a word.
     try {
+        commitEditor();
         if (!postPending(false)) ds_->cancel();
     } catch (const DbError&) {
         ds_->cancel();

@@ -31,6 +31,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void commitEditor();
     // Posts a pending row; an empty value is refused. Throws DbError for other failures.
     bool postPending(bool showRefusal);
 

@@ -10,6 +10,7 @@
 #include "shell/ParamCache.h"
 #include "shell/dmdal.h"
 #include "shell/sysSetDlg.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 
 class TestSysSet : public QObject {
@@ -22,12 +23,6 @@ class TestSysSet : public QObject {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
         else if (auto* c = qobject_cast<QComboBox*>(w)) c->setEditText(text);
         else if (auto* s = qobject_cast<QSpinBox*>(w)) s->findChild<QLineEdit*>()->setText(text);
-    }
-    template <typename T>
-    static T* child(QWidget& w, const char* name) {
-        auto* c = w.findChild<T*>(QString::fromLatin1(name));
-        if (!c) qFatal("no %s", name);
-        return c;
     }
 
 private slots:

@@ -1,0 +1,192 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "shell/DataSet.h"
+#include "shell/ModiPassDlg.h"
+#include "shell/NameDlg.h"
+#include "shell/Operators.h"
+#include "shell/PasswordHash.h"
+#include "shell/dmdal.h"
+#include "shell/setmanDlg.h"
+#include "shell/yyDayDlg.h"
+#include "support/FindChild.h"
+#include "support/TestHome.h"
+
+class TestOperators : public QObject {
+    Q_OBJECT
+
+    static void click(QWidget& w, const char* name) { child<QPushButton>(w, name)->click(); }
+    static QString storedHash(const QString& name) {
+        return asText(dm->ADOConnection1.scalar("select [密码] from [管理员] where [用户名]=?", {name}));
+    }
+    // Browse: editors and save/cancel off, add/modify/delete on; editing: the other way.
+    static void checkState(TfrmSetMan& w, bool editing) {
+        QCOMPARE(w.isEditingState(), editing);
+        for (const char* n : {"DBEdit1", "DBEdit2", "DBCheckBox1", "DBCheckBox25", "BitBtn4", "BitBtn5"})
+            QCOMPARE(child(w, n)->isEnabled(), editing);
+        for (const char* n : {"BitBtn1", "BitBtn2", "BitBtn3", "DBGridEh1"}) QCOMPARE(child(w, n)->isEnabled(), !editing);
+    }
+
+private slots:
+    void nameAndDays_data() {
+        QTest::addColumn<bool>("days");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("name of blanks") << false << "   " << "请输入图书馆名称！" << QVariant("图书馆");
+        QTest::newRow("name kept with blanks") << false << " 市图书馆 " << "保存成功！" << QVariant(" 市图书馆 ");
+        QTest::newRow("days empty") << true << "" << "请输入预约天数！" << QVariant(7);
+        QTest::newRow("days") << true << "14" << "保存成功！" << QVariant(14);
+    }
+    void nameAndDays() {
+        QFETCH(bool, days);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QVariant, stored);
+        TestHome home;
+        home.createDm();
+        std::unique_ptr<SysInfoFieldDlg> w;
+        if (days) w.reset(new TfrmyyDay);
+        else w.reset(new TfrmName);
+        w->show();
+        auto* e = child<QLineEdit>(*w, "Edit1");
+        QCOMPARE(e->text(), days ? QString("7") : QString("图书馆"));
+        e->setText(typed);
+        click(*w, "BitBtn1");
+        QCOMPARE(home.messages.texts(), QStringList{message});
+        QCOMPARE(w->isVisible(), message != "保存成功！");
+        const QVariant v = dm->ADOConnection1.scalar(days ? "select [预约天数] from [系统信息]" : "select [图书馆名称] from [系统信息]");
+        QCOMPARE(asText(v), stored.toString());
+        if (days) {
+            e->clear();
+            QTest::keyClicks(e, "1x2");
+            QCOMPARE(e->text(), QString("12"));
+        }
+    }
+
+    void operatorAddSaveModify() {
+        TestHome home;
+        home.createDm();
+        TfrmSetMan w;
+        w.show();
+        QCOMPARE(w.dataSet()->recordCount(), 1);
+        checkState(w, false);
+        QCOMPARE(child<QLineEdit>(w, "DBEdit1")->text(), QString("admin"));
+        QCOMPARE(child<QCheckBox>(w, "DBCheckBox15")->text(), QString("充扣押金"));
+
+        click(w, "BitBtn1");  // add
+        checkState(w, true);
+        QCOMPARE(w.focusWidget(), child(w, "DBEdit1"));
+        QVERIFY(!child<QCheckBox>(w, "DBCheckBox1")->isChecked());
+        QCOMPARE(child<QLineEdit>(w, "DBEdit2")->text(), QString());
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.last(), QString("请输入用户名！"));
+        checkState(w, true);
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit1"), "lib");
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.last(), QString("请输入密码！"));
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), "pw1");
+        child<QCheckBox>(w, "DBCheckBox2")->click();
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.last(), QString("保存成功！"));
+        checkState(w, false);
+        const QString hash = storedHash("lib");
+        QVERIFY(password::verify("pw1", hash));
+        QCOMPARE(dm->ADOConnection1.scalar("select [书籍借还]+[系统设置]+[短信充值] from [管理员] where [用户名]='lib'").toInt(), 1);
+
+        // Modify the flags only: the password stays; typing replaces it.
+        click(w, "BitBtn2");
+        checkState(w, true);
+        QCOMPARE(child<QLineEdit>(w, "DBEdit2")->text().size(), 8);  // a stand-in, not the hash
+        child<QCheckBox>(w, "DBCheckBox1")->click();
+        click(w, "BitBtn4");
+        QCOMPARE(storedHash("lib"), hash);
+        QCOMPARE(dm->ADOConnection1.scalar("select [系统设置] from [管理员] where [用户名]='lib'").toInt(), 1);
+        click(w, "BitBtn2");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), "pw2");
+        QCOMPARE(child<QLineEdit>(w, "DBEdit2")->text(), QString("pw2"));
+        click(w, "BitBtn4");
+        QVERIFY(password::verify("pw2", storedHash("lib")));
+        QVERIFY(operators::verify(dm->ADOConnection1, "lib", "pw2"));
+
+        // Cancel drops a new row.
+        click(w, "BitBtn1");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit1"), "temp");
+        click(w, "BitBtn5");
+        checkState(w, false);
+        QCOMPARE(w.dataSet()->recordCount(), 2);
+        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 2);
+    }
+
+    void lastOperatorCannotBeDeleted() {
+        TestHome home;
+        home.createDm();
+        dm->ADOConnection1.exec("insert into [管理员] ([用户名],[密码]) values ('b',?)", {password::hash("x")});
+        TfrmSetMan w;
+        w.show();
+        home.messages.answers = {false};
+        click(w, "BitBtn3");
+        QCOMPARE(home.messages.last(), QString("是否确定删除当前管理员？"));
+        QCOMPARE(w.dataSet()->recordCount(), 2);
+        click(w, "BitBtn3");  // answered Yes
+        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 1);
+        home.messages.clear();
+        click(w, "BitBtn3");
+        QVERIFY(home.messages.shown.isEmpty());
+        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 1);
+    }
+
+    void passwordChange_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("typed");  // old, new, confirm
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("wrong old") << "admin" << QStringList{"x", "n", "n"} << "旧密码错误！" << "Edit4";
+        QTest::newRow("unknown operator") << "nobody" << QStringList{"52716", "n", "n"} << "旧密码错误！" << "Edit4";
+        QTest::newRow("empty new") << "admin" << QStringList{"52716", "", ""} << "密码不能为空！" << "Edit2";
+        QTest::newRow("mismatch") << "admin" << QStringList{"52716", "n1", "n2"} << "确认密码不符！" << "Edit3";
+        QTest::newRow("changed") << "admin" << QStringList{"52716", "n1", "n1"} << "密码修改成功！" << "";
+        QTest::newRow("second row of a name") << "admin" << QStringList{"other", "n1", "n1"} << "密码修改成功！" << "";
+    }
+    void passwordChange() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        TestHome home;
+        home.createDm();
+        // Two operators may bear one name; both take the new password.
+        dm->ADOConnection1.exec("insert into [管理员] ([用户名],[密码]) values ('admin',?)", {password::hash("other")});
+        TfrmModiPass w;
+        w.OperatorName = name;
+        w.show();
+        QCOMPARE(child<QLineEdit>(w, "Edit1")->text(), name);
+        QVERIFY(child<QLineEdit>(w, "Edit1")->isReadOnly());
+        child<QLineEdit>(w, "Edit4")->setText(typed[0]);
+        child<QLineEdit>(w, "Edit2")->setText(typed[1]);
+        child<QLineEdit>(w, "Edit3")->setText(typed[2]);
+        click(w, "BitBtn1");
+        QCOMPARE(home.messages.texts(), QStringList{message});
+        const auto hashes = dm->ADOConnection1.rows("select [密码] from [管理员] where [用户名]='admin'");
+        if (focus.isEmpty()) {
+            QVERIFY(!w.isVisible());
+            for (const Row& r : hashes) QVERIFY(password::verify("n1", asText(r[0])));
+            return;
+        }
+        QCOMPARE(home.messages.shown[0].caption, QString("警告"));
+        QCOMPARE(w.focusWidget(), child(w, focus));
+        QVERIFY(password::verify("52716", asText(hashes[0][0])));
+        QVERIFY(password::verify("other", asText(hashes[1][0])));
+        // Showing again empties the password boxes.
+        w.hide();
+        w.show();
+        QCOMPARE(child<QLineEdit>(w, "Edit4")->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestOperators)
+#include "test_operators.moc"
