@@ -35,6 +35,7 @@ TfrmDaiLi::TfrmDaiLi(QWidget* parent) : FormDialog(parent) {
     Edit2 = named<QLineEdit>("Edit2");
     Edit3 = named<QLineEdit>("Edit3");
     Edit4 = named<QLineEdit>("Edit4");
+    Edit1->setMinimumWidth(220);
     Edit3->hide();
     Edit4->hide();
     Edit4->setEchoMode(QLineEdit::Password);
