@@ -113,7 +113,14 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!ds_ || role != Qt::EditRole || !index.isValid() || !editable_) return false;
-    ds_->moveTo(index.row());
-    ds_->setValue(fieldAt(index.column()), value);
+    // Called from the view's event handling: a refused post (leaving a pending row) must not
+    // escape into Qt; the edit is then not taken.
+    try {
+        ds_->moveTo(index.row());
+        if (ds_->recNo() != index.row()) return false;
+        ds_->setValue(fieldAt(index.column()), value);
+    } catch (const DbError&) {
+        return false;
+    }
     return true;
 }

@@ -125,6 +125,18 @@ private slots:
         QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R1'").toString(), QString("张三丰"));
     }
 
+    void modelEditOfAnotherRowWhilePendingRowIsRefused() {
+        c().exec("insert into [馆藏地] ([馆藏地]) values ('一楼')");
+        DataSet ds(&c());
+        DataSetModel model(&ds);
+        model.setEditable(true);
+        ds.open("select [编号],[馆藏地] from [馆藏地]");
+        ds.append();  // an empty row the table refuses
+        QVERIFY(!model.setData(model.index(0, 1), "二楼"));
+        QCOMPARE(ds.state(), DataSet::State::Insert);
+        QCOMPARE(c().scalar("select [馆藏地] from [馆藏地]").toString(), QString("一楼"));
+    }
+
     void transactionRollsBack() {
         {
             Transaction tx(c());
