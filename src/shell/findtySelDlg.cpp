@@ -60,10 +60,13 @@ void TfrmFindTySel::showEvent(QShowEvent* e) {
 bool TfrmFindTySel::pick(DataSet* values, const QString& field, const QPoint& topLeft) {
     values_ = values;
     field_ = field;
-    delete model_;
+    QItemSelectionModel* oldSelection = DBGridEh1->selectionModel();
+    DataSetModel* oldModel = model_;
     model_ = new DataSetModel(values, this);
     model_->setColumns({field});
     DBGridEh1->setModel(model_);
+    delete oldSelection;
+    delete oldModel;
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) {
                 if (values_ && i.isValid()) values_->moveTo(i.row());
