@@ -5,8 +5,12 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <initializer_list>
 
+#include "shell/SkinEngine.h"
 #include "shell/dmdal.h"
+#include "shell/loginDlg.h"
+#include "shell/mainDlg.h"
 
 QDialog* Form1 = nullptr;
 
@@ -25,15 +29,25 @@ void createStartupObjects() {
     // The data module first: every window reads its settings and connection.
     dm = new Tdm(qApp);
 
-    // Then the windows that live for the whole run, in their fixed order.
+    // Then the windows that live for the whole run, in their fixed order: the login window
+    // (the application's main window), the main window (hidden until the login), the rest.
+    frmlogin = new Tfrmlogin();
+    frmmain = new Tfrmmain();
+    frmmain->hide();
+
     Form1 = new QDialog();
     Form1->setObjectName(QStringLiteral("Form1"));
     Form1->setWindowTitle(QStringLiteral("Form1"));
+
+    // Every window created here takes the skin of the run.
+    for (QWidget* w : std::initializer_list<QWidget*>{frmmain, Form1}) frmlogin->se->addForm(w);
 }
 
 int ProgramMain(int argc, char** argv) {
     QApplication app(argc, argv);
     setupApplication(app);
     createStartupObjects();
+    QApplication::setQuitOnLastWindowClosed(false);  // the login window ends the run
+    frmlogin->show();
     return app.exec();
 }
