@@ -27,7 +27,7 @@ void setupApplication(QApplication& app) {
 
 void createStartupObjects() {
     // The data module first: every window reads its settings and connection.
-    dm = new Tdm(qApp);
+    if (!dm) dm = new Tdm(qApp);
 
     // Then the windows that live for the whole run, in their fixed order: the login window
     // (the application's main window), the main window (hidden until the login), the rest.
@@ -41,6 +41,16 @@ void createStartupObjects() {
 
     // Every window created here takes the skin of the run.
     for (QWidget* w : std::initializer_list<QWidget*>{frmmain, Form1}) frmlogin->se->addForm(w);
+}
+
+void destroyStartupObjects() {
+    // In the reverse order of creation; the data module stays.
+    delete Form1;
+    Form1 = nullptr;
+    delete frmmain;
+    frmmain = nullptr;
+    delete frmlogin;
+    frmlogin = nullptr;
 }
 
 int ProgramMain(int argc, char** argv) {
