@@ -4,6 +4,7 @@
 // always through open() (created once on first use, handed to the skin engine, placed,
 // shown modal or modeless). Closing it goes through the exit dialog.
 
+#include <QDate>
 #include <QDialog>
 #include <QHash>
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include <QVector>
 #include <functional>
 
+#include "shell/MainLists.h"
 #include "shell/OperatorLogin.h"
 #include "shell/Windows.h"
 
@@ -52,6 +54,24 @@ public:
         present(slot, created, o, prepare ? std::function<void()>([&] { prepare(slot); }) : std::function<void()>());
         return slot;
     }
+    // A query window on a list of the main window (the today lists, the card-expiry list):
+    // its ADOQuery1 (a DataSet*) is reopened on `q`, the caption set, the window shown modally.
+    template <typename W>
+    W* showList(W*& slot, const mainlists::ListQuery& q) {
+        return open(slot, {}, std::function<void(W*)>([&q](W* w) {
+            w->ADOQuery1->close();
+            w->ADOQuery1->open(q.sql, q.params);
+            w->setWindowTitle(q.caption);
+        }));
+    }
+    // 新增书籍, 新增期刊, 新增读者: the list window's ADOQuery1 (a DataSet*) gets the new row
+    // with its presets, and the add window, captioned for adding, edits it modally.
+    template <typename L, typename A>
+    A* addNewRow(L* list, A*& add, mainlists::NewRow kind) {
+        mainlists::prepareNewRow(*list->ADOQuery1, kind, QDate::currentDate());
+        return open(add, {}, std::function<void(A*)>([kind](A* w) { w->setWindowTitle(mainlists::newRowCaption(kind)); }));
+    }
+
     // The same for a window that already exists (created at start-up or by its caller).
     void present(QWidget* w, bool created, OpenOptions o, const std::function<void()>& prepare = {});
 

@@ -36,6 +36,14 @@ public:
 };
 ProbeWindow* probe = nullptr;
 
+// A list or query window with its query.
+class ProbeList : public QDialog {
+public:
+    ProbeList() : ADOQuery1(new DataSet(&dm->ADOConnection1, this)) {}
+    DataSet* ADOQuery1;
+};
+ProbeList* probeList = nullptr;
+
 QString iniValue(TestHome& home, const QString& key) {
     QSettings s(home.file("set_ini/init_ini.ini"), QSettings::IniFormat);
     return s.value(key).toString();
@@ -49,6 +57,8 @@ private slots:
     void cleanup() {
         delete probe;
         probe = nullptr;
+        delete probeList;
+        probeList = nullptr;
         windows::setModalRunner({});
     }
 
@@ -235,6 +245,28 @@ private slots:
         QCOMPARE(home.messages.texts(),
                  QStringList{"请使用《数据库还原工具》,在安装图书管理软件的文件夹下，还原时请关闭图书管理软件！"});
         QCOMPARE(home.messages.shown.first().kind, msg::Kind::Information);
+    }
+
+    // The helpers later windows are opened with: a list on its own query, a new row.
+    void listAndNewRowOpeners() {
+        TestHome home;
+        home.createDm();
+        dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期]) values ('R1','甲',?)",
+                                {QDate::currentDate().toString("yyyy-MM-dd")});
+        ShellWindows w(home);
+        QString seenCaption;
+        int seenRows = -1;
+        windows::setModalRunner([&](QDialog* d) {
+            seenCaption = d->windowTitle();
+            if (auto* l = dynamic_cast<ProbeList*>(d)) seenRows = l->ADOQuery1->recordCount();
+        });
+        frmmain->showList(probeList, mainlists::today("actTodayReaders", QDate::currentDate()));
+        QCOMPARE(seenRows, 1);
+        QVERIFY(seenCaption.endsWith(QStringLiteral("】 办证读者")));
+        frmmain->addNewRow(probeList, probe, mainlists::NewRow::Reader);
+        QCOMPARE(seenCaption, QStringLiteral("添加新读者"));
+        QCOMPARE(probeList->ADOQuery1->state(), DataSet::State::Insert);
+        QCOMPARE(probeList->ADOQuery1->text("读者状态"), QStringLiteral("正常"));
     }
 
     void newRowPresets_data() {
