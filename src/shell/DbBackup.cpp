@@ -9,13 +9,12 @@
 
 namespace dbbackup {
 
-QString menuExtension(const Connection& c) {
+QString extension(const Connection& c) {
     return c.dialect().isSqlServer() ? QStringLiteral(".BAK") : QStringLiteral(".db");
 }
 
 QString exitFile(const Connection& c, const QString& folder, const QDate& day) {
-    const QString ext = c.dialect().isSqlServer() ? QStringLiteral(".bak") : QStringLiteral(".db");
-    return folder + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) + ext;
+    return folder + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) + extension(c);
 }
 
 QString failureMessage() { return QStringLiteral("数据库备份出现错误，请重新启动软件！"); }

@@ -10,9 +10,8 @@ class Connection;
 
 namespace dbbackup {
 
-// The extension of a backup made from the menu: ".db" for the embedded database, ".BAK"
-// for SQL Server; the exit backup writes ".bak" for SQL Server.
-QString menuExtension(const Connection& c);
+// The extension of a backup: ".db" for the embedded database, ".BAK" for SQL Server.
+QString extension(const Connection& c);
 // The exit backup's file: folder + "/" + day (yyyy-MM-dd) + extension.
 QString exitFile(const Connection& c, const QString& folder, const QDate& day);
 

@@ -666,7 +666,7 @@ void Tfrmmain::backupFromMenu() {
     if (!dm) return;
     const QString folder = paths::file(QStringLiteral("backup"));
     QDir().mkpath(folder);
-    const QString ext = dbbackup::menuExtension(dm->ADOConnection1);
+    const QString ext = dbbackup::extension(dm->ADOConnection1);
     const QString name = backupChooser ? backupChooser(folder, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
                                                        QStringLiteral("*") + ext)
                                        : QString();

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <type_traits>
 
 #include "shell/MainLists.h"
 #include "shell/OperatorLogin.h"
@@ -48,7 +49,7 @@ public:
     // Opens the window of `slot`: creates it on first use (owned by the application), hands a
     // new window to the skin engine, lets `prepare` set it up, places it and shows it.
     template <typename W>
-    W* open(W*& slot, OpenOptions o = {}, const std::function<void(W*)>& prepare = {}) {
+    W* open(W*& slot, OpenOptions o = {}, const std::type_identity_t<std::function<void(W*)>>& prepare = {}) {
         const bool created = !slot;
         windows::ensure(slot);
         present(slot, created, o, prepare ? std::function<void()>([&] { prepare(slot); }) : std::function<void()>());

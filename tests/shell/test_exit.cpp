@@ -165,7 +165,7 @@ private slots:
     void backupFileNames() {
         TestHome home;
         home.createDm();
-        QCOMPARE(dbbackup::menuExtension(dm->ADOConnection1), QStringLiteral(".db"));
+        QCOMPARE(dbbackup::extension(dm->ADOConnection1), QStringLiteral(".db"));
         QCOMPARE(dbbackup::exitFile(dm->ADOConnection1, "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
         QCOMPARE(dm->Backup, home.path() + "/backup");
     }

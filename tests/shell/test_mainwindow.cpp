@@ -140,7 +140,7 @@ private slots:
         first->move(5, 5);
         first->hide();
         int prepared = 0;
-        ProbeWindow* second = frmmain->open(probe, o, std::function<void(ProbeWindow*)>([&](ProbeWindow*) { ++prepared; }));
+        ProbeWindow* second = frmmain->open(probe, o, [&](ProbeWindow*) { ++prepared; });
         QCOMPARE(second, first);
         QCOMPARE(prepared, 1);
         QCOMPARE(second->pos(), frmmain->image1Corner());
