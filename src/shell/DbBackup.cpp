@@ -19,12 +19,18 @@ QString exitFile(const Connection& c, const QString& folder, const QDate& day) {
 
 QString failureMessage() { return QStringLiteral("数据库备份出现错误，请重新启动软件！"); }
 
+QString sqlServerStatement(const QString& catalogue) {
+    const QString name = Dialect::ident(catalogue.trimmed());
+    if (catalogue.trimmed().isEmpty() || name.isEmpty()) return {};
+    return QStringLiteral("backup database %1 to disk=?").arg(name);
+}
+
 void copyTo(const Connection& c, const QString& target, const QString& catalogue) {
     if (!c.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
     if (c.dialect().isSqlServer()) {
-        const QString name = Dialect::ident(catalogue);
-        if (catalogue.trimmed().isEmpty() || name.isEmpty()) throw DbError(QStringLiteral("没有设置数据库名称"));
-        c.exec(QStringLiteral("backup database %1 to disk=?").arg(name), {target});
+        const QString sql = sqlServerStatement(catalogue);
+        if (sql.isEmpty()) throw DbError(QStringLiteral("没有设置数据库名称"));
+        c.exec(sql, {target});
         return;
     }
     const QFileInfo fi(target);

@@ -15,6 +15,10 @@ QString extension(const Connection& c);
 // The exit backup's file: folder + "/" + day (yyyy-MM-dd) + extension.
 QString exitFile(const Connection& c, const QString& folder, const QDate& day);
 
+// The SQL Server backup statement of `catalogue` (the file name is its one bound value);
+// empty for a name that cannot be bracketed.
+QString sqlServerStatement(const QString& catalogue);
+
 // Copies the open database into `target`, replacing a file of that name only once the new
 // copy is complete. `catalogue` names the SQL Server catalogue. Throws DbError.
 void copyTo(const Connection& c, const QString& target, const QString& catalogue);

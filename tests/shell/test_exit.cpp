@@ -168,6 +168,9 @@ private slots:
         QCOMPARE(dbbackup::extension(dm->ADOConnection1), QStringLiteral(".db"));
         QCOMPARE(dbbackup::exitFile(dm->ADOConnection1, "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
         QCOMPARE(dm->Backup, home.path() + "/backup");
+        QCOMPARE(dbbackup::sqlServerStatement("library2024"), QStringLiteral("backup database [library2024] to disk=?"));
+        QVERIFY(dbbackup::sqlServerStatement("x];drop table t;--").isEmpty());
+        QVERIFY(dbbackup::sqlServerStatement("").isEmpty());
     }
 
     void upgradeVersions_data() {
