@@ -35,6 +35,7 @@ ClickLabel::ClickLabel(QWidget* parent) : QWidget(parent), label_(new QLabel(thi
     l->addWidget(label_);
     label_->setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
+    setProperty("Tag", 9999);  // a picture: the skin leaves it alone
 }
 
 void ClickLabel::setPicture(const QString& file, const QString& fallbackText) {
