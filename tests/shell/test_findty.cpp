@@ -306,6 +306,7 @@ private slots:
         QVERIFY(dm);
         QVERIFY(frmFindTySel);
         QCOMPARE(frmFindTySel->windowTitle(), QString("选择列值"));
+        destroyStartupObjects();
     }
 };
 
