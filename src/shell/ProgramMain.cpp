@@ -5,8 +5,13 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <initializer_list>
 
+#include "shell/SkinEngine.h"
 #include "shell/dmdal.h"
+#include "shell/findtySelDlg.h"
+#include "shell/loginDlg.h"
+#include "shell/mainDlg.h"
 
 QDialog* Form1 = nullptr;
 
@@ -23,17 +28,40 @@ void setupApplication(QApplication& app) {
 
 void createStartupObjects() {
     // The data module first: every window reads its settings and connection.
-    dm = new Tdm(qApp);
+    if (!dm) dm = new Tdm(qApp);
 
-    // Then the windows that live for the whole run, in their fixed order.
+    // Then the windows that live for the whole run, in their fixed order: the login window
+    // (the application's main window), the main window (hidden until the login), the rest.
+    frmlogin = new Tfrmlogin();
+    frmmain = new Tfrmmain();
+    frmmain->hide();
+
+    frmFindTySel = new TfrmFindTySel();
     Form1 = new QDialog();
     Form1->setObjectName(QStringLiteral("Form1"));
     Form1->setWindowTitle(QStringLiteral("Form1"));
+
+    // Every window created here takes the skin of the run.
+    for (QWidget* w : std::initializer_list<QWidget*>{frmmain, frmFindTySel, Form1}) frmlogin->se->addForm(w);
+}
+
+void destroyStartupObjects() {
+    // In the reverse order of creation; the data module stays.
+    delete Form1;
+    Form1 = nullptr;
+    delete frmFindTySel;
+    frmFindTySel = nullptr;
+    delete frmmain;
+    frmmain = nullptr;
+    delete frmlogin;
+    frmlogin = nullptr;
 }
 
 int ProgramMain(int argc, char** argv) {
     QApplication app(argc, argv);
     setupApplication(app);
     createStartupObjects();
+    QApplication::setQuitOnLastWindowClosed(false);  // the login window ends the run
+    frmlogin->show();
     return app.exec();
 }

@@ -7,8 +7,10 @@ class QDialog;
 
 // Title, font and the Chinese texts of Qt's standard buttons.
 void setupApplication(QApplication& app);
-// Creates `dm` and then the start-up windows in their fixed order.
+// Creates `dm` (unless it exists) and then the start-up windows in their fixed order.
 void createStartupObjects();
+// Frees the start-up windows (tests; the program keeps them to the end of the run).
+void destroyStartupObjects();
 int ProgramMain(int argc, char** argv);
 
 // The empty window "Form1" that nothing opens.

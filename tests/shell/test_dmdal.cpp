@@ -109,6 +109,19 @@ private slots:
         QCOMPARE(f.readAll(), junk);
     }
 
+    void lockedDatabaseIsReported() {
+        TestHome home;
+        home.createDm();
+        home.destroyDm();
+        Connection holder("holder");
+        holder.openSqlite(home.file("excel/excel.cab"));
+        holder.exec("BEGIN EXCLUSIVE");
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(), QStringList{"数据库连接错误！"});
+        QVERIFY(!d->ADOConnection1.isOpen());
+        holder.exec("ROLLBACK");
+    }
+
     void unreadableIniReported() {
         if (geteuid() == 0) QSKIP("root reads every file");
         TestHome home;

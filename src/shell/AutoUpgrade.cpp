@@ -1,0 +1,118 @@
+#include "shell/AutoUpgrade.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QUrl>
+#include <openssl/evp.h>
+
+#include "shell/Messages.h"
+#include "shell/dmdal.h"
+
+AutoUpgrader::AutoUpgrader(QObject* parent) : QObject(parent) {}
+
+AutoUpgrader::Info AutoUpgrader::parseInfo(const QByteArray& text) {
+    Info info;
+    for (const QByteArray& raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0) continue;
+        const QString key = line.left(eq).trimmed().toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QStringLiteral("version")) info.version = value;
+        else if (key == QStringLiteral("file")) info.file = value;
+        else if (key == QStringLiteral("sha256")) info.sha256 = value.toLower();
+        else if (key == QStringLiteral("signature")) info.signature = value;
+    }
+    return info;
+}
+
+bool AutoUpgrader::isNewer(const QString& offered, const QString& current) {
+    const QStringList a = offered.split(QLatin1Char('.'));
+    const QStringList b = current.split(QLatin1Char('.'));
+    for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+        bool okA = true, okB = true;
+        const int x = i < a.size() ? a[i].toInt(&okA) : 0;
+        const int y = i < b.size() ? b[i].toInt(&okB) : 0;
+        if (!okA || !okB) return false;
+        if (x != y) return x > y;
+    }
+    return false;
+}
+
+bool AutoUpgrader::verifyPackage(const QByteArray& data, const QString& sha256Hex, const QString& signatureBase64,
+                                 const QString& publicKeyBase64) {
+    if (data.isEmpty() || sha256Hex.isEmpty() || signatureBase64.isEmpty() || publicKeyBase64.isEmpty()) return false;
+    if (QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() != sha256Hex.toLower().toLatin1())
+        return false;
+    const QByteArray key = QByteArray::fromBase64(publicKeyBase64.toLatin1());
+    const QByteArray sig = QByteArray::fromBase64(signatureBase64.toLatin1());
+    if (key.size() != 32 || sig.size() != 64) return false;
+    EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                                 reinterpret_cast<const unsigned char*>(key.constData()), 32);
+    if (!pkey) return false;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1 &&
+              EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(sig.constData()), sig.size(),
+                               reinterpret_cast<const unsigned char*>(data.constData()), data.size()) == 1;
+    EVP_MD_CTX_free(ctx);
+    EVP_PKEY_free(pkey);
+    return ok;
+}
+
+void AutoUpgrader::CheckUpdate() {
+    const QString url = dm ? dm->iniText(QStringLiteral("upgrade"), QStringLiteral("url")).trimmed() : QString();
+    if (url.isEmpty()) return;
+    fetch(url, &AutoUpgrader::handleInfo);
+}
+
+void AutoUpgrader::fetch(const QString& url, void (AutoUpgrader::*onData)(const QByteArray&)) {
+    if (!nam_) nam_ = new QNetworkAccessManager(this);
+    QNetworkRequest req{QUrl(url)};
+    req.setTransferTimeout(30000);
+    QNetworkReply* reply = nam_->get(req);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, onData] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            emit done();  // no answer: the program simply goes on with this version
+            return;
+        }
+        (this->*onData)(reply->readAll());
+    });
+}
+
+void AutoUpgrader::handleInfo(const QByteArray& text) {
+    offered_ = parseInfo(text);
+    if (!isNewer(offered_.version, version()) || offered_.file.isEmpty()) {
+        emit done();
+        return;
+    }
+    if (!msg::ask(upgradeMessage())) {
+        emit done();
+        return;
+    }
+    fetch(offered_.file, &AutoUpgrader::onPackageData);
+}
+
+bool AutoUpgrader::handlePackage(const QByteArray& data) {
+    const QString key = dm ? dm->iniText(QStringLiteral("upgrade"), QStringLiteral("publickey")) : QString();
+    if (!verifyPackage(data, offered_.sha256, offered_.signature, key)) {
+        msg::warn(QStringLiteral("升级文件校验失败，没有安装新版本！"));
+        emit done();
+        return false;
+    }
+    const QString target = target_.isEmpty() ? QCoreApplication::applicationFilePath() : target_;
+    QSaveFile f(target);
+    bool ok = f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
+    if (ok)
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther |
+                                          QFile::ReadOwner | QFile::WriteOwner);
+    if (ok) msg::info(QStringLiteral("新版本已经安装，请重新启动软件！"));
+    else msg::warn(QStringLiteral("新版本安装失败，请检查程序文件夹的写入权限！"));
+    emit done();
+    return ok;
+}

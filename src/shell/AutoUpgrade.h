@@ -1,0 +1,58 @@
+#pragma once
+// The check for a newer version of the program at start-up. The address of the update
+// information file is the setting [upgrade] url (empty: no check). A newer version is offered
+// with a question; its download is installed only when its SHA-256 and its Ed25519 signature
+// (public key: [upgrade] publickey, base64 of the 32 raw bytes) verify.
+//
+// The information file holds lines "key=value": version, file (address of the new
+// executable), sha256 (hex) and signature (base64, over the executable's bytes).
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class AutoUpgrader : public QObject {
+    Q_OBJECT
+public:
+    explicit AutoUpgrader(QObject* parent = nullptr);
+
+    // The version of this program.
+    static QString version() { return QStringLiteral("12.9"); }
+    // The upgrade message.
+    static QString upgradeMessage() { return QStringLiteral("图书馆管理软件已经升级，请升级到新版本在使用"); }
+
+    struct Info {
+        QString version;
+        QString file;
+        QString sha256;
+        QString signature;
+    };
+    static Info parseInfo(const QByteArray& text);
+    // Compares dotted version numbers part by part as numbers.
+    static bool isNewer(const QString& offered, const QString& current);
+    static bool verifyPackage(const QByteArray& data, const QString& sha256Hex, const QString& signatureBase64,
+                              const QString& publicKeyBase64);
+
+    // Starts the check without blocking; does nothing when no address is set.
+    void CheckUpdate();
+    // Where an accepted executable is written (the running executable by default).
+    void setInstallTarget(const QString& path) { target_ = path; }
+
+    // Handles a fetched information file / package (public for tests without a network).
+    void handleInfo(const QByteArray& text);
+    bool handlePackage(const QByteArray& data);
+
+signals:
+    void done();
+
+private:
+    void fetch(const QString& url, void (AutoUpgrader::*onData)(const QByteArray&));
+    void onPackageData(const QByteArray& data) { handlePackage(data); }
+
+    QNetworkAccessManager* nam_ = nullptr;
+    Info offered_;
+    QString target_;
+};

@@ -1,0 +1,67 @@
+#include "shell/DbBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "shell/Db.h"
+#include "shell/dmdal.h"
+
+namespace dbbackup {
+
+QString extension(const Connection& c) {
+    return c.dialect().isSqlServer() ? QStringLiteral(".BAK") : QStringLiteral(".db");
+}
+
+QString exitFile(const Connection& c, const QString& folder, const QDate& day) {
+    return folder + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) + extension(c);
+}
+
+QString failureMessage() { return QStringLiteral("数据库备份出现错误，请重新启动软件！"); }
+
+QString sqlServerStatement(const QString& catalogue) {
+    const QString name = Dialect::ident(catalogue.trimmed());
+    if (catalogue.trimmed().isEmpty() || name.isEmpty()) return {};
+    return QStringLiteral("backup database %1 to disk=?").arg(name);
+}
+
+void copyTo(const Connection& c, const QString& target, const QString& catalogue) {
+    if (!c.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
+    if (c.dialect().isSqlServer()) {
+        const QString sql = sqlServerStatement(catalogue);
+        if (sql.isEmpty()) throw DbError(QStringLiteral("没有设置数据库名称"));
+        c.exec(sql, {target});
+        return;
+    }
+    const QFileInfo fi(target);
+    if (!QDir().mkpath(fi.absolutePath())) throw DbError(QStringLiteral("无法创建备份文件夹"));
+    // VACUUM INTO refuses an existing file: write beside it, then replace.
+    const QString part = fi.absoluteFilePath() + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        c.exec(QStringLiteral("VACUUM INTO ?"), {part});
+    } catch (const DbError&) {
+        QFile::remove(part);
+        throw;
+    }
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        QFile::remove(part);
+        throw DbError(QStringLiteral("无法替换备份文件"));
+    }
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        throw DbError(QStringLiteral("无法写入备份文件"));
+    }
+}
+
+bool exitBackup() {
+    if (!dm) return false;
+    try {
+        copyTo(dm->ADOConnection1, exitFile(dm->ADOConnection1, dm->Backup, QDate::currentDate()), dm->ServerCatalogue);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+}  // namespace dbbackup

@@ -1,0 +1,49 @@
+#include "shell/OperatorLogin.h"
+
+#include "shell/Db.h"
+#include "shell/PasswordHash.h"
+#include "shell/Schema.h"
+
+Rights Rights::all() {
+    Rights r;
+    for (const auto& f : schema::rightFlags()) r.grant(f);
+    return r;
+}
+
+QString LoginResult::message() const {
+    switch (outcome) {
+    case EmptyName: return QStringLiteral("请选择用户名！");
+    case WrongPassword: return QStringLiteral("密码输入错误！");
+    case Accepted: break;
+    }
+    return {};
+}
+
+LoginResult checkLogin(const Connection& c, const QString& name, const QString& password) {
+    LoginResult r;
+    if (name.isEmpty()) {
+        r.outcome = LoginResult::EmptyName;
+        return r;
+    }
+    const QStringList& flags = schema::rightFlags();
+    QStringList cols{QStringLiteral("[用户名]"), QStringLiteral("[密码]")};
+    for (const auto& f : flags) cols << Dialect::ident(f);
+    const QString typed = password.trimmed();
+    try {
+        const auto rows = c.rows(QStringLiteral("select %1 from [管理员] where [用户名]=? order by [ID]")
+                                     .arg(cols.join(QLatin1Char(','))),
+                                 {name});
+        for (const auto& row : rows) {
+            // Exactly as typed, whatever the database's collation says.
+            if (asText(row[0]) != name || !password::verify(typed, asText(row[1]))) continue;
+            r.outcome = LoginResult::Accepted;
+            for (int i = 0; i < flags.size(); ++i)
+                if (row[i + 2].toInt() != 0) r.rights.grant(flags[i]);
+            return r;
+        }
+    } catch (const DbError&) {
+        // An unreadable operator table admits nobody.
+    }
+    r.outcome = LoginResult::WrongPassword;
+    return r;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The check of an operator's login against the operator table 管理员, and the rights the
+// operator gets: the 25 right flags of the table (schema::rightFlags()).
+
+#include <QSet>
+#include <QString>
+
+class Connection;
+
+// The right flags an operator holds.
+class Rights {
+public:
+    Rights() = default;
+    static Rights all();
+    void grant(const QString& flag) { flags_.insert(flag); }
+    // An empty flag means "open to every operator".
+    bool has(const QString& flag) const { return flag.isEmpty() || flags_.contains(flag); }
+    int count() const { return static_cast<int>(flags_.size()); }
+
+private:
+    QSet<QString> flags_;
+};
+
+struct LoginResult {
+    enum Outcome { Accepted, EmptyName, WrongPassword };
+    Outcome outcome = WrongPassword;
+    Rights rights;
+    // The message to show for a refusal (empty when accepted).
+    QString message() const;
+};
+
+// Checks a login as typed: an empty name is refused first ("请选择用户名！"); the name must
+// equal a 管理员.用户名 exactly and the trimmed password must match that operator's stored
+// hash ("密码输入错误！" otherwise, also for an unknown name). Of several operators with the
+// same name, the first whose password matches is taken. A database error refuses the login.
+LoginResult checkLogin(const Connection& c, const QString& name, const QString& password);

@@ -1,0 +1,86 @@
+#include "shell/findtySelDlg.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "shell/DataSet.h"
+#include "shell/DataSetModel.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
+
+TfrmFindTySel* frmFindTySel = nullptr;
+
+TfrmFindTySel::TfrmFindTySel(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmFindTySel"));
+    setWindowTitle(QStringLiteral("选择列值"));
+    resize(260, 320);
+
+    DBGridEh1 = ui::named<QTableView>(this, "DBGridEh1");
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    DBGridEh1->verticalHeader()->setVisible(false);
+    connect(DBGridEh1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.isValid()) choose();
+    });
+
+    footer = ui::named<QLabel>(this, "footer");
+    footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    footer->setFrameShape(QFrame::StyledPanel);
+
+    SpeedButton1 = ui::named<QToolButton>(this, "SpeedButton1", QStringLiteral("确定"));
+    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmFindTySel::choose);
+    SpeedButton2 = ui::named<QToolButton>(this, "SpeedButton2", QStringLiteral("取消"));
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
+        Ok = false;
+        reject();
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(footer);
+    layout->addLayout(buttons);
+}
+
+void TfrmFindTySel::showEvent(QShowEvent* e) {
+    Ok = false;
+    QDialog::showEvent(e);
+}
+
+bool TfrmFindTySel::pick(DataSet* values, const QString& field, const QPoint& topLeft) {
+    values_ = values;
+    field_ = field;
+    QItemSelectionModel* oldSelection = DBGridEh1->selectionModel();
+    DataSetModel* oldModel = model_;
+    model_ = new DataSetModel(values, this);
+    model_->setColumns({field});
+    DBGridEh1->setModel(model_);
+    delete oldSelection;
+    delete oldModel;
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& i) {
+                if (values_ && i.isValid()) values_->moveTo(i.row());
+            });
+    if (values->recordCount() > 0) DBGridEh1->selectRow(0);
+    footer->setText(QString::number(values->recordCount()));
+    move(topLeft);
+    windows::execModal(this);
+    return Ok;
+}
+
+QVariant TfrmFindTySel::chosen() const { return values_ ? values_->value(field_) : QVariant(); }
+
+void TfrmFindTySel::choose() {
+    Ok = true;
+    accept();
+}

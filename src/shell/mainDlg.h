@@ -1,0 +1,144 @@
+#pragma once
+// The main window: menus, the top buttons, the picture buttons with the function keys F1 to
+// F12, the background picture, the operator's status line. It opens every other window,
+// always through open() (created once on first use, handed to the skin engine, placed,
+// shown modal or modeless). Closing it goes through the exit dialog.
+
+#include <QDate>
+#include <QDialog>
+#include <QHash>
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <type_traits>
+
+#include "shell/MainLists.h"
+#include "shell/OperatorLogin.h"
+#include "shell/Windows.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// One entry of the main menu (or an action without a menu, such as 今日数据).
+struct MainEntry {
+    QString menu;      // objectName of the menu; empty for an action outside the menu bar
+    QString submenu;   // caption of the submenu, or empty
+    QString name;      // objectName of the QAction
+    QString caption;
+    QString right;     // right flag of 管理员 the entry needs; empty = every operator
+};
+
+class Tfrmmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tfrmmain(QWidget* parent = nullptr);
+
+    enum class Show { Modal, Modeless };
+    enum class Place { Default, Corner, ScreenOrigin };
+    struct OpenOptions {
+        Show show = Show::Modal;
+        Place place = Place::Default;
+        bool skin = true;  // hand a new window to the skin engine
+    };
+
+    // Opens the window of `slot`: creates it on first use (owned by the application), hands a
+    // new window to the skin engine, lets `prepare` set it up, places it and shows it.
+    template <typename W>
+    W* open(W*& slot, OpenOptions o = {}, const std::type_identity_t<std::function<void(W*)>>& prepare = {}) {
+        const bool created = !slot;
+        windows::ensure(slot);
+        present(slot, created, o, prepare ? std::function<void()>([&] { prepare(slot); }) : std::function<void()>());
+        return slot;
+    }
+    // A query window on a list of the main window (the today lists, the card-expiry list):
+    // its ADOQuery1 (a DataSet*) is reopened on `q`, the caption set, the window shown modally.
+    template <typename W>
+    W* showList(W*& slot, const mainlists::ListQuery& q) {
+        return open(slot, {}, std::function<void(W*)>([&q](W* w) {
+            w->ADOQuery1->close();
+            w->ADOQuery1->open(q.sql, q.params);
+            w->setWindowTitle(q.caption);
+        }));
+    }
+    // 新增书籍, 新增期刊, 新增读者: the list window's ADOQuery1 (a DataSet*) gets the new row
+    // with its presets, and the add window, captioned for adding, edits it modally.
+    template <typename L, typename A>
+    A* addNewRow(L* list, A*& add, mainlists::NewRow kind) {
+        mainlists::prepareNewRow(*list->ADOQuery1, kind, QDate::currentDate());
+        return open(add, {}, std::function<void(A*)>([kind](A* w) { w->setWindowTitle(mainlists::newRowCaption(kind)); }));
+    }
+
+    // The same for a window that already exists (created at start-up or by its caller).
+    void present(QWidget* w, bool created, OpenOptions o, const std::function<void()>& prepare = {});
+
+    // The screen position of the top-left corner of the background picture.
+    QPoint image1Corner() const;
+
+    // Copy of the data module's date delimiter, taken at every showing.
+    QString DateQuote;
+
+    QFrame* Panel1 = nullptr;
+    QLabel* Image2 = nullptr;
+    QFrame* Panel2 = nullptr;
+    QLabel* Image3 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QLabel* Image1 = nullptr;
+    QFrame* Panel4 = nullptr;
+    QLabel* Label1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    // The menu entries of the main window, their menus and right flags.
+    static const QVector<MainEntry>& entries();
+    // The column each group-statistics entry passes to its window's bt routine.
+    static const QHash<QString, QString>& groupStatistics();
+    QAction* entry(const QString& name) const { return actions_.value(name); }
+    QMenu* menu(const QString& name) const { return menus_.value(name); }
+    QList<QToolButton*> topButtons() const { return topButtons_; }
+    QList<QToolButton*> pictureButtons() const { return pictureButtons_; }
+
+    // Done by the login before the window shows: Tc = 1 hides 【帮助】, 【选择皮肤】 and
+    // the status line; the caption becomes the library name; entries of rights the operator
+    // lacks are disabled.
+    void prepareForOperator(int tc, const QString& libraryName, const Rights& rights);
+    void applyRights(const Rights& rights);
+
+    void FormShow();
+    // Asks the exit dialog; true when the window may close.
+    bool FormCloseQuery();
+
+    // 更改背景图片 with the picture file already chosen; false when it could not be used.
+    bool changeBackground(const QString& file);
+    // Chooses the background picture; tests replace it. Returns an empty name when cancelled.
+    std::function<QString()> pictureChooser;
+    // Chooses the backup file name (without extension); tests replace it.
+    std::function<QString(const QString& folder, const QString& proposed, const QString& filter)> backupChooser;
+
+    void backupFromMenu();
+    void restoreFromMenu();
+    void selectSkin(const QString& file);  // "无" = no skin
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildPanels();
+    void connectEntries();
+    void on(const QString& name, std::function<void()> f);
+    void startTool(const QString& key, const QStringList& candidates, const QString& what);
+    void loadBackground();
+
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QMenu*> menus_;
+    QList<QToolButton*> topButtons_;
+    QList<QToolButton*> pictureButtons_;
+};
+
+extern Tfrmmain* frmmain;

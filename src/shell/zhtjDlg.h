@@ -1,0 +1,38 @@
+#pragma once
+// The saved conditions of one table list (table 查询条件): the librarian opens or deletes one.
+
+#include <QDialog>
+
+class DataSet;
+class DataSetModel;
+class QTableView;
+class QToolButton;
+
+class TfrmZhtj : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmZhtj(QWidget* parent = nullptr);
+
+    // Set by the builder before showing: the conditions offered are those saved for it.
+    QString TableName;
+    bool Ok = false;
+    // The current row's 条件内容 (when Ok).
+    QString content() const;
+
+    DataSet* ADOQuery1 = nullptr;
+    QTableView* DBGridEh1 = nullptr;
+    QToolButton* SpeedButton7 = nullptr;  // 打开
+    QToolButton* SpeedButton5 = nullptr;  // 删除
+    QToolButton* SpeedButton4 = nullptr;  // 关闭
+
+protected:
+    void showEvent(QShowEvent* e) override;  // FormShow
+
+private:
+    void openCurrent();
+    void deleteCurrent();
+
+    DataSetModel* model_ = nullptr;
+};
+
+extern TfrmZhtj* frmZhtj;

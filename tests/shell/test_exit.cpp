@@ -1,0 +1,241 @@
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <openssl/evp.h>
+
+#include "shell/AutoUpgrade.h"
+#include "shell/DbBackup.h"
+#include "shell/dmdal.h"
+#include "shell/exitDlg.h"
+#include "shell/loginDlg.h"
+#include "shell/mainDlg.h"
+#include "support/ShellWindows.h"
+#include "support/TestHome.h"
+
+namespace {
+
+// Opens `file` as a database of its own and counts the rows of a table.
+int rowsIn(const QString& file, const QString& table) {
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "backupcheck");
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec("select count(*) from [" + table + "]") && q.next()) n = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("backupcheck");
+    return n;
+}
+
+void addBooks(int n) {
+    for (int i = 0; i < n; ++i)
+        dm->ADOConnection1.exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)",
+                                {QString("B%1").arg(i), QString("书%1").arg(i)});
+}
+
+// Answers the exit dialog with a button, Esc, or its title bar (nullptr).
+void answerExit(const char* button) {
+    windows::setModalRunner([button](QDialog* d) {
+        auto* e = qobject_cast<TfrmExit*>(d);
+        QVERIFY(e);
+        QCOMPARE(e->ExitChoice, QStringLiteral("直接退出"));
+        if (!button) e->close();
+        else if (QByteArray(button) == "Esc") QTest::keyClick(e, Qt::Key_Escape);
+        else e->findChild<QPushButton*>(button)->click();
+    });
+}
+
+QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+
+}  // namespace
+
+class TestExit : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { windows::setModalRunner({}); }
+
+    void exitChoices_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("直接退出") << "Button1" << true << false;
+        QTest::newRow("备份退出") << "Button2" << true << true;
+        QTest::newRow("取消退出") << "Button3" << false << false;
+        QTest::newRow("Esc cancels") << "Esc" << false << false;
+        QTest::newRow("title bar exits") << "" << true << false;
+    }
+    void exitChoices() {
+        QFETCH(QString, button);
+        QFETCH(bool, closes);
+        QFETCH(bool, backup);
+        TestHome home;
+        home.createDm();
+        addBooks(3);
+        QFile::remove(home.file("database/bookls.txt"));
+        QFile layout(home.file("database/bookls.txt"));
+        QVERIFY(layout.open(QIODevice::WriteOnly));
+        layout.close();
+        ShellWindows w(home);
+        const QByteArray b = button.toLatin1();
+        answerExit(button.isEmpty() ? nullptr : b.constData());
+        frmmain->close();
+        QCOMPARE(frmmain->isVisible(), !closes);
+        QCOMPARE(frmExit->windowTitle(), QStringLiteral("退出选项"));
+        // Closing the main window closes the login window, which moves the layouts back.
+        QCOMPARE(QFile::exists(home.file("database/book.txt")), closes);
+        const QString file = home.file("backup/" + today() + ".db");
+        QCOMPARE(QFile::exists(file), backup);
+        if (backup) QCOMPARE(rowsIn(file, "书籍资料"), 3);
+        QVERIFY(home.messages.shown.isEmpty());
+    }
+
+    // A second exit backup of the day replaces the first with the newer state.
+    void exitBackupReplacesTheDaysFile() {
+        TestHome home;
+        home.setIni("setnet", "backup", home.file("elsewhere/bk"));
+        home.createDm();
+        addBooks(2);
+        QVERIFY(dbbackup::exitBackup());
+        dm->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('X')");
+        QVERIFY(dbbackup::exitBackup());
+        const QString file = home.file("elsewhere/bk/" + today() + ".db");
+        QCOMPARE(rowsIn(file, "书籍资料"), 3);
+        QVERIFY(!QFile::exists(file + ".part"));
+    }
+
+    void exitBackupFailureIsReported() {
+        TestHome home;
+        QFile blocker(home.file("notafolder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        home.setIni("setnet", "backup", home.file("notafolder/backup"));
+        home.createDm();
+        ShellWindows w(home);
+        answerExit("Button2");
+        frmmain->close();
+        QVERIFY(!frmmain->isVisible());  // the program still ends
+        QCOMPARE(home.messages.texts(), QStringList{"数据库备份出现错误，请重新启动软件！"});
+        QCOMPARE(home.messages.shown.first().kind, msg::Kind::Error);
+    }
+
+    void menuBackup() {
+        TestHome home;
+        home.createDm();
+        addBooks(4);
+        ShellWindows w(home);
+        QString folder, proposed, filter;
+        frmmain->backupChooser = [&](const QString& f, const QString& p, const QString& x) {
+            folder = f;
+            proposed = p;
+            filter = x;
+            return home.file("backup/mine");
+        };
+        frmmain->entry("actBackup")->trigger();
+        QCOMPARE(folder, home.file("backup"));
+        QCOMPARE(proposed, today());
+        QCOMPARE(filter, QStringLiteral("*.db"));
+        const QString file = home.file("backup/mine.db");
+        QCOMPARE(home.messages.texts(), QStringList{"备份文件成功！文件路径为：" + file});
+        QCOMPARE(rowsIn(file, "书籍资料"), 4);
+        QCOMPARE(rowsIn(file, "管理员"), 1);
+
+        // Cancelled: nothing; a folder that cannot be written: the error, not success.
+        home.messages.clear();
+        frmmain->backupChooser = [](const QString&, const QString&, const QString&) { return QString(); };
+        frmmain->entry("actBackup")->trigger();
+        QVERIFY(home.messages.shown.isEmpty());
+        QFile blocker(home.file("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        frmmain->backupChooser = [&](const QString&, const QString&, const QString&) { return home.file("blocker/x"); };
+        frmmain->entry("actBackup")->trigger();
+        QCOMPARE(home.messages.texts(), QStringList{"数据库备份出现错误，请重新启动软件！"});
+    }
+
+    void backupFileNames() {
+        TestHome home;
+        home.createDm();
+        QCOMPARE(dbbackup::extension(dm->ADOConnection1), QStringLiteral(".db"));
+        QCOMPARE(dbbackup::exitFile(dm->ADOConnection1, "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
+        QCOMPARE(dm->Backup, home.path() + "/backup");
+        QCOMPARE(dbbackup::sqlServerStatement("library2024"), QStringLiteral("backup database [library2024] to disk=?"));
+        QVERIFY(dbbackup::sqlServerStatement("x];drop table t;--").isEmpty());
+        QVERIFY(dbbackup::sqlServerStatement("").isEmpty());
+    }
+
+    void upgradeVersions_data() {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("13.0") << "13.0" << true;
+        QTest::newRow("12.10") << "12.10" << true;
+        QTest::newRow("12.9.1") << "12.9.1" << true;
+        QTest::newRow("same") << "12.9" << false;
+        QTest::newRow("older") << "12.8" << false;
+        QTest::newRow("garbage") << "abc" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void upgradeVersions() {
+        QFETCH(QString, offered);
+        QFETCH(bool, newer);
+        QCOMPARE(AutoUpgrader::isNewer(offered, AutoUpgrader::version()), newer);
+    }
+
+    // Only a download whose hash and signature verify is installed, and only with a yes.
+    void upgradePackage() {
+        TestHome home;
+        EVP_PKEY* key = nullptr;
+        EVP_PKEY_CTX* kctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+        QVERIFY(EVP_PKEY_keygen_init(kctx) == 1 && EVP_PKEY_keygen(kctx, &key) == 1);
+        EVP_PKEY_CTX_free(kctx);
+        QByteArray pub(32, '\0');
+        size_t publen = 32;
+        QVERIFY(EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(pub.data()), &publen) == 1);
+        const QByteArray package("new program bytes");
+        QByteArray sig(64, '\0');
+        size_t siglen = 64;
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        QVERIFY(EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1);
+        QVERIFY(EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &siglen,
+                               reinterpret_cast<const unsigned char*>(package.constData()), package.size()) == 1);
+        EVP_MD_CTX_free(ctx);
+        EVP_PKEY_free(key);
+        const QString sha = QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex();
+
+        QVERIFY(AutoUpgrader::verifyPackage(package, sha, sig.toBase64(), pub.toBase64()));
+        QVERIFY(!AutoUpgrader::verifyPackage(package + "x", sha, sig.toBase64(), pub.toBase64()));
+        QByteArray badSig = sig;
+        badSig[0] = char(badSig[0] ^ 1);
+        QVERIFY(!AutoUpgrader::verifyPackage(package, sha, badSig.toBase64(), pub.toBase64()));
+        QVERIFY(!AutoUpgrader::verifyPackage(package, sha, sig.toBase64(), QString()));
+
+        home.setIni("upgrade", "publickey", QString::fromLatin1(pub.toBase64()));
+        home.createDm();
+        AutoUpgrader up;
+        const QString target = home.file("library");
+        up.setInstallTarget(target);
+        const QByteArray info = "version=13.1\nfile=http://127.0.0.1:9/library\nsha256=" + sha.toLatin1() +
+                                "\nsignature=" + sig.toBase64() + "\n";
+        home.messages.answers = {false};
+        up.handleInfo(info);  // the librarian says no: nothing is fetched or installed
+        QCOMPARE(home.messages.texts(), QStringList{AutoUpgrader::upgradeMessage()});
+        QVERIFY(!up.handlePackage(package + "tampered"));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(up.handlePackage(package));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), package);
+    }
+};
+
+QTEST_MAIN(TestExit)
+#include "test_exit.moc"

@@ -1,0 +1,314 @@
+#include <QComboBox>
+#include <QDateEdit>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "shell/ProgramMain.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "shell/findtyDlg.h"
+#include "shell/findtySelDlg.h"
+#include "shell/zhtjDlg.h"
+#include "support/TestHome.h"
+
+namespace {
+
+// Acts in the modal windows opened during a test, one step per window in order; a window
+// without a step is cancelled. Records the captions of the windows opened.
+struct ModalScript {
+    QList<std::function<void(QDialog*)>> steps;
+    QStringList opened;
+    windows::ModalRunner previous;
+    ModalScript() {
+        previous = windows::setModalRunner([this](QDialog* d) {
+            opened << d->windowTitle();
+            if (steps.isEmpty()) d->reject();
+            else steps.takeFirst()(d);
+        });
+    }
+    ~ModalScript() { windows::setModalRunner(previous); }
+};
+
+void typeName(ModalScript& s, const QString& name) {
+    s.steps << [name](QDialog* d) {
+        auto* input = qobject_cast<QInputDialog*>(d);
+        QVERIFY(input);
+        QCOMPARE(input->labelText(), QString("输入要保存的条件名称：　　　　　"));
+        input->setTextValue(name);
+        input->accept();
+    };
+}
+
+}  // namespace
+
+class TestFindTy : public QObject {
+    Q_OBJECT
+private:
+    TestHome* home = nullptr;
+    TfrmFindTy* f = nullptr;
+    const Connection& c() { return dm->ADOConnection1; }
+
+    void open(const QString& tables) {
+        f->hide();
+        f->TableName = tables;
+        f->show();
+    }
+    void choose(const QString& label, const QString& op = {}) {
+        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(label));
+        if (!op.isEmpty()) f->ComboBox2->setCurrentIndex(f->ComboBox2->findText(op));
+    }
+    void add(const QString& label, const QString& op, const QString& value, const QString& relation = "并且") {
+        choose(label, op);
+        f->ComboBox4->setCurrentText(relation);
+        if (f->builder().field(label)->line == query::Line::Date)
+            f->DateTimePicker1->setDate(QDate::fromString(value, "yyyy-MM-dd"));
+        else if (f->builder().field(label)->line == query::Line::Number)
+            f->Edit2->setText(value);
+        else
+            f->Edit1->setText(value);
+        f->SpeedButton1->click();
+    }
+    QString saved(const QString& column) {
+        return c().scalar("select [" + column + "] from [查询条件]").toString();
+    }
+
+private slots:
+    void init() {
+        home = new TestHome;
+        home->createDm();
+        f = windows::ensure(frmFindTy);
+    }
+    void cleanup() {
+        f->hide();
+        delete home;
+        home = nullptr;
+    }
+
+    void rowsChecksAndConfirm() {
+        open("书籍资料");
+        QCOMPARE(f->windowTitle(), QString("查询"));
+        QVERIFY(f->Memo1->isReadOnly());
+        f->SpeedButton5->click();
+        f->SpeedButton1->click();
+        choose("书籍价格");
+        f->SpeedButton1->click();
+        f->ComboBox2->setCurrentIndex(f->ComboBox2->findText(">="));
+        f->SpeedButton1->click();
+        f->Edit2->setText("十元");
+        f->SpeedButton1->click();
+        QCOMPARE(home->messages.texts(), (QStringList{"查询条件不能为空！", "请选择查询字段！", "请选择比较符！",
+                                                       "请输入查询值！", "查询值必须是数字！"}));
+        QVERIFY(!f->Ok);
+        QVERIFY(f->builder().rows().isEmpty());
+
+        // Text columns start on "模糊匹配"; numbers and dates on no operator.
+        choose("书籍名称");
+        QCOMPARE(f->ComboBox2->currentText(), QString("模糊匹配"));
+        QVERIFY(!f->Edit1->isHidden() && f->Edit2->isHidden() && f->DateTimePicker1->isHidden());
+        choose("入库时间");
+        QCOMPARE(f->ComboBox2->currentText(), QString());
+        QVERIFY(f->Edit1->isHidden() && !f->DateTimePicker1->isHidden());
+
+        home->messages.clear();
+        add("书籍名称", "模糊匹配", "数据", "并且");
+        QCOMPARE(f->Edit1->text(), QString());
+        add("书籍价格", ">=", "10", "或者");
+        add("入库时间", "<", "2024-01-01", "或者");
+        add("作者信息", "=", "张三", "并且");
+        QVERIFY(home->messages.shown.isEmpty());
+        QCOMPARE(f->ListView1->topLevelItemCount(), 4);
+        QCOMPARE(f->ListView1->topLevelItem(1)->text(0) + f->ListView1->topLevelItem(1)->text(1) +
+                     f->ListView1->topLevelItem(1)->text(2) + f->ListView1->topLevelItem(1)->text(3),
+                 QString("书籍价格>=10或者"));
+
+        // A double-click deletes the selected row and rebuilds the text.
+        QTreeWidgetItem* last = f->ListView1->topLevelItem(3);
+        const QPoint at = f->ListView1->visualItemRect(last).center();
+        QTest::mouseClick(f->ListView1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f->ListView1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(f->ListView1->topLevelItemCount(), 3);
+        QCOMPARE(f->Memo1->toPlainText(),
+                 QString("书籍名称 模糊匹配 '数据' 并且 书籍价格 >= 10 或者 入库时间 < '2024-01-01'"));
+
+        f->SpeedButton3->click();
+        QCOMPARE(home->messages.last(), QString("请选择要排序的字段！"));
+        f->ComboBox3->setCurrentIndex(f->ComboBox3->findText("书籍名称"));
+        f->ComboBox5->setCurrentText("降序");
+        f->SpeedButton3->click();
+        f->ComboBox3->setCurrentIndex(f->ComboBox3->findText("书籍编号"));
+        f->ComboBox5->setCurrentText("升序");
+        f->SpeedButton3->click();
+        QCOMPARE(f->ListBox1->item(1)->text(), QString(",书籍编号"));
+
+        f->SpeedButton5->click();
+        QVERIFY(f->Ok);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(f->Condition.sql, QString("([书籍名称] like ? and [书籍价格]>=? or [入库时间]<?)"));
+        QCOMPARE(f->Condition.params, (Params{"%数据%", qlonglong(10), "2024-01-01"}));
+        QCOMPARE(f->OrderedCondition.sql, f->Condition.sql + " order by [书籍名称] desc,[书籍编号]");
+
+        // The next showing starts clean.
+        open("书籍资料");
+        QVERIFY(!f->Ok);
+        QVERIFY(f->Condition.isEmpty() && f->OrderedCondition.isEmpty());
+        QCOMPARE(f->ListView1->topLevelItemCount(), 0);
+        QCOMPARE(f->ListBox1->count(), 0);
+        QVERIFY(f->Memo1->toPlainText().isEmpty());
+        QCOMPARE(f->ComboBox1->currentIndex(), -1);
+        QCOMPARE(f->DateTimePicker1->date(), QDate::currentDate());
+    }
+
+    void booleanColumnRefusedAtOperator() {
+        open("管理员");
+        QVERIFY(f->ComboBox1->findText("密码") < 0);
+        choose("系统设置");
+        QCOMPARE(f->ComboBox2->count(), 0);
+        f->Edit1->setText("1");
+        f->SpeedButton1->click();
+        QCOMPARE(home->messages.texts(), QStringList{"请选择比较符！"});
+        QVERIFY(f->builder().rows().isEmpty());
+    }
+
+    void callerRunsTheCondition() {
+        c().exec("insert into [书籍资料]([书籍编号],[书籍名称],[书籍价格]) values('B1','甲',5),('B2','乙',20),('B3','丙',30)");
+        ModalScript script;
+        script.steps << [this](QDialog*) {
+            add("书籍价格", ">", "10", "并且");
+            add("书籍名称", "<>", "丙");
+            f->SpeedButton5->click();
+        };
+        TfrmFindTy* w = windows::ensure(frmFindTy);
+        w->TableName = "书籍资料";
+        windows::execModal(w);
+        QVERIFY(w->Ok);
+        const auto rows = c().rows("select [书籍编号] from [书籍资料] where " + w->Condition.sql, w->Condition.params);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0].toString(), QString("B2"));
+    }
+
+    void valuePickerLimits() {
+        c().exec("insert into [书籍资料]([书籍编号],[书籍名称],[中图分类]) values('B1','甲','I247'),('B2','乙','TP3'),('B3','丙','TP3')");
+        ModalScript script;
+        open("书籍资料,读者资料,书籍借阅清单");
+        f->SpeedButton2->click();
+        QCOMPARE(home->messages.texts(), QStringList{"请选择查询字段！"});
+        choose("书籍名称");
+        f->SpeedButton2->click();
+        QVERIFY(script.opened.isEmpty());
+        choose("读者类型");  // no readers: an empty list opens nothing
+        f->SpeedButton2->click();
+        QVERIFY(script.opened.isEmpty());
+
+        choose("中图分类");
+        script.steps << [](QDialog* d) {
+            auto* sel = qobject_cast<TfrmFindTySel*>(d);
+            QVERIFY(sel);
+            QCOMPARE(sel->findChild<QLabel*>("footer")->text(), QString("2"));
+            QCOMPARE(sel->DBGridEh1->model()->data(sel->DBGridEh1->model()->index(1, 0)).toString(), QString("TP3"));
+            sel->DBGridEh1->selectRow(1);
+            sel->SpeedButton1->click();
+        };
+        script.steps << [](QDialog* d) { qobject_cast<TfrmFindTySel*>(d)->SpeedButton2->click(); };
+        f->SpeedButton2->click();
+        QCOMPARE(f->Edit1->text(), QString("TP3"));
+        f->Edit1->setText("I2");
+        f->SpeedButton2->click();
+        QCOMPARE(f->Edit1->text(), QString("I2"));
+        QCOMPARE(script.opened, (QStringList{"选择列值", "选择列值"}));
+        QVERIFY(!frmFindTySel->Ok);
+    }
+
+    void saveLoadAndDelete() {
+        ModalScript script;
+        open("书籍资料");
+        f->SpeedButton7->click();
+        QCOMPARE(home->messages.texts(), QStringList{"查询条件不能为空！"});
+        add("书籍名称", "=", "It's -- 书", "或者");
+        add("书籍价格", "<", "9.5");
+        const QString text = f->Memo1->toPlainText();
+        const query::SqlCondition before = f->builder().condition(dm->dialect());
+
+        home->messages.clear();
+        typeName(script, "  ");
+        f->SpeedButton7->click();
+        typeName(script, "便宜书");
+        f->SpeedButton7->click();
+        typeName(script, "便宜书");
+        f->SpeedButton7->click();
+        QCOMPARE(home->messages.texts(), (QStringList{"查询条件保存成功！", "此名称已经存在！请保存为其他名称！"}));
+        QCOMPARE(home->messages.shown[0].kind, msg::Kind::Information);
+        QCOMPARE(c().scalar("select count(*) from [查询条件]").toInt(), 1);
+        QCOMPARE(saved("表名称"), QString("书籍资料"));
+        QVERIFY(!saved("条件内容").contains("where") && !saved("条件内容").contains("?"));
+
+        // The same name under another table list is a different condition.
+        open("书籍资料,读者资料");
+        add("读者类型", "=", "学生");
+        typeName(script, "便宜书");
+        f->SpeedButton7->click();
+        QCOMPARE(c().scalar("select count(*) from [查询条件]").toInt(), 2);
+
+        // Loaded back into a fresh showing: the rows, the text and the condition.
+        open("书籍资料");
+        script.steps << [](QDialog* d) {
+            auto* z = qobject_cast<TfrmZhtj*>(d);
+            QVERIFY(z);
+            QCOMPARE(z->DBGridEh1->model()->rowCount(), 1);
+            z->SpeedButton7->click();
+        };
+        f->SpeedButton8->click();
+        QCOMPARE(f->ListView1->topLevelItemCount(), 2);
+        QCOMPARE(f->Memo1->toPlainText(), text);
+        f->SpeedButton5->click();
+        QVERIFY(f->Ok);
+        QCOMPARE(f->Condition.sql, before.sql);
+        QCOMPARE(f->Condition.params, before.params);
+
+        // Stored text that is not a saved condition never becomes SQL.
+        c().exec("update [查询条件] set [条件内容]=? where [表名称]='书籍资料'", {"1=1) or (1=1"});
+        open("书籍资料");
+        add("书籍名称", "=", "x");
+        home->messages.clear();
+        script.steps << [](QDialog* d) { qobject_cast<TfrmZhtj*>(d)->SpeedButton7->click(); };
+        f->SpeedButton8->click();
+        QCOMPARE(home->messages.texts(), QStringList{"此查询条件无法打开！"});
+        QCOMPARE(f->builder().rows().size(), 1);
+
+        // Delete: No keeps the row, Yes removes it; an empty list opens nothing.
+        home->messages.clear();
+        home->messages.answers = {false, true};
+        auto remove = [](QDialog* d) { qobject_cast<TfrmZhtj*>(d)->SpeedButton5->click(); };
+        script.steps << remove;
+        f->SpeedButton8->click();
+        QCOMPARE(c().scalar("select count(*) from [查询条件]").toInt(), 2);
+        script.steps << remove;
+        f->SpeedButton8->click();
+        QCOMPARE(c().scalar("select count(*) from [查询条件] where [表名称]='书籍资料'").toInt(), 0);
+        QCOMPARE(home->messages.texts(), (QStringList{"是否确定删除当前查询条件？", "是否确定删除当前查询条件？"}));
+        script.steps << [](QDialog* d) { qobject_cast<TfrmZhtj*>(d)->SpeedButton7->click(); };
+        f->SpeedButton8->click();
+        QVERIFY(!frmZhtj->Ok);
+        QCOMPARE(frmZhtj->windowTitle(), QString("综合查询条件"));
+    }
+
+    void pickerCreatedAtStartup() {
+        delete frmFindTySel;
+        frmFindTySel = nullptr;
+        home->destroyDm();
+        createStartupObjects();
+        QVERIFY(dm);
+        QVERIFY(frmFindTySel);
+        QCOMPARE(frmFindTySel->windowTitle(), QString("选择列值"));
+        destroyStartupObjects();
+    }
+};
+
+QTEST_MAIN(TestFindTy)
+#include "test_findty.moc"

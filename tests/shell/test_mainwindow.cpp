@@ -1,0 +1,340 @@
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "shell/DataSet.h"
+#include "shell/MainLists.h"
+#include "shell/SkinEngine.h"
+#include "shell/dmdal.h"
+#include "shell/loginDlg.h"
+#include "shell/mainDlg.h"
+#include "support/ShellWindows.h"
+#include "support/TestHome.h"
+
+namespace {
+
+// A window of the kind the entries open, with some state to keep.
+class ProbeWindow : public QDialog {
+public:
+    ProbeWindow() {
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Edit1"));
+        resize(300, 200);
+    }
+    QLineEdit* edit;
+};
+ProbeWindow* probe = nullptr;
+
+// A list or query window with its query.
+class ProbeList : public QDialog {
+public:
+    ProbeList() : ADOQuery1(new DataSet(&dm->ADOConnection1, this)) {}
+    DataSet* ADOQuery1;
+};
+ProbeList* probeList = nullptr;
+
+QString iniValue(TestHome& home, const QString& key) {
+    QSettings s(home.file("set_ini/init_ini.ini"), QSettings::IniFormat);
+    return s.value(key).toString();
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() {
+        delete probe;
+        probe = nullptr;
+        delete probeList;
+        probeList = nullptr;
+        windows::setModalRunner({});
+    }
+
+    void allMenusAndEntries() {
+        TestHome home;
+        ShellWindows w(home);
+        const QStringList menus{"menuSysSet", "menuSysMan", "menuBasic", "menuQuery", "menuToday", "menuRanking",
+                                "menuBarcode", "menuMaintain", "menuSms", "menuSkin", "menuHelp"};
+        for (const auto& m : menus) QVERIFY2(frmmain->menu(m), qPrintable(m));
+        QCOMPARE(frmmain->entry("actBookLend")->text(), QStringLiteral("书籍借阅"));
+        QVERIFY(!frmmain->entry("actBookYb")->isVisible());
+        QCOMPARE(frmmain->topButtons().size(), 16);
+        QCOMPARE(frmmain->pictureButtons().size(), 12);
+        QCOMPARE(frmmain->PopupMenu1->actions().size(), 5);
+        QCOMPARE(Tfrmmain::groupStatistics().value("actQikanFenlei6"), QStringLiteral("期刊刊期"));
+    }
+
+    // Each function key and each picture button clicks its entry.
+    void functionKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("entry");
+        const char* entries[] = {"actBookLend", "actBookXuLend", "actBookReturn", "actQikanLend",
+                                 "actQikanXuLend", "actQikanReturn", "actAddBook", "actAddQikan",
+                                 "actAddReader", "actBookZx", "actQikanZx", "actAddFk"};
+        for (int i = 0; i < 12; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("F%1").arg(i + 1))) << int(Qt::Key_F1 + i) << QString(entries[i]);
+    }
+    void functionKeys() {
+        QFETCH(int, key);
+        QFETCH(QString, entry);
+        TestHome home;
+        ShellWindows w(home);
+        QSignalSpy spy(frmmain->entry(entry), &QAction::triggered);
+        QApplication::setActiveWindow(frmmain);
+        QVERIFY(QTest::qWaitForWindowActive(frmmain));
+        QTest::keyClick(frmmain, Qt::Key(key));
+        QCOMPARE(spy.count(), 1);
+        frmmain->pictureButtons()[key - Qt::Key_F1]->click();
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void topButtons_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("书籍管理") << 0 << "actBookMan";
+        QTest::newRow("超期查询") << 7 << "actShowCq";
+        QTest::newRow("今日数据") << 11 << "actToday";
+        QTest::newRow("资金汇总") << 12 << "actFaKuan";
+        QTest::newRow("视频照相") << 14 << "actCamera";
+    }
+    void topButtons() {
+        QFETCH(int, index);
+        QFETCH(QString, entry);
+        TestHome home;
+        ShellWindows w(home);
+        QSignalSpy spy(frmmain->entry(entry), &QAction::triggered);
+        frmmain->topButtons()[index]->click();
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void popupEntriesClickRankings() {
+        TestHome home;
+        ShellWindows w(home);
+        QSignalSpy spy(frmmain->entry("actReaderSortDep"), &QAction::triggered);
+        frmmain->PopupMenu1->actions().last()->trigger();
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // Opened twice: one window, at the corner of the background picture, its state kept.
+    void openModelessAtCorner() {
+        TestHome home;
+        ShellWindows w(home);
+        Tfrmmain::OpenOptions o{Tfrmmain::Show::Modeless, Tfrmmain::Place::Corner};
+        ProbeWindow* first = frmmain->open(probe, o);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->pos(), frmmain->image1Corner());
+        QVERIFY(frmlogin->se->holds(first));
+        first->edit->setText("kept");
+        first->move(5, 5);
+        first->hide();
+        int prepared = 0;
+        ProbeWindow* second = frmmain->open(probe, o, [&](ProbeWindow*) { ++prepared; });
+        QCOMPARE(second, first);
+        QCOMPARE(prepared, 1);
+        QCOMPARE(second->pos(), frmmain->image1Corner());
+        QCOMPARE(second->edit->text(), QStringLiteral("kept"));
+        QVERIFY(second->isVisible());
+    }
+
+    void openModal() {
+        TestHome home;
+        ShellWindows w(home);
+        int runs = 0;
+        windows::setModalRunner([&](QDialog* d) {
+            ++runs;
+            QCOMPARE(d, static_cast<QDialog*>(probe));
+            QVERIFY(d->isVisible());
+            d->accept();
+        });
+        frmmain->open(probe);
+        QCOMPARE(runs, 1);
+        QVERIFY(!probe->isVisible());
+        // A window made elsewhere is not handed to the skin engine again, and placed as asked.
+        frmmain->present(probe, false, {Tfrmmain::Show::Modal, Tfrmmain::Place::ScreenOrigin});
+        QCOMPARE(runs, 2);
+        QCOMPARE(probe->pos(), QPoint(0, 0));
+    }
+
+    void skinMenu() {
+        TestHome home;
+        home.installData();
+        home.setIni("SetUserInfo", "tc", 0);
+        ShellWindows w(home);
+        QVERIFY(!frmlogin->se->active());
+        frmmain->entry("actSkin2")->trigger();
+        QCOMPARE(iniValue(home, "skin/s"), QStringLiteral("mdd_spring.ssk"));
+        QVERIFY(frmlogin->se->active());
+        QVERIFY(frmlogin->se->styleSheet().contains("[skin=\"on\"]"));
+        QCOMPARE(frmmain->styleSheet(), frmlogin->se->styleSheet());
+        QCOMPARE(frmmain->Label1->property("skin").toString(), QStringLiteral("on"));
+        QVERIFY(!frmmain->topButtons()[0]->property("skin").isValid() ||
+                frmmain->topButtons()[0]->property("skin").toString().isEmpty());  // Tag 9999 keeps its look
+        frmmain->entry("actSkinNone")->trigger();
+        QCOMPARE(iniValue(home, "skin/s"), QStringLiteral("无"));
+        QVERIFY(!frmlogin->se->active());
+        QVERIFY(frmmain->styleSheet().isEmpty());
+    }
+
+    void changeBackground() {
+        TestHome home;
+        ShellWindows w(home);
+        QTemporaryDir elsewhere;
+        const QString src = elsewhere.filePath("花园.png");
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QVERIFY(img.save(src));
+        frmmain->pictureChooser = [&] { return src; };
+        frmmain->entry("actBackground")->trigger();
+        QVERIFY(QFile::exists(home.file("photo/花园.png")));
+        QCOMPARE(iniValue(home, "picturepath/pathstr"), QStringLiteral("花园.png"));
+        QCOMPARE(frmmain->Image1->pixmap().size(), QSize(40, 30));
+        // The next showing takes the picture from photo/.
+        img.fill(Qt::red);
+        QVERIFY(img.save(src));  // the original changes; the copy does not
+        frmmain->hide();
+        frmmain->show();
+        QCOMPARE(frmmain->Image1->pixmap().toImage().pixelColor(1, 1), QColor(Qt::darkGreen));
+
+        // A file that is no picture changes nothing.
+        QFile bad(elsewhere.filePath("x.jpg"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture");
+        bad.close();
+        frmmain->pictureChooser = [&] { return bad.fileName(); };
+        frmmain->entry("actBackground")->trigger();
+        QCOMPARE(iniValue(home, "picturepath/pathstr"), QStringLiteral("花园.png"));
+        QVERIFY(!QFile::exists(home.file("photo/x.jpg")));
+        QCOMPARE(home.messages.shown.size(), 1);
+    }
+
+    void showOverdueAtShowing_data() {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("是") << "是" << 1;
+        QTest::newRow("否") << "否" << 0;
+    }
+    void showOverdueAtShowing() {
+        QFETCH(QString, show);
+        QFETCH(int, opened);
+        TestHome home;
+        home.createDm();
+        dm->ADOConnection1.exec(QStringLiteral("update [参数设置] set [显示超期]=?"), {show});
+        ShellWindows w(home, false);
+        QSignalSpy spy(frmmain->entry("actShowCq"), &QAction::triggered);
+        QVERIFY(w.login("admin", "52716"));
+        QCOMPARE(spy.count(), opened);
+        QCOMPARE(frmmain->DateQuote, dm->DateQuote);
+    }
+
+    void restoreMessage() {
+        TestHome home;
+        ShellWindows w(home);
+        frmmain->entry("actRestore")->trigger();
+        QCOMPARE(home.messages.texts(),
+                 QStringList{"请使用《数据库还原工具》,在安装图书管理软件的文件夹下，还原时请关闭图书管理软件！"});
+        QCOMPARE(home.messages.shown.first().kind, msg::Kind::Information);
+    }
+
+    // The helpers later windows are opened with: a list on its own query, a new row.
+    void listAndNewRowOpeners() {
+        TestHome home;
+        home.createDm();
+        dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期]) values ('R1','甲',?)",
+                                {QDate::currentDate().toString("yyyy-MM-dd")});
+        ShellWindows w(home);
+        QString seenCaption;
+        int seenRows = -1;
+        windows::setModalRunner([&](QDialog* d) {
+            seenCaption = d->windowTitle();
+            if (auto* l = dynamic_cast<ProbeList*>(d)) seenRows = l->ADOQuery1->recordCount();
+        });
+        frmmain->showList(probeList, mainlists::today("actTodayReaders", QDate::currentDate()));
+        QCOMPARE(seenRows, 1);
+        QVERIFY(seenCaption.endsWith(QStringLiteral("】 办证读者")));
+        frmmain->addNewRow(probeList, probe, mainlists::NewRow::Reader);
+        QCOMPARE(seenCaption, QStringLiteral("添加新读者"));
+        QCOMPARE(probeList->ADOQuery1->state(), DataSet::State::Insert);
+        QCOMPARE(probeList->ADOQuery1->text("读者状态"), QStringLiteral("正常"));
+    }
+
+    void newRowPresets_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("values");
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        QTest::newRow("book") << int(mainlists::NewRow::Book) << "添加新书籍资料"
+                              << QStringList{"入库时间", "在馆状态", "藏书总量", "馆内剩余"}
+                              << QStringList{today, "在馆", "1", "1"};
+        QTest::newRow("periodical") << int(mainlists::NewRow::Periodical) << "添加新期刊资料"
+                                    << QStringList{"入库时间", "在馆状态", "馆藏总量", "馆内剩余"}
+                                    << QStringList{today, "在馆", "1", "1"};
+        QTest::newRow("reader") << int(mainlists::NewRow::Reader) << "添加新读者"
+                                << QStringList{"办证日期", "读者状态", "押金金额", "无限制"}
+                                << QStringList{today, "正常", "0", "是"};
+    }
+    void newRowPresets() {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, values);
+        TestHome home;
+        home.createDm();
+        DataSet ds(&dm->ADOConnection1);
+        ds.open(QStringLiteral("select * from [读者类型]"));  // the list showed something else before
+        const auto k = mainlists::NewRow(kind);
+        mainlists::prepareNewRow(ds, k, QDate::currentDate());
+        QCOMPARE(ds.state(), DataSet::State::Insert);
+        QCOMPARE(ds.recordCount(), 1);
+        for (int i = 0; i < fields.size(); ++i) QCOMPARE(ds.text(fields[i]).remove(".0"), values[i]);
+        QCOMPARE(mainlists::newRowCaption(k), caption);
+    }
+
+    // Every today list runs on the database and finds the rows of the day only.
+    void todayLists() {
+        TestHome home;
+        home.createDm();
+        const Connection& c = dm->ADOConnection1;
+        const QDate day(2026, 5, 4);
+        const QString d = day.toString("yyyy-MM-dd");
+        const QString before = day.addDays(-1).toString("yyyy-MM-dd");
+        const QVariant book = c.insert("insert into [书籍资料] ([书籍编号],[书籍名称],[入库时间]) values ('B1','一',?)", {d});
+        c.exec("insert into [书籍资料] ([书籍编号],[书籍名称],[入库时间]) values ('B2','二',?)", {before});
+        const QVariant issue = c.insert("insert into [期刊资料] ([期刊编号],[期刊名称],[入库时间]) values ('Q1','刊',?)", {d});
+        c.exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期],[无限制],[截止日期]) values ('R1','甲',?,'否',?)",
+               {d, before});
+        c.exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期],[无限制],[截止日期]) values ('R2','乙',?,'是',?)",
+               {before, before});
+        c.exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) values ('R1',?,?,?)", {book, d, d});
+        c.exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期]) values ('R1',?,?,?)", {book, before, d});
+        c.exec("insert into [期刊借阅清单] ([读者索引],[期刊索引],[借阅日期],[应还日期]) values ('R1',?,?,?)", {issue, d, d});
+        c.exec("insert into [期刊归还清单] ([读者索引],[期刊索引],[借阅日期],[归还日期]) values ('R1',?,?,?)", {issue, before, d});
+        const QStringList entries{"actTodayBooks", "actTodayQikan", "actTodayReaders", "actTodayBookLend",
+                                  "actTodayBookReturn", "actTodayQikanLend", "actTodayQikanReturn"};
+        for (const auto& e : entries) {
+            const auto q = mainlists::today(e, day);
+            QVERIFY2(q.caption.startsWith("【2026-05-04】 "), qPrintable(e));
+            QCOMPARE(c.rows(q.sql, q.params).size(), 1);
+        }
+        QCOMPARE(mainlists::today("actTodayBooks", day).caption, QStringLiteral("【2026-05-04】 入库书籍"));
+        const auto expired = mainlists::expiredCards(day);
+        const auto rows = c.rows(expired.sql, expired.params);
+        QCOMPARE(rows.size(), 1);  // the unlimited card R2 is not listed
+        QCOMPARE(expired.caption, QStringLiteral("读者借阅证到期查询"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

@@ -1,0 +1,30 @@
+#include "support/ShellWindows.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "shell/ProgramMain.h"
+#include "shell/exitDlg.h"
+#include "shell/dmdal.h"
+#include "shell/loginDlg.h"
+#include "shell/mainDlg.h"
+#include "support/TestHome.h"
+
+ShellWindows::ShellWindows(TestHome& home, bool doLogin) {
+    if (!dm) home.createDm();
+    createStartupObjects();
+    frmlogin->show();
+    if (doLogin) login(QStringLiteral("admin"), QStringLiteral("52716"));
+}
+
+ShellWindows::~ShellWindows() {
+    delete frmExit;
+    frmExit = nullptr;
+    destroyStartupObjects();
+}
+
+bool ShellWindows::login(const QString& name, const QString& password) {
+    frmlogin->ComboBox1->setEditText(name);
+    frmlogin->Edit1->setText(password);
+    return frmlogin->Image1Click();
+}
