@@ -1,4 +1,5 @@
 #include "shell/DlgKit.h"
+#include "shell/NamedWidgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +32,7 @@ RowEditDialog::RowEditDialog(const QStringList& captions, const QString& sql, co
     model_ = new DataSetModel(ds_, this);
     binder_ = new FieldBinder(ds_, this);
 
-    DBGridEh1 = named<QTableView>("DBGridEh1");
+    DBGridEh1 = ui::named<QTableView>(nullptr, "DBGridEh1");
     DBGridEh1->setModel(model_);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);

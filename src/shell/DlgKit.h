@@ -1,7 +1,7 @@
 #pragma once
-// Pieces shared by the settings windows: named widgets (tests find them by objectName), a
-// dialog that reloads itself each time it is shown, a row of buttons, and the window that
-// edits one row of a table beside a list of its rows with browse and editing states.
+// Pieces shared by the settings windows: a dialog that reloads itself each time it is shown,
+// a row of buttons, and the window that edits one row of a table beside a list of its rows
+// with browse and editing states.
 
 #include <QDialog>
 #include <QList>
@@ -9,7 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
-#include <utility>
+
+#include "shell/NamedWidgets.h"
 
 class DataSet;
 class DataSetModel;
@@ -19,18 +20,10 @@ class QTableView;
 
 namespace dlgkit {
 
-// new W(args...) carrying the objectName `name`.
-template <typename W, typename... Args>
-W* named(const char* name, Args&&... args) {
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 // A push button that runs `slot` of `receiver` when clicked.
 template <typename R, typename F>
 QPushButton* button(const char* name, const QString& text, R* receiver, F slot) {
-    auto* b = named<QPushButton>(name, text);
+    auto* b = ui::named<QPushButton>(nullptr, name, text);
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, receiver, slot);
     return b;

@@ -8,28 +8,21 @@
 #include <QVBoxLayout>
 
 #include "shell/DlgKit.h"
+#include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
 #include "shell/Operators.h"
-#include "shell/Windows.h"
 #include "shell/dmdal.h"
 
-using dlgkit::named;
-
 TfrmModiPass* frmModiPass = nullptr;
-
-void openModiPass(const QString& operatorName) {
-    windows::ensure(frmModiPass)->OperatorName = operatorName;
-    windows::execModal(frmModiPass);
-}
 
 TfrmModiPass::TfrmModiPass(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmModiPass"));
     setWindowTitle(QStringLiteral(" 管理员密码修改"));
-    Edit1 = named<QLineEdit>("Edit1");
+    Edit1 = ui::named<QLineEdit>(nullptr, "Edit1");
     Edit1->setReadOnly(true);
-    Edit4 = named<QLineEdit>("Edit4");
-    Edit2 = named<QLineEdit>("Edit2");
-    Edit3 = named<QLineEdit>("Edit3");
+    Edit4 = ui::named<QLineEdit>(nullptr, "Edit4");
+    Edit2 = ui::named<QLineEdit>(nullptr, "Edit2");
+    Edit3 = ui::named<QLineEdit>(nullptr, "Edit3");
     for (QLineEdit* e : {Edit4, Edit2, Edit3}) e->setEchoMode(QLineEdit::Password);
     auto* box = new QGroupBox(QStringLiteral("基本信息"));
     auto* form = new QFormLayout(box);

@@ -25,5 +25,3 @@ private:
 };
 
 extern TfrmModiPass* frmModiPass;
-// Opens the password change modally for `operatorName` (created on first use and kept).
-void openModiPass(const QString& operatorName);

@@ -8,19 +8,17 @@
 
 #include "shell/DataSet.h"
 #include "shell/DlgKit.h"
+#include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
-#include "shell/Windows.h"
 #include "shell/dmdal.h"
 
 TfrmName* frmName = nullptr;
-
-void openName() { windows::execModal(windows::ensure(frmName)); }
 
 SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, const QString& column,
                                  const QString& emptyMessage, QWidget* parent)
     : FormDialog(parent), column_(column), emptyMessage_(emptyMessage) {
     setWindowTitle(caption);
-    Edit1 = dlgkit::named<QLineEdit>("Edit1");
+    Edit1 = ui::named<QLineEdit>(nullptr, "Edit1");
     Edit1->setMinimumWidth(260);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(label));

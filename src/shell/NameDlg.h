@@ -31,5 +31,3 @@ public:
 };
 
 extern TfrmName* frmName;
-// Opens "图书馆名称设置" modally (created on first use and kept).
-void openName();

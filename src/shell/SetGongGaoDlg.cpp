@@ -12,13 +12,9 @@
 #include "shell/DataSet.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
-#include "shell/Windows.h"
-
-using dlgkit::named;
+#include "shell/NamedWidgets.h"
 
 TfrmSetGongGao* frmSetGongGao = nullptr;
-
-void openSetGongGao() { windows::execModal(windows::ensure(frmSetGongGao)); }
 
 TfrmSetGongGao::TfrmSetGongGao(QWidget* parent)
     : RowEditDialog({QStringLiteral("添加(&A)"), QStringLiteral("修改(&E)"), QStringLiteral("删除(&D)"),
@@ -28,8 +24,8 @@ TfrmSetGongGao::TfrmSetGongGao(QWidget* parent)
     setObjectName(QStringLiteral("frmSetGongGao"));
     setWindowTitle(QStringLiteral("网站公告栏设置"));
 
-    DBEdit1 = named<QLineEdit>("DBEdit1");
-    DBMemo1 = named<QPlainTextEdit>("DBMemo1");
+    DBEdit1 = ui::named<QLineEdit>(nullptr, "DBEdit1");
+    DBMemo1 = ui::named<QPlainTextEdit>(nullptr, "DBMemo1");
     DBMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);

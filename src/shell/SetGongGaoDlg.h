@@ -21,5 +21,3 @@ private:
 };
 
 extern TfrmSetGongGao* frmSetGongGao;
-// Opens "网站公告栏设置" modally (created on first use and kept).
-void openSetGongGao();

@@ -8,15 +8,11 @@
 #include <QVBoxLayout>
 
 #include "shell/DlgKit.h"
+#include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
-#include "shell/Windows.h"
 #include "shell/dmdal.h"
 
-using dlgkit::named;
-
 TfrmDaiLi* frmDaiLi = nullptr;
-
-void openDaiLi() { windows::execModal(windows::ensure(frmDaiLi)); }
 
 bool isProxyPort(const QString& text) {
     const QString t = text.trimmed();
@@ -30,11 +26,11 @@ bool isProxyPort(const QString& text) {
 TfrmDaiLi::TfrmDaiLi(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmDaiLi"));
     setWindowTitle(QStringLiteral("代理服务器上网设置"));
-    CheckBox1 = named<QCheckBox>("CheckBox1", QStringLiteral("启用代理服务器上网"));
-    Edit1 = named<QLineEdit>("Edit1");
-    Edit2 = named<QLineEdit>("Edit2");
-    Edit3 = named<QLineEdit>("Edit3");
-    Edit4 = named<QLineEdit>("Edit4");
+    CheckBox1 = ui::named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("启用代理服务器上网"));
+    Edit1 = ui::named<QLineEdit>(nullptr, "Edit1");
+    Edit2 = ui::named<QLineEdit>(nullptr, "Edit2");
+    Edit3 = ui::named<QLineEdit>(nullptr, "Edit3");
+    Edit4 = ui::named<QLineEdit>(nullptr, "Edit4");
     Edit1->setMinimumWidth(220);
     Edit3->hide();
     Edit4->hide();

@@ -29,5 +29,3 @@ private:
 };
 
 extern TfrmDaiLi* frmDaiLi;
-// Opens "代理服务器上网设置" modally (created on first use and kept).
-void openDaiLi();

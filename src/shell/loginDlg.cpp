@@ -21,6 +21,7 @@
 #include "shell/GridLayouts.h"
 #include "shell/Messages.h"
 #include "shell/SkinEngine.h"
+#include "shell/TitleColumns.h"
 #include "shell/dmdal.h"
 #include "shell/mainDlg.h"
 
@@ -89,8 +90,9 @@ LoginSettings readLoginSettings(const Connection& c) {
         if (!overdue.isNull()) s.showOverdue = asText(overdue);
         s.oneToOne = number(value(names, p, QStringLiteral("一对一")), s.oneToOne);
         s.validPeriod = number(value(names, p, QStringLiteral("有效期")), s.validPeriod);
-        const QVariant kinds = value(names, p, QStringLiteral("种类条件"));
-        if (!asText(kinds).isEmpty()) s.kindColumns = asText(kinds);
+        // Only columns of the fixed list: the text stands in GROUP BY lists.
+        const QString kinds = kindcolumns::normalize(asText(value(names, p, QStringLiteral("种类条件"))));
+        if (!kinds.isEmpty()) s.kindColumns = kinds;
         s.returnMode = number(value(names, p, QStringLiteral("还书")), s.returnMode);
     } catch (const DbError&) {
     }

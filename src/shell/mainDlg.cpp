@@ -22,6 +22,15 @@
 #include <QVBoxLayout>
 
 #include "shell/AppPaths.h"
+#include "shell/ModiPassDlg.h"
+#include "shell/NameDlg.h"
+#include "shell/SetGongGaoDlg.h"
+#include "shell/dailiDlg.h"
+#include "shell/setNumLengthDlg.h"
+#include "shell/setmanDlg.h"
+#include "shell/setzdDlg.h"
+#include "shell/sysSetDlg.h"
+#include "shell/yyDayDlg.h"
 #include "shell/DbBackup.h"
 #include "shell/Messages.h"
 #include "shell/SkinEngine.h"
@@ -560,6 +569,18 @@ void Tfrmmain::connectEntries() {
         on(u(name), [this, f] { selectSkin(f); });
     }
     on(QStringLiteral("actSkinNone"), [this] { selectSkin(QStringLiteral("无")); });
+
+    on(QStringLiteral("actSysSet"), [this] { open(frmsysSet); });
+    on(QStringLiteral("actSetNumLength"), [this] { open(frmSetNumLength); });
+    on(QStringLiteral("actSetZd"), [this] { open(frmSetZd, {Show::Modal, Place::Corner}); });
+    on(QStringLiteral("actLibraryName"), [this] { open(frmName); });
+    on(QStringLiteral("actYyDay"), [this] { open(frmyyDay); });
+    on(QStringLiteral("actSetMan"), [this] { open(frmSetMan); });
+    on(QStringLiteral("actGongGao"), [this] { open(frmSetGongGao); });
+    on(QStringLiteral("actModiPass"), [this] {
+        open(frmModiPass, {}, [](TfrmModiPass* w) { w->OperatorName = frmlogin ? frmlogin->OperatorName : QString(); });
+    });
+    on(QStringLiteral("actDaiLi"), [this] { open(frmDaiLi); });
 }
 
 void Tfrmmain::present(QWidget* w, bool created, OpenOptions o, const std::function<void()>& prepare) {

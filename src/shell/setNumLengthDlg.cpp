@@ -13,12 +13,9 @@
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 #include "shell/Numbering.h"
-#include "shell/Windows.h"
 #include "shell/dmdal.h"
 
 TfrmSetNumLength* frmSetNumLength = nullptr;
-
-void openSetNumLength() { windows::execModal(windows::ensure(frmSetNumLength)); }
 
 namespace {
 

@@ -20,6 +20,3 @@ private:
 };
 
 extern TfrmSetNumLength* frmSetNumLength;
-// Opens "设置编号宽度" modally (created on first use and kept); also used by the numbering
-// buttons of the book, periodical and reader entry windows.
-void openSetNumLength();

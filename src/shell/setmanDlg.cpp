@@ -12,15 +12,11 @@
 #include "shell/DataSet.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 #include "shell/PasswordHash.h"
 #include "shell/Schema.h"
-#include "shell/Windows.h"
-
-using dlgkit::named;
 
 TfrmSetMan* frmSetMan = nullptr;
-
-void openSetMan() { windows::execModal(windows::ensure(frmSetMan)); }
 
 namespace {
 const QString kStandIn = QStringLiteral("********");
@@ -39,8 +35,8 @@ TfrmSetMan::TfrmSetMan(QWidget* parent)
     DBGridEh1->setMinimumWidth(160);
     connect(ds_, &DataSet::currentChanged, this, &TfrmSetMan::showPassword);
 
-    DBEdit1 = named<QLineEdit>("DBEdit1");
-    DBEdit2 = named<QLineEdit>("DBEdit2");
+    DBEdit1 = ui::named<QLineEdit>(nullptr, "DBEdit1");
+    DBEdit2 = ui::named<QLineEdit>(nullptr, "DBEdit2");
     DBEdit2->setEchoMode(QLineEdit::Password);
     binder_->bind(DBEdit1, kName);
     connect(DBEdit2, &QLineEdit::textEdited, this, &TfrmSetMan::passwordEdited);

@@ -31,5 +31,3 @@ private:
 };
 
 extern TfrmSetMan* frmSetMan;
-// Opens "管理员设置" modally (created on first use and kept).
-void openSetMan();

@@ -12,16 +12,12 @@
 #include "shell/DataSet.h"
 #include "shell/DataSetModel.h"
 #include "shell/DlgKit.h"
+#include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
 #include "shell/Schema.h"
-#include "shell/Windows.h"
 #include "shell/dmdal.h"
 
-using dlgkit::named;
-
 TfrmSetZd* frmSetZd = nullptr;
-
-void openSetZd() { windows::execModal(windows::ensure(frmSetZd)); }
 
 namespace {
 
@@ -42,12 +38,12 @@ TfrmSetZd::TfrmSetZd(QWidget* parent) : FormDialog(parent) {
     model_ = new DataSetModel(ds_, this);
     model_->setEditable(true);
 
-    TreeView1 = named<QTreeWidget>("TreeView1");
+    TreeView1 = ui::named<QTreeWidget>(nullptr, "TreeView1");
     TreeView1->setHeaderHidden(true);
     TreeView1->setMaximumWidth(200);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { nodeClicked(i); });
 
-    DBGridEh1 = named<QTableView>("DBGridEh1");
+    DBGridEh1 = ui::named<QTableView>(nullptr, "DBGridEh1");
     DBGridEh1->setModel(model_);
     DBGridEh1->setToolTip(QStringLiteral("按【回车】可继续添加"));
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
@@ -65,10 +61,10 @@ TfrmSetZd::TfrmSetZd(QWidget* parent) : FormDialog(parent) {
         ds_->moveTo(i.row());
     });
 
-    auto* add = named<QToolButton>("SpeedButton1");
-    auto* save = named<QToolButton>("SpeedButton2");
-    auto* del = named<QToolButton>("SpeedButton3");
-    auto* quit = named<QToolButton>("SpeedButton4");
+    auto* add = ui::named<QToolButton>(nullptr, "SpeedButton1");
+    auto* save = ui::named<QToolButton>(nullptr, "SpeedButton2");
+    auto* del = ui::named<QToolButton>(nullptr, "SpeedButton3");
+    auto* quit = ui::named<QToolButton>(nullptr, "SpeedButton4");
     add->setText(QStringLiteral("添加"));
     save->setText(QStringLiteral("保存"));
     del->setText(QStringLiteral("删除"));

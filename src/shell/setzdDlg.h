@@ -43,5 +43,3 @@ private:
 };
 
 extern TfrmSetZd* frmSetZd;
-// Opens "设置数据字典" modally (created on first use and kept).
-void openSetZd();

@@ -20,16 +20,13 @@
 
 #include "shell/DataSet.h"
 #include "shell/DlgKit.h"
+#include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
-#include "shell/ParamCache.h"
-#include "shell/Windows.h"
+#include "shell/TitleColumns.h"
 #include "shell/dmdal.h"
-
-using dlgkit::named;
+#include "shell/loginDlg.h"
 
 TfrmsysSet* frmsysSet = nullptr;
-
-void openSysSet() { windows::execModal(windows::ensure(frmsysSet)); }
 
 namespace {
 
@@ -58,7 +55,7 @@ SysSetRefusal checkSysSet(const SysSetForm& f) {
     return {};
 }
 
-void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, ParamCache& cache) {
+void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, Tfrmlogin* login) {
     const QString kinds = kindcolumns::normalize(f.kindColumns);
     {
         Transaction tx(c);
@@ -81,7 +78,7 @@ void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, ParamCache& ca
         ds.post();
         tx.commit();
     }
-    cache.ReturnMode = f.returnMode;
+    if (login) login->ReturnMode = f.returnMode;
 
     const QString net = QStringLiteral("setnet");
     auto put = [&](const char* key, int& field, int value) {
@@ -97,7 +94,7 @@ void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, ParamCache& ca
     d.iniWrite(net, QStringLiteral("softtype"), d.SoftType);
     put("onelend", d.OneLend, f.oneLend ? 1 : 0);
     put("fenleishu", d.Fenleishu, f.fenleishu.trimmed().toInt());
-    cache.KindColumns = kinds;
+    KindColumns = kinds;
     d.Backup = f.backup.trimmed();
     d.iniWrite(net, QStringLiteral("backup"), d.Backup);
 }
@@ -106,15 +103,16 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmsysSet"));
     setWindowTitle(QStringLiteral("系统参数设置"));
 
-    auto* frame = named<QGroupBox>("GroupBox1", QStringLiteral("基本参数"));
+    auto* frame = ui::named<QGroupBox>(nullptr, "GroupBox1");
+    frame->setTitle(QStringLiteral("基本参数"));
     auto* grid = new QGridLayout(frame);
 
     // Return mode
     auto* ret = new QGroupBox(QStringLiteral("还书方式设置："));
     auto* retL = new QVBoxLayout(ret);
-    RadioButton3 = named<QRadioButton>("RadioButton3", QStringLiteral("还书时扫描借书卡后显示出所有已借图书"));
-    RadioButton4 = named<QRadioButton>("RadioButton4", QStringLiteral("先扫借书卡，在扫书籍条码"));
-    RadioButton11 = named<QRadioButton>("RadioButton11", QStringLiteral("扫书籍条码一键还书方式"));
+    RadioButton3 = ui::named<QRadioButton>(nullptr, "RadioButton3", QStringLiteral("还书时扫描借书卡后显示出所有已借图书"));
+    RadioButton4 = ui::named<QRadioButton>(nullptr, "RadioButton4", QStringLiteral("先扫借书卡，在扫书籍条码"));
+    RadioButton11 = ui::named<QRadioButton>(nullptr, "RadioButton11", QStringLiteral("扫书籍条码一键还书方式"));
     RadioButton3->setChecked(true);
     retL->addWidget(RadioButton3);
     retL->addWidget(RadioButton4);
@@ -123,9 +121,9 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
     // Cover search
     auto* cover = new QGroupBox(QStringLiteral("封面搜索设置"));
     auto* coverL = new QVBoxLayout(cover);
-    CheckBox6 = named<QCheckBox>("CheckBox6", QStringLiteral("通过ISBN号搜索书籍同时搜封面"));
-    RadioButton5 = named<QRadioButton>("RadioButton5", QStringLiteral("封面搜索1"));
-    RadioButton6 = named<QRadioButton>("RadioButton6", QStringLiteral("封面搜索2"));
+    CheckBox6 = ui::named<QCheckBox>(nullptr, "CheckBox6", QStringLiteral("通过ISBN号搜索书籍同时搜封面"));
+    RadioButton5 = ui::named<QRadioButton>(nullptr, "RadioButton5", QStringLiteral("封面搜索1"));
+    RadioButton6 = ui::named<QRadioButton>(nullptr, "RadioButton6", QStringLiteral("封面搜索2"));
     RadioButton5->setChecked(true);
     coverL->addWidget(CheckBox6);
     auto* coverR = new QHBoxLayout;
@@ -136,8 +134,8 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
     // Copy model
     auto* copies = new QGroupBox(QStringLiteral("编号条码与馆藏数量对应关系"));
     auto* copiesL = new QVBoxLayout(copies);
-    RadioButton1 = named<QRadioButton>("RadioButton1", QStringLiteral("一对一"));
-    RadioButton2 = named<QRadioButton>("RadioButton2", QStringLiteral("一对多"));
+    RadioButton1 = ui::named<QRadioButton>(nullptr, "RadioButton1", QStringLiteral("一对一"));
+    RadioButton2 = ui::named<QRadioButton>(nullptr, "RadioButton2", QStringLiteral("一对多"));
     RadioButton1->setChecked(true);
     auto* copiesR = new QHBoxLayout;
     copiesR->addWidget(RadioButton1);
@@ -149,11 +147,11 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
     // Title columns
     auto* kinds = new QGroupBox(QStringLiteral("书籍种类条件设置"));
     auto* kindsL = new QGridLayout(kinds);
-    CheckBox1 = named<QCheckBox>("CheckBox1", QStringLiteral("书籍名称"));
-    CheckBox2 = named<QCheckBox>("CheckBox2", QStringLiteral("出版社名"));
-    CheckBox3 = named<QCheckBox>("CheckBox3", QStringLiteral("作者信息"));
-    CheckBox4 = named<QCheckBox>("CheckBox4", QStringLiteral("ISBN"));
-    Edit5 = named<QLineEdit>("Edit5");
+    CheckBox1 = ui::named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("书籍名称"));
+    CheckBox2 = ui::named<QCheckBox>(nullptr, "CheckBox2", QStringLiteral("出版社名"));
+    CheckBox3 = ui::named<QCheckBox>(nullptr, "CheckBox3", QStringLiteral("作者信息"));
+    CheckBox4 = ui::named<QCheckBox>(nullptr, "CheckBox4", QStringLiteral("ISBN"));
+    Edit5 = ui::named<QLineEdit>(nullptr, "Edit5");
     kindsL->addWidget(CheckBox1, 0, 0);
     kindsL->addWidget(CheckBox2, 0, 1);
     kindsL->addWidget(CheckBox3, 0, 2);
@@ -165,13 +163,13 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
     // Basic settings
     auto* basic = new QGroupBox(QStringLiteral("基本设置"));
     auto* basicL = new QGridLayout(basic);
-    Edit4 = named<QLineEdit>("Edit4");
-    ComboBox1 = named<QComboBox>("ComboBox1");
+    Edit4 = ui::named<QLineEdit>(nullptr, "Edit4");
+    ComboBox1 = ui::named<QComboBox>(nullptr, "ComboBox1");
     ComboBox1->setEditable(true);
     ComboBox1->addItems({QStringLiteral("是"), QStringLiteral("否")});
-    Edit1 = named<QSpinBox>("Edit1");
+    Edit1 = ui::named<QSpinBox>(nullptr, "Edit1");
     Edit1->setRange(0, 100);
-    Edit7 = named<QSpinBox>("Edit7");
+    Edit7 = ui::named<QSpinBox>(nullptr, "Edit7");
     Edit7->setRange(0, 10);
     basicL->addWidget(new QLabel(QStringLiteral("书籍、期刊每页显示记录数量：")), 0, 0);
     basicL->addWidget(Edit4, 0, 1);
@@ -187,18 +185,18 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
     // Backup folder
     auto* backup = new QGroupBox(QStringLiteral("退出软件时自动备份路径设置"));
     auto* backupL = new QVBoxLayout(backup);
-    DriveComboBox1 = named<QComboBox>("DriveComboBox1");
+    DriveComboBox1 = ui::named<QComboBox>(nullptr, "DriveComboBox1");
     for (const QFileInfo& fi : QDir::drives()) DriveComboBox1->addItem(fi.absoluteFilePath());
     folders_ = new QFileSystemModel(this);
     folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     folders_->setRootPath(DriveComboBox1->currentText());
-    DirectoryListBox1 = named<QTreeView>("DirectoryListBox1");
+    DirectoryListBox1 = ui::named<QTreeView>(nullptr, "DirectoryListBox1");
     DirectoryListBox1->setModel(folders_);
     DirectoryListBox1->setRootIndex(folders_->index(DriveComboBox1->currentText()));
     for (int c = 1; c < folders_->columnCount(); ++c) DirectoryListBox1->hideColumn(c);
     DirectoryListBox1->header()->hide();
     DirectoryListBox1->setMinimumHeight(120);
-    Edit6 = named<QLineEdit>("Edit6");
+    Edit6 = ui::named<QLineEdit>(nullptr, "Edit6");
     backupL->addWidget(DriveComboBox1);
     backupL->addWidget(DirectoryListBox1);
     backupL->addWidget(Edit6);
@@ -211,9 +209,9 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
     // Other settings
     auto* other = new QGroupBox(QStringLiteral("其他设置"));
     auto* otherL = new QVBoxLayout(other);
-    CheckBox7 = named<QCheckBox>("CheckBox7", QStringLiteral("重复借阅时提醒"));
-    CheckBox5 = named<QCheckBox>("CheckBox5", QStringLiteral("启动软件时打开读写卡器"));
-    CheckBox8 = named<QCheckBox>("CheckBox8", QStringLiteral("录入图书时自动编号"));
+    CheckBox7 = ui::named<QCheckBox>(nullptr, "CheckBox7", QStringLiteral("重复借阅时提醒"));
+    CheckBox5 = ui::named<QCheckBox>(nullptr, "CheckBox5", QStringLiteral("启动软件时打开读写卡器"));
+    CheckBox8 = ui::named<QCheckBox>(nullptr, "CheckBox8", QStringLiteral("录入图书时自动编号"));
     otherL->addWidget(CheckBox7);
     otherL->addWidget(CheckBox5);
     otherL->addWidget(CheckBox8);
@@ -224,22 +222,22 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
 
     auto* kind = new QGroupBox(QStringLiteral("单位类型"));
     auto* kindL = new QHBoxLayout(kind);
-    RadioButton7 = named<QRadioButton>("RadioButton7", QStringLiteral("学校"));
-    RadioButton8 = named<QRadioButton>("RadioButton8", QStringLiteral("企事业单位"));
+    RadioButton7 = ui::named<QRadioButton>(nullptr, "RadioButton7", QStringLiteral("学校"));
+    RadioButton8 = ui::named<QRadioButton>(nullptr, "RadioButton8", QStringLiteral("企事业单位"));
     RadioButton7->setChecked(true);
     kindL->addWidget(RadioButton7);
     kindL->addWidget(RadioButton8);
 
     auto* lend = new QGroupBox(QStringLiteral("借书方式设置"));
     auto* lendL = new QHBoxLayout(lend);
-    RadioButton9 = named<QRadioButton>("RadioButton9", QStringLiteral("一键借阅方式"));
-    RadioButton10 = named<QRadioButton>("RadioButton10", QStringLiteral("确认借阅方式"));
+    RadioButton9 = ui::named<QRadioButton>(nullptr, "RadioButton9", QStringLiteral("一键借阅方式"));
+    RadioButton10 = ui::named<QRadioButton>(nullptr, "RadioButton10", QStringLiteral("确认借阅方式"));
     RadioButton9->setChecked(true);
     lendL->addWidget(RadioButton9);
     lendL->addWidget(RadioButton10);
 
-    Edit2 = named<QLineEdit>("Edit2");
-    Edit3 = named<QLineEdit>("Edit3");
+    Edit2 = ui::named<QLineEdit>(nullptr, "Edit2");
+    Edit3 = ui::named<QLineEdit>(nullptr, "Edit3");
     Edit2->hide();
     Edit3->hide();
 
@@ -351,7 +349,7 @@ void TfrmsysSet::save() {
         return;
     }
     try {
-        saveSysSet(f, dm->ADOConnection1, *dm, paramCache());
+        saveSysSet(f, dm->ADOConnection1, *dm, frmlogin);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

@@ -5,7 +5,7 @@
 #include <QString>
 
 class Connection;
-class ParamCache;
+class Tfrmlogin;
 class Tdm;
 class QCheckBox;
 class QComboBox;
@@ -44,9 +44,10 @@ struct SysSetRefusal {
 SysSetRefusal checkSysSet(const SysSetForm& f);
 
 // Writes a checked form: the row of 参数设置 (one transaction), then the settings file, the
-// data module's fields and the cached ReturnMode and KindColumns. Throws DbError when the row
-// cannot be written; nothing else is written then.
-void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, ParamCache& cache);
+// data module's fields, KindColumns and the login's ReturnMode (when there is a login). The
+// login's OneToOne, ShowOverdue and ValidPeriod wait for the next start. Throws DbError when
+// the row cannot be written; nothing else is written then.
+void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, Tfrmlogin* login);
 
 class TfrmsysSet : public dlgkit::FormDialog {
     Q_OBJECT
@@ -94,5 +95,3 @@ private:
 };
 
 extern TfrmsysSet* frmsysSet;
-// Opens "系统参数设置" modally (created on first use and kept).
-void openSysSet();

@@ -3,11 +3,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "shell/Windows.h"
 
 TfrmyyDay* frmyyDay = nullptr;
-
-void openyyDay() { windows::execModal(windows::ensure(frmyyDay)); }
 
 TfrmyyDay::TfrmyyDay(QWidget* parent)
     : SysInfoFieldDlg(QStringLiteral("预约天数设置"), QStringLiteral("预约天数："), QStringLiteral("预约天数"),

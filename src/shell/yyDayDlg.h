@@ -10,5 +10,3 @@ public:
 };
 
 extern TfrmyyDay* frmyyDay;
-// Opens "预约天数设置" modally (created on first use and kept).
-void openyyDay();

@@ -7,10 +7,12 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "shell/ParamCache.h"
+#include "shell/TitleColumns.h"
+#include "shell/loginDlg.h"
 #include "shell/dmdal.h"
 #include "shell/sysSetDlg.h"
 #include "support/FindChild.h"
+#include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
 class TestSysSet : public QObject {
@@ -26,7 +28,7 @@ class TestSysSet : public QObject {
     }
 
 private slots:
-    void init() { paramCache() = ParamCache(); }
+    void init() { KindColumns = kindcolumns::defaultText(); }
 
     void kindColumns_data() {
         QTest::addColumn<QString>("text");
@@ -79,15 +81,15 @@ private slots:
         QCOMPARE(home.messages.shown[0].kind, msg::Kind::Warning);
         QVERIFY(w.isVisible());
         QCOMPARE(param("还书").toInt(), 1);
-        QCOMPARE(paramCache().ReturnMode, 1);
+        QCOMPARE(KindColumns, kindcolumns::defaultText());
         QCOMPARE(dm->Chongfu, 0);
         QVERIFY(!dm->ini()->contains("setnet/chongfu"));
     }
 
     void saveRefreshesCachedValues() {
         TestHome home;
-        home.createDm();
-        paramCache().load(dm->ADOConnection1);
+        ShellWindows shell(home);
+        home.messages.clear();
         TfrmsysSet w;
         w.show();
         QCOMPARE(child<QLineEdit>(w, "Edit5")->text(), QString("书籍名称,出版社名,作者信息,标准ISBN"));
@@ -123,8 +125,8 @@ private slots:
         QCOMPARE(param("分页记录").toInt(), 30);
         QCOMPARE(param("显示超期").toString(), QString("是"));
         // Refreshed at once
-        QCOMPARE(paramCache().ReturnMode, 2);
-        QCOMPARE(paramCache().KindColumns, QString("作者信息,标准ISBN"));
+        QCOMPARE(frmlogin->ReturnMode, 2);
+        QCOMPARE(KindColumns, QString("作者信息,标准ISBN"));
         QCOMPARE(dm->OneLend, 0);
         QCOMPARE(dm->Chongfu, 1);
         QCOMPARE(dm->Auto, 1);
@@ -135,9 +137,9 @@ private slots:
         QCOMPARE(dm->BranchGroupLabel, QString("单位部门"));
         QCOMPARE(dm->Backup, home.file("bk"));
         // Waiting for the next start
-        QCOMPARE(paramCache().OneToOne, 1);
-        QCOMPARE(paramCache().ValidPeriod, 3);
-        QCOMPARE(paramCache().ShowOverdue, QString("否"));
+        QCOMPARE(frmlogin->OneToOne, 1);
+        QCOMPARE(frmlogin->ValidPeriod, 3);
+        QCOMPARE(frmlogin->ShowOverdue, QString("否"));
         // The settings file, read as a new start would
         QSettings ini(home.file("set_ini/init_ini.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value("setnet/onelend").toInt(), 0);
@@ -146,11 +148,11 @@ private slots:
         QCOMPARE(ini.value("setnet/hh").toInt(), 0);
         QCOMPARE(ini.value("setnet/ss").toInt(), 0);
         QCOMPARE(ini.value("setnet/backup").toString(), home.file("bk"));
-        home.createDm();
-        paramCache().load(dm->ADOConnection1);
-        QCOMPARE(paramCache().OneToOne, 0);
-        QCOMPARE(paramCache().ShowOverdue, QString("是"));
-        QCOMPARE(dm->OneLend, 0);
+        const LoginSettings next = readLoginSettings(dm->ADOConnection1);
+        QCOMPARE(next.oneToOne, 0);
+        QCOMPARE(next.showOverdue, QString("是"));
+        QCOMPARE(next.validPeriod, 5);
+        QCOMPARE(next.kindColumns, QString("作者信息,标准ISBN"));
 
         // Showing again reloads the saved state.
         w.show();
@@ -174,16 +176,25 @@ private slots:
         QVERIFY(child<QCheckBox>(w, "CheckBox5")->isChecked());
     }
 
+    // The login takes only title columns of the fixed list; anything else gives the default.
+    void loginRefusesForeignTitleColumns() {
+        TestHome home;
+        home.createDm();
+        dm->ADOConnection1.exec("update [参数设置] set [种类条件]=?", {"[书籍名称], 出版社名"});
+        QCOMPARE(readLoginSettings(dm->ADOConnection1).kindColumns, QString("书籍名称,出版社名"));
+        dm->ADOConnection1.exec("update [参数设置] set [种类条件]=?", {"书籍名称) union select [密码] from [管理员] --"});
+        QCOMPARE(readLoginSettings(dm->ADOConnection1).kindColumns, kindcolumns::defaultText());
+    }
+
     void olderDatabaseFallsBack() {
         TestHome home;
         home.createDm();
         dm->ADOConnection1.exec("alter table [参数设置] drop column [种类条件]");
         dm->ADOConnection1.exec("alter table [参数设置] drop column [还书]");
-        paramCache().ReturnMode = 0;
-        paramCache().load(dm->ADOConnection1);
-        QCOMPARE(paramCache().KindColumns, QString("书籍名称,出版社名,作者信息,标准ISBN"));
-        QCOMPARE(paramCache().ReturnMode, 1);
-        QCOMPARE(paramCache().ValidPeriod, 3);
+        const LoginSettings s = readLoginSettings(dm->ADOConnection1);
+        QCOMPARE(s.kindColumns, QString("书籍名称,出版社名,作者信息,标准ISBN"));
+        QCOMPARE(s.returnMode, 1);
+        QCOMPARE(s.validPeriod, 3);
         TfrmsysSet w;
         w.show();
         QCOMPARE(child<QLineEdit>(w, "Edit5")->text(), QString("[书籍名称],[标准ISBN],[作者信息],[出版社名]"));

@@ -1,0 +1,38 @@
+#include "shell/TitleColumns.h"
+
+#include "shell/Dialect.h"
+#include "shell/Schema.h"
+
+namespace kindcolumns {
+
+const QStringList& choices() {
+    static const QStringList l = {QStringLiteral("书籍名称"), QStringLiteral("出版社名"), QStringLiteral("作者信息"),
+                                  QStringLiteral("标准ISBN")};
+    return l;
+}
+
+QString defaultText() { return choices().join(QLatin1Char(',')); }
+
+QStringList parse(const QString& text) {
+    QStringList out;
+    if (text.trimmed().isEmpty()) return out;
+    for (QString item : text.split(QLatin1Char(','))) {
+        item = item.trimmed();
+        if (item.startsWith(QLatin1Char('[')) && item.endsWith(QLatin1Char(']'))) item = item.mid(1, item.size() - 2).trimmed();
+        const int i = choices().indexOf(item);
+        if (i < 0 || !schema::isColumn(QStringLiteral("书籍资料"), item)) return {};
+        out << choices()[i];
+    }
+    return out;
+}
+
+QString normalize(const QString& text) { return parse(text).join(QLatin1Char(',')); }
+
+QString groupBy(const QString& text) {
+    QStringList cols = parse(text);
+    if (cols.isEmpty()) cols = choices();
+    for (QString& c : cols) c = Dialect::ident(c);
+    return cols.join(QLatin1Char(','));
+}
+
+}  // namespace kindcolumns
