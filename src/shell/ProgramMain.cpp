@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "shell/dmdal.h"
+#include "shell/frmselectitem.h"
 
 QDialog* Form1 = nullptr;
 
@@ -26,6 +27,7 @@ void createStartupObjects() {
     dm = new Tdm(qApp);
 
     // Then the windows that live for the whole run, in their fixed order.
+    fmselectitem = new Tfmselectitem();
     Form1 = new QDialog();
     Form1->setObjectName(QStringLiteral("Form1"));
     Form1->setWindowTitle(QStringLiteral("Form1"));
