@@ -107,7 +107,9 @@ GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title,
     for (int r = 0; r < n; ++r) {
         QStringList cells;
         for (int c = 0; c < fields.size(); ++c) {
-            cells << grid->cellText(r, fields[c]);
+            QString t = grid->cellText(r, fields[c]);
+            t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            cells << t;
             const QVariant v = ds->valueAt(r, ds->fieldIndex(fields[c]));
             if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
                 rightAligned_[c] = true;
