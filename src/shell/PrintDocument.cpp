@@ -75,7 +75,10 @@ QImage pageImage(PrintDocument& doc, int page, double dpi) {
 }
 
 void setFontSize(QPainter& p, const QString& family, double points, bool bold, double pxPerMm) {
-    QFont f(family.isEmpty() ? QStringLiteral("Noto Sans CJK SC") : family);
+    // Latin letters and digits from a TrueType face: PDF readers then find them as text (the
+    // CJK face's digits come out of PDFs without their characters); Chinese from the CJK face.
+    QFont f;
+    f.setFamilies({family.isEmpty() ? QStringLiteral("DejaVu Sans") : family, QStringLiteral("Noto Sans CJK SC")});
     f.setPixelSize(std::max(1, int(std::lround(points * 25.4 / 72.0 * pxPerMm))));
     f.setBold(bold);
     p.setFont(f);

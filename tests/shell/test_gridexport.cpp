@@ -156,10 +156,7 @@ private slots:
         QCOMPARE(doc.headerRightLines(), QStringList({" ", "打印日期：2026-03-04", " "}));
         const QString pdf = home->file("grid.pdf");
         QCOMPARE(printing::toPdf(doc, pdf), QString());
-        // The CJK font maps some glyphs back to radicals (⽇ for 日): read those as their characters.
-        QString text = runTool("pdftotext", {"-layout", pdf, "-"});
-        for (QChar& ch : text)
-            if (ch.unicode() >= 0x2E80 && ch.unicode() <= 0x2FDF) ch = QString(ch).normalized(QString::NormalizationForm_KC).at(0);
+        const QString text = pdfText(pdf, {"-layout"});
 
         QVERIFY2(text.contains("读者资料报表"), qPrintable(text));
         QVERIFY2(text.contains("打印日期：2026-03-04"), qPrintable(text));
