@@ -54,7 +54,16 @@ const Object* Layout::object(const QString& name) const {
     return nullptr;
 }
 
-QString layoutFile(const QString& base) { return paths::file(QStringLiteral("report/") + base + QStringLiteral(".json")); }
+QString layoutFile(const QString& base) {
+    const QString name = base + QStringLiteral(".json");
+    const QString exact = paths::file(QStringLiteral("report/") + name);
+    if (QFile::exists(exact)) return exact;
+    // Layout names are matched without regard to case ("readerCode" is "readercode").
+    const QDir dir(paths::file(QStringLiteral("report")));
+    for (const auto& f : dir.entryList({QStringLiteral("*.json")}, QDir::Files))
+        if (f.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+    return exact;
+}
 
 // ---- file format ---------------------------------------------------------------------------
 

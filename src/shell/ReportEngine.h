@@ -62,7 +62,8 @@ bool bandFromName(const QString& s, BandKind& b);
 bool symbologyFromName(const QString& s, Symbology& sym);
 
 // program folder + "/report/" + base + ".json", for the base names the windows use
-// ("reader", "readercode", "zdy", "bookCode", ...).
+// ("reader", "readercode", "zdy", "bookCode", ...); an existing file whose name differs only
+// in case is taken.
 QString layoutFile(const QString& base);
 
 // Reads a layout; on failure returns false with a message that names the file.

@@ -238,6 +238,25 @@ private slots:
         QVERIFY(!frmYulan);
     }
 
+    // The layouts that come with the program load and fill a page; names ignore case.
+    void installedLayouts() {
+        home->installData();
+        QVERIFY(QFile::exists(home->file("report/readercode.json")));
+        QCOMPARE(layoutFile("readerCode"), home->file("report/readercode.json"));
+        QVector<QVector<QVariant>> data(30, {QString("B000123"), QString("TP312/12"), QString("红楼梦"), QString("R0001")});
+        TableRows rows({"书籍编号", "中图分类", "书籍名称", "读者编号"}, data);
+        for (const char* base : {"suoshuhao", "suoshuhao1", "fenlei_bianhao", "fenlei_bianhao_b", "fenlei_bianhao_c", "fenlei_name",
+                                 "fenlei_zdy", "bookCode", "zdy", "readercode", "reader", "qikanCode", "yxCode"}) {
+            Layout l;
+            QString err;
+            QVERIFY2(load(layoutFile(base), l, &err), qPrintable(err));
+            QVERIFY(!l.objects.isEmpty());
+            Report r(l, &rows);
+            QVERIFY2(r.labelsPerPage() >= 6, base);
+            QVERIFY(!printing::pageImage(r, 0, 72).isNull());
+        }
+    }
+
     // The layout editor: a missing file starts empty; edits are checked; save writes the file.
     void designerEditsAndSaves() {
         windows::setModalRunner([](QDialog* d) {
