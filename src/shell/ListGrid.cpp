@@ -185,7 +185,7 @@ void ListGrid::placeFooter() {
     if (!footer_ || !footer_->isVisible()) return;
     const int h = horizontalHeader()->height() > 0 ? horizontalHeader()->height() : fontMetrics().height() + 8;
     const QRect vp = viewport()->geometry();
-    footer_->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
+    footer_->setGeometry(frameWidth(), vp.bottom() + 1, vp.right() + 1 - frameWidth(), h);
 }
 
 void ListGrid::updateGeometries() {

@@ -85,6 +85,7 @@ TfrmReportDesign::TfrmReportDesign(QWidget* parent) : QDialog(parent) {
                                             QStringLiteral("粗体"), QStringLiteral("对齐"), QStringLiteral("条码类型"),
                                             QStringLiteral("显示文字"), QStringLiteral("图片文件"), QStringLiteral("线宽")});
     ObjectTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ObjectTable->horizontalHeader()->setDefaultSectionSize(64);
     Preview = new QLabel(this);
     Preview->setObjectName(QStringLiteral("Preview"));
     Preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -124,8 +125,7 @@ TfrmReportDesign::TfrmReportDesign(QWidget* parent) : QDialog(parent) {
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
     split->addWidget(scroll);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setSizes({640, 560});
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(bar);
     lay->addWidget(split, 1);
@@ -299,7 +299,9 @@ void TfrmReportDesign::deleteObject() {
 
 QImage TfrmReportDesign::previewImage() const {
     Report rep(layout_, rows_ ? rows_ : sample_.get());
-    return printing::pageImage(rep, 0, 96);
+    // The whole page width in about 520 pixels.
+    const double dpi = std::clamp(520.0 * 25.4 / layout_.pageWidth, 30.0, 200.0);
+    return printing::pageImage(rep, 0, dpi);
 }
 
 void TfrmReportDesign::refreshPreview() {

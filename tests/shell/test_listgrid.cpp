@@ -115,9 +115,21 @@ private slots:
         ListGrid grid;
         grid.setObjectName("DBGridEh1");
         grid.setDataSet(&ds);
+        grid.setColumnVisible("读者姓名", false);
+        grid.horizontalHeader()->moveSection(1, 0);
+        grid.setFieldWidth("读者编号", 123);
+        const auto before = grid.columnStates();
         grid.titleClick("读者编号");
         QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Ascending);
         QCOMPARE(column(ds, "读者编号").first(), QString("R001"));
+        // The new rows keep the grid's columns as they were laid out.
+        const auto after = grid.columnStates();
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].field, before[i].field);
+            QCOMPARE(after[i].visible, before[i].visible);
+            QCOMPARE(after[i].width, before[i].width);
+        }
+        grid.setColumnVisible("读者姓名", true);
         grid.titleClick("读者编号");
         QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Descending);
         QCOMPARE(column(ds, "读者编号").first(), QString("R009"));
