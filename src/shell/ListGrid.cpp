@@ -76,6 +76,7 @@ void ListGrid::setDataSet(DataSet* ds) {
     connect(model_, &QAbstractItemModel::dataChanged, this, recount);
     connect(model_, &QAbstractItemModel::rowsInserted, this, recount);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, recount);
+    connect(ds, &DataSet::opened, this, [this] { resultOpened(); });
     connect(ds, &DataSet::currentChanged, this, [this](int row) {
         if (row >= 0 && row < model_->rowCount() && currentIndex().row() != row)
             setCurrentIndex(model_->index(row, std::max(0, currentIndex().column())));
@@ -203,6 +204,14 @@ void ListGrid::resizeEvent(QResizeEvent* e) {
     placeFooter();
 }
 
+void ListGrid::resultOpened() {
+    if (markers_.isEmpty()) return;
+    const bool sorted = query_ ? !query_->sortField().isEmpty() : ds_->sql() == sortedSql_;
+    if (sorted) return;
+    markers_.clear();
+    horizontalHeader()->setSortIndicatorShown(false);
+}
+
 void ListGrid::titleClick(const QString& field) {
     if (!model_ || !ds_ || field.isEmpty() || ds_->fieldIndex(field) < 0) return;
     const bool desc = sortMarker(field) == Sort::Ascending;
@@ -214,6 +223,7 @@ void ListGrid::titleClick(const QString& field) {
             if (sql.isEmpty()) return;
             const QString old = ds_->sql();
             try {
+                sortedSql_ = sql;
                 ds_->open(sql, ds_->params());
             } catch (const DbError&) {
                 ds_->setSql(old, ds_->params());
@@ -223,6 +233,7 @@ void ListGrid::titleClick(const QString& field) {
     } catch (const DbError&) {
         return;  // a column that cannot be sorted leaves the rows as they were
     }
+    if (!query_) sortedSql_ = ds_->sql();
     markers_.insert(field.toLower(), desc ? Sort::Descending : Sort::Ascending);
     const int c = logicalOf(field);
     if (c >= 0) {

@@ -74,6 +74,9 @@ protected:
 
 private:
     void refreshFooter();
+    // A new result that no title click asked for (a search, another page order) drops the
+    // sort markers.
+    void resultOpened();
     void placeFooter();
     int logicalOf(const QString& field) const;
 
@@ -81,6 +84,7 @@ private:
     DataSetModel* model_ = nullptr;
     ListQuery* query_ = nullptr;
     QHash<QString, Sort> markers_;
+    QString sortedSql_;  // the statement of the last title click
     QHash<QString, Footer> footers_;
     QHash<QString, QString> footerValues_;
     QHash<QString, int> hiddenWidths_;  // widths of hidden columns, by field

@@ -54,6 +54,7 @@ public:
     int totalRows() const { return total_; }
     int pageCount() const { return total_ == 0 ? 0 : (total_ + pageSize_ - 1) / pageSize_; }
     const QString& table() const { return table_; }
+    const QString& sortField() const { return sortField_; }
     DataSet* dataSet() const { return ds_; }
 
     // The statement that loads page `page` (for the dataset and for tests).

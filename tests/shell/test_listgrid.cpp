@@ -147,6 +147,13 @@ private slots:
         QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
                           QPoint(grid.horizontalHeader()->sectionViewportPosition(1) + 5, 5));
         QCOMPARE(grid.sortMarker("读者姓名"), ListGrid::Sort::Descending);
+        // A new search drops the markers; the next click sorts ascending again.
+        ds.open("select [读者编号],[读者姓名] from [读者资料] where [读者编号]<>?", {"R005"});
+        QCOMPARE(grid.sortMarker("读者姓名"), ListGrid::Sort::None);
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::None);
+        grid.titleClick("读者编号");
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Ascending);
+        QCOMPARE(ds.recordCount(), 8);  // the bound values go with the sorted statement
         // A click that cannot sort leaves rows and markers as they were.
         DataSet broken(&c());
         broken.open("select [读者编号] as x from [读者资料] order by x");

@@ -1,7 +1,10 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -230,12 +233,22 @@ private slots:
             QCOMPARE(w->view()->zoomFactor(), 0.5);
             w->goToPage(99);
             QCOMPARE(w->currentPage(), 3);
+            // "打印" through the print dialog, here to a PDF file.
+            windows::setModalRunner([this](QDialog* d) {
+                auto* dlg = qobject_cast<QPrintDialog*>(d);
+                QVERIFY(dlg);
+                dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dlg->printer()->setOutputFileName(home->file("printed.pdf"));
+                d->done(QDialog::Accepted);  // as chosen, without reading the dialog's fields back
+            });
+            w->findChild<QToolButton*>("SpeedButton11")->click();
         });
         bool prepared = false;
         QVERIFY(previewReportFile("readercode", &rows, [&](Report&) { prepared = true; }));
         QVERIFY(prepared);
         QCOMPARE(pages, 3);
         QVERIFY(!frmYulan);
+        QVERIFY(runTool("pdfinfo", {home->file("printed.pdf")}).contains(QRegularExpression("Pages:\\s+3\\n")));
     }
 
     // The layouts that come with the program load and fill a page; names ignore case.
