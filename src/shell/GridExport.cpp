@@ -123,7 +123,7 @@ QString writeXlsx(const QString& path, const Table& t) {
             if (isNumber(v)) {
                 worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
             } else {
-                const QByteArray s = cellText(v).toUtf8();
+                const QByteArray s = cellText(v).left(32767).toUtf8();  // the longest text a cell holds
                 if (!s.isEmpty()) worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), s.constData(), nullptr);
             }
         }

@@ -283,10 +283,16 @@ bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& 
         p.restore();
         if (showText) {
             // The digits under the bars; EAN-13 shows the check digit zint worked out.
-            const QString shown = QString::fromUtf8(reinterpret_cast<const char*>(s->text));
+            QString shown = QString::fromUtf8(reinterpret_cast<const char*>(s->text));
+            if (shown.isEmpty()) shown = data;
+            if (sym == Symbology::Ean13 && shown.size() == 12) {
+                int sum = 0;
+                for (int i = 0; i < 12; ++i) sum += shown[i].digitValue() * (i % 2 ? 3 : 1);
+                shown += QString::number((10 - sum % 10) % 10);
+            }
             p.setPen(Qt::black);
             p.drawText(QRectF(rect.left(), rect.bottom() - textH, rect.width(), textH), Qt::AlignCenter,
-                       shown.isEmpty() ? data : shown);
+                       shown);
         }
     } else {
         p.setPen(Qt::red);

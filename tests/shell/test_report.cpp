@@ -151,6 +151,9 @@ private slots:
         QVERIFY(printing::pageImage(r, 0, 300).save(png));
         const QString out = runTool("zbarimg", {"--quiet", png});
         QVERIFY2(out.trimmed() == decoded, qPrintable(out));
+        // The digits under the bars are the decoded ones (EAN-13 with its check digit).
+        QCOMPARE(printing::toPdf(r, home->file("label.pdf")), QString());
+        QVERIFY(pdfText(home->file("label.pdf")).contains(decoded.section(':', 1)));
     }
 
     void labelsFillAcrossThenDown() {
