@@ -8,6 +8,7 @@
 #include "shell/DataSet.h"
 #include "shell/DataSetModel.h"
 #include "shell/ListQuery.h"
+#include "shell/Messages.h"
 
 // The footer row under the cells, its cells aligned with the columns above.
 class ListGridFooter : public QWidget {
@@ -67,6 +68,7 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
 }
 
 void ListGrid::setDataSet(DataSet* ds) {
+    if (ds_) disconnect(ds_, nullptr, this, nullptr);
     ds_ = ds;
     delete model_;
     model_ = new DataSetModel(ds, this);
@@ -82,7 +84,16 @@ void ListGrid::setDataSet(DataSet* ds) {
             setCurrentIndex(model_->index(row, std::max(0, currentIndex().column())));
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
-        if (cur.isValid() && ds_ && ds_->recNo() != cur.row()) ds_->moveTo(cur.row());
+        if (!cur.isValid() || !ds_ || ds_->recNo() == cur.row()) return;
+        try {
+            ds_->moveTo(cur.row());  // posts a row being edited
+        } catch (const DbError& e) {
+            msg::error(e.message(), this);
+            // Stay on the row that could not be written, so the librarian can mend it.
+            QMetaObject::invokeMethod(this, [this] {
+                if (ds_ && ds_->recNo() >= 0) setCurrentIndex(model_->index(ds_->recNo(), std::max(0, currentIndex().column())));
+            }, Qt::QueuedConnection);
+        }
     });
     refreshFooter();
 }

@@ -182,6 +182,25 @@ private slots:
         QCOMPARE(grid.footerText("读者姓名"), QString("2"));
     }
 
+    // An editable grid writes an edit when the librarian moves on; a refused write says why.
+    void editableGridPostsOnRowChange() {
+        addReaders(3);
+        DataSet ds(&c());
+        ds.open("select [读者编号],[读者姓名] from [读者资料] order by [读者编号]");
+        ListGrid grid;
+        grid.setDataSet(&ds);
+        QVERIFY(!(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsEditable));
+        grid.setEditable(true);
+        QVERIFY(grid.model()->setData(grid.model()->index(0, 1), "改名"));
+        grid.setCurrentIndex(grid.model()->index(1, 1));
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R001'").toString(), QString("改名"));
+        QVERIFY(grid.model()->setData(grid.model()->index(1, 0), "R003"));  // a number already taken
+        grid.setCurrentIndex(grid.model()->index(2, 1));
+        QCOMPARE(home->messages.shown.last().kind, msg::Kind::Error);
+        QTRY_COMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(c().scalar("select count(*) from [读者资料] where [读者编号]='R002'").toInt(), 1);
+    }
+
     // The chooser's OK hides and widens columns and the layout comes back after a restart.
     void layoutSurvivesRestart() {
         addReaders(2);
