@@ -73,6 +73,14 @@ void ListGrid::setDataSet(DataSet* ds) {
     delete model_;
     model_ = new DataSetModel(ds, this);
     setModel(model_);
+    // The columns' order, visibility and widths outlive a new result, even one that had no
+    // columns in between (a closed query).
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (model_->columnCount() > 0) keptColumns_ = columnStates();
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!keptColumns_.isEmpty() && model_->columnCount() > 0) applyColumnStates(gridlayouts::merged(columnStates(), keptColumns_));
+    });
     auto recount = [this] { refreshFooter(); };
     connect(model_, &QAbstractItemModel::modelReset, this, recount);
     connect(model_, &QAbstractItemModel::dataChanged, this, recount);

@@ -85,6 +85,7 @@ private:
     ListQuery* query_ = nullptr;
     QHash<QString, Sort> markers_;
     QString sortedSql_;  // the statement of the last title click
+    gridlayouts::Columns keptColumns_;  // the columns before the last new result
     QHash<QString, Footer> footers_;
     QHash<QString, QString> footerValues_;
     QHash<QString, int> hiddenWidths_;  // widths of hidden columns, by field

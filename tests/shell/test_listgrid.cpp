@@ -129,6 +129,11 @@ private slots:
             QCOMPARE(after[i].visible, before[i].visible);
             QCOMPARE(after[i].width, before[i].width);
         }
+        ds.close();  // a query closed and opened again keeps the grid's columns too
+        ds.open();
+        QCOMPARE(grid.columnStates().first().field, QString("读者姓名"));
+        QVERIFY(!grid.isColumnVisible("读者姓名"));
+        QCOMPARE(grid.fieldWidth("读者编号"), 123);
         grid.setColumnVisible("读者姓名", true);
         grid.titleClick("读者编号");
         QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Descending);
