@@ -10,6 +10,7 @@
 #include "shell/SkinEngine.h"
 #include "shell/dmdal.h"
 #include "shell/findtySelDlg.h"
+#include "shell/frmselectitem.h"
 #include "shell/loginDlg.h"
 #include "shell/mainDlg.h"
 
@@ -36,13 +37,14 @@ void createStartupObjects() {
     frmmain = new Tfrmmain();
     frmmain->hide();
 
+    fmselectitem = new Tfmselectitem();
     frmFindTySel = new TfrmFindTySel();
     Form1 = new QDialog();
     Form1->setObjectName(QStringLiteral("Form1"));
     Form1->setWindowTitle(QStringLiteral("Form1"));
 
     // Every window created here takes the skin of the run.
-    for (QWidget* w : std::initializer_list<QWidget*>{frmmain, frmFindTySel, Form1}) frmlogin->se->addForm(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{frmmain, fmselectitem, frmFindTySel, Form1}) frmlogin->se->addForm(w);
 }
 
 void destroyStartupObjects() {
@@ -51,6 +53,8 @@ void destroyStartupObjects() {
     Form1 = nullptr;
     delete frmFindTySel;
     frmFindTySel = nullptr;
+    delete fmselectitem;
+    fmselectitem = nullptr;
     delete frmmain;
     frmmain = nullptr;
     delete frmlogin;

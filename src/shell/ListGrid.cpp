@@ -1,0 +1,316 @@
+#include "shell/ListGrid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+
+#include "shell/DataSet.h"
+#include "shell/DataSetModel.h"
+#include "shell/ListQuery.h"
+#include "shell/Messages.h"
+
+// The footer row under the cells, its cells aligned with the columns above.
+class ListGridFooter : public QWidget {
+public:
+    explicit ListGridFooter(ListGrid* g) : QWidget(g), grid_(g) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(195, 229, 253));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        QHeaderView* h = grid_->horizontalHeader();
+        const int x0 = grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0;
+        const QFont f = font();
+        QFont bold = f;
+        bold.setBold(true);
+        p.setFont(bold);
+        for (int logical = 0; logical < h->count(); ++logical) {
+            if (h->isSectionHidden(logical)) continue;
+            const QString field = grid_->model_ ? grid_->model_->fieldAt(logical) : QString();
+            const QString text = grid_->footerValues_.value(field.toLower());
+            const int x = x0 + h->sectionViewportPosition(logical) + grid_->frameWidth();
+            const QRect r(x + 3, 1, h->sectionSize(logical) - 6, height() - 2);
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(x + h->sectionSize(logical) - 1, 0, x + h->sectionSize(logical) - 1, height());
+            if (text.isEmpty()) continue;
+            const auto kind = grid_->footers_.value(field.toLower()).kind;
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(r, (kind == ListGrid::Footer::Kind::Text ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    ListGrid* grid_;
+};
+
+ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
+    footer_ = new ListGridFooter(this);
+    footer_->hide();
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    setStyleSheet(QStringLiteral("QTableView { alternate-background-color: #E9FBFE; }"));
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (model_) titleClick(model_->fieldAt(logical));
+    });
+    auto repaintFooter = [this] { footer_->update(); };
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, repaintFooter);
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, repaintFooter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+}
+
+void ListGrid::setDataSet(DataSet* ds) {
+    if (ds_) disconnect(ds_, nullptr, this, nullptr);
+    ds_ = ds;
+    delete model_;
+    model_ = new DataSetModel(ds, this);
+    setModel(model_);
+    // The columns' order, visibility and widths outlive a new result, even one that had no
+    // columns in between (a closed query).
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (model_->columnCount() > 0) keptColumns_ = columnStates();
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!keptColumns_.isEmpty() && model_->columnCount() > 0) applyColumnStates(gridlayouts::merged(columnStates(), keptColumns_));
+    });
+    auto recount = [this] { refreshFooter(); };
+    connect(model_, &QAbstractItemModel::modelReset, this, recount);
+    connect(model_, &QAbstractItemModel::dataChanged, this, recount);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, recount);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, recount);
+    connect(ds, &DataSet::opened, this, [this] { resultOpened(); });
+    connect(ds, &DataSet::currentChanged, this, [this](int row) {
+        if (row >= 0 && row < model_->rowCount() && currentIndex().row() != row)
+            setCurrentIndex(model_->index(row, std::max(0, currentIndex().column())));
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        if (!cur.isValid() || !ds_ || ds_->recNo() == cur.row()) return;
+        try {
+            ds_->moveTo(cur.row());  // posts a row being edited
+        } catch (const DbError& e) {
+            msg::error(e.message(), this);
+            // Stay on the row that could not be written, so the librarian can mend it.
+            QMetaObject::invokeMethod(this, [this] {
+                if (ds_ && ds_->recNo() >= 0) setCurrentIndex(model_->index(ds_->recNo(), std::max(0, currentIndex().column())));
+            }, Qt::QueuedConnection);
+        }
+    });
+    refreshFooter();
+}
+
+void ListGrid::setColumns(const QStringList& fields) {
+    if (model_) model_->setColumns(fields);
+}
+
+void ListGrid::setTitle(const QString& field, const QString& title) {
+    if (model_) model_->setTitle(field, title);
+}
+
+void ListGrid::setEditable(bool on) {
+    if (model_) model_->setEditable(on);
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+int ListGrid::logicalOf(const QString& field) const { return model_ ? model_->columnOf(field) : -1; }
+
+void ListGrid::setColumnVisible(const QString& field, bool visible) {
+    const int c = logicalOf(field);
+    if (c < 0) return;
+    if (!visible && !isColumnHidden(c)) hiddenWidths_.insert(field.toLower(), columnWidth(c));
+    setColumnHidden(c, !visible);
+}
+
+bool ListGrid::isColumnVisible(const QString& field) const {
+    const int c = logicalOf(field);
+    return c >= 0 && !isColumnHidden(c);
+}
+
+void ListGrid::setFieldWidth(const QString& field, int width) {
+    const int c = logicalOf(field);
+    if (c >= 0) setColumnWidth(c, width);
+}
+
+int ListGrid::fieldWidth(const QString& field) const {
+    const int c = logicalOf(field);
+    return c >= 0 ? columnWidth(c) : 0;
+}
+
+void ListGrid::setFooterText(const QString& field, const QString& text) {
+    Footer f;
+    f.text = text;
+    footers_.insert(field.toLower(), f);
+    refreshFooter();
+}
+
+void ListGrid::setFooterCount(const QString& field) {
+    Footer f;
+    f.kind = Footer::Kind::Count;
+    footers_.insert(field.toLower(), f);
+    refreshFooter();
+}
+
+void ListGrid::setFooterSum(const QString& field, int decimals, const QString& prefix) {
+    Footer f;
+    f.kind = Footer::Kind::Sum;
+    f.decimals = decimals;
+    f.prefix = prefix;
+    footers_.insert(field.toLower(), f);
+    refreshFooter();
+}
+
+QString ListGrid::footerText(const QString& field) const { return footerValues_.value(field.toLower()); }
+
+void ListGrid::refreshFooter() {
+    footerValues_.clear();
+    if (ds_) {
+        for (auto it = footers_.cbegin(); it != footers_.cend(); ++it) {
+            const Footer& f = it.value();
+            if (f.kind == Footer::Kind::Text) {
+                footerValues_.insert(it.key(), f.text);
+                continue;
+            }
+            if (f.kind == Footer::Kind::Count) {
+                footerValues_.insert(it.key(), QString::number(ds_->recordCount()));
+                continue;
+            }
+            const int col = ds_->fieldIndex(it.key());
+            if (col < 0) continue;
+            qint64 cents = 0;  // sums to the cent, never float artefacts
+            for (int r = 0; r < ds_->recordCount(); ++r)
+                cents += std::llround(ds_->valueAt(r, col).toDouble() * 100.0);
+            const QString figure = f.decimals > 0 ? QString::number(double(cents) / 100.0, 'f', f.decimals)
+                                                  : QString::number(std::llround(double(cents) / 100.0));
+            footerValues_.insert(it.key(), f.prefix + figure);
+        }
+    }
+    const bool show = !footers_.isEmpty();
+    if (show != footer_->isVisible() || show) {
+        footer_->setVisible(show);
+        updateGeometries();
+    }
+    footer_->update();
+}
+
+void ListGrid::placeFooter() {
+    if (!footer_ || !footer_->isVisible()) return;
+    const int h = horizontalHeader()->height() > 0 ? horizontalHeader()->height() : fontMetrics().height() + 8;
+    const QRect vp = viewport()->geometry();
+    footer_->setGeometry(frameWidth(), vp.bottom() + 1, vp.right() + 1 - frameWidth(), h);
+}
+
+void ListGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    const int h = footer_ && footer_->isVisible() ? std::max(horizontalHeader()->height(), fontMetrics().height() + 8) : 0;
+    if (viewportMargins().bottom() != h) {
+        const QMargins m = viewportMargins();
+        setViewportMargins(m.left(), m.top(), m.right(), h);
+    }
+    placeFooter();
+}
+
+void ListGrid::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    placeFooter();
+}
+
+void ListGrid::resultOpened() {
+    if (markers_.isEmpty()) return;
+    const bool sorted = query_ ? !query_->sortField().isEmpty() : ds_->sql() == sortedSql_;
+    if (sorted) return;
+    markers_.clear();
+    horizontalHeader()->setSortIndicatorShown(false);
+}
+
+void ListGrid::titleClick(const QString& field) {
+    if (!model_ || !ds_ || field.isEmpty() || ds_->fieldIndex(field) < 0) return;
+    const bool desc = sortMarker(field) == Sort::Ascending;
+    try {
+        if (query_) {
+            if (!query_->sortBy(field, desc)) return;
+        } else {
+            const QString sql = gridsort::orderedSql(ds_->sql(), field, desc, ds_->fieldNames());
+            if (sql.isEmpty()) return;
+            const QString old = ds_->sql();
+            try {
+                sortedSql_ = sql;
+                ds_->open(sql, ds_->params());
+            } catch (const DbError&) {
+                ds_->setSql(old, ds_->params());
+                throw;
+            }
+        }
+    } catch (const DbError&) {
+        return;  // a column that cannot be sorted leaves the rows as they were
+    }
+    if (!query_) sortedSql_ = ds_->sql();
+    markers_.insert(field.toLower(), desc ? Sort::Descending : Sort::Ascending);
+    const int c = logicalOf(field);
+    if (c >= 0) {
+        horizontalHeader()->setSortIndicatorShown(true);
+        horizontalHeader()->setSortIndicator(c, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+}
+
+gridlayouts::Columns ListGrid::columnStates() const {
+    gridlayouts::Columns out;
+    if (!model_) return out;
+    const QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        gridlayouts::ColumnState c;
+        c.field = model_->fieldAt(logical);
+        c.title = model_->headerData(logical, Qt::Horizontal).toString();
+        c.visible = !isColumnHidden(logical);
+        c.width = h->sectionSize(logical);
+        if (!c.visible) c.width = hiddenWidths_.value(c.field.toLower(), h->defaultSectionSize());
+        out.push_back(c);
+    }
+    return out;
+}
+
+void ListGrid::applyColumnStates(const gridlayouts::Columns& cols) {
+    QHeaderView* h = horizontalHeader();
+    int visual = 0;
+    for (const auto& c : cols) {
+        const int logical = logicalOf(c.field);
+        if (logical < 0) continue;
+        const int from = h->visualIndex(logical);
+        if (from != visual) h->moveSection(from, visual);
+        ++visual;
+        setColumnHidden(logical, false);
+        if (c.width > 0) h->resizeSection(logical, c.width);
+        if (!c.visible) hiddenWidths_.insert(c.field.toLower(), c.width > 0 ? c.width : h->sectionSize(logical));
+        setColumnHidden(logical, !c.visible);
+    }
+    footer_->update();
+}
+
+bool ListGrid::loadLayout(const QString& name) {
+    gridlayouts::Columns saved;
+    if (!gridlayouts::takeOnShow(name, saved)) return false;
+    applyColumnStates(gridlayouts::merged(columnStates(), saved));
+    return true;
+}
+
+QStringList ListGrid::visibleFields() const {
+    QStringList out;
+    for (const auto& c : columnStates())
+        if (c.visible) out << c.field;
+    return out;
+}
+
+QString ListGrid::cellText(int row, const QString& field) const {
+    const int c = logicalOf(field);
+    if (!model_ || c < 0) return {};
+    return model_->data(model_->index(row, c), Qt::DisplayRole).toString();
+}

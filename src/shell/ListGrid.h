@@ -1,0 +1,94 @@
+#pragma once
+// The grid of every list window: a table view over a DataSet with a totals footer, sorting by a
+// click on a column title (ascending, descending, ascending, ...), read-only or editable, and
+// its columns (order, visibility, width) kept in the window's layout file. With a ListQuery
+// the rows come page by page from the database and a title click sorts the page shown.
+
+#include <QHash>
+#include <QTableView>
+
+#include "shell/GridLayouts.h"
+
+class DataSet;
+class DataSetModel;
+class ListQuery;
+class QWidget;
+
+class ListGrid : public QTableView {
+    Q_OBJECT
+public:
+    enum class Sort { None, Ascending, Descending };
+    struct Footer {
+        enum class Kind { Text, Count, Sum } kind = Kind::Text;
+        QString text;        // Text: the fixed text
+        int decimals = 0;    // Sum: decimals shown (sums are exact to the cent)
+        QString prefix;      // Sum: text before the figure, e.g. "￥"
+    };
+
+    explicit ListGrid(QWidget* parent = nullptr);
+
+    // The rows; the grid makes its model over the dataset.
+    void setDataSet(DataSet* ds);
+    DataSet* dataSet() const { return ds_; }
+    DataSetModel* dataModel() const { return model_; }
+    // Rows come page-wise through `q` (whose dataset must be this grid's); title clicks sort
+    // the page through it.
+    void setListQuery(ListQuery* q) { query_ = q; }
+    ListQuery* listQuery() const { return query_; }
+
+    // Fields shown, in order (empty: every field of the result); titles by field.
+    void setColumns(const QStringList& fields);
+    void setTitle(const QString& field, const QString& title);
+    void setEditable(bool on);
+    void setColumnVisible(const QString& field, bool visible);
+    bool isColumnVisible(const QString& field) const;
+    void setFieldWidth(const QString& field, int width);
+    int fieldWidth(const QString& field) const;
+
+    // Footer cells by field; the footer shows only when some cell is set.
+    void setFooterText(const QString& field, const QString& text);
+    void setFooterCount(const QString& field);
+    void setFooterSum(const QString& field, int decimals = 0, const QString& prefix = {});
+    QString footerText(const QString& field) const;
+
+    // The title click: sorts by `field`, toggling between ascending and descending. Errors
+    // leave the rows as they were, without a message.
+    void titleClick(const QString& field);
+    Sort sortMarker(const QString& field) const { return markers_.value(field.toLower(), Sort::None); }
+
+    // Columns in their shown order, with titles, visibility and widths.
+    gridlayouts::Columns columnStates() const;
+    void applyColumnStates(const gridlayouts::Columns& cols);
+    // The list window's show step: loads database/<name>.txt when it exists (and renames it
+    // to its working name). Returns true when a layout was loaded.
+    bool loadLayout(const QString& name);
+
+    // Fields of the visible columns in their shown order.
+    QStringList visibleFields() const;
+    // The text a cell shows, by row and field.
+    QString cellText(int row, const QString& field) const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void updateGeometries() override;
+
+private:
+    void refreshFooter();
+    // A new result that no title click asked for (a search, another page order) drops the
+    // sort markers.
+    void resultOpened();
+    void placeFooter();
+    int logicalOf(const QString& field) const;
+
+    DataSet* ds_ = nullptr;
+    DataSetModel* model_ = nullptr;
+    ListQuery* query_ = nullptr;
+    QHash<QString, Sort> markers_;
+    QString sortedSql_;  // the statement of the last title click
+    gridlayouts::Columns keptColumns_;  // the columns before the last new result
+    QHash<QString, Footer> footers_;
+    QHash<QString, QString> footerValues_;
+    QHash<QString, int> hiddenWidths_;  // widths of hidden columns, by field
+    QWidget* footer_ = nullptr;
+    friend class ListGridFooter;
+};

@@ -1,0 +1,194 @@
+#include "shell/PrintDocument.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <cmath>
+
+#include "shell/DataSet.h"
+#include "shell/DataSetModel.h"
+#include "shell/ListGrid.h"
+
+namespace printing {
+
+void setUp(QPrinter& printer, const PrintDocument& doc) {
+    printer.setFullPage(true);
+    QPageLayout l = doc.pageLayout();
+    printer.setPageLayout(l);
+}
+
+namespace {
+void drawAll(PrintDocument& doc, QPagedPaintDevice& dev, QPainter& p, double pxPerMm, int from, int to) {
+    for (int i = from; i <= to; ++i) {
+        if (i > from) dev.newPage();
+        p.save();
+        doc.drawPage(p, i, pxPerMm);
+        p.restore();
+    }
+}
+}  // namespace
+
+void print(PrintDocument& doc, QPrinter& printer) {
+    const int n = doc.pageCount();
+    if (n <= 0) return;
+    int from = 0, to = n - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::min(n - 1, printer.fromPage() - 1);
+        to = std::min(n - 1, std::max(from, printer.toPage() - 1));
+    }
+    QPainter p;
+    if (!p.begin(&printer)) return;
+    drawAll(doc, printer, p, printer.resolution() / 25.4, from, to);
+    p.end();
+}
+
+QString toPdf(PrintDocument& doc, const QString& path) {
+    QPdfWriter w(path);
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+        return QStringLiteral("不能写入文件【%1】").arg(path);
+    w.setResolution(600);
+    QPageLayout l = doc.pageLayout();
+    l.setMargins({0, 0, 0, 0});
+    w.setPageLayout(l);
+    QPainter p;
+    if (!p.begin(&w)) return QStringLiteral("不能写入文件【%1】").arg(path);
+    const int n = std::max(1, doc.pageCount());
+    if (doc.pageCount() > 0) drawAll(doc, w, p, w.resolution() / 25.4, 0, n - 1);
+    p.end();
+    return {};
+}
+
+QImage pageImage(PrintDocument& doc, int page, double dpi) {
+    const QSizeF mm = doc.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const double pxPerMm = dpi / 25.4;
+    QImage img(int(std::ceil(mm.width() * pxPerMm)), int(std::ceil(mm.height() * pxPerMm)), QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(pxPerMm * 1000));
+    img.setDotsPerMeterY(int(pxPerMm * 1000));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (page >= 0 && page < doc.pageCount()) doc.drawPage(p, page, pxPerMm);
+    return img;
+}
+
+void setFontSize(QPainter& p, const QString& family, double points, bool bold, double pxPerMm) {
+    // Latin letters and digits from a TrueType face: PDF readers then find them as text (the
+    // CJK face's digits come out of PDFs without their characters); Chinese from the CJK face.
+    QFont f;
+    f.setFamilies({family.isEmpty() ? QStringLiteral("DejaVu Sans") : family, QStringLiteral("Noto Sans CJK SC")});
+    f.setPixelSize(std::max(1, int(std::lround(points * 25.4 / 72.0 * pxPerMm))));
+    f.setBold(bold);
+    p.setFont(f);
+}
+
+}  // namespace printing
+
+namespace {
+constexpr double kMargin = 12.0;     // mm
+constexpr double kHeader = 22.0;     // mm: title and date lines
+constexpr double kRow = 6.0;         // mm
+constexpr double kPageFooter = 8.0;  // mm: the page number
+constexpr double kPxToMm = 25.4 / 96.0;
+}  // namespace
+
+GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title, const QDate& date)
+    : title_(title), date_(date) {
+    const DataSet* ds = grid->dataSet();
+    QStringList fields;
+    for (const auto& c : grid->columnStates()) {
+        if (!c.visible) continue;
+        fields << c.field;
+        titles_ << c.title;
+        widthsMm_ << std::max(8.0, c.width * kPxToMm);
+        rightAligned_ << false;
+    }
+    const int n = ds ? ds->recordCount() : 0;
+    rows_.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        QStringList cells;
+        for (int c = 0; c < fields.size(); ++c) {
+            QString t = grid->cellText(r, fields[c]);
+            t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            cells << t;
+            const QVariant v = ds->valueAt(r, ds->fieldIndex(fields[c]));
+            if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                rightAligned_[c] = true;
+        }
+        rows_ << cells;
+    }
+    bool anyFooter = false;
+    for (const auto& f : fields) {
+        footer_ << grid->footerText(f);
+        anyFooter = anyFooter || !footer_.back().isEmpty();
+    }
+    if (!anyFooter) footer_.clear();
+
+    double total = 0;
+    for (double w : widthsMm_) total += w;
+    const double portrait = 210.0 - 2 * kMargin;
+    landscape_ = total > portrait;
+    const double avail = (landscape_ ? 297.0 : 210.0) - 2 * kMargin;
+    scale_ = total > avail ? avail / total : 1.0;
+    const double body = (landscape_ ? 210.0 : 297.0) - 2 * kMargin - kHeader - kPageFooter - kRow;
+    rowsPerPage_ = std::max(1, int(body / kRow));
+}
+
+QPageLayout GridPrintDocument::pageLayout() const {
+    return QPageLayout(QPageSize(QPageSize::A4), landscape_ ? QPageLayout::Landscape : QPageLayout::Portrait, {0, 0, 0, 0},
+                       QPageLayout::Millimeter);
+}
+
+int GridPrintDocument::pageCount() {
+    const int lines = int(rows_.size()) + (footer_.isEmpty() ? 0 : 1);
+    return std::max(1, (lines + rowsPerPage_ - 1) / rowsPerPage_);
+}
+
+QStringList GridPrintDocument::headerRightLines() const {
+    return {QStringLiteral(" "), QStringLiteral("打印日期：") + date_.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral(" ")};
+}
+
+void GridPrintDocument::drawPage(QPainter& p, int page, double k) {
+    const QSizeF pageMm = pageLayout().fullRect(QPageLayout::Millimeter).size();
+    const double left = kMargin, right = pageMm.width() - kMargin;
+    auto R = [k](double x, double y, double w, double h) { return QRectF(x * k, y * k, w * k, h * k); };
+
+    // Page header: the title in the centre, the date lines on the right.
+    printing::setFontSize(p, {}, 14, true, k);
+    p.setPen(Qt::black);
+    p.drawText(R(left, kMargin, right - left, 10), Qt::AlignHCenter | Qt::AlignVCenter, title_);
+    printing::setFontSize(p, {}, 9, false, k);
+    const QStringList lines = headerRightLines();
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(R(left, kMargin + 4 + i * 4.5, right - left, 4.5), Qt::AlignRight | Qt::AlignVCenter, lines[i]);
+
+    // The table.
+    double y = kMargin + kHeader;
+    QPen grid(Qt::black);
+    grid.setWidthF(0.2 * k);
+    auto drawRow = [&](const QStringList& cells, bool bold, bool titles) {
+        printing::setFontSize(p, {}, 9, bold, k);
+        double x = left;
+        for (int c = 0; c < cells.size() && c < widthsMm_.size(); ++c) {
+            const double w = widthsMm_[c] * scale_;
+            p.setPen(grid);
+            p.drawRect(R(x, y, w, kRow));
+            p.setPen(Qt::black);
+            const Qt::Alignment a = (!titles && rightAligned_[c] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            p.drawText(R(x + 1, y, w - 2, kRow), int(a), p.fontMetrics().elidedText(cells[c], Qt::ElideRight, int((w - 2) * k)));
+            x += w;
+        }
+        y += kRow;
+    };
+    drawRow(titles_, true, true);
+    const int first = page * rowsPerPage_;
+    const int last = std::min(int(rows_.size()), first + rowsPerPage_);
+    for (int r = first; r < last; ++r) drawRow(rows_[r], false, false);
+    if (!footer_.isEmpty() && page == pageCount() - 1) drawRow(footer_, true, false);
+
+    printing::setFontSize(p, {}, 8, false, k);
+    p.drawText(R(left, pageMm.height() - kMargin - kPageFooter + 2, right - left, kPageFooter - 2), Qt::AlignHCenter | Qt::AlignVCenter,
+               QStringLiteral("第 %1 页，共 %2 页").arg(page + 1).arg(pageCount()));
+}

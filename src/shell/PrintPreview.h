@@ -1,0 +1,62 @@
+#pragma once
+// The page view of the print previews and of windows with an embedded preview: pages of a
+// PrintDocument shown on screen, moved through, zoomed, printed on a printer (or to a PDF file
+// through the print dialog).
+
+#include <QDialog>
+#include <QPrintPreviewWidget>
+
+class PrintDocument;
+class QPrinter;
+class QHBoxLayout;
+class QToolButton;
+
+class PageView : public QPrintPreviewWidget {
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr) : PageView(parent, newPrinter()) {}
+    ~PageView() override;
+
+    // The document shown (not owned; it must outlive its showing here); nullptr shows nothing.
+    void setDocument(PrintDocument* doc);
+    PrintDocument* document() const { return doc_; }
+    void goToPage(int page);  // 1-based, clamped
+    // "设置": the page and printer set-up.
+    void printerSetup();
+
+private:
+    PageView(QWidget* parent, QPrinter* printer);  // takes the printer
+    static QPrinter* newPrinter();
+    PrintDocument* doc_ = nullptr;
+    QPrinter* printer_;
+};
+
+namespace printing {
+// "打印": the print dialog (printer or PDF file, pages), then the pages. False when cancelled.
+bool printWithDialog(PrintDocument& doc, QWidget* parent = nullptr);
+}  // namespace printing
+
+class PrintPreview : public QDialog {
+    Q_OBJECT
+public:
+    explicit PrintPreview(QWidget* parent = nullptr);
+
+    void setDocument(PrintDocument* doc) { view_->setDocument(doc); }
+    PrintDocument* document() const { return view_->document(); }
+    PageView* view() const { return view_; }
+
+    int currentPage() const { return view_->currentPage(); }
+    int pageCount() const { return view_->pageCount(); }
+    void goToPage(int page) { view_->goToPage(page); }
+    void printPages() {
+        if (document()) printing::printWithDialog(*document(), this);
+    }
+    void printerSetup() { view_->printerSetup(); }
+
+protected:
+    QToolButton* addButton(const QString& name, const QString& text, const QString& hint = {});
+    QHBoxLayout* bar_;
+
+private:
+    PageView* view_;
+};

@@ -1,0 +1,188 @@
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTest>
+#include <QToolButton>
+
+#include "shell/DataSet.h"
+#include "shell/GridExport.h"
+#include "shell/ListGrid.h"
+#include "shell/PrintDocument.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "shell/yulan2Dlg.h"
+#include "support/TestHome.h"
+#include "support/ToolRun.h"
+
+using gridexport::Format;
+
+class TestGridExport : public QObject {
+    Q_OBJECT
+private:
+    TestHome* home = nullptr;
+    DataSet* ds = nullptr;
+    ListGrid* grid = nullptr;
+
+    QString readAll(const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+
+private slots:
+    void init() {
+        home = new TestHome;
+        home->createDm();
+        const Connection& c = dm->ADOConnection1;
+        c.exec("insert into [读者资料] ([读者编号],[读者姓名],[押金金额],[备注信息]) values "
+               "('R1','张三',12.5,'<b>&\"{\\}'),('R2','李四',0.1,'tab\there')");
+        ds = new DataSet(&c);
+        ds->open("select [读者编号],[读者姓名],[押金金额],[备注信息],[读者类型] from [读者资料] order by [读者编号]");
+        grid = new ListGrid;
+        grid->setObjectName("DBGridEh1");
+        grid->setDataSet(ds);
+        grid->setTitle("读者编号", "编号");
+        grid->setColumnVisible("读者类型", false);
+        grid->setFooterText("读者编号", "合计");
+        grid->setFooterSum("押金金额", 2);
+    }
+    void cleanup() {
+        windows::setModalRunner({});
+        delete grid;
+        delete ds;
+        delete home;
+        home = nullptr;
+    }
+
+    void extensionIsAppendedOnce_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "/x/a" << int(Format::Excel) << "/x/a.xlsx";
+        QTest::newRow("typed") << "/x/a.XLSX" << int(Format::Excel) << "/x/a.XLSX";
+        QTest::newRow("other ext") << "/x/a.txt" << int(Format::Web) << "/x/a.txt.htm";
+        QTest::newRow("rtf") << "/x/报表" << int(Format::Word) << "/x/报表.rtf";
+    }
+    void extensionIsAppendedOnce() {
+        QFETCH(QString, chosen);
+        QFETCH(int, format);
+        QFETCH(QString, expected);
+        QCOMPARE(gridexport::targetName(chosen, Format(format)), expected);
+    }
+
+    // Every format reads back with the titles of the visible columns and the Chinese intact.
+    void exportedFilesReadBack() {
+        const QString base = home->file("导出");
+        home->messages.answers = {false, false, false, false};
+        QVERIFY(gridexport::exportTo(grid, Format::Text, base));
+        QCOMPARE(home->messages.last(), QString("文件导出成功！路径为【%1.txt】是否现在打开此文件？").arg(base));
+        const QString txt = readAll(base + ".txt");
+        QVERIFY(txt.startsWith("编号\t读者姓名\t押金金额\t备注信息\r\n"));
+        QVERIFY(txt.contains("R1\t张三\t12.5\t<b>&\"{\\}\r\n"));
+        QVERIFY(txt.contains("R2\t李四\t0.1\ttab here"));
+        QVERIFY(!txt.contains("读者类型"));
+
+        QVERIFY(gridexport::exportTo(grid, Format::Web, base));
+        const QString htm = readAll(base + ".htm");
+        QVERIFY(htm.contains("<meta charset=\"utf-8\">"));
+        QVERIFY(htm.contains("<th>编号</th>"));
+        QVERIFY(htm.contains("<td>张三</td>"));
+        QVERIFY(htm.contains("&lt;b&gt;&amp;&quot;{\\}"));
+
+        QVERIFY(gridexport::exportTo(grid, Format::Word, base));
+        const QString rtf = readAll(base + ".rtf");
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.contains(QString("\\u%1?\\u%2?").arg(int(QChar(u'张').unicode())).arg(int(QChar(u'三').unicode()))));
+        QVERIFY(rtf.contains("\\{\\\\\\}"));
+
+        QVERIFY(gridexport::exportTo(grid, Format::Excel, base));
+        const QString sheet = runTool("unzip", {"-p", base + ".xlsx", "xl/worksheets/sheet1.xml"});
+        QVERIFY2(sheet.contains("张三"), qPrintable(sheet.left(400)));
+        QVERIFY(sheet.contains("编号"));
+        QVERIFY(sheet.contains("<v>12.5</v>"));  // numbers stay numbers
+        QVERIFY(!sheet.contains("读者类型"));
+        // Nothing but the four files is left in the folder.
+        QCOMPARE(QDir(home->path()).entryList({"导出*", ".export*"}, QDir::Files | QDir::Hidden).size(), 4);
+    }
+
+    // The replace question: No keeps the old file, Yes replaces it.
+    void overwriteQuestion() {
+        const QString base = home->file("old");
+        QFile f(base + ".txt");
+        f.open(QIODevice::WriteOnly);
+        f.write("old content");
+        f.close();
+        home->messages.answers = {false};
+        QVERIFY(!gridexport::exportTo(grid, Format::Text, base));
+        QCOMPARE(home->messages.last(), QString("已经存在此文件【%1.txt】，是否替换？").arg(base));
+        QCOMPARE(readAll(base + ".txt"), QString("old content"));
+        home->messages.answers = {true, false};
+        QVERIFY(gridexport::exportTo(grid, Format::Text, base));
+        QVERIFY(readAll(base + ".txt").startsWith("编号"));
+    }
+
+    // A folder that cannot be written: a message, and no file at all.
+    void unwritableFolder_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("xlsx") << int(Format::Excel);
+        QTest::newRow("txt") << int(Format::Text);
+    }
+    void unwritableFolder() {
+        QFETCH(int, format);
+        const QString base = home->file("no/such/folder/x");
+        QVERIFY(!gridexport::exportTo(grid, Format(format), base));
+        QCOMPARE(home->messages.shown.last().kind, msg::Kind::Error);
+        QVERIFY(home->messages.last().startsWith("文件导出失败！不能写入文件夹【"));
+        QVERIFY(home->messages.last().contains("folder"));
+        QVERIFY(!QFile::exists(gridexport::targetName(base, Format(format))));
+    }
+
+    // The save dialog of the command, driven as the librarian does.
+    void commandRunsTheSaveDialog() {
+        windows::setModalRunner([this](QDialog* d) {
+            auto* dlg = qobject_cast<QFileDialog*>(d);
+            QCOMPARE(dlg->nameFilters().first(), QString("Excel文件(*.xlsx)"));
+            dlg->selectFile(home->file("名单"));
+            d->accept();
+        });
+        home->messages.answers = {false};
+        QVERIFY(gridexport::exportGrid(grid, Format::Excel));
+        QVERIFY(QFile::exists(home->file("名单.xlsx")));
+    }
+
+    // The grid print: title and "打印日期：" in the PDF text, the rows and the footer too.
+    void gridPrintToPdf() {
+        GridPrintDocument doc(grid, "读者资料报表", QDate(2026, 3, 4));
+        QCOMPARE(doc.headerRightLines(), QStringList({" ", "打印日期：2026-03-04", " "}));
+        const QString pdf = home->file("grid.pdf");
+        QCOMPARE(printing::toPdf(doc, pdf), QString());
+        const QString text = pdfText(pdf, {"-layout"});
+
+        QVERIFY2(text.contains("读者资料报表"), qPrintable(text));
+        QVERIFY2(text.contains("打印日期：2026-03-04"), qPrintable(text));
+        QVERIFY(text.contains("张三"));
+        QVERIFY(text.contains("合计"));
+        QVERIFY(text.contains("12.60"));
+    }
+
+    void gridPreviewWindow() {
+        for (int i = 0; i < 200; ++i) ds->append(), ds->setValue("读者编号", QString("X%1").arg(i)), ds->post();
+        int pages = 0;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* w = qobject_cast<TfrmYulan2*>(d);
+            QVERIFY(w);
+            QCOMPARE(w->windowTitle(), QString("预览"));
+            pages = w->pageCount();
+            w->findChild<QToolButton*>("SpeedButton3")->click();
+            QCOMPARE(w->currentPage(), 2);
+            w->findChild<QToolButton*>("SpeedButton2")->click();
+            QCOMPARE(w->currentPage(), 1);
+        });
+        printGrid(grid, "读者资料报表");
+        QVERIFY(pages >= 5);
+        QVERIFY(!frmYulan2);  // released after use
+    }
+};
+
+QTEST_MAIN(TestGridExport)
+#include "test_gridexport.moc"

@@ -1,0 +1,316 @@
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "shell/DataSet.h"
+#include "shell/GridLayouts.h"
+#include "shell/ListGrid.h"
+#include "shell/ListQuery.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "shell/frmselectitem.h"
+#include "support/TestHome.h"
+
+class TestListGrid : public QObject {
+    Q_OBJECT
+private:
+    TestHome* home = nullptr;
+    const Connection& c() { return dm->ADOConnection1; }
+
+    void addReaders(int n) {
+        Transaction t(c());
+        for (int i = 1; i <= n; ++i)
+            c().exec("insert into [读者资料] ([读者编号],[读者姓名],[押金金额]) values (?,?,?)",
+                     {QString("R%1").arg(i, 3, 10, QChar('0')), QString("读者%1").arg(i % 7), 0.1});
+        t.commit();
+    }
+    QStringList column(const DataSet& ds, const QString& f) {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r) out << asText(ds.valueAt(r, ds.fieldIndex(f)));
+        return out;
+    }
+
+private slots:
+    void init() {
+        home = new TestHome;
+        home->createDm();
+    }
+    void cleanup() {
+        windows::setModalRunner({});
+        delete fmselectitem;
+        fmselectitem = nullptr;
+        delete home;
+        home = nullptr;
+    }
+
+    void orderedSql_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("desc");
+        QTest::addColumn<QString>("expected");
+        const QString f = "select a,b from [t]";
+        QTest::newRow("append") << f << "b" << false << f + " order by [b]";
+        QTest::newRow("replace trailing") << f + " order by a desc" << "A" << true << f + " order by [a] DESC";
+        QTest::newRow("inner order kept") << "select * from (select a from t order by a limit 5) q" << "a" << false
+                                          << "select * from (select a from t order by a limit 5) q order by [a]";
+        QTest::newRow("quoted text kept") << "select a from t where b='x order by y'" << "a" << false
+                                          << "select a from t where b='x order by y' order by [a]";
+        QTest::newRow("not a field") << f << "a;drop table t" << false << QString();
+    }
+    void orderedSql() {
+        QFETCH(QString, sql);
+        QFETCH(QString, field);
+        QFETCH(bool, desc);
+        QFETCH(QString, expected);
+        QCOMPARE(gridsort::orderedSql(sql, field, desc, {"a", "b"}), expected);
+    }
+
+    // Pages come from the database a page at a time; the last page too, in key order.
+    void pagesAreReadOneAtATime() {
+        addReaders(25);
+        DataSet ds(&c());
+        ListQuery q(&c(), &ds);
+        q.setSource("读者资料", {"读者姓名"}, "where [押金金额]>?", {0});
+        q.setPageSize(10);
+        q.open();
+        QCOMPARE(q.totalRows(), 25);
+        QCOMPARE(q.pageCount(), 3);
+        QCOMPARE(ds.recordCount(), 10);
+        QCOMPARE(column(ds, "读者编号").first(), QString("R001"));
+        QVERIFY(ds.hasField("读者编号"));  // the key is read for paging and posting
+        q.last();
+        QCOMPARE(q.currentPage(), 3);
+        QCOMPARE(column(ds, "读者编号"), QStringList({"R021", "R022", "R023", "R024", "R025"}));
+        q.prior();
+        QCOMPARE(column(ds, "读者编号").first(), QString("R011"));
+        QCOMPARE(column(ds, "读者编号").last(), QString("R020"));
+        q.next();
+        q.next();  // stays on the last page
+        QCOMPARE(q.currentPage(), 3);
+        // A sort orders the page shown, no other rows.
+        QVERIFY(q.sortBy("读者编号", true));
+        QCOMPARE(column(ds, "读者编号").first(), QString("R025"));
+        QCOMPARE(ds.recordCount(), 5);
+        QVERIFY(!q.sortBy("no such field", false));
+        // The dataset edits the row it shows.
+        ds.setValue("读者姓名", "新名字");
+        ds.post();
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R025'").toString(), QString("新名字"));
+        q.setSource("读者资料", {}, "where [读者编号]=?", {"none"});
+        q.open();
+        QCOMPARE(q.pageCount(), 0);
+        QCOMPARE(ds.recordCount(), 0);
+    }
+
+    // Clicking one title three times: ascending, descending, ascending; another title sorts by
+    // it alone and earlier markers stay.
+    void titleClickToggles() {
+        addReaders(9);
+        DataSet ds(&c());
+        ds.open("select [读者编号],[读者姓名] from [读者资料] order by [读者姓名]");
+        ListGrid grid;
+        grid.setObjectName("DBGridEh1");
+        grid.setDataSet(&ds);
+        grid.setColumnVisible("读者姓名", false);
+        grid.horizontalHeader()->moveSection(1, 0);
+        grid.setFieldWidth("读者编号", 123);
+        const auto before = grid.columnStates();
+        grid.titleClick("读者编号");
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Ascending);
+        QCOMPARE(column(ds, "读者编号").first(), QString("R001"));
+        // The new rows keep the grid's columns as they were laid out.
+        const auto after = grid.columnStates();
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].field, before[i].field);
+            QCOMPARE(after[i].visible, before[i].visible);
+            QCOMPARE(after[i].width, before[i].width);
+        }
+        ds.close();  // a query closed and opened again keeps the grid's columns too
+        ds.open();
+        QCOMPARE(grid.columnStates().first().field, QString("读者姓名"));
+        QVERIFY(!grid.isColumnVisible("读者姓名"));
+        QCOMPARE(grid.fieldWidth("读者编号"), 123);
+        grid.setColumnVisible("读者姓名", true);
+        grid.titleClick("读者编号");
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Descending);
+        QCOMPARE(column(ds, "读者编号").first(), QString("R009"));
+        QVERIFY(ds.sql().endsWith("order by [读者编号] DESC"));
+        grid.titleClick("读者编号");
+        QCOMPARE(column(ds, "读者编号").first(), QString("R001"));
+        grid.titleClick("读者姓名");
+        QCOMPARE(grid.sortMarker("读者姓名"), ListGrid::Sort::Ascending);
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Ascending);
+        QCOMPARE(column(ds, "读者姓名").first(), QString("读者0"));
+        // Through the header, as the librarian clicks it.
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(grid.horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+        QCOMPARE(grid.sortMarker("读者姓名"), ListGrid::Sort::Descending);
+        // A new search drops the markers; the next click sorts ascending again.
+        ds.open("select [读者编号],[读者姓名] from [读者资料] where [读者编号]<>?", {"R005"});
+        QCOMPARE(grid.sortMarker("读者姓名"), ListGrid::Sort::None);
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::None);
+        grid.titleClick("读者编号");
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Ascending);
+        QCOMPARE(ds.recordCount(), 8);  // the bound values go with the sorted statement
+        // A click that cannot sort leaves rows and markers as they were.
+        DataSet broken(&c());
+        broken.open("select [读者编号] as x from [读者资料] order by x");
+        ListGrid g2;
+        g2.setDataSet(&broken);
+        c().exec("drop table [读者资料]");
+        g2.titleClick("x");
+        QCOMPARE(g2.sortMarker("x"), ListGrid::Sort::None);
+        QCOMPARE(broken.recordCount(), 9);
+    }
+
+    void footerTotals() {
+        addReaders(3);
+        DataSet ds(&c());
+        ds.open("select * from [读者资料]");
+        ListGrid grid;
+        grid.setDataSet(&ds);
+        grid.setFooterText("读者编号", "合计");
+        grid.setFooterCount("读者姓名");
+        grid.setFooterSum("押金金额", 2, "￥");
+        QCOMPARE(grid.footerText("读者编号"), QString("合计"));
+        QCOMPARE(grid.footerText("读者姓名"), QString("3"));
+        QCOMPARE(grid.footerText("押金金额"), QString("￥0.30"));  // exact: no 0.30000000000000004
+        ds.first();
+        ds.remove();
+        QCOMPARE(grid.footerText("读者姓名"), QString("2"));
+    }
+
+    // An editable grid writes an edit when the librarian moves on; a refused write says why.
+    void editableGridPostsOnRowChange() {
+        addReaders(3);
+        DataSet ds(&c());
+        ds.open("select [读者编号],[读者姓名] from [读者资料] order by [读者编号]");
+        ListGrid grid;
+        grid.setDataSet(&ds);
+        QVERIFY(!(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsEditable));
+        grid.setEditable(true);
+        QVERIFY(grid.model()->setData(grid.model()->index(0, 1), "改名"));
+        grid.setCurrentIndex(grid.model()->index(1, 1));
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R001'").toString(), QString("改名"));
+        QVERIFY(grid.model()->setData(grid.model()->index(1, 0), "R003"));  // a number already taken
+        grid.setCurrentIndex(grid.model()->index(2, 1));
+        QCOMPARE(home->messages.shown.last().kind, msg::Kind::Error);
+        QTRY_COMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(c().scalar("select count(*) from [读者资料] where [读者编号]='R002'").toInt(), 1);
+    }
+
+    // The chooser's OK hides and widens columns and the layout comes back after a restart.
+    void layoutSurvivesRestart() {
+        addReaders(2);
+        auto makeGrid = [this](DataSet& ds, ListGrid& g) {
+            ds.open("select [读者编号],[读者姓名],[读者类型] from [读者资料]");
+            g.setDataSet(&ds);
+            g.setTitle("读者类型", "类型");
+        };
+        {
+            DataSet ds(&c());
+            ListGrid grid;
+            makeGrid(ds, grid);
+            QVERIFY(!grid.loadLayout("reader"));  // no layout yet: design columns
+            windows::setModalRunner([](QDialog* d) {
+                auto* w = qobject_cast<Tfmselectitem*>(d);
+                QCOMPARE(w->windowTitle(), QString("选择输出列"));
+                QCOMPARE(w->LV->topLevelItemCount(), 3);
+                QCOMPARE(w->LV->topLevelItem(2)->text(0), QString("类型"));
+                w->LV->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+                w->LV->setCurrentItem(w->LV->topLevelItem(2));
+                windows::setModalRunner([](QDialog* box) {
+                    auto* in = qobject_cast<QInputDialog*>(box);
+                    QCOMPARE(in->windowTitle(), QString("修改宽度"));
+                    in->setTextValue("177");
+                    in->accept();
+                });
+                w->LVDblClick();
+                QCOMPARE(w->LV->topLevelItem(2)->text(1), QString("177"));
+                w->SpeedButton1->click();
+            });
+            QVERIFY(chooseColumns(&grid, "reader"));
+            QVERIFY(!grid.isColumnVisible("读者姓名"));
+            QCOMPARE(grid.fieldWidth("读者类型"), 177);
+            QVERIFY(QFile::exists(gridlayouts::workingFile("reader")));
+        }
+        gridlayouts::moveWorkingFilesBack();  // the end of the run
+        QVERIFY(QFile::exists(gridlayouts::layoutFile("reader")));
+        DataSet ds(&c());
+        ListGrid grid;
+        makeGrid(ds, grid);
+        QVERIFY(grid.loadLayout("reader"));
+        QVERIFY(!grid.isColumnVisible("读者姓名"));
+        QVERIFY(grid.isColumnVisible("读者编号"));
+        QCOMPARE(grid.fieldWidth("读者类型"), 177);
+        QVERIFY(!QFile::exists(gridlayouts::layoutFile("reader")));
+        QVERIFY(QFile::exists(gridlayouts::workingFile("reader")));
+        // A second showing in the same run keeps the columns it has.
+        QVERIFY(!grid.loadLayout("reader"));
+    }
+
+    void layoutOrderIsRestored() {
+        gridlayouts::Columns cur = {{"a", "A", true, 50}, {"b", "B", true, 60}, {"c", "C", true, 70}};
+        gridlayouts::Columns saved = {{"c", {}, false, 90}, {"gone", {}, true, 10}, {"a", {}, true, 55}};
+        const auto m = gridlayouts::merged(cur, saved);
+        QCOMPARE(m.size(), 3);
+        QCOMPARE(m[0].field, QString("c"));
+        QVERIFY(!m[0].visible);
+        QCOMPARE(m[0].width, 90);
+        QCOMPARE(m[1].width, 55);
+        QCOMPARE(m[2].field, QString("b"));
+    }
+
+    // Cancel, and OK with a width that is no number, change neither grid nor file.
+    void chooserChangesNothingOnCancelOrBadWidth_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancel") << true;
+        QTest::newRow("bad width") << false;
+    }
+    void chooserChangesNothingOnCancelOrBadWidth() {
+        QFETCH(bool, cancel);
+        addReaders(2);
+        DataSet ds(&c());
+        ds.open("select [读者编号],[读者姓名],[读者类型] from [读者资料]");
+        ListGrid grid;
+        grid.setDataSet(&ds);
+        grid.setFieldWidth("读者编号", 80);
+        const auto before = grid.columnStates();
+        bool stillOpen = false;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* w = qobject_cast<Tfmselectitem*>(d);
+            w->LV->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            w->LV->topLevelItem(1)->setText(1, "120");
+            w->LV->topLevelItem(2)->setText(1, "12a");
+            if (cancel) {
+                w->SpeedButton2->click();
+            } else {
+                w->SpeedButton1->click();
+                stillOpen = w->isVisible();
+                QVERIFY(!w->Ok);
+            }
+        });
+        QVERIFY(!chooseColumns(&grid, "reader"));
+        if (!cancel) {
+            QVERIFY(stillOpen);
+            QCOMPARE(home->messages.last(), QString("列【读者类型】的宽度【12a】不是有效的整数！"));
+        }
+        const auto after = grid.columnStates();
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].visible, before[i].visible);
+            QCOMPARE(after[i].width, before[i].width);
+        }
+        QVERIFY(!QFile::exists(gridlayouts::workingFile("reader")));
+    }
+};
+
+QTEST_MAIN(TestListGrid)
+#include "test_listgrid.moc"

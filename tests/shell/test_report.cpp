@@ -1,0 +1,319 @@
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "shell/DataSet.h"
+#include "shell/ReportDesigner.h"
+#include "shell/ReportEngine.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "shell/yulandlg.h"
+#include "support/TestHome.h"
+#include "support/ToolRun.h"
+
+using namespace report;
+
+namespace {
+
+Object obj(ObjectKind kind, BandKind band, double x, double y, double w, double h) {
+    Object o;
+    o.kind = kind;
+    o.band = band;
+    o.x = x;
+    o.y = y;
+    o.w = w;
+    o.h = h;
+    return o;
+}
+
+// A sheet of labels: 3 across, each a barcode of 书籍编号 and the title under it.
+Layout labelSheet(Symbology sym) {
+    Layout l;
+    l.columns = 3;
+    l.columnGap = 4;
+    l.rowGap = 3;
+    l.detailHeight = 26;
+    Object bar = obj(ObjectKind::Barcode, BandKind::Detail, 4, 2, 52, 16);
+    bar.field = "书籍编号";
+    bar.symbology = sym;
+    Object name = obj(ObjectKind::Field, BandKind::Detail, 4, 19, 52, 5);
+    name.field = "书籍名称";
+    name.name = "Memo2";
+    l.objects = {bar, name};
+    return l;
+}
+
+QString write(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+}
+
+}  // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private:
+    TestHome* home = nullptr;
+
+private slots:
+    void init() {
+        home = new TestHome;
+        home->createDm();
+    }
+    void cleanup() {
+        windows::setModalRunner({});
+        delete frmReportDesign;
+        frmReportDesign = nullptr;
+        delete home;
+        home = nullptr;
+    }
+
+    void layoutRoundTrip() {
+        Layout l = labelSheet(Symbology::Ean13);
+        l.title = "书标";
+        l.headerHeight = 12;
+        Object d = obj(ObjectKind::Date, BandKind::PageHeader, 0, 0, 60, 6);
+        d.text = "打印日期：";
+        d.bold = true;
+        d.align = 2;
+        l.objects << d << obj(ObjectKind::Frame, BandKind::Summary, 0, 0, 10, 10);
+        QString err;
+        QVERIFY(save(layoutFile("bookCode"), l, &err));
+        Layout back;
+        QVERIFY2(load(layoutFile("bookCode"), back, &err), qPrintable(err));
+        QCOMPARE(back.title, QString("书标"));
+        QCOMPARE(back.columns, 3);
+        QCOMPARE(back.objects.size(), 4);
+        QCOMPARE(back.objects[0].symbology, Symbology::Ean13);
+        QCOMPARE(back.objects[1].name, QString("Memo2"));
+        QCOMPARE(back.objects[2].kind, ObjectKind::Date);
+        QCOMPARE(back.objects[2].band, BandKind::PageHeader);
+        QCOMPARE(back.objects[2].text, QString("打印日期："));
+        QVERIFY(back.objects[2].bold);
+        QCOMPARE(back.objects[2].align, 2);
+        QCOMPARE(back.objects[3].band, BandKind::Summary);
+    }
+
+    void badLayoutFilesAreNamed_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << QByteArray() << "不存在！";
+        QTest::newRow("not json") << QByteArray("{\"pageWidth\": 210,,}") << "格式错误：";
+        QTest::newRow("array") << QByteArray("[1,2]") << "格式错误：不是报表格式";
+        QTest::newRow("bad kind") << QByteArray("{\"objects\":[{\"kind\":\"chart\"}]}") << "格式错误：第 1 个对象的类型【chart】无效";
+        QTest::newRow("bad number") << QByteArray("{\"pageWidth\":\"wide\"}") << "格式错误：页面的【pageWidth】应是 10 到 2000 之间的数值";
+        QTest::newRow("margins") << QByteArray("{\"pageWidth\":50,\"marginLeft\":30,\"marginRight\":30}") << "格式错误：页边距超出了纸张";
+    }
+    void badLayoutFilesAreNamed() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        const QString path = layoutFile("reader");
+        if (!content.isEmpty()) write(path, content);
+        Layout l;
+        QString err;
+        QVERIFY(!load(path, l, &err));
+        QVERIFY2(err.startsWith(QString("报表文件【%1】%2").arg(path, why)), qPrintable(err));
+        // The preview command says so and shows nothing.
+        TableRows rows({}, {});
+        bool shown = false;
+        windows::setModalRunner([&](QDialog*) { shown = true; });
+        QVERIFY(!previewReportFile("reader", &rows));
+        QVERIFY(!shown);
+        QCOMPARE(home->messages.last(), err);
+    }
+
+    // A label sheet rendered to a picture: every barcode decodes back to its number.
+    void labelBarcodesDecode_data() {
+        QTest::addColumn<int>("symbology");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("code39") << int(Symbology::Code39) << "B0001234" << "CODE-39:B0001234";
+        QTest::newRow("code128") << int(Symbology::Code128) << "TS-2026-77" << "CODE-128:TS-2026-77";
+        QTest::newRow("ean13") << int(Symbology::Ean13) << "978711111111" << "EAN-13:9787111111115";
+    }
+    void labelBarcodesDecode() {
+        QFETCH(int, symbology);
+        QFETCH(QString, data);
+        QFETCH(QString, decoded);
+        TableRows rows({"书籍编号", "书籍名称"}, {{data, "红楼梦"}});
+        Report r(labelSheet(Symbology(symbology)), &rows);
+        QCOMPARE(r.pageCount(), 1);
+        const QString png = home->file("label.png");
+        QVERIFY(printing::pageImage(r, 0, 300).save(png));
+        const QString out = runTool("zbarimg", {"--quiet", png});
+        QVERIFY2(out.trimmed() == decoded, qPrintable(out));
+        // The digits under the bars are the decoded ones (EAN-13 with its check digit).
+        QCOMPARE(printing::toPdf(r, home->file("label.pdf")), QString());
+        QVERIFY(pdfText(home->file("label.pdf")).contains(decoded.section(':', 1)));
+    }
+
+    void labelsFillAcrossThenDown() {
+        QVector<QVector<QVariant>> data;
+        for (int i = 0; i < 100; ++i) data.push_back({QString("B%1").arg(i, 4, 10, QChar('0')), QString("书%1").arg(i)});
+        TableRows rows({"书籍编号", "书籍名称"}, data);
+        Layout l = labelSheet(Symbology::Code128);
+        Report r(l, &rows);
+        // 277 mm of body, 26 mm labels with 3 mm between: 9 rows of 3.
+        QCOMPARE(r.labelsPerPage(), 27);
+        QCOMPARE(r.pageCount(), 4);
+        // Object texts set by name win over the data, as the windows set Memo fields.
+        r.setText("Memo2", "固定");
+        const QString pdf = home->file("labels.pdf");
+        QCOMPARE(printing::toPdf(r, pdf), QString());
+        const QString text = pdfText(pdf);
+        QCOMPARE(text.count("固定"), 100);
+        QCOMPARE(text.count("\f"), 4);
+    }
+
+    // A report: page header with the title and the date, a row per reader, a summary.
+    void reportPdfHoldsTitleAndDate() {
+        Layout l;
+        l.headerHeight = 20;
+        l.detailHeight = 8;
+        l.summaryHeight = 10;
+        Object title = obj(ObjectKind::Text, BandKind::PageHeader, 0, 0, 190, 10);
+        title.text = "读者借阅证";
+        title.fontSize = 16;
+        title.align = 1;
+        Object date = obj(ObjectKind::Date, BandKind::PageHeader, 120, 10, 70, 8);
+        date.text = "打印日期：";
+        Object line = obj(ObjectKind::Text, BandKind::Detail, 0, 0, 190, 8);
+        line.text = "[读者编号] [读者姓名]";
+        Object pic = obj(ObjectKind::Picture, BandKind::Detail, 170, 0, 8, 8);
+        pic.name = "Picture1";
+        Object sum = obj(ObjectKind::Text, BandKind::Summary, 0, 0, 190, 8);
+        sum.text = "合计";
+        l.objects = {title, date, line, pic, sum, obj(ObjectKind::Line, BandKind::PageHeader, 0, 19, 190, 0)};
+        dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1','张三'),('R2','李四')");
+        DataSet ds(&dm->ADOConnection1);
+        ds.open("select * from [读者资料] order by [读者编号]");
+        DataSetRows rows(&ds);
+        Report r(l, &rows);
+        r.setDate(QDate(2026, 5, 6));
+        QImage photo(10, 10, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        r.setImage("Picture1", photo);
+        const QString pdf = home->file("reader.pdf");
+        QCOMPARE(printing::toPdf(r, pdf), QString());
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains("读者借阅证"), qPrintable(text));
+        QVERIFY2(text.contains("打印日期：2026-05-06"), qPrintable(text));
+        QVERIFY(text.contains("R1 张三"));
+        QVERIFY(text.contains("R2 李四"));
+        QVERIFY(text.indexOf("合计") > text.indexOf("R2 李四"));
+        const QImage page = printing::pageImage(r, 0, 96);
+        QCOMPARE(page.pixelColor(int((10 + 174) / 25.4 * 96), int((30 + 4) / 25.4 * 96)), QColor(Qt::red));
+    }
+
+    void previewWindow() {
+        Layout l = labelSheet(Symbology::Code39);
+        QString err;
+        QVERIFY(save(layoutFile("readercode"), l, &err));
+        QVector<QVector<QVariant>> data(60, {QString("R001"), QString("张三")});
+        TableRows rows({"书籍编号", "书籍名称"}, data);
+        int pages = 0;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* w = qobject_cast<TfrmYulan*>(d);
+            QVERIFY(w);
+            QCOMPARE(w->windowTitle(), QString("打印预览"));
+            pages = w->pageCount();
+            QStringList entries;
+            for (auto* a : w->PopupMenu1->actions())
+                if (!a->isSeparator()) entries << a->text();
+            QCOMPARE(entries, QStringList({"200%", "150%", "100%", "75%", "50%", "25%", "10%", "一页", "双页"}));
+            w->zoom("双页");
+            QCOMPARE(w->view()->viewMode(), QPrintPreviewWidget::FacingPagesView);
+            w->zoom("50%");
+            QCOMPARE(w->view()->zoomFactor(), 0.5);
+            w->goToPage(99);
+            QCOMPARE(w->currentPage(), 3);
+            // "打印" through the print dialog, here to a PDF file.
+            windows::setModalRunner([this](QDialog* d) {
+                auto* dlg = qobject_cast<QPrintDialog*>(d);
+                QVERIFY(dlg);
+                dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+                dlg->printer()->setOutputFileName(home->file("printed.pdf"));
+                d->done(QDialog::Accepted);  // as chosen, without reading the dialog's fields back
+            });
+            w->findChild<QToolButton*>("SpeedButton11")->click();
+        });
+        bool prepared = false;
+        QVERIFY(previewReportFile("readercode", &rows, [&](Report&) { prepared = true; }));
+        QVERIFY(prepared);
+        QCOMPARE(pages, 3);
+        QVERIFY(!frmYulan);
+        QVERIFY(runTool("pdfinfo", {home->file("printed.pdf")}).contains(QRegularExpression("Pages:\\s+3\\n")));
+    }
+
+    // The layouts that come with the program load and fill a page; names ignore case.
+    void installedLayouts() {
+        home->installData();
+        QVERIFY(QFile::exists(home->file("report/readercode.json")));
+        QCOMPARE(layoutFile("readerCode"), home->file("report/readercode.json"));
+        QVector<QVector<QVariant>> data(30, {QString("B000123"), QString("TP312/12"), QString("红楼梦"), QString("R0001")});
+        TableRows rows({"书籍编号", "中图分类", "书籍名称", "读者编号"}, data);
+        for (const char* base : {"suoshuhao", "suoshuhao1", "fenlei_bianhao", "fenlei_bianhao_b", "fenlei_bianhao_c", "fenlei_name",
+                                 "fenlei_zdy", "bookCode", "zdy", "readercode", "reader", "qikanCode", "yxCode"}) {
+            Layout l;
+            QString err;
+            QVERIFY2(load(layoutFile(base), l, &err), qPrintable(err));
+            QVERIFY(!l.objects.isEmpty());
+            Report r(l, &rows);
+            QVERIFY2(r.labelsPerPage() >= 6, base);
+            QVERIFY(!printing::pageImage(r, 0, 72).isNull());
+        }
+    }
+
+    // The layout editor: a missing file starts empty; edits are checked; save writes the file.
+    void designerEditsAndSaves() {
+        windows::setModalRunner([](QDialog* d) {
+            auto* w = qobject_cast<TfrmReportDesign*>(d);
+            w->addObject(ObjectKind::Barcode);
+            QTableWidget* t = w->ObjectTable;
+            t->item(0, TfrmReportDesign::CX)->setText("abc");
+            QCOMPARE(w->layout().objects[0].x, 0.0);
+            QCOMPARE(t->item(0, TfrmReportDesign::CX)->text(), QString("0"));
+            t->item(0, TfrmReportDesign::CX)->setText("15.5");
+            t->item(0, TfrmReportDesign::CField)->setText("书籍编号");
+            t->item(0, TfrmReportDesign::CSymbology)->setText("EAN13");
+            w->PageTable->item(1, 1)->setText("4");
+            w->PageTable->item(3, 1)->setText("-3");  // refused
+            QVERIFY(!w->previewImage().isNull());
+            w->SaveButton->click();
+        });
+        designReport("zdy");
+        QCOMPARE(home->messages.texts().first(), QString("报表文件【%1】不存在！保存后将建立此报表文件。").arg(layoutFile("zdy")));
+        QVERIFY(home->messages.texts().contains("【X】的值【abc】无效！"));
+        QVERIFY(home->messages.texts().contains("【纸高(毫米)】的数值【-3】无效！"));
+        QCOMPARE(home->messages.last(), QString("保存成功！"));
+        Layout l;
+        QString err;
+        QVERIFY(load(layoutFile("zdy"), l, &err));
+        QCOMPARE(l.columns, 4);
+        QCOMPARE(l.pageHeight, 297.0);
+        QCOMPARE(l.objects.size(), 1);
+        QCOMPARE(l.objects[0].x, 15.5);
+        QCOMPARE(l.objects[0].field, QString("书籍编号"));
+        QCOMPARE(l.objects[0].symbology, Symbology::Ean13);
+
+        // A malformed file is reported and not opened, so it cannot be overwritten by mistake.
+        write(layoutFile("zdy"), "{oops");
+        bool opened = false;
+        windows::setModalRunner([&](QDialog*) { opened = true; });
+        designReport("zdy");
+        QVERIFY(!opened);
+        QVERIFY(home->messages.last().startsWith(QString("报表文件【%1】格式错误：").arg(layoutFile("zdy"))));
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"
