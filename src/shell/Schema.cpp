@@ -142,6 +142,45 @@ Table periodicals() {
         .build();
 }
 
+// Open loans of books, periodicals or audio-visual items: one row per lent item.
+Table openLoans(const QString& name, const QString& itemIndex, bool renewals) {
+    T t(name);
+    t.key(QStringLiteral("序号"))
+        .text(QStringLiteral("读者索引"), renewals ? (NotNull | NoCase) : NoCase)
+        .integer(itemIndex, renewals ? NotNull : None)
+        .date(QStringLiteral("借阅日期"))
+        .date(QStringLiteral("应还日期"))
+        .text(QStringLiteral("操作员"));
+    if (renewals)
+        t.integer(QStringLiteral("允许续借"))
+            .integer(QStringLiteral("已经续借"), None, QStringLiteral("0"))
+            .index({itemIndex})
+            .index({QStringLiteral("读者索引")})
+            .index({QStringLiteral("借阅日期")})
+            .index({QStringLiteral("应还日期")});
+    else
+        t.index({itemIndex}).index({QStringLiteral("读者索引")});
+    return t.build();
+}
+
+// Completed loans; books and periodicals also carry the overdue days, rent and fine.
+Table returns(const QString& name, const QString& itemIndex, bool charges) {
+    T t(name);
+    t.key(QStringLiteral("序号"))
+        .text(QStringLiteral("读者索引"), NoCase)
+        .integer(itemIndex)
+        .date(QStringLiteral("借阅日期"))
+        .date(QStringLiteral("归还日期"))
+        .integer(QStringLiteral("借出天数"));
+    if (charges)
+        t.money(QStringLiteral("租金金额"))
+            .text(QStringLiteral("超期天数"))
+            .money(QStringLiteral("罚款金额"));
+    t.text(QStringLiteral("操作员")).index({itemIndex}).index({QStringLiteral("读者索引")});
+    if (charges) t.index({QStringLiteral("归还日期")}).index({QStringLiteral("借阅日期")});
+    return t.build();
+}
+
 QVector<Table> buildTables() {
     QVector<Table> v;
 
@@ -341,37 +380,9 @@ QVector<Table> buildTables() {
              .dateTime(QStringLiteral("申请日期"))
              .build();
 
-    v << T(QStringLiteral("书籍借阅清单"))
-             .key(QStringLiteral("序号"))
-             .text(QStringLiteral("读者索引"), NotNull | NoCase)
-             .integer(QStringLiteral("书籍索引"), NotNull)
-             .date(QStringLiteral("借阅日期"))
-             .date(QStringLiteral("应还日期"))
-             .text(QStringLiteral("操作员"))
-             .integer(QStringLiteral("允许续借"))
-             .integer(QStringLiteral("已经续借"), None, QStringLiteral("0"))
-             .index({QStringLiteral("书籍索引")})
-             .index({QStringLiteral("读者索引")})
-             .index({QStringLiteral("借阅日期")})
-             .index({QStringLiteral("应还日期")})
-             .build();
+    v << openLoans(QStringLiteral("书籍借阅清单"), QStringLiteral("书籍索引"), true);
 
-    v << T(QStringLiteral("书籍归还清单"))
-             .key(QStringLiteral("序号"))
-             .text(QStringLiteral("读者索引"), NoCase)
-             .integer(QStringLiteral("书籍索引"))
-             .date(QStringLiteral("借阅日期"))
-             .date(QStringLiteral("归还日期"))
-             .integer(QStringLiteral("借出天数"))
-             .money(QStringLiteral("租金金额"))
-             .text(QStringLiteral("超期天数"))
-             .money(QStringLiteral("罚款金额"))
-             .text(QStringLiteral("操作员"))
-             .index({QStringLiteral("书籍索引")})
-             .index({QStringLiteral("读者索引")})
-             .index({QStringLiteral("归还日期")})
-             .index({QStringLiteral("借阅日期")})
-             .build();
+    v << returns(QStringLiteral("书籍归还清单"), QStringLiteral("书籍索引"), true);
 
     v << T(QStringLiteral("丢失罚款"))
              .key()
@@ -445,37 +456,9 @@ QVector<Table> buildTables() {
              .index({QStringLiteral("期刊名称"), QStringLiteral("期刊刊次")})
              .build();
 
-    v << T(QStringLiteral("期刊借阅清单"))
-             .key(QStringLiteral("序号"))
-             .text(QStringLiteral("读者索引"), NotNull | NoCase)
-             .integer(QStringLiteral("期刊索引"), NotNull)
-             .date(QStringLiteral("借阅日期"))
-             .date(QStringLiteral("应还日期"))
-             .text(QStringLiteral("操作员"))
-             .integer(QStringLiteral("允许续借"))
-             .integer(QStringLiteral("已经续借"), None, QStringLiteral("0"))
-             .index({QStringLiteral("期刊索引")})
-             .index({QStringLiteral("读者索引")})
-             .index({QStringLiteral("借阅日期")})
-             .index({QStringLiteral("应还日期")})
-             .build();
+    v << openLoans(QStringLiteral("期刊借阅清单"), QStringLiteral("期刊索引"), true);
 
-    v << T(QStringLiteral("期刊归还清单"))
-             .key(QStringLiteral("序号"))
-             .text(QStringLiteral("读者索引"), NoCase)
-             .integer(QStringLiteral("期刊索引"))
-             .date(QStringLiteral("借阅日期"))
-             .date(QStringLiteral("归还日期"))
-             .integer(QStringLiteral("借出天数"))
-             .money(QStringLiteral("租金金额"))
-             .text(QStringLiteral("超期天数"))
-             .money(QStringLiteral("罚款金额"))
-             .text(QStringLiteral("操作员"))
-             .index({QStringLiteral("期刊索引")})
-             .index({QStringLiteral("读者索引")})
-             .index({QStringLiteral("归还日期")})
-             .index({QStringLiteral("借阅日期")})
-             .build();
+    v << returns(QStringLiteral("期刊归还清单"), QStringLiteral("期刊索引"), true);
 
     v << T(QStringLiteral("音像制品"))
              .key()
@@ -507,28 +490,9 @@ QVector<Table> buildTables() {
              .index({QStringLiteral("父号"), QStringLiteral("分类号")})
              .build();
 
-    v << T(QStringLiteral("音像借阅清单"))
-             .key(QStringLiteral("序号"))
-             .text(QStringLiteral("读者索引"), NoCase)
-             .integer(QStringLiteral("音像索引"))
-             .date(QStringLiteral("借阅日期"))
-             .date(QStringLiteral("应还日期"))
-             .text(QStringLiteral("操作员"))
-             .index({QStringLiteral("音像索引")})
-             .index({QStringLiteral("读者索引")})
-             .build();
+    v << openLoans(QStringLiteral("音像借阅清单"), QStringLiteral("音像索引"), false);
 
-    v << T(QStringLiteral("音像归还清单"))
-             .key(QStringLiteral("序号"))
-             .text(QStringLiteral("读者索引"), NoCase)
-             .integer(QStringLiteral("音像索引"))
-             .date(QStringLiteral("借阅日期"))
-             .date(QStringLiteral("归还日期"))
-             .integer(QStringLiteral("借出天数"))
-             .text(QStringLiteral("操作员"))
-             .index({QStringLiteral("音像索引")})
-             .index({QStringLiteral("读者索引")})
-             .build();
+    v << returns(QStringLiteral("音像归还清单"), QStringLiteral("音像索引"), false);
 
     // 6. Web front-end tables
     v << T(QStringLiteral("公告栏"))

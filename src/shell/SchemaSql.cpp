@@ -149,6 +149,15 @@ void seed(const Connection& c, const SeedOptions& seeds) {
            {QStringLiteral("普通读者"), QStringLiteral("否")});
 
     struct MapRow { int no; const char* tag; const char* code; const char* title; int width; };
+    // A MARC import field map: each row's title is also the column it imports into.
+    auto writeMap = [&c](const QString& table, const QString& titleColumn, const auto& rows) {
+        const QString sql = QStringLiteral("insert into %1 ([序号],[marc字段],[标识],%2,[列宽],[导入标识],[导入数据库字段]) "
+                                           "values (?,?,?,?,?,?,?)")
+                                .arg(Dialect::ident(table), Dialect::ident(titleColumn));
+        for (const MapRow& m : rows)
+            c.exec(sql, {m.no, QString::fromUtf8(m.tag), QString::fromUtf8(m.code), QString::fromUtf8(m.title), m.width,
+                         m.no - 1, QString::fromUtf8(m.title)});
+    };
     static const MapRow kMarc[] = {
         {1, "010", "a", "标准ISBN", 120}, {2, "200", "a", "书籍名称", 200}, {3, "200", "f", "作者信息", 120},
         {4, "210", "c", "出版社名", 120}, {5, "210", "a", "出版地点", 80}, {6, "210", "d", "出版日期", 80},
@@ -158,10 +167,7 @@ void seed(const Connection& c, const SeedOptions& seeds) {
         {16, "225", "a", "所属丛书", 100}, {17, "010", "b", "印刷版面", 60}, {18, "215", "e", "配送物品", 80},
         {19, "905", "b", "书籍编号", 100}, {20, "905", "e", "种次号", 60},
     };
-    for (const auto& m : kMarc)
-        c.exec(QStringLiteral("insert into [marc] ([序号],[marc字段],[标识],[图书字段],[列宽],[导入标识],[导入数据库字段]) values (?,?,?,?,?,?,?)"),
-               {m.no, QString::fromUtf8(m.tag), QString::fromUtf8(m.code), QString::fromUtf8(m.title), m.width, m.no - 1,
-                QString::fromUtf8(m.title)});
+    writeMap(QStringLiteral("marc"), QStringLiteral("图书字段"), kMarc);
     static const MapRow kMarcQk[] = {
         {1, "011", "a", "标准ISSN", 100}, {2, "200", "a", "期刊名称", 200}, {3, "200", "f", "主编信息", 120},
         {4, "210", "c", "出版社名", 120}, {5, "210", "a", "出版地点", 80}, {6, "011", "d", "期刊价格", 80},
@@ -169,10 +175,7 @@ void seed(const Connection& c, const SeedOptions& seeds) {
         {10, "690", "a", "中图分类", 80}, {11, "606", "a", "分类名称", 120}, {12, "326", "a", "期刊刊期", 60},
         {13, "327", "a", "备注信息", 200}, {14, "215", "e", "配送物品", 80},
     };
-    for (const auto& m : kMarcQk)
-        c.exec(QStringLiteral("insert into [marcqk] ([序号],[marc字段],[标识],[期刊字段],[列宽],[导入标识],[导入数据库字段]) values (?,?,?,?,?,?,?)"),
-               {m.no, QString::fromUtf8(m.tag), QString::fromUtf8(m.code), QString::fromUtf8(m.title), m.width, m.no - 1,
-                QString::fromUtf8(m.title)});
+    writeMap(QStringLiteral("marcqk"), QStringLiteral("期刊字段"), kMarcQk);
 }
 
 }  // namespace schema
