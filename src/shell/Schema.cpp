@@ -32,6 +32,7 @@ public:
         c.flags = f;
         c.defaultValue = def;
         t_.columns.push_back(c);
+        lastWasIndex_ = false;
         return *this;
     }
     // Copies columns of another table, except the ones named.
@@ -50,13 +51,22 @@ public:
         i.unique = unique;
         i.name = QStringLiteral("ix_") + t_.name + QLatin1Char('_') + cols.join(QLatin1Char('_'));
         t_.indexes.push_back(i);
+        lastWasIndex_ = true;
         return *this;
     }
     T& unique(const QStringList& cols) { return index(cols, true); }
+    // Marks the column or index added last as new in schema version v: an older file gets it
+    // at its next start.
+    T& since(int v) {
+        if (lastWasIndex_) t_.indexes.back().since = v;
+        else t_.columns.back().since = v;
+        return *this;
+    }
     Table build() const { return t_; }
 
 private:
     Table t_;
+    bool lastWasIndex_ = false;
 };
 
 const QStringList kDictionaries = {
