@@ -298,6 +298,31 @@ private slots:
         QCOMPARE(frmZhtj->windowTitle(), QString("综合查询条件"));
     }
 
+    void deletingTheTopConditionOpensTheNextOne() {
+        for (const char* name : {"甲", "乙", "丙"}) {
+            query::ConditionBuilder b;
+            b.setTables("书籍资料");
+            b.add({*b.field("书籍名称"), "=", name, "并且"});
+            query::saved::save(c(), "书籍资料", name, b.toJson());
+        }
+        ModalScript script;
+        open("书籍资料");
+        // Names in order: 丙, 乙, 甲. The top one goes; the row shown next is the one opened.
+        script.steps << [](QDialog* d) {
+            auto* z = qobject_cast<TfrmZhtj*>(d);
+            z->DBGridEh1->selectRow(0);
+            z->SpeedButton5->click();
+            QCOMPARE(z->DBGridEh1->model()->rowCount(), 2);
+            const QModelIndexList picked = z->DBGridEh1->selectionModel()->selectedRows();
+            QCOMPARE(picked.size(), 1);
+            QCOMPARE(picked[0].data().toString(), QString("乙"));
+            z->SpeedButton7->click();
+        };
+        f->SpeedButton8->click();
+        QCOMPARE(f->builder().rows().size(), 1);
+        QCOMPARE(f->builder().rows()[0].value, QString("乙"));
+    }
+
     void pickerCreatedAtStartup() {
         delete frmFindTySel;
         frmFindTySel = nullptr;
