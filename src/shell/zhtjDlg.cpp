@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,6 +63,11 @@ TfrmZhtj::TfrmZhtj(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmZhtj::showEvent(QShowEvent* e) {
+    // The window system shows the window again after a restore; only an opening starts over.
+    if (e->spontaneous()) {
+        QDialog::showEvent(e);
+        return;
+    }
     Ok = false;
     ADOQuery1->setConnection(&dm->ADOConnection1);
     try {
