@@ -298,7 +298,17 @@ private slots:
         QCOMPARE(frmZhtj->windowTitle(), QString("综合查询条件"));
     }
 
-    void deletingTheTopConditionOpensTheNextOne() {
+    void deletingAConditionOpensTheOneShown_data() {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QString>("opened");
+        // Names in order: 丙, 乙, 甲.
+        QTest::newRow("top") << 0 << "乙";
+        QTest::newRow("middle") << 1 << "甲";
+        QTest::newRow("bottom") << 2 << "乙";
+    }
+    void deletingAConditionOpensTheOneShown() {
+        QFETCH(int, deleted);
+        QFETCH(QString, opened);
         for (const char* name : {"甲", "乙", "丙"}) {
             query::ConditionBuilder b;
             b.setTables("书籍资料");
@@ -307,20 +317,19 @@ private slots:
         }
         ModalScript script;
         open("书籍资料");
-        // Names in order: 丙, 乙, 甲. The top one goes; the row shown next is the one opened.
-        script.steps << [](QDialog* d) {
+        script.steps << [&](QDialog* d) {
             auto* z = qobject_cast<TfrmZhtj*>(d);
-            z->DBGridEh1->selectRow(0);
+            z->DBGridEh1->selectRow(deleted);
             z->SpeedButton5->click();
             QCOMPARE(z->DBGridEh1->model()->rowCount(), 2);
-            const QModelIndexList picked = z->DBGridEh1->selectionModel()->selectedRows();
-            QCOMPARE(picked.size(), 1);
-            QCOMPARE(picked[0].data().toString(), QString("乙"));
+            const QModelIndexList shown = z->DBGridEh1->selectionModel()->selectedRows();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].data().toString(), opened);
             z->SpeedButton7->click();
         };
         f->SpeedButton8->click();
         QCOMPARE(f->builder().rows().size(), 1);
-        QCOMPARE(f->builder().rows()[0].value, QString("乙"));
+        QCOMPARE(f->builder().rows()[0].value, opened);
     }
 
     void pickerCreatedAtStartup() {
