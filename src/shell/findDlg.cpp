@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -137,6 +138,11 @@ void TfrmFind::setFields(const QString& table, const QStringList& text, const QS
 }
 
 void TfrmFind::showEvent(QShowEvent* e) {
+    // The window system shows the window again after a restore; only an opening starts over.
+    if (e->spontaneous()) {
+        QDialog::showEvent(e);
+        return;
+    }
     Ok = false;
     Condition = {};
     rows_.clear();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -154,6 +155,11 @@ TfrmFindTy::TfrmFindTy(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmFindTy::showEvent(QShowEvent* e) {
+    // The window system shows the window again after a restore; only an opening starts over.
+    if (e->spontaneous()) {
+        QDialog::showEvent(e);
+        return;
+    }
     Ok = false;
     Condition = {};
     OrderedCondition = {};

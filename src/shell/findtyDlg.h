@@ -7,6 +7,9 @@
 //   f->TableName = QStringLiteral("书籍资料");
 //   windows::execModal(f);
 //   if (f->Ok) ds->open("select * from [书籍资料] where " + f->Condition.sql, f->Condition.params);
+//
+// A caller that shows the condition to the librarian takes builder().text() (what Memo1 shows);
+// it stays until the window is shown again.
 
 #include <QDialog>
 

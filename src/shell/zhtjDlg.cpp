@@ -3,9 +3,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/DataSet.h"
 #include "shell/DataSetModel.h"
@@ -61,6 +63,11 @@ TfrmZhtj::TfrmZhtj(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmZhtj::showEvent(QShowEvent* e) {
+    // The window system shows the window again after a restore; only an opening starts over.
+    if (e->spontaneous()) {
+        QDialog::showEvent(e);
+        return;
+    }
     Ok = false;
     ADOQuery1->setConnection(&dm->ADOConnection1);
     try {
@@ -83,9 +90,17 @@ void TfrmZhtj::openCurrent() {
 void TfrmZhtj::deleteCurrent() {
     if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定删除当前查询条件？"), this)) return;
+    const int row = ADOQuery1->recNo();
     try {
         ADOQuery1->remove();
     } catch (const DbError& err) {
         msg::error(err.message(), this);
+        return;
     }
+    // The grid moves its current row while the row goes away; keep the grid and the list on
+    // the same condition, the one that took the deleted row's place.
+    if (ADOQuery1->isEmpty()) return;
+    const int next = std::min(row, ADOQuery1->recordCount() - 1);
+    ADOQuery1->moveTo(next);
+    DBGridEh1->selectRow(next);
 }

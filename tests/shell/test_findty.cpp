@@ -298,6 +298,40 @@ private slots:
         QCOMPARE(frmZhtj->windowTitle(), QString("综合查询条件"));
     }
 
+    void deletingAConditionOpensTheOneShown_data() {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QString>("opened");
+        // Names in order: 丙, 乙, 甲.
+        QTest::newRow("top") << 0 << "乙";
+        QTest::newRow("middle") << 1 << "甲";
+        QTest::newRow("bottom") << 2 << "乙";
+    }
+    void deletingAConditionOpensTheOneShown() {
+        QFETCH(int, deleted);
+        QFETCH(QString, opened);
+        for (const char* name : {"甲", "乙", "丙"}) {
+            query::ConditionBuilder b;
+            b.setTables("书籍资料");
+            b.add({*b.field("书籍名称"), "=", name, "并且"});
+            query::saved::save(c(), "书籍资料", name, b.toJson());
+        }
+        ModalScript script;
+        open("书籍资料");
+        script.steps << [&](QDialog* d) {
+            auto* z = qobject_cast<TfrmZhtj*>(d);
+            z->DBGridEh1->selectRow(deleted);
+            z->SpeedButton5->click();
+            QCOMPARE(z->DBGridEh1->model()->rowCount(), 2);
+            const QModelIndexList shown = z->DBGridEh1->selectionModel()->selectedRows();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].data().toString(), opened);
+            z->SpeedButton7->click();
+        };
+        f->SpeedButton8->click();
+        QCOMPARE(f->builder().rows().size(), 1);
+        QCOMPARE(f->builder().rows()[0].value, opened);
+    }
+
     void pickerCreatedAtStartup() {
         delete frmFindTySel;
         frmFindTySel = nullptr;
