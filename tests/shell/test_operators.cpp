@@ -122,6 +122,23 @@ private slots:
         QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 2);
     }
 
+    // Coming back from minimised is no new showing: the row being typed stays.
+    void restoreKeepsTheRowBeingTyped() {
+        TestHome home;
+        home.createDm();
+        TfrmSetMan w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(w, "BitBtn1");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit1"), "lib");
+        w.showMinimized();
+        QTest::qWait(50);
+        w.showNormal();
+        QTest::qWait(50);
+        checkState(w, true);
+        QCOMPARE(child<QLineEdit>(w, "DBEdit1")->text(), QString("lib"));
+    }
+
     void lastOperatorCannotBeDeleted() {
         TestHome home;
         home.createDm();
