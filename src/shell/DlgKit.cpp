@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QShowEvent>
 #include <QTableView>
 
 #include "shell/DataSet.h"
@@ -22,7 +23,9 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
 
 void FormDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    FormShow();
+    // Coming back from minimised (or from "show desktop") is no new showing: what is being
+    // typed stays.
+    if (!e->spontaneous()) FormShow();
 }
 
 RowEditDialog::RowEditDialog(const QStringList& captions, const QString& sql, const QStringList& listColumns,

@@ -32,7 +32,7 @@ QPushButton* button(const char* name, const QString& text, R* receiver, F slot) 
 // The buttons right-aligned in a row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 
-// A dialog whose FormShow runs each time it is shown.
+// A dialog whose FormShow runs each time it is shown (not when it is restored from minimised).
 class FormDialog : public QDialog {
     Q_OBJECT
 public:

@@ -37,7 +37,7 @@ QString Numbering::make(const QString& prefix, qint64 counter, const QString& su
 QString Numbering::pad(qint64 n, int width) { return make(QString(), n, QString(), width); }
 
 bool Numbering::fits(int width, const QString& prefix, const QString& suffix) {
-    return prefix.size() + suffix.size() + 1 <= width;
+    return gbkLength(prefix) + gbkLength(suffix) + 1 <= width;
 }
 
 Numbering::Rule Numbering::rule() const {

@@ -27,7 +27,7 @@ public:
     static QString make(const QString& prefix, qint64 counter, const QString& suffix, int width);
     // n in decimal, left-padded with "0" to `width`; nothing is cut.
     static QString pad(qint64 n, int width);
-    // True when prefix, suffix and at least one digit fit into the width.
+    // True when prefix, suffix and at least one digit fit into the width (GBK bytes, as make).
     static bool fits(int width, const QString& prefix, const QString& suffix);
 
     // The rule of this kind. Throws DbError when 系统信息 has no row or no valid width/counter.

@@ -13,7 +13,7 @@
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/PasswordHash.h"
+#include "shell/Operators.h"
 #include "shell/Schema.h"
 
 TfrmSetMan* frmSetMan = nullptr;
@@ -106,11 +106,11 @@ bool TfrmSetMan::completeRow() {
     }
     const bool keepStored = passwordShown_ && !passwordTouched_;
     if (keepStored) return true;
-    if (DBEdit2->text().isEmpty()) {
+    if (DBEdit2->text().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入密码！"), this);
         DBEdit2->setFocus();
         return false;
     }
-    ds_->setValue(kPassword, password::hash(DBEdit2->text()));
+    ds_->setValue(kPassword, operators::storedPassword(DBEdit2->text()));
     return true;
 }

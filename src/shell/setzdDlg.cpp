@@ -53,8 +53,14 @@ TfrmSetZd::TfrmSetZd(QWidget* parent) : FormDialog(parent) {
     DBGridEh1->installEventFilter(this);
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (!i.isValid() || i.row() == ds_->recNo()) return;
-        // Leaving a row saves it; an empty one stays where it is.
-        if (!postPending(true)) {
+        // Leaving a row saves it; an empty one, or one the database refuses, stays where it is.
+        bool posted = false;
+        try {
+            posted = postPending(true);
+        } catch (const DbError& e) {
+            msg::error(e.message(), this);
+        }
+        if (!posted) {
             DBGridEh1->setCurrentIndex(model_->index(ds_->recNo(), 0));
             return;
         }

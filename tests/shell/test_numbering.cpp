@@ -118,6 +118,8 @@ private slots:
         QTest::newRow("book width empty") << 1 << " " << "输入书籍编号宽度！" << "Edit1";
         QTest::newRow("book value empty") << 4 << "" << "输入书籍编号数值！" << "Edit4";
         QTest::newRow("book width 2 with A and Z") << 1 << "2" << "书籍编号宽度太小！" << "Edit1";
+        // A Chinese prefix kept in the row counts two, as in the numbers made from it.
+        QTest::newRow("chinese prefix counts two") << 2 << "图图图" << "书籍编号宽度太小！" << "Edit1";
         QTest::newRow("periodical width empty") << 5 << "" << "输入期刊编号宽度！" << "Edit5";
         QTest::newRow("periodical value empty") << 8 << "" << "输入期刊编号数值！" << "Edit8";
         QTest::newRow("periodical too small") << 5 << "1" << "期刊编号宽度太小！" << "Edit5";

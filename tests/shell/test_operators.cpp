@@ -7,6 +7,7 @@
 
 #include "shell/DataSet.h"
 #include "shell/ModiPassDlg.h"
+#include "shell/OperatorLogin.h"
 #include "shell/NameDlg.h"
 #include "shell/Operators.h"
 #include "shell/PasswordHash.h"
@@ -112,6 +113,16 @@ private slots:
         click(w, "BitBtn4");
         QVERIFY(password::verify("pw2", storedHash("lib")));
         QVERIFY(operators::verify(dm->ADOConnection1, "lib", "pw2"));
+        // The login takes the password without blanks around it; so does the store.
+        click(w, "BitBtn2");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), " pw3 ");
+        click(w, "BitBtn4");
+        QCOMPARE(checkLogin(dm->ADOConnection1, "lib", " pw3 ").outcome, LoginResult::Accepted);
+        click(w, "BitBtn2");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), "  ");
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.last(), QString("请输入密码！"));
+        click(w, "BitBtn5");
 
         // Cancel drops a new row.
         click(w, "BitBtn1");
@@ -120,6 +131,23 @@ private slots:
         checkState(w, false);
         QCOMPARE(w.dataSet()->recordCount(), 2);
         QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 2);
+    }
+
+    // Coming back from minimised is no new showing: the row being typed stays.
+    void restoreKeepsTheRowBeingTyped() {
+        TestHome home;
+        home.createDm();
+        TfrmSetMan w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        click(w, "BitBtn1");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit1"), "lib");
+        w.showMinimized();
+        QTest::qWait(50);
+        w.showNormal();
+        QTest::qWait(50);
+        checkState(w, true);
+        QCOMPARE(child<QLineEdit>(w, "DBEdit1")->text(), QString("lib"));
     }
 
     void lastOperatorCannotBeDeleted() {
@@ -151,6 +179,9 @@ private slots:
         QTest::newRow("mismatch") << "admin" << QStringList{"52716", "n1", "n2"} << "确认密码不符！" << "Edit3";
         QTest::newRow("changed") << "admin" << QStringList{"52716", "n1", "n1"} << "密码修改成功！" << "";
         QTest::newRow("second row of a name") << "admin" << QStringList{"other", "n1", "n1"} << "密码修改成功！" << "";
+        // Blanks around a password count for nothing, as at the login.
+        QTest::newRow("blanks only") << "admin" << QStringList{"52716", "  ", "  "} << "密码不能为空！" << "Edit2";
+        QTest::newRow("blanks around") << "admin" << QStringList{" 52716", " n1 ", "n1"} << "密码修改成功！" << "";
     }
     void passwordChange() {
         QFETCH(QString, name);
@@ -175,6 +206,7 @@ private slots:
         if (focus.isEmpty()) {
             QVERIFY(!w.isVisible());
             for (const Row& r : hashes) QVERIFY(password::verify("n1", asText(r[0])));
+            QCOMPARE(checkLogin(dm->ADOConnection1, "admin", "n1 ").outcome, LoginResult::Accepted);
             return;
         }
         QCOMPARE(home.messages.shown[0].caption, QString("警告"));

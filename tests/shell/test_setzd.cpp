@@ -120,6 +120,26 @@ private slots:
         QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [密级]").toInt(), 0);
     }
 
+    // A row the database refuses when the librarian moves to another row is reported and
+    // stays being edited.
+    void refusedRowStays() {
+        TestHome home;
+        home.createDm();
+        const Connection& c = dm->ADOConnection1;
+        c.exec("insert into [存放位置] ([存放位置]) values ('A架')");
+        c.exec("create trigger [no_more] before insert on [存放位置] begin select raise(abort, '只读'); end");
+        TfrmSetZd w;
+        w.show();
+        w.nodeClicked(node(w, "存放位置"));
+        typeNewRow(w, "B架");
+        auto* grid = child<QTableView>(w, "DBGridEh1");
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QCOMPARE(home.messages.shown.size(), 1);
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Error);
+        QCOMPARE(w.dataSet()->state(), DataSet::State::Insert);
+        QCOMPARE(grid->currentIndex().row(), 1);
+    }
+
     void bulletinBoard() {
         TestHome home;
         home.createDm();
