@@ -1,5 +1,7 @@
 #include "shell/ListGrid.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -297,7 +299,13 @@ void ListGrid::applyColumnStates(const gridlayouts::Columns& cols) {
 
 bool ListGrid::loadLayout(const QString& name) {
     gridlayouts::Columns saved;
-    if (!gridlayouts::takeOnShow(name, saved)) return false;
+    const bool there = QFile::exists(gridlayouts::layoutFile(name));
+    if (!gridlayouts::takeOnShow(name, saved)) {
+        if (there)
+            msg::warn(QStringLiteral("列设置文件【%1】格式错误，已使用默认的列设置！").arg(QDir::toNativeSeparators(gridlayouts::layoutFile(name))),
+                      this);
+        return false;
+    }
     applyColumnStates(gridlayouts::merged(columnStates(), saved));
     return true;
 }

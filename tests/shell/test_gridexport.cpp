@@ -115,10 +115,12 @@ private slots:
         home->messages.answers = {false};
         QVERIFY(!gridexport::exportTo(grid, Format::Text, base));
         QCOMPARE(home->messages.last(), QString("已经存在此文件【%1.txt】，是否替换？").arg(base));
+        QCOMPARE(home->messages.shown.last().caption, QString("确认"));
         QCOMPARE(readAll(base + ".txt"), QString("old content"));
         home->messages.answers = {true, false};
         QVERIFY(gridexport::exportTo(grid, Format::Text, base));
         QVERIFY(readAll(base + ".txt").startsWith("编号"));
+        QCOMPARE(home->messages.shown.last().caption, QString("提示确认"));
     }
 
     // A folder that cannot be written: a message, and no file at all.

@@ -254,6 +254,15 @@ private slots:
         QVERIFY(QFile::exists(gridlayouts::workingFile("reader")));
         // A second showing in the same run keeps the columns it has.
         QVERIFY(!grid.loadLayout("reader"));
+        QVERIFY(home->messages.shown.isEmpty());
+        // A layout file that holds no column is named and the grid keeps its columns.
+        QFile bad(gridlayouts::layoutFile("reader"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("garbage\n");
+        bad.close();
+        QVERIFY(!grid.loadLayout("reader"));
+        QCOMPARE(home->messages.last(), QString("列设置文件【%1】格式错误，已使用默认的列设置！").arg(gridlayouts::layoutFile("reader")));
+        QVERIFY(!grid.isColumnVisible("读者姓名"));
     }
 
     void layoutOrderIsRestored() {
