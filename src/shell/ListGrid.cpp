@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <cmath>
 
 #include "shell/DataSet.h"
@@ -48,13 +49,28 @@ private:
     ListGrid* grid_;
 };
 
+namespace {
+// Rows with an odd record number (the first, third, ... of the page) are tinted.
+class RowTint : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (i.row() % 2 == 0 && o->backgroundBrush.style() == Qt::NoBrush) o->backgroundBrush = QColor(0xE9, 0xFB, 0xFE);
+    }
+};
+}  // namespace
+
 ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
     footer_ = new ListGridFooter(this);
     footer_->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setAlternatingRowColors(true);
-    setStyleSheet(QStringLiteral("QTableView { alternate-background-color: #E9FBFE; }"));
+    setItemDelegate(new RowTint(this));
+    // The record numbers of the page, in the first column.
+    verticalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: #C3E5FD; padding: 0 3px; }"));
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);

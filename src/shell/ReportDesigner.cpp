@@ -147,6 +147,7 @@ bool TfrmReportDesign::openFile(const QString& path, const RowSource* rows) {
     layout_ = l;
     file_ = path;
     rows_ = rows;
+    changed_ = false;
     setWindowTitle(QStringLiteral("报表设计 - ") + path);
     fillTables();
     refreshPreview();
@@ -159,7 +160,14 @@ bool TfrmReportDesign::saveFile() {
         msg::error(err, this);
         return false;
     }
+    changed_ = false;
     return true;
+}
+
+void TfrmReportDesign::reject() {
+    if (changed_ && msg::ask(QStringLiteral("报表已经修改，是否保存？"), this) && !saveFile()) return;
+    changed_ = false;
+    QDialog::reject();
 }
 
 void TfrmReportDesign::fillTables() {
@@ -215,6 +223,7 @@ void TfrmReportDesign::pageEdited(QTableWidgetItem* item) {
         return;
     }
     layout_ = l;
+    changed_ = true;
     refreshPreview();
 }
 
@@ -267,6 +276,7 @@ void TfrmReportDesign::objectEdited(QTableWidgetItem* item) {
         return;
     }
     layout_.objects[r] = o;
+    changed_ = true;
     refreshPreview();
 }
 
@@ -286,6 +296,7 @@ void TfrmReportDesign::addObject(ObjectKind kind) {
     ObjectTable->setRowCount(layout_.objects.size());
     setObjectRow(layout_.objects.size() - 1, o);
     ObjectTable->selectRow(layout_.objects.size() - 1);
+    changed_ = true;
     refreshPreview();
 }
 
@@ -294,6 +305,7 @@ void TfrmReportDesign::deleteObject() {
     if (r < 0 || r >= layout_.objects.size()) return;
     layout_.objects.remove(r);
     ObjectTable->removeRow(r);
+    changed_ = true;
     refreshPreview();
 }
 

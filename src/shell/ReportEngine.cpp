@@ -270,6 +270,7 @@ QVariant TableRows::value(int row, const QString& field) const {
 
 bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& data, bool showText,
                  const QString& fontFamily, double fontPoints, double k) {
+    if (data.isEmpty()) return false;  // nothing to encode: the label stays blank there
     zint_symbol* s = ZBarcode_Create();
     switch (sym) {
     case Symbology::Code39: s->symbology = BARCODE_CODE39; break;
@@ -279,9 +280,8 @@ bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& 
     s->show_hrt = 0;
     s->input_mode = UNICODE_MODE;
     const QByteArray bytes = data.toUtf8();
-    const int rc = data.isEmpty() ? ZINT_ERROR_INVALID_DATA
-                                  : ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                                                      bytes.size(), 0);
+    const int rc =
+        ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), 0);
     const bool ok = rc < ZINT_ERROR && s->vector && s->vector->width > 0;
     double textH = 0;
     if (showText || !ok) {

@@ -102,8 +102,8 @@ private:
     QVector<QVector<QVariant>> rows_;
 };
 
-// Draws a barcode into `rect` (device pixels); returns false (and draws a notice) for data
-// the symbology cannot encode.
+// Draws a barcode into `rect` (device pixels); returns false for empty data (nothing drawn)
+// and for data the symbology cannot encode (a notice is drawn).
 bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& data, bool showText,
                  const QString& fontFamily, double fontPoints, double pxPerMm);
 

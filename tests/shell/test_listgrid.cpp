@@ -185,6 +185,14 @@ private slots:
         ds.first();
         ds.remove();
         QCOMPARE(grid.footerText("读者姓名"), QString("2"));
+        // Rows of odd record number (1, 3, ...) are tinted.
+        grid.resize(500, 300);
+        grid.clearSelection();
+        grid.setCurrentIndex({});
+        const QImage shot = grid.viewport()->grab().toImage();
+        auto at = [&](int row) { return shot.pixelColor(grid.columnViewportPosition(1) + 3, grid.rowViewportPosition(row) + 3); };
+        QCOMPARE(at(0), QColor(0xE9, 0xFB, 0xFE));
+        QCOMPARE(at(1), grid.palette().color(QPalette::Base));
     }
 
     // An editable grid writes an edit when the librarian moves on; a refused write says why.

@@ -375,6 +375,18 @@ private slots:
         QCOMPARE(l.objects[0].field, QString("书籍编号"));
         QCOMPARE(l.objects[0].symbology, Symbology::Ean13);
 
+        // Closing with changes not saved asks; Yes saves them.
+        home->messages.answers = {true};
+        windows::setModalRunner([](QDialog* d) {
+            auto* w = qobject_cast<TfrmReportDesign*>(d);
+            w->addObject(ObjectKind::Line);
+            w->CloseButton->click();
+        });
+        designReport("zdy");
+        QCOMPARE(home->messages.last(), QString("报表已经修改，是否保存？"));
+        QVERIFY(load(layoutFile("zdy"), l, &err));
+        QCOMPARE(l.objects.size(), 2);
+
         // A malformed file is reported and not opened, so it cannot be overwritten by mistake.
         write(layoutFile("zdy"), "{oops");
         bool opened = false;
