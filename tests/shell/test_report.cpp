@@ -343,6 +343,40 @@ private slots:
         }
     }
 
+    // The one-page reports of windows that fill named objects themselves hold those objects,
+    // and what the window sets is what the page shows.
+    void windowReportsHoldTheirObjects_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("today") << "today"
+                               << QStringList{"Memo1", "Memo16", "Memo10", "Memo11", "Memo12", "Memo13", "Memo14",
+                                              "Memo17", "Memo18", "Memo19", "Memo29"};
+        QTest::newRow("fakuan") << "fakuan"
+                                << QStringList{"Memo1", "Memo3", "Memo13", "Memo5", "Memo6", "Memo7", "Memo11", "Memo12",
+                                               "Memo17", "Memo19", "Memo16", "Chart1", "Chart2"};
+    }
+    void windowReportsHoldTheirObjects() {
+        QFETCH(QString, base);
+        QFETCH(QStringList, names);
+        home->installData();
+        Layout l;
+        QString err;
+        QVERIFY2(load(layoutFile(base), l, &err), qPrintable(err));
+        Report r(l, nullptr);
+        QStringList shown;
+        for (const auto& n : names) {
+            const Object* o = l.object(n);
+            QVERIFY2(o, qPrintable(n));
+            if (o->kind == ObjectKind::Picture) continue;
+            r.setText(n, "值" + n);
+            shown << "值" + n;
+        }
+        QCOMPARE(r.pageCount(), 1);
+        QStringList texts;
+        for (const auto& t : r.pageTexts(0)) texts << t.text;
+        for (const auto& t : shown) QVERIFY2(texts.contains(t), qPrintable(t));
+    }
+
     // The layout editor: a missing file starts empty; edits are checked; save writes the file.
     void designerEditsAndSaves() {
         windows::setModalRunner([](QDialog* d) {
