@@ -81,7 +81,7 @@ TfrmReportDesign::TfrmReportDesign(QWidget* parent) : QDialog(parent) {
     ObjectTable->setColumnCount(CCount);
     ObjectTable->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("类型"), QStringLiteral("区域"), QStringLiteral("X"),
                                             QStringLiteral("Y"), QStringLiteral("宽"), QStringLiteral("高"), QStringLiteral("文本"),
-                                            QStringLiteral("字段"), QStringLiteral("日期格式"), QStringLiteral("字号"),
+                                            QStringLiteral("字段"), QStringLiteral("日期格式"), QStringLiteral("字体"), QStringLiteral("字号"),
                                             QStringLiteral("粗体"), QStringLiteral("对齐"), QStringLiteral("条码类型"),
                                             QStringLiteral("显示文字"), QStringLiteral("图片文件"), QStringLiteral("线宽")});
     ObjectTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -192,7 +192,7 @@ void TfrmReportDesign::setObjectRow(int r, const Object& o) {
     const bool was = filling_;
     filling_ = true;
     const QStringList cells = {o.name, kindName(o.kind), bandName(o.band), num(o.x), num(o.y), num(o.w), num(o.h), o.text,
-                               o.field, o.format, num(o.fontSize), yesNo(o.bold), kAlignNames[std::clamp(o.align, 0, 2)],
+                               o.field, o.format, o.fontFamily, num(o.fontSize), yesNo(o.bold), kAlignNames[std::clamp(o.align, 0, 2)],
                                symbologyName(o.symbology), yesNo(o.showText), o.file, num(o.lineWidth)};
     for (int c = 0; c < CCount; ++c) ObjectTable->setItem(r, c, new QTableWidgetItem(cells[c]));
     filling_ = was;
@@ -254,6 +254,7 @@ void TfrmReportDesign::objectEdited(QTableWidgetItem* item) {
     case CText: o.text = item->text(); break;
     case CField: o.field = v; break;
     case CFormat: o.format = v; break;
+    case CFont: o.fontFamily = v; break;
     case CSize: number(o.fontSize, 1, 200); break;
     case CBold: yes(o.bold); break;
     case CAlign:

@@ -29,7 +29,7 @@ public:
     const QString& fileName() const { return file_; }
 
     // Object columns of ObjectTable, in order.
-    enum Col { CName, CKind, CBand, CX, CY, CW, CH, CText, CField, CFormat, CSize, CBold, CAlign, CSymbology, CShowText, CFile, CLineWidth, CCount };
+    enum Col { CName, CKind, CBand, CX, CY, CW, CH, CText, CField, CFormat, CFont, CSize, CBold, CAlign, CSymbology, CShowText, CFile, CLineWidth, CCount };
 
     QTableWidget* PageTable;
     QTableWidget* ObjectTable;
