@@ -13,7 +13,8 @@ class DataSet;
 
 namespace gridsort {
 
-// `sql` with its own trailing top-level ORDER BY replaced by "order by [field]" (+ " DESC").
+// `sql` with its own trailing top-level ORDER BY replaced by "order by [field]" (+ " DESC"); a
+// statement that keeps only its first rows (TOP, LIMIT) is wrapped, so the same rows come back.
 // `field` must be one of `fields` (the fields of the open result); otherwise returns an empty
 // text and the caller keeps its rows.
 QString orderedSql(const QString& sql, const QString& field, bool desc, const QStringList& fields);

@@ -59,6 +59,10 @@ private slots:
                                           << "select * from (select a from t order by a limit 5) q order by [a]";
         QTest::newRow("quoted text kept") << "select a from t where b='x order by y'" << "a" << false
                                           << "select a from t where b='x order by y' order by [a]";
+        QTest::newRow("ranking keeps its rows") << f + " order by a desc limit 10" << "b" << false
+                                                << "select * from (" + f + " order by a desc limit 10) as q order by [b]";
+        QTest::newRow("top keeps its rows") << "select top 10 a,b from [t] order by a desc" << "b" << true
+                                            << "select * from (select top 10 a,b from [t] order by a desc) as q order by [b] DESC";
         QTest::newRow("not a field") << f << "a;drop table t" << false << QString();
     }
     void orderedSql() {
@@ -159,6 +163,10 @@ private slots:
         grid.titleClick("读者编号");
         QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Ascending);
         QCOMPARE(ds.recordCount(), 8);  // the bound values go with the sorted statement
+        // A ranking of the first three keeps its three rows, only in the new order.
+        ds.open("select [读者编号],[读者姓名] from [读者资料] order by [读者编号] desc limit 3");
+        grid.titleClick("读者编号");
+        QCOMPARE(column(ds, "读者编号"), QStringList({"R007", "R008", "R009"}));
         // A click that cannot sort leaves rows and markers as they were.
         DataSet broken(&c());
         broken.open("select [读者编号] as x from [读者资料] order by x");
