@@ -253,6 +253,7 @@ void ListGrid::titleClick(const QString& field) {
     if (!model_ || !ds_ || field.isEmpty() || ds_->fieldIndex(field) < 0) return;
     const bool desc = sortMarker(field) == Sort::Ascending;
     try {
+        if (ds_->isEditing()) ds_->post();  // a new order must not drop the row being edited
         if (query_) {
             if (!query_->sortBy(field, desc)) return;
         } else {

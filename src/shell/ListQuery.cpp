@@ -140,6 +140,7 @@ QString ListQuery::pageSql(int page) const {
 }
 
 void ListQuery::load() {
+    if (ds_->isEditing()) ds_->post();  // another page must not drop the row being edited
     ds_->setConnection(conn_);
     ds_->setTable(table_);
     ds_->open(pageSql(page_), params_);

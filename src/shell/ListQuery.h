@@ -39,7 +39,8 @@ public:
 
     // Counts the matching rows and loads the first page.
     void open();
-    // Loads page `page` (1-based, clamped to the pages there are).
+    // Loads page `page` (1-based, clamped to the pages there are). A row being edited is
+    // written first (DbError when it cannot be, and the page stays).
     void setPage(int page);
     void first() { setPage(1); }
     void prior() { setPage(page_ - 1); }

@@ -104,6 +104,10 @@ private slots:
         ds.setValue("读者姓名", "新名字");
         ds.post();
         QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R025'").toString(), QString("新名字"));
+        // Turning the page writes the row being edited.
+        ds.setValue("读者姓名", "再改");
+        q.first();
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R025'").toString(), QString("再改"));
         q.setSource("读者资料", {}, "where [读者编号]=?", {"none"});
         q.open();
         QCOMPARE(q.pageCount(), 0);
@@ -220,6 +224,18 @@ private slots:
         QCOMPARE(home->messages.shown.last().kind, msg::Kind::Error);
         QTRY_COMPARE(grid.currentIndex().row(), 1);
         QCOMPARE(c().scalar("select count(*) from [读者资料] where [读者编号]='R002'").toInt(), 1);
+        // A title click writes the row being edited first; a row that cannot be written
+        // keeps its edit and the rows stay as they were, without a message.
+        const int shown = home->messages.shown.size();
+        grid.titleClick("读者编号");
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::None);
+        QVERIFY(ds.isEditing());
+        QCOMPARE(home->messages.shown.size(), shown);
+        ds.cancel();
+        QVERIFY(grid.model()->setData(grid.model()->index(2, 1), "新名"));
+        grid.titleClick("读者编号");
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Ascending);
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R003'").toString(), QString("新名"));
     }
 
     // The chooser's OK hides and widens columns and the layout comes back after a restart.
