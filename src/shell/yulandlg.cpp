@@ -17,6 +17,7 @@ TfrmYulan* frmYulan = nullptr;
 TfrmYulan::TfrmYulan(QWidget* parent) : PrintPreview(parent) {
     setObjectName(QStringLiteral("frmYulan"));
     setWindowTitle(QStringLiteral("打印预览"));
+    view()->setObjectName(QStringLiteral("frPreview1"));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     for (const auto& z : {QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),

@@ -226,6 +226,7 @@ private slots:
             auto* w = qobject_cast<TfrmYulan*>(d);
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), QString("打印预览"));
+            QCOMPARE(w->findChild<QPrintPreviewWidget*>("frPreview1"), w->view());
             pages = w->pageCount();
             QStringList entries;
             for (auto* a : w->PopupMenu1->actions())
