@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QMenu>
@@ -323,6 +324,30 @@ private slots:
         Report none(empty, nullptr);
         previewReport(none);
         QVERIFY(!frmYulan);
+    }
+
+    // "保存": the format chosen in the dialog gives the file its extension.
+    void saveTakesTheChosenFormat() {
+        Layout l = labelSheet(Symbology::Code39);
+        QVector<QVector<QVariant>> data(3, {QString("B001"), QString("红楼梦")});
+        TableRows rows({"书籍编号", "书籍名称"}, data);
+        Report r(l, &rows);
+        const QString base = home->file("标签");
+        windows::setModalRunner([base](QDialog* d) {
+            auto* w = qobject_cast<TfrmYulan*>(d);
+            windows::setModalRunner([base](QDialog* save) {
+                auto* f = qobject_cast<QFileDialog*>(save);
+                QCOMPARE(f->nameFilters(), saveFilters());
+                f->selectNameFilter("网页文件(*.htm)");
+                f->selectFile(base);
+                save->accept();
+            });
+            w->findChild<QToolButton*>("SpeedButton8")->click();
+        });
+        previewReport(r);
+        QFile htm(base + ".htm");
+        QVERIFY(htm.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(htm.readAll()).contains("<td>红楼梦</td>"));
     }
 
     // The layouts that come with the program load and fill a page; names ignore case.
