@@ -220,14 +220,14 @@ QString write(const QString& path, Format f, const Table& t) {
 
 bool exportTo(const ListGrid* grid, Format f, const QString& chosen, QWidget* parent) {
     const QString target = targetName(chosen, f);
-    if (QFile::exists(target) && !msg::ask(QStringLiteral("已经存在此文件【%1】，是否替换？").arg(target), parent))
+    if (QFile::exists(target) && !msg::askAs(QStringLiteral("确认"), QStringLiteral("已经存在此文件【%1】，是否替换？").arg(target), parent))
         return false;
     const QString err = write(target, f, fromGrid(grid));
     if (!err.isEmpty()) {
         msg::error(err, parent);
         return false;
     }
-    if (msg::ask(QStringLiteral("文件导出成功！路径为【%1】是否现在打开此文件？").arg(target), parent))
+    if (msg::askAs(QStringLiteral("提示确认"), QStringLiteral("文件导出成功！路径为【%1】是否现在打开此文件？").arg(target), parent))
         QDesktopServices::openUrl(QUrl::fromLocalFile(target));
     return true;
 }

@@ -1,8 +1,11 @@
 #include "shell/ListGrid.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <cmath>
 
 #include "shell/DataSet.h"
@@ -46,13 +49,28 @@ private:
     ListGrid* grid_;
 };
 
+namespace {
+// Rows with an odd record number (the first, third, ... of the page) are tinted.
+class RowTint : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (i.row() % 2 == 0 && o->backgroundBrush.style() == Qt::NoBrush) o->backgroundBrush = QColor(0xE9, 0xFB, 0xFE);
+    }
+};
+}  // namespace
+
 ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
     footer_ = new ListGridFooter(this);
     footer_->hide();
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setAlternatingRowColors(true);
-    setStyleSheet(QStringLiteral("QTableView { alternate-background-color: #E9FBFE; }"));
+    setItemDelegate(new RowTint(this));
+    // The record numbers of the page, in the first column.
+    verticalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: #C3E5FD; padding: 0 3px; }"));
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -235,6 +253,7 @@ void ListGrid::titleClick(const QString& field) {
     if (!model_ || !ds_ || field.isEmpty() || ds_->fieldIndex(field) < 0) return;
     const bool desc = sortMarker(field) == Sort::Ascending;
     try {
+        if (ds_->isEditing()) ds_->post();  // a new order must not drop the row being edited
         if (query_) {
             if (!query_->sortBy(field, desc)) return;
         } else {
@@ -297,7 +316,13 @@ void ListGrid::applyColumnStates(const gridlayouts::Columns& cols) {
 
 bool ListGrid::loadLayout(const QString& name) {
     gridlayouts::Columns saved;
-    if (!gridlayouts::takeOnShow(name, saved)) return false;
+    const bool there = QFile::exists(gridlayouts::layoutFile(name));
+    if (!gridlayouts::takeOnShow(name, saved)) {
+        if (there)
+            msg::warn(QStringLiteral("列设置文件【%1】格式错误，已使用默认的列设置！").arg(QDir::toNativeSeparators(gridlayouts::layoutFile(name))),
+                      this);
+        return false;
+    }
     applyColumnStates(gridlayouts::merged(columnStates(), saved));
     return true;
 }

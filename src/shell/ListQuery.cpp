@@ -1,5 +1,7 @@
 #include "shell/ListQuery.h"
 
+#include <QRegularExpression>
+
 #include "shell/DataSet.h"
 #include "shell/Schema.h"
 
@@ -39,9 +41,18 @@ QString orderedSql(const QString& sql, const QString& field, bool desc, const QS
     const QString id = Dialect::ident(name);
     if (id.isEmpty()) return {};
     const int at = trailingOrderBy(sql);
-    QString base = at >= 0 ? sql.left(at) : sql;
+    const QString order = QStringLiteral(" order by ") + id + (desc ? QStringLiteral(" DESC") : QString());
+    // A statement that keeps only some rows (a ranking's first n) keeps the same rows; they
+    // are only put in the new order.
+    static const QRegularExpression top(QStringLiteral("^\\s*select\\s+(distinct\\s+)?top\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("\\b(limit|offset)\\s+\\d+"), QRegularExpression::CaseInsensitiveOption);
+    QString base = sql.trimmed();
+    if (top.match(base).hasMatch() || (at >= 0 && limit.match(sql.mid(at)).hasMatch()) ||
+        (at < 0 && limit.match(sql.mid(sql.lastIndexOf(QLatin1Char(')')) + 1)).hasMatch()))
+        return QStringLiteral("select * from (") + base + QStringLiteral(") as q") + order;
+    base = at >= 0 ? sql.left(at) : sql;
     while (!base.isEmpty() && base.back().isSpace()) base.chop(1);
-    return base + QStringLiteral(" order by ") + id + (desc ? QStringLiteral(" DESC") : QString());
+    return base + order;
 }
 
 }  // namespace gridsort
@@ -129,6 +140,7 @@ QString ListQuery::pageSql(int page) const {
 }
 
 void ListQuery::load() {
+    if (ds_->isEditing()) ds_->post();  // another page must not drop the row being edited
     ds_->setConnection(conn_);
     ds_->setTable(table_);
     ds_->open(pageSql(page_), params_);

@@ -13,7 +13,8 @@ class DataSet;
 
 namespace gridsort {
 
-// `sql` with its own trailing top-level ORDER BY replaced by "order by [field]" (+ " DESC").
+// `sql` with its own trailing top-level ORDER BY replaced by "order by [field]" (+ " DESC"); a
+// statement that keeps only its first rows (TOP, LIMIT) is wrapped, so the same rows come back.
 // `field` must be one of `fields` (the fields of the open result); otherwise returns an empty
 // text and the caller keeps its rows.
 QString orderedSql(const QString& sql, const QString& field, bool desc, const QStringList& fields);
@@ -38,7 +39,8 @@ public:
 
     // Counts the matching rows and loads the first page.
     void open();
-    // Loads page `page` (1-based, clamped to the pages there are).
+    // Loads page `page` (1-based, clamped to the pages there are). A row being edited is
+    // written first (DbError when it cannot be, and the page stays).
     void setPage(int page);
     void first() { setPage(1); }
     void prior() { setPage(page_ - 1); }

@@ -45,6 +45,9 @@ void infoAs(const QString& cap, const QString& text, QWidget* parent) {
     showBox({Kind::Information, cap, text}, parent, false);
 }
 void warnAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Warning, cap, text}, parent, false); }
+bool askAs(const QString& cap, const QString& text, QWidget* parent) {
+    return showBox({Kind::Question, cap, text}, parent, false);
+}
 bool askNoAs(const QString& cap, const QString& text, QWidget* parent) {
     return showBox({Kind::Question, cap, text}, parent, true);
 }

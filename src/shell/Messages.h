@@ -38,6 +38,7 @@ void error(const QString& text, QWidget* parent = nullptr);
 // The same boxes under another caption than "提示" (for example "警告", "删除确认", "举例").
 void infoAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
 void warnAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
+bool askAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
 bool askNoAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
 
 // Replaces how messages are shown; an empty handler restores the real message boxes.

@@ -36,15 +36,20 @@ void PageView::printerSetup() {
     if (windows::execModal(&dlg) == QDialog::Accepted) updatePreview();
 }
 
+bool PageView::printWithDialog() { return doc_ && printing::printWithDialog(*doc_, this, printer_); }
+
 namespace printing {
-bool printWithDialog(PrintDocument& doc, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    setUp(printer, doc);
-    QPrintDialog dlg(&printer, parent);
+bool printWithDialog(PrintDocument& doc, QWidget* parent, QPrinter* printer) {
+    QPrinter own(QPrinter::HighResolution);
+    if (!printer) {
+        setUp(own, doc);
+        printer = &own;
+    }
+    QPrintDialog dlg(printer, parent);
     dlg.setObjectName(QStringLiteral("PrintDialog1"));
     dlg.setMinMax(1, std::max(1, doc.pageCount()));
     if (windows::execModal(&dlg) != QDialog::Accepted) return false;
-    print(doc, printer);
+    print(doc, *printer);
     return true;
 }
 }  // namespace printing

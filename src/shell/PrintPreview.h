@@ -23,6 +23,9 @@ public:
     void goToPage(int page);  // 1-based, clamped
     // "设置": the page and printer set-up.
     void printerSetup();
+    // "打印": the print dialog on the printer of this view (with what "设置" chose), then the
+    // pages. False when cancelled or nothing is shown.
+    bool printWithDialog();
 
 private:
     PageView(QWidget* parent, QPrinter* printer);  // takes the printer
@@ -33,7 +36,8 @@ private:
 
 namespace printing {
 // "打印": the print dialog (printer or PDF file, pages), then the pages. False when cancelled.
-bool printWithDialog(PrintDocument& doc, QWidget* parent = nullptr);
+// `printer` (when given) keeps its set-up; otherwise a printer set up for the document is used.
+bool printWithDialog(PrintDocument& doc, QWidget* parent = nullptr, QPrinter* printer = nullptr);
 }  // namespace printing
 
 class PrintPreview : public QDialog {
@@ -48,9 +52,7 @@ public:
     int currentPage() const { return view_->currentPage(); }
     int pageCount() const { return view_->pageCount(); }
     void goToPage(int page) { view_->goToPage(page); }
-    void printPages() {
-        if (document()) printing::printWithDialog(*document(), this);
-    }
+    void printPages() { view_->printWithDialog(); }
     void printerSetup() { view_->printerSetup(); }
 
 protected:

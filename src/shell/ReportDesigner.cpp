@@ -81,7 +81,7 @@ TfrmReportDesign::TfrmReportDesign(QWidget* parent) : QDialog(parent) {
     ObjectTable->setColumnCount(CCount);
     ObjectTable->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("类型"), QStringLiteral("区域"), QStringLiteral("X"),
                                             QStringLiteral("Y"), QStringLiteral("宽"), QStringLiteral("高"), QStringLiteral("文本"),
-                                            QStringLiteral("字段"), QStringLiteral("日期格式"), QStringLiteral("字号"),
+                                            QStringLiteral("字段"), QStringLiteral("日期格式"), QStringLiteral("字体"), QStringLiteral("字号"),
                                             QStringLiteral("粗体"), QStringLiteral("对齐"), QStringLiteral("条码类型"),
                                             QStringLiteral("显示文字"), QStringLiteral("图片文件"), QStringLiteral("线宽")});
     ObjectTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -147,6 +147,7 @@ bool TfrmReportDesign::openFile(const QString& path, const RowSource* rows) {
     layout_ = l;
     file_ = path;
     rows_ = rows;
+    changed_ = false;
     setWindowTitle(QStringLiteral("报表设计 - ") + path);
     fillTables();
     refreshPreview();
@@ -159,7 +160,14 @@ bool TfrmReportDesign::saveFile() {
         msg::error(err, this);
         return false;
     }
+    changed_ = false;
     return true;
+}
+
+void TfrmReportDesign::reject() {
+    if (changed_ && msg::ask(QStringLiteral("报表已经修改，是否保存？"), this) && !saveFile()) return;
+    changed_ = false;
+    QDialog::reject();
 }
 
 void TfrmReportDesign::fillTables() {
@@ -184,7 +192,7 @@ void TfrmReportDesign::setObjectRow(int r, const Object& o) {
     const bool was = filling_;
     filling_ = true;
     const QStringList cells = {o.name, kindName(o.kind), bandName(o.band), num(o.x), num(o.y), num(o.w), num(o.h), o.text,
-                               o.field, o.format, num(o.fontSize), yesNo(o.bold), kAlignNames[std::clamp(o.align, 0, 2)],
+                               o.field, o.format, o.fontFamily, num(o.fontSize), yesNo(o.bold), kAlignNames[std::clamp(o.align, 0, 2)],
                                symbologyName(o.symbology), yesNo(o.showText), o.file, num(o.lineWidth)};
     for (int c = 0; c < CCount; ++c) ObjectTable->setItem(r, c, new QTableWidgetItem(cells[c]));
     filling_ = was;
@@ -215,6 +223,7 @@ void TfrmReportDesign::pageEdited(QTableWidgetItem* item) {
         return;
     }
     layout_ = l;
+    changed_ = true;
     refreshPreview();
 }
 
@@ -245,6 +254,7 @@ void TfrmReportDesign::objectEdited(QTableWidgetItem* item) {
     case CText: o.text = item->text(); break;
     case CField: o.field = v; break;
     case CFormat: o.format = v; break;
+    case CFont: o.fontFamily = v; break;
     case CSize: number(o.fontSize, 1, 200); break;
     case CBold: yes(o.bold); break;
     case CAlign:
@@ -267,6 +277,7 @@ void TfrmReportDesign::objectEdited(QTableWidgetItem* item) {
         return;
     }
     layout_.objects[r] = o;
+    changed_ = true;
     refreshPreview();
 }
 
@@ -286,6 +297,7 @@ void TfrmReportDesign::addObject(ObjectKind kind) {
     ObjectTable->setRowCount(layout_.objects.size());
     setObjectRow(layout_.objects.size() - 1, o);
     ObjectTable->selectRow(layout_.objects.size() - 1);
+    changed_ = true;
     refreshPreview();
 }
 
@@ -294,6 +306,7 @@ void TfrmReportDesign::deleteObject() {
     if (r < 0 || r >= layout_.objects.size()) return;
     layout_.objects.remove(r);
     ObjectTable->removeRow(r);
+    changed_ = true;
     refreshPreview();
 }
 

@@ -29,7 +29,7 @@ public:
     const QString& fileName() const { return file_; }
 
     // Object columns of ObjectTable, in order.
-    enum Col { CName, CKind, CBand, CX, CY, CW, CH, CText, CField, CFormat, CSize, CBold, CAlign, CSymbology, CShowText, CFile, CLineWidth, CCount };
+    enum Col { CName, CKind, CBand, CX, CY, CW, CH, CText, CField, CFormat, CFont, CSize, CBold, CAlign, CSymbology, CShowText, CFile, CLineWidth, CCount };
 
     QTableWidget* PageTable;
     QTableWidget* ObjectTable;
@@ -44,6 +44,10 @@ public:
     // The preview of the first page as a picture (what the window shows).
     QImage previewImage() const;
 
+protected:
+    // Closing with changes not saved asks whether to save them.
+    void reject() override;
+
 private:
     void fillTables();
     void pageEdited(QTableWidgetItem* item);
@@ -56,6 +60,7 @@ private:
     const report::RowSource* rows_ = nullptr;
     std::unique_ptr<report::RowSource> sample_;
     bool filling_ = false;
+    bool changed_ = false;  // edits since the file was opened or saved
 };
 
 extern TfrmReportDesign* frmReportDesign;

@@ -1,5 +1,6 @@
 #include "shell/ReportEngine.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,21 +106,10 @@ private:
 
 }  // namespace
 
-bool load(const QString& path, Layout& out, QString* error) {
-    const QString shown = QDir::toNativeSeparators(path);
-    auto failWith = [&](const QString& why) {
-        if (error) *error = QStringLiteral("报表文件【%1】%2").arg(shown, why);
-        return false;
-    };
-    QFile f(path);
-    if (!f.exists()) return failWith(QStringLiteral("不存在！"));
-    if (!f.open(QIODevice::ReadOnly)) return failWith(QStringLiteral("不能读取！"));
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
-    if (pe.error != QJsonParseError::NoError)
-        return failWith(QStringLiteral("格式错误：%1（位置 %2）").arg(pe.errorString()).arg(pe.offset));
-    if (!doc.isObject()) return failWith(QStringLiteral("格式错误：不是报表格式"));
-    const QJsonObject root = doc.object();
+namespace {
+
+// The layout of a file's root object; an empty text, or what is wrong with it.
+QString fromJson(const QJsonObject& root, Layout& out) {
     QString err;
     Layout l;
     Reader r(root, err, QStringLiteral("页面"));
@@ -176,12 +166,33 @@ bool load(const QString& path, Layout& out, QString* error) {
         ob.lineWidth = o.num("lineWidth", 0.3, 0, 50);
         l.objects.push_back(ob);
     }
+    if (err.isEmpty()) out = l;
+    return err;
+}
+
+}  // namespace
+
+bool load(const QString& path, Layout& out, QString* error) {
+    const QString shown = QDir::toNativeSeparators(path);
+    auto failWith = [&](const QString& why) {
+        if (error) *error = QStringLiteral("报表文件【%1】%2").arg(shown, why);
+        return false;
+    };
+    QFile f(path);
+    if (!f.exists()) return failWith(QStringLiteral("不存在！"));
+    if (!f.open(QIODevice::ReadOnly)) return failWith(QStringLiteral("不能读取！"));
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
+    if (pe.error != QJsonParseError::NoError)
+        return failWith(QStringLiteral("格式错误：%1（位置 %2）").arg(pe.errorString()).arg(pe.offset));
+    if (!doc.isObject()) return failWith(QStringLiteral("格式错误：不是报表格式"));
+    const QString err = fromJson(doc.object(), out);
     if (!err.isEmpty()) return failWith(QStringLiteral("格式错误：") + err);
-    out = l;
     return true;
 }
 
-bool save(const QString& path, const Layout& l, QString* error) {
+namespace {
+QJsonObject toJson(const Layout& l) {
     QJsonObject root;
     root.insert(QStringLiteral("title"), l.title);
     root.insert(QStringLiteral("pageWidth"), l.pageWidth);
@@ -223,8 +234,17 @@ bool save(const QString& path, const Layout& l, QString* error) {
         arr.append(jo);
     }
     root.insert(QStringLiteral("objects"), arr);
+    return root;
+}
+
+bool writeJson(const QString& path, const QJsonObject& root) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !f.commit()) {
+    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0 && f.commit();
+}
+}  // namespace
+
+bool save(const QString& path, const Layout& l, QString* error) {
+    if (!writeJson(path, toJson(l))) {
         if (error) *error = QStringLiteral("报表文件【%1】不能保存！").arg(QDir::toNativeSeparators(path));
         return false;
     }
@@ -250,6 +270,7 @@ QVariant TableRows::value(int row, const QString& field) const {
 
 bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& data, bool showText,
                  const QString& fontFamily, double fontPoints, double k) {
+    if (data.isEmpty()) return false;  // nothing to encode: the label stays blank there
     zint_symbol* s = ZBarcode_Create();
     switch (sym) {
     case Symbology::Code39: s->symbology = BARCODE_CODE39; break;
@@ -259,9 +280,8 @@ bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& 
     s->show_hrt = 0;
     s->input_mode = UNICODE_MODE;
     const QByteArray bytes = data.toUtf8();
-    const int rc = data.isEmpty() ? ZINT_ERROR_INVALID_DATA
-                                  : ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                                                      bytes.size(), 0);
+    const int rc =
+        ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), 0);
     const bool ok = rc < ZINT_ERROR && s->vector && s->vector->width > 0;
     double textH = 0;
     if (showText || !ok) {
@@ -306,6 +326,7 @@ bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& 
 // ---- the report ----------------------------------------------------------------------------
 
 Report::Report(const Layout& layout, const RowSource* rows) : layout_(layout), rows_(rows) {}
+Report::~Report() = default;
 
 QPageLayout Report::pageLayout() const {
     const QSizeF mm(layout_.pageWidth, layout_.pageHeight);
@@ -406,7 +427,8 @@ void Report::drawObject(QPainter& p, const Object& o, double ox, double oy, int 
     p.drawText(r, h | Qt::AlignVCenter | Qt::TextWordWrap, textOf(o, row));
 }
 
-void Report::drawPage(QPainter& p, int page, double k) {
+template <typename F>
+void Report::forEachPlaced(int page, F f) {
     const Layout& l = layout_;
     const int n = rowsOf(rows_);
     const int per = labelsPerPage();
@@ -415,28 +437,157 @@ void Report::drawPage(QPainter& p, int page, double k) {
     const int cols = std::max(1, l.columns);
     const double contentW = l.pageWidth - l.marginLeft - l.marginRight;
     const double cellW = l.labelWidth > 0 ? l.labelWidth : (contentW - (cols - 1) * l.columnGap) / cols;
-    auto band = [&](BandKind b, double ox, double oy, int row) {
+    auto band = [&](BandKind b, double ox, double oy, int row, const QRectF& clip) {
         for (const auto& o : l.objects)
-            if (o.band == b) drawObject(p, o, ox, oy, row, k);
+            if (o.band == b) f(o, ox, oy, row, clip);
     };
-    band(BandKind::PageHeader, l.marginLeft, l.marginTop, first < n ? first : n - 1);
+    band(BandKind::PageHeader, l.marginLeft, l.marginTop, first < n ? first : n - 1, {});
     const double top = l.marginTop + l.headerHeight;
-    double y = top;
     for (int i = first; i < last; ++i) {
         const int slot = i - first;
         const double x = l.marginLeft + (slot % cols) * (cellW + l.columnGap);
-        y = top + (slot / cols) * (l.detailHeight + l.rowGap);
-        p.save();
-        p.setClipRect(QRectF(x * k, y * k, cellW * k, l.detailHeight * k));
-        band(BandKind::Detail, x, y, i);
-        p.restore();
+        const double y = top + (slot / cols) * (l.detailHeight + l.rowGap);
+        band(BandKind::Detail, x, y, i, QRectF(x, y, cellW, l.detailHeight));
     }
     if (l.summaryHeight > 0 && page == pageCount() - 1) {
         const int used = last > first ? (last - first + cols - 1) / cols : 0;
         double sy = top + used * (l.detailHeight + l.rowGap);
         if (sy + l.summaryHeight > l.pageHeight - l.marginBottom + 1e-6) sy = top;  // a page of its own
-        band(BandKind::Summary, l.marginLeft, sy, n - 1);
+        band(BandKind::Summary, l.marginLeft, sy, n - 1, {});
     }
+}
+
+void Report::drawPage(QPainter& p, int page, double k) {
+    if (page == markPage_)
+        p.fillRect(QRectF(mark_.x() * k, mark_.y() * k, mark_.width() * k, mark_.height() * k), QColor(255, 236, 64));
+    forEachPlaced(page, [&](const Object& o, double ox, double oy, int row, const QRectF& clip) {
+        if (clip.isEmpty()) {
+            drawObject(p, o, ox, oy, row, k);
+            return;
+        }
+        // A label's objects stay inside the label.
+        p.save();
+        p.setClipRect(QRectF(clip.x() * k, clip.y() * k, clip.width() * k, clip.height() * k));
+        drawObject(p, o, ox, oy, row, k);
+        p.restore();
+    });
+}
+
+QVector<PlacedText> Report::pageTexts(int page) {
+    QVector<PlacedText> out;
+    forEachPlaced(page, [&](const Object& o, double ox, double oy, int row, const QRectF&) {
+        const bool shows = o.kind == ObjectKind::Text || o.kind == ObjectKind::Field || o.kind == ObjectKind::Date ||
+                           (o.kind == ObjectKind::Barcode && o.showText);
+        if (!shows) return;
+        const QString t = textOf(o, row);
+        if (!t.trimmed().isEmpty()) out.push_back({QRectF(ox + o.x, oy + o.y, o.w, o.h), t});
+    });
+    std::stable_sort(out.begin(), out.end(), [](const PlacedText& a, const PlacedText& b) {
+        if (std::abs(a.rect.top() - b.rect.top()) > 0.01) return a.rect.top() < b.rect.top();
+        return a.rect.left() < b.rect.left();
+    });
+    return out;
+}
+
+// ---- prepared reports ----------------------------------------------------------------------
+
+namespace {
+
+// The data fields a layout shows; picture fields apart (their values are pictures).
+void usedFields(const Layout& l, QStringList& fields, QStringList& pictures) {
+    auto add = [](QStringList& to, const QString& f) {
+        if (!f.isEmpty() && !to.contains(f, Qt::CaseInsensitive)) to << f;
+    };
+    for (const auto& o : l.objects) {
+        if (o.kind == ObjectKind::Picture) {
+            add(pictures, o.field);
+            continue;
+        }
+        if (o.kind == ObjectKind::Field || o.kind == ObjectKind::Barcode) add(fields, o.field);
+        int i = 0;
+        while (o.kind == ObjectKind::Text) {
+            const int open = o.text.indexOf(QLatin1Char('['), i);
+            const int close = open < 0 ? -1 : o.text.indexOf(QLatin1Char(']'), open);
+            if (close < 0) break;
+            add(fields, o.text.mid(open + 1, close - open - 1));
+            i = close + 1;
+        }
+    }
+}
+
+const QString kPreparedMark = QStringLiteral("prepared report");
+
+}  // namespace
+
+QString Report::savePrepared(const QString& path) const {
+    QStringList fields, pictures;
+    usedFields(layout_, fields, pictures);
+    QJsonArray rows;
+    for (int r = 0; r < rowsOf(rows_); ++r) {
+        QJsonArray row;
+        for (const auto& f : fields) row.append(asText(rows_->value(r, f)));
+        for (const auto& f : pictures) row.append(QString::fromLatin1(rows_->value(r, f).toByteArray().toBase64()));
+        rows.append(row);
+    }
+    QJsonObject texts, images;
+    for (auto it = texts_.cbegin(); it != texts_.cend(); ++it) texts.insert(it.key(), it.value());
+    for (auto it = images_.cbegin(); it != images_.cend(); ++it) {
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        it.value().save(&buf, "PNG");
+        images.insert(it.key(), QString::fromLatin1(png.toBase64()));
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("kind"), kPreparedMark);
+    root.insert(QStringLiteral("layout"), toJson(layout_));
+    root.insert(QStringLiteral("date"), date_.toString(QStringLiteral("yyyy-MM-dd")));
+    root.insert(QStringLiteral("fields"), QJsonArray::fromStringList(fields));
+    root.insert(QStringLiteral("pictureFields"), QJsonArray::fromStringList(pictures));
+    root.insert(QStringLiteral("rows"), rows);
+    root.insert(QStringLiteral("texts"), texts);
+    root.insert(QStringLiteral("images"), images);
+    if (!writeJson(path, root)) return QStringLiteral("报表文件【%1】不能保存！").arg(QDir::toNativeSeparators(path));
+    return {};
+}
+
+std::unique_ptr<Report> Report::openPrepared(const QString& path, QString* error) {
+    auto failWith = [&](const QString& why) {
+        if (error) *error = QStringLiteral("报表文件【%1】%2").arg(QDir::toNativeSeparators(path), why);
+        return std::unique_ptr<Report>();
+    };
+    QFile f(path);
+    if (!f.exists()) return failWith(QStringLiteral("不存在！"));
+    if (!f.open(QIODevice::ReadOnly)) return failWith(QStringLiteral("不能读取！"));
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonObject root = doc.object();
+    if (root.value(QStringLiteral("kind")).toString() != kPreparedMark) return failWith(QStringLiteral("不是保存的报表！"));
+    Layout l;
+    const QString err = fromJson(root.value(QStringLiteral("layout")).toObject(), l);
+    if (!err.isEmpty()) return failWith(QStringLiteral("格式错误：") + err);
+    QStringList fields, pictures;
+    for (const auto& v : root.value(QStringLiteral("fields")).toArray()) fields << v.toString();
+    for (const auto& v : root.value(QStringLiteral("pictureFields")).toArray()) pictures << v.toString();
+    QVector<QVector<QVariant>> data;
+    for (const auto& rv : root.value(QStringLiteral("rows")).toArray()) {
+        const QJsonArray row = rv.toArray();
+        QVector<QVariant> values;
+        for (int i = 0; i < fields.size(); ++i) values << row.at(i).toString();
+        for (int i = 0; i < pictures.size(); ++i)
+            values << QByteArray::fromBase64(row.at(fields.size() + i).toString().toLatin1());
+        data << values;
+    }
+    auto rows = std::make_unique<TableRows>(fields + pictures, data);
+    auto rep = std::make_unique<Report>(l, rows.get());
+    rep->ownRows_ = std::move(rows);
+    const QDate date = QDate::fromString(root.value(QStringLiteral("date")).toString(), QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) rep->date_ = date;
+    const QJsonObject texts = root.value(QStringLiteral("texts")).toObject();
+    for (auto it = texts.begin(); it != texts.end(); ++it) rep->setText(it.key(), it.value().toString());
+    const QJsonObject images = root.value(QStringLiteral("images")).toObject();
+    for (auto it = images.begin(); it != images.end(); ++it)
+        rep->setImage(it.key(), QImage::fromData(QByteArray::fromBase64(it.value().toString().toLatin1())));
+    return rep;
 }
 
 }  // namespace report

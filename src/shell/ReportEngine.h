@@ -7,6 +7,8 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRectF>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -100,14 +102,21 @@ private:
     QVector<QVector<QVariant>> rows_;
 };
 
-// Draws a barcode into `rect` (device pixels); returns false (and draws a notice) for data
-// the symbology cannot encode.
+// Draws a barcode into `rect` (device pixels); returns false for empty data (nothing drawn)
+// and for data the symbology cannot encode (a notice is drawn).
 bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& data, bool showText,
                  const QString& fontFamily, double fontPoints, double pxPerMm);
+
+// A text as it stands on a page: its place in millimetres and what it shows.
+struct PlacedText {
+    QRectF rect;
+    QString text;
+};
 
 class Report : public PrintDocument {
 public:
     Report(const Layout& layout, const RowSource* rows);
+    ~Report() override;
 
     // Object `name` shows `text` in place of its own (for every row).
     void setText(const QString& name, const QString& text) { texts_.insert(name.toLower(), text); }
@@ -122,12 +131,33 @@ public:
     int labelsPerPage() const;
     const Layout& layout() const { return layout_; }
 
+    // The texts of page `page` (0-based) in reading order: top to bottom, left to right.
+    QVector<PlacedText> pageTexts(int page);
+    // A found text marked on its page (drawn behind the text); an empty rect clears it.
+    void setMark(int page, const QRectF& mm) {
+        markPage_ = mm.isEmpty() ? -1 : page;
+        mark_ = mm;
+    }
+
+    // A prepared report: the layout with the values it shows (rows, texts set by the caller,
+    // pictures, the date) in one file that opens again without the database. Returns an
+    // empty text, or what went wrong.
+    QString savePrepared(const QString& path) const;
+    // Opens a file written by savePrepared; nullptr with `error` naming the file on failure.
+    static std::unique_ptr<Report> openPrepared(const QString& path, QString* error);
+
 private:
     QString textOf(const Object& o, int row) const;
     void drawObject(QPainter& p, const Object& o, double ox, double oy, int row, double k) const;
+    // Calls `f` for every object on page `page` with its band's origin (mm) and its row.
+    template <typename F>
+    void forEachPlaced(int page, F f);
 
     Layout layout_;
     const RowSource* rows_;
+    std::unique_ptr<RowSource> ownRows_;  // the rows of an opened prepared report
+    int markPage_ = -1;
+    QRectF mark_;
     QHash<QString, QString> texts_;
     QHash<QString, QImage> images_;
     QDate date_ = QDate::currentDate();

@@ -1,6 +1,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -115,10 +119,12 @@ private slots:
         home->messages.answers = {false};
         QVERIFY(!gridexport::exportTo(grid, Format::Text, base));
         QCOMPARE(home->messages.last(), QString("已经存在此文件【%1.txt】，是否替换？").arg(base));
+        QCOMPARE(home->messages.shown.last().caption, QString("确认"));
         QCOMPARE(readAll(base + ".txt"), QString("old content"));
         home->messages.answers = {true, false};
         QVERIFY(gridexport::exportTo(grid, Format::Text, base));
         QVERIFY(readAll(base + ".txt").startsWith("编号"));
+        QCOMPARE(home->messages.shown.last().caption, QString("提示确认"));
     }
 
     // A folder that cannot be written: a message, and no file at all.
@@ -177,8 +183,26 @@ private slots:
             QCOMPARE(w->currentPage(), 2);
             w->findChild<QToolButton*>("SpeedButton2")->click();
             QCOMPARE(w->currentPage(), 1);
+            // "设置" chooses landscape; "打印" then prints what the preview shows, here to PDF.
+            const QString pdf = home->file("landscape.pdf");
+            windows::setModalRunner([pdf](QDialog* setup) {
+                auto* s = qobject_cast<QPageSetupDialog*>(setup);
+                QVERIFY(s);
+                s->printer()->setPageOrientation(QPageLayout::Landscape);
+                setup->done(QDialog::Accepted);  // as chosen, without reading the dialog's fields back
+                windows::setModalRunner([pdf](QDialog* print) {
+                    auto* p = qobject_cast<QPrintDialog*>(print);
+                    QVERIFY(p);
+                    p->printer()->setOutputFormat(QPrinter::PdfFormat);
+                    p->printer()->setOutputFileName(pdf);
+                    print->done(QDialog::Accepted);
+                });
+            });
+            w->findChild<QToolButton*>("SpeedButton7")->click();
+            w->findChild<QToolButton*>("SpeedButton8")->click();
         });
         printGrid(grid, "读者资料报表");
+        QVERIFY(runTool("pdfinfo", {home->file("landscape.pdf")}).contains(QRegularExpression("Page size:\\s+842 x 595")));
         QVERIFY(pages >= 5);
         QVERIFY(!frmYulan2);  // released after use
     }

@@ -59,6 +59,10 @@ private slots:
                                           << "select * from (select a from t order by a limit 5) q order by [a]";
         QTest::newRow("quoted text kept") << "select a from t where b='x order by y'" << "a" << false
                                           << "select a from t where b='x order by y' order by [a]";
+        QTest::newRow("ranking keeps its rows") << f + " order by a desc limit 10" << "b" << false
+                                                << "select * from (" + f + " order by a desc limit 10) as q order by [b]";
+        QTest::newRow("top keeps its rows") << "select top 10 a,b from [t] order by a desc" << "b" << true
+                                            << "select * from (select top 10 a,b from [t] order by a desc) as q order by [b] DESC";
         QTest::newRow("not a field") << f << "a;drop table t" << false << QString();
     }
     void orderedSql() {
@@ -100,6 +104,10 @@ private slots:
         ds.setValue("读者姓名", "新名字");
         ds.post();
         QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R025'").toString(), QString("新名字"));
+        // Turning the page writes the row being edited.
+        ds.setValue("读者姓名", "再改");
+        q.first();
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R025'").toString(), QString("再改"));
         q.setSource("读者资料", {}, "where [读者编号]=?", {"none"});
         q.open();
         QCOMPARE(q.pageCount(), 0);
@@ -159,6 +167,10 @@ private slots:
         grid.titleClick("读者编号");
         QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Ascending);
         QCOMPARE(ds.recordCount(), 8);  // the bound values go with the sorted statement
+        // A ranking of the first three keeps its three rows, only in the new order.
+        ds.open("select [读者编号],[读者姓名] from [读者资料] order by [读者编号] desc limit 3");
+        grid.titleClick("读者编号");
+        QCOMPARE(column(ds, "读者编号"), QStringList({"R007", "R008", "R009"}));
         // A click that cannot sort leaves rows and markers as they were.
         DataSet broken(&c());
         broken.open("select [读者编号] as x from [读者资料] order by x");
@@ -185,6 +197,14 @@ private slots:
         ds.first();
         ds.remove();
         QCOMPARE(grid.footerText("读者姓名"), QString("2"));
+        // Rows of odd record number (1, 3, ...) are tinted.
+        grid.resize(500, 300);
+        grid.clearSelection();
+        grid.setCurrentIndex({});
+        const QImage shot = grid.viewport()->grab().toImage();
+        auto at = [&](int row) { return shot.pixelColor(grid.columnViewportPosition(1) + 3, grid.rowViewportPosition(row) + 3); };
+        QCOMPARE(at(0), QColor(0xE9, 0xFB, 0xFE));
+        QCOMPARE(at(1), grid.palette().color(QPalette::Base));
     }
 
     // An editable grid writes an edit when the librarian moves on; a refused write says why.
@@ -204,6 +224,18 @@ private slots:
         QCOMPARE(home->messages.shown.last().kind, msg::Kind::Error);
         QTRY_COMPARE(grid.currentIndex().row(), 1);
         QCOMPARE(c().scalar("select count(*) from [读者资料] where [读者编号]='R002'").toInt(), 1);
+        // A title click writes the row being edited first; a row that cannot be written
+        // keeps its edit and the rows stay as they were, without a message.
+        const int shown = home->messages.shown.size();
+        grid.titleClick("读者编号");
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::None);
+        QVERIFY(ds.isEditing());
+        QCOMPARE(home->messages.shown.size(), shown);
+        ds.cancel();
+        QVERIFY(grid.model()->setData(grid.model()->index(2, 1), "新名"));
+        grid.titleClick("读者编号");
+        QCOMPARE(grid.sortMarker("读者编号"), ListGrid::Sort::Ascending);
+        QCOMPARE(c().scalar("select [读者姓名] from [读者资料] where [读者编号]='R003'").toString(), QString("新名"));
     }
 
     // The chooser's OK hides and widens columns and the layout comes back after a restart.
@@ -254,6 +286,15 @@ private slots:
         QVERIFY(QFile::exists(gridlayouts::workingFile("reader")));
         // A second showing in the same run keeps the columns it has.
         QVERIFY(!grid.loadLayout("reader"));
+        QVERIFY(home->messages.shown.isEmpty());
+        // A layout file that holds no column is named and the grid keeps its columns.
+        QFile bad(gridlayouts::layoutFile("reader"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("garbage\n");
+        bad.close();
+        QVERIFY(!grid.loadLayout("reader"));
+        QCOMPARE(home->messages.last(), QString("列设置文件【%1】格式错误，已使用默认的列设置！").arg(gridlayouts::layoutFile("reader")));
+        QVERIFY(!grid.isColumnVisible("读者姓名"));
     }
 
     void layoutOrderIsRestored() {

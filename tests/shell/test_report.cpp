@@ -1,5 +1,7 @@
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -225,6 +227,7 @@ private slots:
             auto* w = qobject_cast<TfrmYulan*>(d);
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), QString("打印预览"));
+            QCOMPARE(w->findChild<QPrintPreviewWidget*>("frPreview1"), w->view());
             pages = w->pageCount();
             QStringList entries;
             for (auto* a : w->PopupMenu1->actions())
@@ -254,6 +257,99 @@ private slots:
         QVERIFY(runTool("pdfinfo", {home->file("printed.pdf")}).contains(QRegularExpression("Pages:\\s+3\\n")));
     }
 
+    // "保存" as a report file that "打开" shows again without the rows it came from; "查找"
+    // goes to the page of a text, marks it, goes on to the next place on a second search,
+    // and says so when the report does not hold the text. Text export keeps labels side by side.
+    void savedReportOpensAndFinds() {
+        Layout l = labelSheet(Symbology::Code128);
+        l.headerHeight = 10;
+        Object head = obj(ObjectKind::Text, BandKind::PageHeader, 0, 0, 190, 8);
+        head.name = "Memo9";
+        l.objects << head;
+        const QString saved = home->file("labels.rep");
+        int pages = 0;
+        QImage lastPage;
+        {
+            QVector<QVector<QVariant>> data;
+            for (int i = 1; i <= 60; ++i) data.push_back({QString("B%1").arg(i, 3, 10, QChar('0')), QString("书%1").arg(i)});
+            TableRows rows({"书籍编号", "书籍名称"}, data);
+            Report r(l, &rows);
+            r.setText("Memo9", "图书条码标签");
+            pages = r.pageCount();
+            lastPage = printing::pageImage(r, pages - 1, 72);
+            QCOMPARE(saveAs(r, saved), QString());
+            QCOMPARE(saveAs(r, home->file("labels.txt")), QString());
+        }
+        QCOMPARE(pages, 3);
+        QFile txt(home->file("labels.txt"));
+        QVERIFY(txt.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(txt.readAll());
+        QVERIFY2(text.startsWith("图书条码标签\t\t\r\nB001\tB002\tB003\r\n书1\t书2\t书3\r\n"), qPrintable(text.left(80)));
+
+        windows::setModalRunner([&](QDialog* d) {
+            auto* w = qobject_cast<TfrmYulan*>(d);
+            QVERIFY(w);
+            TestHome* h = home;  // the runner is replaced below, with what it captured
+            QCOMPARE(w->findChild<QToolButton*>("SpeedButton8")->toolTip(), QString("保存报表到文本文件｜网页文件｜ＥＸＣＥＬ"));
+            QVERIFY(w->openSaved(saved));
+            QCOMPARE(w->pageCount(), 3);
+            QCOMPARE(printing::pageImage(*w->shownReport(), 2, 72), lastPage);
+            QVERIFY(w->findNext("书50"));
+            QCOMPARE(w->currentPage(), 2);
+            QVERIFY(w->findNext("B05"));
+            QVERIFY(w->findNext("B05"));  // B050, then B051, marked on its page
+            QVector<PlacedText> onPage = w->shownReport()->pageTexts(1);
+            QRectF b051;
+            for (const auto& t : onPage)
+                if (t.text == "B051") b051 = t.rect;
+            const QImage marked = printing::pageImage(*w->shownReport(), 1, 96);
+            QCOMPARE(marked.pixelColor(int((b051.right() - 0.3) / 25.4 * 96), int((b051.bottom() - 0.3) / 25.4 * 96)),
+                     QColor(255, 236, 64));
+            // The button asks for the text; a text the report does not hold is reported.
+            windows::setModalRunner([](QDialog* box) {
+                auto* in = qobject_cast<QInputDialog*>(box);
+                QVERIFY(in);
+                QCOMPARE(in->labelText(), QString("查找文字："));
+                in->setTextValue("没有的字");
+                in->accept();
+            });
+            w->findChild<QToolButton*>("SpeedButton9")->click();
+            QCOMPARE(h->messages.last(), QString("没有找到【没有的字】！"));
+            // A file that is no saved report is named and the report shown stays.
+            QVERIFY(!w->openSaved(layoutFile("nosuch")));
+            QCOMPARE(h->messages.last(), QString("报表文件【%1】不存在！").arg(layoutFile("nosuch")));
+            QCOMPARE(w->pageCount(), 3);
+        });
+        Layout empty;
+        Report none(empty, nullptr);
+        previewReport(none);
+        QVERIFY(!frmYulan);
+    }
+
+    // "保存": the format chosen in the dialog gives the file its extension.
+    void saveTakesTheChosenFormat() {
+        Layout l = labelSheet(Symbology::Code39);
+        QVector<QVector<QVariant>> data(3, {QString("B001"), QString("红楼梦")});
+        TableRows rows({"书籍编号", "书籍名称"}, data);
+        Report r(l, &rows);
+        const QString base = home->file("标签");
+        windows::setModalRunner([base](QDialog* d) {
+            auto* w = qobject_cast<TfrmYulan*>(d);
+            windows::setModalRunner([base](QDialog* save) {
+                auto* f = qobject_cast<QFileDialog*>(save);
+                QCOMPARE(f->nameFilters(), saveFilters());
+                f->selectNameFilter("网页文件(*.htm)");
+                f->selectFile(base);
+                save->accept();
+            });
+            w->findChild<QToolButton*>("SpeedButton8")->click();
+        });
+        previewReport(r);
+        QFile htm(base + ".htm");
+        QVERIFY(htm.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(htm.readAll()).contains("<td>红楼梦</td>"));
+    }
+
     // The layouts that come with the program load and fill a page; names ignore case.
     void installedLayouts() {
         home->installData();
@@ -271,6 +367,40 @@ private slots:
             QVERIFY2(r.labelsPerPage() >= 6, base);
             QVERIFY(!printing::pageImage(r, 0, 72).isNull());
         }
+    }
+
+    // The one-page reports of windows that fill named objects themselves hold those objects,
+    // and what the window sets is what the page shows.
+    void windowReportsHoldTheirObjects_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("today") << "today"
+                               << QStringList{"Memo1", "Memo16", "Memo10", "Memo11", "Memo12", "Memo13", "Memo14",
+                                              "Memo17", "Memo18", "Memo19", "Memo29"};
+        QTest::newRow("fakuan") << "fakuan"
+                                << QStringList{"Memo1", "Memo3", "Memo13", "Memo5", "Memo6", "Memo7", "Memo11", "Memo12",
+                                               "Memo17", "Memo19", "Memo16", "Chart1", "Chart2"};
+    }
+    void windowReportsHoldTheirObjects() {
+        QFETCH(QString, base);
+        QFETCH(QStringList, names);
+        home->installData();
+        Layout l;
+        QString err;
+        QVERIFY2(load(layoutFile(base), l, &err), qPrintable(err));
+        Report r(l, nullptr);
+        QStringList shown;
+        for (const auto& n : names) {
+            const Object* o = l.object(n);
+            QVERIFY2(o, qPrintable(n));
+            if (o->kind == ObjectKind::Picture) continue;
+            r.setText(n, "值" + n);
+            shown << "值" + n;
+        }
+        QCOMPARE(r.pageCount(), 1);
+        QStringList texts;
+        for (const auto& t : r.pageTexts(0)) texts << t.text;
+        for (const auto& t : shown) QVERIFY2(texts.contains(t), qPrintable(t));
     }
 
     // The layout editor: a missing file starts empty; edits are checked; save writes the file.
@@ -304,6 +434,18 @@ private slots:
         QCOMPARE(l.objects[0].x, 15.5);
         QCOMPARE(l.objects[0].field, QString("书籍编号"));
         QCOMPARE(l.objects[0].symbology, Symbology::Ean13);
+
+        // Closing with changes not saved asks; Yes saves them.
+        home->messages.answers = {true};
+        windows::setModalRunner([](QDialog* d) {
+            auto* w = qobject_cast<TfrmReportDesign*>(d);
+            w->addObject(ObjectKind::Line);
+            w->CloseButton->click();
+        });
+        designReport("zdy");
+        QCOMPARE(home->messages.last(), QString("报表已经修改，是否保存？"));
+        QVERIFY(load(layoutFile("zdy"), l, &err));
+        QCOMPARE(l.objects.size(), 2);
 
         // A malformed file is reported and not opened, so it cannot be overwritten by mistake.
         write(layoutFile("zdy"), "{oops");
