@@ -323,6 +323,7 @@ Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildPanels();
     connectEntries();
+    noticeUnconnected();
     pictureChooser = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("更改背景图片"), paths::file(QStringLiteral("photo")),
                                             QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif)"));
@@ -531,6 +532,16 @@ void Tfrmmain::on(const QString& name, std::function<void()> f) {
     QAction* a = entry(name);
     Q_ASSERT(a);
     connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
+    connected_.insert(name);
+}
+
+// An entry whose window is not part of the program yet says so instead of doing nothing.
+void Tfrmmain::noticeUnconnected() {
+    for (const auto& e : entries()) {
+        if (connected_.contains(e.name)) continue;
+        connect(entry(e.name), &QAction::triggered, this,
+                [this] { msg::info(QStringLiteral("该功能尚未提供！"), this); });
+    }
 }
 
 // Every entry that opens something is connected here, and only here. An entry whose window

@@ -334,6 +334,22 @@ private slots:
         QCOMPARE(frmmain->DateQuote, dm->DateQuote);
     }
 
+    // An entry whose window is not part of the program yet tells the librarian so.
+    void unconnectedEntrySaysSo() {
+        TestHome home;
+        ShellWindows w(home);
+        QString name;
+        for (const auto& e : Tfrmmain::entries())
+            if (!frmmain->isConnected(e.name) && frmmain->entry(e.name)->isVisible()) {
+                name = e.name;
+                break;
+            }
+        if (name.isEmpty()) QSKIP("every entry opens its window");
+        frmmain->entry(name)->trigger();
+        QCOMPARE(home.messages.texts(), QStringList{"该功能尚未提供！"});
+        QVERIFY(frmmain->isConnected("actRestore"));  // a connected entry shows only its own message (below)
+    }
+
     void restoreMessage() {
         TestHome home;
         ShellWindows w(home);
@@ -359,8 +375,9 @@ private slots:
         frmmain->showList(probeList, mainlists::today("actTodayReaders", QDate::currentDate()));
         QCOMPARE(seenRows, 1);
         QVERIFY(seenCaption.endsWith(QStringLiteral("】 办证读者")));
-        frmmain->addNewRow(probeList, probe, mainlists::NewRow::Reader);
+        frmmain->addNewRow(probeList, probe, mainlists::NewRow::Reader, [](ProbeWindow* add) { add->edit->setEnabled(false); });
         QCOMPARE(seenCaption, QStringLiteral("添加新读者"));
+        QVERIFY(!probe->edit->isEnabled());
         QCOMPARE(probeList->ADOQuery1->state(), DataSet::State::Insert);
         QCOMPARE(probeList->ADOQuery1->text("读者状态"), QStringLiteral("正常"));
     }
