@@ -411,7 +411,8 @@ void Tfrmmain::buildPanels() {
         b->setIcon(QIcon(paths::file(QStringLiteral("photo/top%1.png").arg(n, 2, 10, QLatin1Char('0')))));
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumWidth(66);
+        // Wide screens give each button its natural width; at 1024 pixels all sixteen still fit.
+        b->setMinimumWidth(56);
         b->setStyleSheet(topStyle);
         b->setCursor(Qt::PointingHandCursor);
         top->addWidget(b);

@@ -72,6 +72,7 @@ private slots:
         QCOMPARE(frmmain->entry("actBookLend")->text(), QStringLiteral("书籍借阅"));
         QVERIFY(!frmmain->entry("actBookYb")->isVisible());
         QCOMPARE(frmmain->topButtons().size(), 16);
+        QVERIFY(frmmain->minimumSizeHint().width() <= 1024);  // all sixteen fit on a 1024-pixel screen
         QCOMPARE(frmmain->pictureButtons().size(), 12);
         QCOMPARE(frmmain->PopupMenu1->actions().size(), 5);
         QCOMPARE(Tfrmmain::groupStatistics().value("actQikanFenlei6"), QStringLiteral("期刊刊期"));
