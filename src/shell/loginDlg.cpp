@@ -212,7 +212,7 @@ void Tfrmlogin::FormShow() {
 bool Tfrmlogin::Image1Click() {
     const QString name = ComboBox1->currentText();
     const LoginResult r = dm ? checkLogin(dm->ADOConnection1, name, Edit1->text())
-                             : LoginResult{name.isEmpty() ? LoginResult::EmptyName : LoginResult::WrongPassword, {}};
+                             : LoginResult{name.isEmpty() ? LoginResult::EmptyName : LoginResult::NoDatabase, {}};
     if (r.outcome != LoginResult::Accepted) {
         msg::warn(r.message(), this);
         if (r.outcome == LoginResult::EmptyName) ComboBox1->setFocus();
