@@ -226,6 +226,7 @@ bool Tfrmlogin::Image1Click() {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             frmmain->setGeometry(screen->availableGeometry());
         frmmain->showMaximized();
+        frmmain->activateWindow();  // the function keys work at once
     }
     return true;
 }
