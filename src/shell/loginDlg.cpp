@@ -113,6 +113,7 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
     ComboBox1 = new QComboBox(Image3);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // the list stays empty: names are typed
     ComboBox1->setGeometry(196, 168, 170, 26);
 
     Edit1 = new QLineEdit(Image3);
