@@ -574,7 +574,8 @@ void Tfrmmain::connectEntries() {
             msg::warn(QStringLiteral("没有找到软件使用手册（help.doc）！"));
             return;
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+            msg::warn(QStringLiteral("没有可以打开软件使用手册（help.doc）的程序！"));
     });
     for (const auto& [name, file] : kSkins) {
         const QString f = u(file);
