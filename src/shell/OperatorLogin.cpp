@@ -14,6 +14,7 @@ QString LoginResult::message() const {
     switch (outcome) {
     case EmptyName: return QStringLiteral("请选择用户名！");
     case WrongPassword: return QStringLiteral("密码输入错误！");
+    case NoDatabase: return QStringLiteral("数据库连接错误！");
     case Accepted: break;
     }
     return {};
@@ -23,6 +24,10 @@ LoginResult checkLogin(const Connection& c, const QString& name, const QString& 
     LoginResult r;
     if (name.isEmpty()) {
         r.outcome = LoginResult::EmptyName;
+        return r;
+    }
+    if (!c.isOpen()) {
+        r.outcome = LoginResult::NoDatabase;
         return r;
     }
     const QStringList& flags = schema::rightFlags();

@@ -113,6 +113,7 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
     ComboBox1 = new QComboBox(Image3);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // the list stays empty: names are typed
     ComboBox1->setGeometry(196, 168, 170, 26);
 
     Edit1 = new QLineEdit(Image3);
@@ -212,7 +213,7 @@ void Tfrmlogin::FormShow() {
 bool Tfrmlogin::Image1Click() {
     const QString name = ComboBox1->currentText();
     const LoginResult r = dm ? checkLogin(dm->ADOConnection1, name, Edit1->text())
-                             : LoginResult{name.isEmpty() ? LoginResult::EmptyName : LoginResult::WrongPassword, {}};
+                             : LoginResult{name.isEmpty() ? LoginResult::EmptyName : LoginResult::NoDatabase, {}};
     if (r.outcome != LoginResult::Accepted) {
         msg::warn(r.message(), this);
         if (r.outcome == LoginResult::EmptyName) ComboBox1->setFocus();
@@ -226,6 +227,7 @@ bool Tfrmlogin::Image1Click() {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             frmmain->setGeometry(screen->availableGeometry());
         frmmain->showMaximized();
+        frmmain->activateWindow();  // the function keys work at once
     }
     return true;
 }

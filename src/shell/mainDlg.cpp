@@ -323,6 +323,7 @@ Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildPanels();
     connectEntries();
+    noticeUnconnected();
     pictureChooser = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("更改背景图片"), paths::file(QStringLiteral("photo")),
                                             QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif)"));
@@ -410,7 +411,8 @@ void Tfrmmain::buildPanels() {
         b->setIcon(QIcon(paths::file(QStringLiteral("photo/top%1.png").arg(n, 2, 10, QLatin1Char('0')))));
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumWidth(66);
+        // Wide screens give each button its natural width; at 1024 pixels all sixteen still fit.
+        b->setMinimumWidth(56);
         b->setStyleSheet(topStyle);
         b->setCursor(Qt::PointingHandCursor);
         top->addWidget(b);
@@ -531,6 +533,16 @@ void Tfrmmain::on(const QString& name, std::function<void()> f) {
     QAction* a = entry(name);
     Q_ASSERT(a);
     connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
+    connected_.insert(name);
+}
+
+// An entry whose window is not part of the program yet says so instead of doing nothing.
+void Tfrmmain::noticeUnconnected() {
+    for (const auto& e : entries()) {
+        if (connected_.contains(e.name)) continue;
+        connect(entry(e.name), &QAction::triggered, this,
+                [this] { msg::info(QStringLiteral("该功能尚未提供！"), this); });
+    }
 }
 
 // Every entry that opens something is connected here, and only here. An entry whose window
@@ -562,7 +574,8 @@ void Tfrmmain::connectEntries() {
             msg::warn(QStringLiteral("没有找到软件使用手册（help.doc）！"));
             return;
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+            msg::warn(QStringLiteral("没有可以打开软件使用手册（help.doc）的程序！"));
     });
     for (const auto& [name, file] : kSkins) {
         const QString f = u(file);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -66,11 +67,16 @@ public:
         }));
     }
     // 新增书籍, 新增期刊, 新增读者: the list window's ADOQuery1 (a DataSet*) gets the new row
-    // with its presets, and the add window, captioned for adding, edits it modally.
+    // with its presets, and the add window, captioned for adding, edits it modally. `prepare`
+    // sets up the add window further before it shows (新增读者 disables its 截止日期 editor).
     template <typename L, typename A>
-    A* addNewRow(L* list, A*& add, mainlists::NewRow kind) {
+    A* addNewRow(L* list, A*& add, mainlists::NewRow kind,
+                 const std::type_identity_t<std::function<void(A*)>>& prepare = {}) {
         mainlists::prepareNewRow(*list->ADOQuery1, kind, QDate::currentDate());
-        return open(add, {}, std::function<void(A*)>([kind](A* w) { w->setWindowTitle(mainlists::newRowCaption(kind)); }));
+        return open(add, {}, std::function<void(A*)>([kind, &prepare](A* w) {
+                        w->setWindowTitle(mainlists::newRowCaption(kind));
+                        if (prepare) prepare(w);
+                    }));
     }
 
     // The same for a window that already exists (created at start-up or by its caller).
@@ -97,6 +103,8 @@ public:
     // The column each group-statistics entry passes to its window's bt routine.
     static const QHash<QString, QString>& groupStatistics();
     QAction* entry(const QString& name) const { return actions_.value(name); }
+    // True when the entry opens something; the others tell the librarian so when clicked.
+    bool isConnected(const QString& name) const { return connected_.contains(name); }
     QMenu* menu(const QString& name) const { return menus_.value(name); }
     QList<QToolButton*> topButtons() const { return topButtons_; }
     QList<QToolButton*> pictureButtons() const { return pictureButtons_; }
@@ -132,10 +140,12 @@ private:
     void buildPanels();
     void connectEntries();
     void on(const QString& name, std::function<void()> f);
+    void noticeUnconnected();
     void startTool(const QString& key, const QStringList& candidates, const QString& what);
     void loadBackground();
 
     QHash<QString, QAction*> actions_;
+    QSet<QString> connected_;
     QHash<QString, QMenu*> menus_;
     QList<QToolButton*> topButtons_;
     QList<QToolButton*> pictureButtons_;

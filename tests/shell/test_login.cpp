@@ -84,6 +84,19 @@ private slots:
         }
     }
 
+    // Without a database nobody can be checked: the refusal names the cause, not the password.
+    void loginWithoutDatabase() {
+        TestHome home;
+        home.setIni("setnet", "net", 2);
+        home.createDm();
+        QVERIFY(!dm->ADOConnection1.isOpen());
+        ShellWindows w(home, false);
+        QVERIFY(!w.login("", "52716"));
+        QVERIFY(!w.login("admin", "52716"));
+        QCOMPARE(home.messages.texts(), (QStringList{"请选择用户名！", "数据库连接错误！"}));
+        QVERIFY(frmlogin->isVisible());
+    }
+
     // The rights of the operator decide which entries, buttons and keys work.
     void rightsDisableEntries() {
         TestHome home;

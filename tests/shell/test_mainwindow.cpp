@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -71,9 +72,105 @@ private slots:
         QCOMPARE(frmmain->entry("actBookLend")->text(), QStringLiteral("书籍借阅"));
         QVERIFY(!frmmain->entry("actBookYb")->isVisible());
         QCOMPARE(frmmain->topButtons().size(), 16);
+        QVERIFY(frmmain->minimumSizeHint().width() <= 1024);  // all sixteen fit on a 1024-pixel screen
         QCOMPARE(frmmain->pictureButtons().size(), 12);
         QCOMPARE(frmmain->PopupMenu1->actions().size(), 5);
         QCOMPARE(Tfrmmain::groupStatistics().value("actQikanFenlei6"), QStringLiteral("期刊刊期"));
+    }
+
+    // Every menu holds its entries with their captions, in order (submenus as "▸" + title).
+    void menuCaptionsInOrder_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("系统设置") << "menuSysSet" << "【系统设置】"
+            << QStringList{"系统参数设置", "编号宽度设置", "数据字典设置", "读者类型设置", "图书类型设置",
+                           "音像制品、电子资料、物品分类", "出版社内容设置", "图书馆名称设置", "预约天数设置",
+                           "图书管理员设置", "高级操作", "网站公告栏设置", "退出本系统"};
+        QTest::newRow("系统管理") << "menuSysMan" << "【系统管理】"
+            << QStringList{"书籍资料管理", "书籍注销管理", "书籍发放管理", "书籍丢失罚款管理", "书籍预编管理",
+                           "生成借还流通记录", "读者资料管理", "读者充扣押金管理", "期刊资料管理", "期刊注销管理",
+                           "音像制品、电子资料、物品管理", "导入Excel数据", "导入Marc_图书数据", "导入Marc_期刊数据",
+                           "导出数据到Marc", "查看读者预定"};
+        QTest::newRow("基本操作") << "menuBasic" << "【基本操作】"
+            << QStringList{"书籍借阅", "书籍续借", "书籍归还", "期刊借阅", "期刊续借", "期刊归还", "音像物品借阅",
+                           "音像物品归还", "新增书籍", "新增期刊", "新增读者", "充扣押金", "读者挂失", "读者注销",
+                           "读者退卡", "书籍注销", "期刊注销", "书籍发放", "丢失罚款"};
+        QTest::newRow("系统查询") << "menuQuery" << "【系统查询】"
+            << QStringList{"书籍资料查询", "书籍借阅查询", "书籍归还查询", "书籍未还超期查询", "期刊资料查询",
+                           "期刊借阅查询", "期刊归还查询", "期刊未还超期查询", "音像制品、电子资料、物品查询",
+                           "音像制品、电子资料、物品借出查询", "音像制品、电子资料、物品归还查询", "读者资料查询",
+                           "读者充押扣金查询", "读者借阅证到期查询", "书籍注销查询", "期刊注销查询", "书籍发放查询"};
+        QTest::newRow("今日信息") << "menuToday" << "【今日信息】"
+            << QStringList{"今日入库书籍", "今日入库期刊", "今日登记读者", "今日借出图书", "今日归还图书",
+                           "今日借出期刊", "今日归还期刊"};
+        QTest::newRow("排行统计") << "menuRanking" << "【排行统计】"
+            << QStringList{"流通率、借阅率统计", "书籍借出次数排行榜", "期刊借出次数排行榜", "读者借阅排行榜",
+                           "读者类型借阅排行榜", "读者部门借阅排行榜", "书籍分类统计", "书籍汇总统计",
+                           "▸书籍资料分类统计", "▸期刊资料分类统计", "▸读者资料分类统计",
+                           "音像制品、电子出版物分类统计", "租金罚款统计分析"};
+        QTest::newRow("书籍资料分类统计") << "menuRanking/书籍资料分类统计" << "书籍资料分类统计"
+            << QStringList{"按书籍名称统计", "按作者信息统计", "按图书分类统计", "按出版社名统计", "按存放位置统计",
+                           "按书籍开本统计", "按所属语种统计", "按印刷版面统计"};
+        QTest::newRow("期刊资料分类统计") << "menuRanking/期刊资料分类统计" << "期刊资料分类统计"
+            << QStringList{"按期刊名称统计", "按主编信息统计", "按期刊分类统计", "按出版社名统计", "按存放位置统计",
+                           "按期刊刊期统计", "按期刊开本统计", "按所属语种统计"};
+        QTest::newRow("读者资料分类统计") << "menuRanking/读者资料分类统计" << "读者资料分类统计"
+            << QStringList{"按读者性别统计", "按读者类型统计", "按单位部门统计"};
+        QTest::newRow("条码打印") << "menuBarcode" << "【条码打印】"
+            << QStringList{"打印书籍条形码、书标", "打印期刊资料条形码", "打印读者资料条形码、读者借阅证",
+                           "自定义条形码打印"};
+        QTest::newRow("系统维护") << "menuMaintain" << "【系统维护】"
+            << QStringList{"备份数据库", "还原数据库", "旧数据清理", "管理员密码修改", "代理服务器上网设置",
+                           "更改背景图片", "视频照相", "记事本", "计算器", "升级"};
+        QTest::newRow("短信管理") << "menuSms" << "【短信管理】"
+            << QStringList{"短信发送", "短信帐号设置", "短信密码修改", "短信充值"};
+        QTest::newRow("选择皮肤") << "menuSkin" << "【选择皮肤】"
+            << QStringList{"办公模式", "春", "夏", "秋", "冬", "橄榄绿", "橘红色", "不用皮肤"};
+        QTest::newRow("帮助") << "menuHelp" << "【帮助】" << QStringList{"软件使用手册", "升级程序"};
+    }
+    void menuCaptionsInOrder() {
+        QFETCH(QString, menu);
+        QFETCH(QString, title);
+        QFETCH(QStringList, captions);
+        TestHome home;
+        ShellWindows w(home);
+        const QStringList path = menu.split('/');
+        QMenu* m = frmmain->menu(path[0]);
+        QVERIFY(m);
+        if (path.size() > 1) m = m->findChild<QMenu*>(path[1]);
+        QVERIFY(m);
+        QCOMPARE(m->title(), title);
+        QStringList seen;
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator()) continue;
+            seen << (a->menu() ? QStringLiteral("▸") + a->text() : a->text());
+        }
+        QCOMPARE(seen, captions);
+    }
+
+    // The menu bar, the sixteen top buttons, the twelve picture buttons and the pop-up, in order.
+    void buttonCaptionsInOrder() {
+        TestHome home;
+        ShellWindows w(home);
+        QStringList top;
+        for (QToolButton* b : frmmain->topButtons()) top << b->text();
+        QCOMPARE(top, (QStringList{"书籍管理", "期刊管理", "读者管理", "书籍查询", "读者查询", "借阅查询", "归还查询",
+                                   "超期查询", "充扣押金", "读者挂失", "读者注销", "今日数据", "资金汇总", "借阅排行",
+                                   "视频照相", "退出软件"}));
+        QStringList pictures;
+        for (QToolButton* b : frmmain->pictureButtons()) pictures << b->text().section(' ', 0, 0);
+        QCOMPARE(pictures, (QStringList{"书籍借阅", "书籍续借", "书籍归还", "期刊借阅", "期刊续借", "期刊归还",
+                                        "新增书籍", "新增期刊", "新增读者", "书籍注销", "期刊注销", "丢失罚款"}));
+        QStringList popup;
+        for (QAction* a : frmmain->PopupMenu1->actions()) popup << a->text();
+        QCOMPARE(popup, (QStringList{"书籍借阅排行榜", "期刊借阅排行榜", "读者借阅排行榜", "读者类型借阅排行榜",
+                                     "读者部门借阅排行榜"}));
+        QStringList bar;
+        for (QAction* a : frmmain->menuBar()->actions()) bar << a->text();
+        QCOMPARE(bar, (QStringList{"【系统设置】", "【系统管理】", "【基本操作】", "【系统查询】", "【今日信息】",
+                                   "【排行统计】", "【条码打印】", "【系统维护】", "【短信管理】", "【选择皮肤】",
+                                   "【帮助】"}));
     }
 
     // Each function key and each picture button clicks its entry.
@@ -238,6 +335,22 @@ private slots:
         QCOMPARE(frmmain->DateQuote, dm->DateQuote);
     }
 
+    // An entry whose window is not part of the program yet tells the librarian so.
+    void unconnectedEntrySaysSo() {
+        TestHome home;
+        ShellWindows w(home);
+        QString name;
+        for (const auto& e : Tfrmmain::entries())
+            if (!frmmain->isConnected(e.name) && frmmain->entry(e.name)->isVisible()) {
+                name = e.name;
+                break;
+            }
+        if (name.isEmpty()) QSKIP("every entry opens its window");
+        frmmain->entry(name)->trigger();
+        QCOMPARE(home.messages.texts(), QStringList{"该功能尚未提供！"});
+        QVERIFY(frmmain->isConnected("actRestore"));  // a connected entry shows only its own message (below)
+    }
+
     void restoreMessage() {
         TestHome home;
         ShellWindows w(home);
@@ -263,8 +376,9 @@ private slots:
         frmmain->showList(probeList, mainlists::today("actTodayReaders", QDate::currentDate()));
         QCOMPARE(seenRows, 1);
         QVERIFY(seenCaption.endsWith(QStringLiteral("】 办证读者")));
-        frmmain->addNewRow(probeList, probe, mainlists::NewRow::Reader);
+        frmmain->addNewRow(probeList, probe, mainlists::NewRow::Reader, [](ProbeWindow* add) { add->edit->setEnabled(false); });
         QCOMPARE(seenCaption, QStringLiteral("添加新读者"));
+        QVERIFY(!probe->edit->isEnabled());
         QCOMPARE(probeList->ADOQuery1->state(), DataSet::State::Insert);
         QCOMPARE(probeList->ADOQuery1->text("读者状态"), QStringLiteral("正常"));
     }
