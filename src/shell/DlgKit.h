@@ -1,5 +1,5 @@
 #pragma once
-// Pieces shared by the settings windows: a dialog that reloads itself each time it is shown,
+// Pieces shared by dialogs: a dialog that reloads itself each time it is opened,
 // a row of buttons, and the window that edits one row of a table beside a list of its rows
 // with browse and editing states.
 

@@ -36,21 +36,15 @@ bool showBox(const Shown& s, QWidget* parent, bool defaultNo) {
 
 QString caption() { return QStringLiteral("提示"); }
 
-void info(const QString& text, QWidget* parent) { showBox({Kind::Information, caption(), text}, parent, false); }
-void warn(const QString& text, QWidget* parent) { showBox({Kind::Warning, caption(), text}, parent, false); }
-bool ask(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text}, parent, false); }
-bool askNo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text}, parent, true); }
-
-void infoAs(const QString& cap, const QString& text, QWidget* parent) {
-    showBox({Kind::Information, cap, text}, parent, false);
-}
+void infoAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Information, cap, text}, parent, false); }
 void warnAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Warning, cap, text}, parent, false); }
-bool askAs(const QString& cap, const QString& text, QWidget* parent) {
-    return showBox({Kind::Question, cap, text}, parent, false);
-}
-bool askNoAs(const QString& cap, const QString& text, QWidget* parent) {
-    return showBox({Kind::Question, cap, text}, parent, true);
-}
+bool askAs(const QString& cap, const QString& text, QWidget* parent) { return showBox({Kind::Question, cap, text}, parent, false); }
+bool askNoAs(const QString& cap, const QString& text, QWidget* parent) { return showBox({Kind::Question, cap, text}, parent, true); }
+
+void info(const QString& text, QWidget* parent) { infoAs(caption(), text, parent); }
+void warn(const QString& text, QWidget* parent) { warnAs(caption(), text, parent); }
+bool ask(const QString& text, QWidget* parent) { return askAs(caption(), text, parent); }
+bool askNo(const QString& text, QWidget* parent) { return askNoAs(caption(), text, parent); }
 
 void error(const QString& text, QWidget* parent) {
     const QString title = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("图书馆管理系统")

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -39,7 +38,7 @@ QPushButton* pushButton(QWidget* parent, const char* name, const QString& text) 
 
 }  // namespace
 
-TfrmFind::TfrmFind(QWidget* parent) : QDialog(parent) {
+TfrmFind::TfrmFind(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("查询"));
     resize(700, 460);
@@ -137,12 +136,7 @@ void TfrmFind::setFields(const QString& table, const QStringList& text, const QS
     fill(ComboBox7, dates);
 }
 
-void TfrmFind::showEvent(QShowEvent* e) {
-    // The window system shows the window again after a restore; only an opening starts over.
-    if (e->spontaneous()) {
-        QDialog::showEvent(e);
-        return;
-    }
+void TfrmFind::FormShow() {
     Ok = false;
     Condition = {};
     rows_.clear();
@@ -155,7 +149,6 @@ void TfrmFind::showEvent(QShowEvent* e) {
     Edit1->clear();
     Edit2->clear();
     DateTimePicker1->setDate(QDate::currentDate());
-    QDialog::showEvent(e);
     ComboBox1->setFocus();
 }
 

@@ -8,9 +8,9 @@
 //   windows::execModal(f);
 //   if (f->Ok) ds->open("select * from [读者充押金] where " + f->Condition.sql, f->Condition.params);
 
-#include <QDialog>
 #include <QVector>
 
+#include "shell/DlgKit.h"
 #include "shell/QueryCondition.h"
 
 class QComboBox;
@@ -19,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-class TfrmFind : public QDialog {
+class TfrmFind : public dlgkit::FormDialog {
     Q_OBJECT
 public:
     explicit TfrmFind(QWidget* parent = nullptr);
@@ -56,7 +56,7 @@ public:
     QPushButton* BitBtn2 = nullptr;  // 取消返回
 
 protected:
-    void showEvent(QShowEvent* e) override;  // FormShow
+    void FormShow() override;
 
 private:
     void addRow(query::Line line);

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QShowEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,7 +32,7 @@ using query::Problem;
 using ui::named;
 
 
-TfrmFindTy::TfrmFindTy(QWidget* parent) : QDialog(parent) {
+TfrmFindTy::TfrmFindTy(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmFindTy"));
     setWindowTitle(QStringLiteral("查询"));
     resize(720, 560);
@@ -154,12 +153,7 @@ TfrmFindTy::TfrmFindTy(QWidget* parent) : QDialog(parent) {
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TfrmFindTy::deleteSelectedRow);
 }
 
-void TfrmFindTy::showEvent(QShowEvent* e) {
-    // The window system shows the window again after a restore; only an opening starts over.
-    if (e->spontaneous()) {
-        QDialog::showEvent(e);
-        return;
-    }
+void TfrmFindTy::FormShow() {
     Ok = false;
     Condition = {};
     OrderedCondition = {};
@@ -187,7 +181,6 @@ void TfrmFindTy::showEvent(QShowEvent* e) {
     DateTimePicker1->hide();
     ListBox1->clear();
     showIf();
-    QDialog::showEvent(e);
     ComboBox1->setFocus();
 }
 

@@ -11,8 +11,7 @@
 // A caller that shows the condition to the librarian takes builder().text() (what Memo1 shows);
 // it stays until the window is shown again.
 
-#include <QDialog>
-
+#include "shell/DlgKit.h"
 #include "shell/QueryCondition.h"
 
 class DataSet;
@@ -24,7 +23,7 @@ class QPlainTextEdit;
 class QToolButton;
 class QTreeWidget;
 
-class TfrmFindTy : public QDialog {
+class TfrmFindTy : public dlgkit::FormDialog {
     Q_OBJECT
 public:
     explicit TfrmFindTy(QWidget* parent = nullptr);
@@ -62,7 +61,7 @@ public:
     DataSet* ADOQuery2 = nullptr;  // distinct values of the chosen column
 
 protected:
-    void showEvent(QShowEvent* e) override;  // FormShow
+    void FormShow() override;
 
 private:
     void ComboBox1Click();

@@ -11,11 +11,10 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "shell/AppPaths.h"
 #include "shell/AutoUpgrade.h"
+#include "shell/DataSet.h"
 #include "shell/Db.h"
 #include "shell/Devices.h"
 #include "shell/GridLayouts.h"
@@ -56,44 +55,29 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
 LoginSettings readLoginSettings(const Connection& c) {
     LoginSettings s;
     if (!c.isOpen()) return s;
-    auto firstRow = [&](const QString& table, QStringList* names) -> Row {
-        QSqlQuery q = c.query(QStringLiteral("select * from %1").arg(Dialect::ident(table)));
-        Row r;
-        if (!q.next()) return r;
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) {
-            *names << rec.fieldName(i);
-            r << q.value(i);
-        }
-        return r;
-    };
-    auto value = [](const QStringList& names, const Row& row, const QString& col) {
-        for (int i = 0; i < names.size(); ++i)
-            if (names[i].compare(col, Qt::CaseInsensitive) == 0) return row[i];
-        return QVariant();
-    };
+    // The first row of a single-row table; a column an older database lacks reads as NULL.
+    DataSet row(&c);
+    auto value = [&row](const QString& col) { return row.hasField(col) ? row.value(col) : QVariant(); };
     auto number = [](const QVariant& v, int def) {
         bool ok = false;
         const int n = asText(v).trimmed().toInt(&ok);
         return ok ? n : def;
     };
     try {
-        QStringList names;
-        const Row info = firstRow(QStringLiteral("系统信息"), &names);
-        s.libraryName = asText(value(names, info, QStringLiteral("图书馆名称")));
+        row.open(QStringLiteral("select * from [系统信息]"));
+        s.libraryName = asText(value(QStringLiteral("图书馆名称")));
     } catch (const DbError&) {
     }
     try {
-        QStringList names;
-        const Row p = firstRow(QStringLiteral("参数设置"), &names);
-        const QVariant overdue = value(names, p, QStringLiteral("显示超期"));
+        row.open(QStringLiteral("select * from [参数设置]"));
+        const QVariant overdue = value(QStringLiteral("显示超期"));
         if (!overdue.isNull()) s.showOverdue = asText(overdue);
-        s.oneToOne = number(value(names, p, QStringLiteral("一对一")), s.oneToOne);
-        s.validPeriod = number(value(names, p, QStringLiteral("有效期")), s.validPeriod);
+        s.oneToOne = number(value(QStringLiteral("一对一")), s.oneToOne);
+        s.validPeriod = number(value(QStringLiteral("有效期")), s.validPeriod);
         // Only columns of the fixed list: the text stands in GROUP BY lists.
-        const QString kinds = kindcolumns::normalize(asText(value(names, p, QStringLiteral("种类条件"))));
+        const QString kinds = kindcolumns::normalize(asText(value(QStringLiteral("种类条件"))));
         if (!kinds.isEmpty()) s.kindColumns = kinds;
-        s.returnMode = number(value(names, p, QStringLiteral("还书")), s.returnMode);
+        s.returnMode = number(value(QStringLiteral("还书")), s.returnMode);
     } catch (const DbError&) {
     }
     return s;

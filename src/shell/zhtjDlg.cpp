@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QShowEvent>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,7 +16,7 @@
 
 TfrmZhtj* frmZhtj = nullptr;
 
-TfrmZhtj::TfrmZhtj(QWidget* parent) : QDialog(parent) {
+TfrmZhtj::TfrmZhtj(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmZhtj"));
     setWindowTitle(QStringLiteral("综合查询条件"));
     resize(320, 360);
@@ -62,12 +61,7 @@ TfrmZhtj::TfrmZhtj(QWidget* parent) : QDialog(parent) {
     layout->addWidget(DBGridEh1, 1);
 }
 
-void TfrmZhtj::showEvent(QShowEvent* e) {
-    // The window system shows the window again after a restore; only an opening starts over.
-    if (e->spontaneous()) {
-        QDialog::showEvent(e);
-        return;
-    }
+void TfrmZhtj::FormShow() {
     Ok = false;
     ADOQuery1->setConnection(&dm->ADOConnection1);
     try {
@@ -76,7 +70,6 @@ void TfrmZhtj::showEvent(QShowEvent* e) {
         msg::error(err.message(), this);
     }
     if (!ADOQuery1->isEmpty()) DBGridEh1->selectRow(0);
-    QDialog::showEvent(e);
 }
 
 QString TfrmZhtj::content() const { return ADOQuery1->isEmpty() ? QString() : ADOQuery1->text(QStringLiteral("条件内容")); }

@@ -1,14 +1,14 @@
 #pragma once
 // The saved conditions of one table list (table 查询条件): the librarian opens or deletes one.
 
-#include <QDialog>
+#include "shell/DlgKit.h"
 
 class DataSet;
 class DataSetModel;
 class QTableView;
 class QToolButton;
 
-class TfrmZhtj : public QDialog {
+class TfrmZhtj : public dlgkit::FormDialog {
     Q_OBJECT
 public:
     explicit TfrmZhtj(QWidget* parent = nullptr);
@@ -26,7 +26,7 @@ public:
     QToolButton* SpeedButton4 = nullptr;  // 关闭
 
 protected:
-    void showEvent(QShowEvent* e) override;  // FormShow
+    void FormShow() override;
 
 private:
     void openCurrent();
@@ -36,3 +36,4 @@ private:
 };
 
 extern TfrmZhtj* frmZhtj;
+
