@@ -48,6 +48,7 @@ void Connection::close() {
         if (d.isOpen()) d.close();
     }
     dialect_ = Dialect();
+    txDepth_ = 0;
 }
 
 void Connection::openSqlite(const QString& path) {
@@ -55,7 +56,8 @@ void Connection::openSqlite(const QString& path) {
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     d.setDatabaseName(path);
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    // Other windows or programs on this machine may hold the write lock for a moment: wait.
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     if (!d.open()) throw DbError(d.lastError().text());
     // A file that is not a database only shows itself at the first read.
     QSqlQuery q(d);
@@ -65,6 +67,10 @@ void Connection::openSqlite(const QString& path) {
         d.close();
         throw DbError(err);
     }
+    q.finish();
+    // Write-ahead logging lets readers go on while one writer works. A read-only file cannot
+    // switch; it stays in its journal mode and is still read.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) q.finish();
     q.finish();
     for (const char* pragma : {"PRAGMA foreign_keys=OFF"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
@@ -163,22 +169,75 @@ QStringList Connection::columnsOf(const QString& table) const {
     return out;
 }
 
+namespace {
+
+void run(const Connection& c, const QString& sql) {
+    QSqlQuery q(c.db());
+    if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
+}
+
+}  // namespace
+
 Transaction::Transaction(const Connection& c) : c_(c) {
-    if (!c_.db().transaction()) throw DbError(c_.db().lastError().text());
+    if (!c_.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
+    const bool sqlite = c_.dialect().isSqlite();
+    if (c_.txDepth_ == 0) {
+        if (sqlite) run(c_, QStringLiteral("BEGIN IMMEDIATE"));
+        else if (!c_.db().transaction()) throw DbError(c_.db().lastError().text());
+    } else {
+        savepoint_ = QStringLiteral("sp%1").arg(++c_.savepointSerial_);
+        run(c_, (sqlite ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + savepoint_);
+    }
+    ++c_.txDepth_;
 }
 
 Transaction::~Transaction() {
-    if (!done_) c_.db().rollback();
+    if (!done_) rollback();
+}
+
+void Transaction::rollback() noexcept {
+    done_ = true;
+    --c_.txDepth_;
+    try {
+        if (savepoint_.isEmpty()) {
+            if (c_.dialect().isSqlite()) run(c_, QStringLiteral("ROLLBACK"));
+            else c_.db().rollback();
+        } else if (c_.dialect().isSqlite()) {
+            run(c_, QStringLiteral("ROLLBACK TO ") + savepoint_);
+            run(c_, QStringLiteral("RELEASE ") + savepoint_);
+        } else {
+            run(c_, QStringLiteral("ROLLBACK TRANSACTION ") + savepoint_);
+        }
+    } catch (const DbError&) {
+        // Nothing more can be done: a failed rollback leaves the database's own recovery.
+    }
 }
 
 void Transaction::commit() {
-    if (!c_.db().commit()) {
-        const QString err = c_.db().lastError().text();
-        c_.db().rollback();
+    if (done_) return;
+    if (!savepoint_.isEmpty()) {
+        // The outer transaction decides; SQL Server needs nothing for a savepoint kept.
+        if (c_.dialect().isSqlite()) {
+            try {
+                run(c_, QStringLiteral("RELEASE ") + savepoint_);
+            } catch (const DbError&) {
+                rollback();
+                throw;
+            }
+        }
         done_ = true;
-        throw DbError(err);
+        --c_.txDepth_;
+        return;
+    }
+    try {
+        if (c_.dialect().isSqlite()) run(c_, QStringLiteral("COMMIT"));
+        else if (!c_.db().commit()) throw DbError(c_.db().lastError().text());
+    } catch (const DbError&) {
+        rollback();
+        throw;
     }
     done_ = true;
+    --c_.txDepth_;
 }
 
 QString asText(const QVariant& v) {

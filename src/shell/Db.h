@@ -63,13 +63,24 @@ public:
     bool tableExists(const QString& table) const;
     QStringList columnsOf(const QString& table) const;
 
+    // Depth of the transactions open on this connection (0: none). See Transaction.
+    int transactionDepth() const { return txDepth_; }
+
 private:
+    friend class Transaction;
     QString name_;
     Dialect dialect_;
+    mutable int txDepth_ = 0;
+    mutable int savepointSerial_ = 0;
 };
 
 // Runs the updates of one user action together: commit() makes them stay, leaving the
-// scope without it undoes them.
+// scope without it undoes them. Transactions nest: one opened while another is open on the
+// same connection is a savepoint inside it, so a rule written once can run alone or as part
+// of a larger action. An inner commit keeps its updates for the outer transaction to commit
+// or undo; an inner scope left without commit undoes only its own updates.
+// On the embedded database the outermost transaction takes the write lock at once (BEGIN
+// IMMEDIATE): a second writer waits for it (busy timeout) instead of failing half-way.
 class Transaction {
 public:
     explicit Transaction(const Connection& c);
@@ -77,9 +88,13 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    bool isOutermost() const { return savepoint_.isEmpty(); }
 
 private:
+    void rollback() noexcept;
+
     const Connection& c_;
+    QString savepoint_;  // empty for the outermost transaction
     bool done_ = false;
 };
 

@@ -67,17 +67,12 @@ void Numbering::advance() const {
         throw DbError(QStringLiteral("系统信息中没有编号规则！"));
 }
 
-QString Numbering::takeInTransaction() const {
+QString Numbering::take() const {
+    Transaction tx(c_);
     // Raise first: the update holds the row (the file) for this transaction, so the value
     // read back is ours alone until commit.
     advance();
-    Rule r = rule();
-    return make(r.prefix, r.next - 1, r.suffix, r.width);
-}
-
-QString Numbering::take() const {
-    Transaction tx(c_);
-    const QString n = takeInTransaction();
+    const Rule r = rule();
     tx.commit();
-    return n;
+    return make(r.prefix, r.next - 1, r.suffix, r.width);
 }

@@ -37,12 +37,10 @@ public:
     QString peek() const;
     // Raises the counter by one (after a row whose number was proposed or typed was stored).
     void advance() const;
-    // Takes the number the counter stands at and raises the counter, in one transaction of its
-    // own. Throws DbError (nothing changed) on failure.
+    // Takes the number the counter stands at and raises the counter. Inside a caller's
+    // transaction the number and the raised counter stay or go with the caller's other
+    // updates; alone it commits at once. Throws DbError (nothing changed) on failure.
     QString take() const;
-    // The same for a caller that already holds a Transaction on the connection: the number
-    // and the raised counter then stay or go with the caller's other updates.
-    QString takeInTransaction() const;
 
 private:
     const Connection& c_;

@@ -151,6 +151,38 @@ private slots:
         QCOMPARE(c().scalar("select count(*) from [读者资料]").toInt(), 1);
     }
 
+    // A rule with its own transaction inside a user action: the inner commit keeps its row
+    // only as long as the outer one does; an inner scope left early undoes only its own rows.
+    void nestedTransactions() {
+        auto count = [this] { return c().scalar("select count(*) from [读者资料]").toInt(); };
+        {
+            Transaction outer(c());
+            c().exec("insert into [读者资料] ([读者编号]) values ('A1')");
+            {
+                Transaction inner(c());
+                c().exec("insert into [读者资料] ([读者编号]) values ('A2')");
+                inner.commit();
+            }
+            {
+                Transaction inner(c());
+                c().exec("insert into [读者资料] ([读者编号]) values ('A3')");
+            }  // undone alone
+            QCOMPARE(count(), 2);
+        }  // the outer one undoes everything
+        QCOMPARE(count(), 0);
+        QCOMPARE(c().transactionDepth(), 0);
+        {
+            Transaction outer(c());
+            {
+                Transaction inner(c());
+                c().exec("insert into [读者资料] ([读者编号]) values ('B1')");
+                inner.commit();
+            }
+            outer.commit();
+        }
+        QCOMPARE(count(), 1);
+    }
+
     void dialectTexts() {
         const Dialect lite(Dialect::Kind::SQLite), ms(Dialect::Kind::SqlServer), none;
         QCOMPARE(lite.selectTop(5, "* from [书籍资料]"), QString("select * from [书籍资料] limit 5"));

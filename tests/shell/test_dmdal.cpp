@@ -109,7 +109,9 @@ private slots:
         QCOMPARE(f.readAll(), junk);
     }
 
-    void lockedDatabaseIsReported() {
+    // Another workstation in the middle of a write does not keep the program from starting:
+    // the file is in write-ahead-log mode, so readers go on while one writer works.
+    void databaseBeingWrittenStillOpens() {
         TestHome home;
         home.createDm();
         home.destroyDm();
@@ -117,8 +119,9 @@ private slots:
         holder.openSqlite(home.file("excel/excel.cab"));
         holder.exec("BEGIN EXCLUSIVE");
         Tdm* d = home.createDm();
-        QCOMPARE(home.messages.texts(), QStringList{"数据库连接错误！"});
-        QVERIFY(!d->ADOConnection1.isOpen());
+        QCOMPARE(home.messages.texts(), QStringList{});
+        QVERIFY(d->ADOConnection1.isOpen());
+        QCOMPARE(d->ADOConnection1.scalar("pragma journal_mode").toString(), QString("wal"));
         holder.exec("ROLLBACK");
     }
 

@@ -72,7 +72,7 @@ private slots:
         Numbering books(c, Numbering::Kind::Book);
         {
             Transaction tx(c);
-            QCOMPARE(books.takeInTransaction(), QString("00000001"));
+            QCOMPARE(books.take(), QString("00000001"));
         }  // not committed
         QCOMPARE(books.peek(), QString("00000001"));
     }

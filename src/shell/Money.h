@@ -1,0 +1,62 @@
+#pragma once
+// An amount of money in whole cents (分): prices, rent, fines, deposits and their sums.
+// Arithmetic is exact; text is read and written with two decimals ("25.80", "-30.00").
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <optional>
+
+class Dialect;
+
+class Money {
+public:
+    constexpr Money() = default;
+    static constexpr Money fromCents(qint64 cents) { return Money(cents); }
+    static Money fromYuan(qint64 yuan) { return Money(yuan * 100); }
+
+    // Reads a typed amount: optional blanks around it, an optional sign, digits with at most
+    // two decimals ("12", "12.5", "-0.05", ".5"). Anything else, or more than two decimals,
+    // gives nothing. An empty text gives nothing.
+    static std::optional<Money> parse(const QString& text);
+    // Like parse, but rounds further decimals half away from zero ("0.125" → 0.13). For
+    // values read from outside sources (MARC prices, imported sheets).
+    static std::optional<Money> parseRounded(const QString& text);
+
+    // A value as the database returned it for a money column: an integer count of cents for
+    // the embedded database, a decimal number (or its text) for SQL Server. NULL or an
+    // unreadable value gives 0.
+    static Money fromDb(const QVariant& v, const Dialect& d);
+    // The value to bind for a money column in the given dialect.
+    QVariant toDb(const Dialect& d) const;
+
+    constexpr qint64 cents() const { return cents_; }
+    constexpr bool isZero() const { return cents_ == 0; }
+    constexpr bool isNegative() const { return cents_ < 0; }
+
+    // "25.80", "-30.00", "0.00".
+    QString toString() const;
+    // With the currency sign of the statistics bars: "￥ 25.80".
+    QString toYuanText() const { return QStringLiteral("￥ ") + toString(); }
+
+    // Only for charts and percentages, never for amounts that are stored or summed.
+    double toDouble() const { return double(cents_) / 100.0; }
+
+    constexpr Money operator+(Money o) const { return Money(cents_ + o.cents_); }
+    constexpr Money operator-(Money o) const { return Money(cents_ - o.cents_); }
+    constexpr Money operator-() const { return Money(-cents_); }
+    constexpr Money operator*(qint64 n) const { return Money(cents_ * n); }
+    Money& operator+=(Money o) { cents_ += o.cents_; return *this; }
+    Money& operator-=(Money o) { cents_ -= o.cents_; return *this; }
+    constexpr auto operator<=>(const Money&) const = default;
+
+    // amount × days, with a rate of cents per day: used by the rent and fine rules.
+    static constexpr Money perDay(Money rate, qint64 days) { return Money(rate.cents_ * days); }
+
+private:
+    constexpr explicit Money(qint64 cents) : cents_(cents) {}
+    qint64 cents_ = 0;
+};
+
+Q_DECLARE_METATYPE(Money)

@@ -1,0 +1,56 @@
+#include <QTest>
+
+#include "shell/Dialect.h"
+#include "shell/Money.h"
+
+class TestMoney : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qlonglong>("cents");
+        QTest::newRow("whole") << "12" << true << 1200LL;
+        QTest::newRow("one decimal") << "12.5" << true << 1250LL;
+        QTest::newRow("blanks and sign") << "  -0.05 " << true << -5LL;
+        QTest::newRow("leading point") << ".5" << true << 50LL;
+        QTest::newRow("trailing point") << "7." << true << 700LL;
+        QTest::newRow("three decimals refused") << "0.125" << false << 0LL;
+        QTest::newRow("unit refused") << "12元" << false << 0LL;
+        QTest::newRow("empty") << "" << false << 0LL;
+        QTest::newRow("sign only") << "-" << false << 0LL;
+        QTest::newRow("full-width digits refused") << "１２" << false << 0LL;
+        QTest::newRow("sql refused") << "-5 or 1=1" << false << 0LL;
+    }
+    void parse() {
+        QFETCH(QString, in);
+        QFETCH(bool, ok);
+        QFETCH(qlonglong, cents);
+        const auto m = Money::parse(in);
+        QCOMPARE(m.has_value(), ok);
+        if (ok) QCOMPARE(m->cents(), cents);
+    }
+
+    void roundedAndText() {
+        QCOMPARE(Money::parseRounded("0.125")->cents(), 13LL);
+        QCOMPARE(Money::parseRounded("-0.125")->cents(), -13LL);
+        QCOMPARE(Money::parseRounded("25.804")->toString(), QString("25.80"));
+        QCOMPARE(Money::fromCents(-3000).toString(), QString("-30.00"));
+        QCOMPARE(Money().toString(), QString("0.00"));
+        QCOMPARE(Money::fromCents(5).toYuanText(), QString("￥ 0.05"));
+        // A rate of 0.1 a day over 3 days is 0.30, not a float artefact.
+        QCOMPARE(Money::perDay(*Money::parse("0.1"), 3).toString(), QString("0.30"));
+    }
+
+    void database() {
+        const Dialect lite(Dialect::Kind::SQLite), ms(Dialect::Kind::SqlServer);
+        const Money m = *Money::parse("1234567.89");
+        QCOMPARE(Money::fromDb(m.toDb(lite), lite), m);
+        QCOMPARE(Money::fromDb(m.toDb(ms), ms), m);
+        QCOMPARE(Money::fromDb(QVariant(), lite), Money());
+        QCOMPARE(Money::fromDb(QVariant(25.8), ms).cents(), 2580LL);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestMoney)
+#include "test_money.moc"
