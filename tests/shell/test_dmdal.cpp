@@ -2,6 +2,9 @@
 #include <QDate>
 #include <QFile>
 #include <QTest>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "shell/AppPaths.h"
 #include "shell/PasswordHash.h"
@@ -110,19 +113,27 @@ private slots:
     }
 
     // Another workstation in the middle of a write does not keep the program from starting:
-    // the file is in write-ahead-log mode, so readers go on while one writer works.
+    // the file is in write-ahead-log mode, so readers go on, and the purge waits for the lock.
     void databaseBeingWrittenStillOpens() {
         TestHome home;
         home.createDm();
         home.destroyDm();
-        Connection holder("holder");
-        holder.openSqlite(home.file("excel/excel.cab"));
-        holder.exec("BEGIN EXCLUSIVE");
+        std::promise<void> locked;
+        std::thread writer([&] {
+            Connection holder("holder");
+            holder.openSqlite(home.file("excel/excel.cab"));
+            holder.exec("BEGIN EXCLUSIVE");
+            locked.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holder.exec("ROLLBACK");
+        });
+        locked.get_future().wait();
         Tdm* d = home.createDm();
+        writer.join();
         QCOMPARE(home.messages.texts(), QStringList{});
         QVERIFY(d->ADOConnection1.isOpen());
         QCOMPARE(d->ADOConnection1.scalar("pragma journal_mode").toString(), QString("wal"));
-        holder.exec("ROLLBACK");
+        QVERIFY(d->purgeExpiredReservations());
     }
 
     void unreadableIniReported() {
