@@ -13,7 +13,7 @@
 #include "shell/storage/Reservations.h"
 #include "shell/Messages.h"
 #include "shell/Schema.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 
 Tdm* dm = nullptr;
 

@@ -8,7 +8,7 @@
 #include "shell/DataSetModel.h"
 #include "shell/Dialect.h"
 #include "shell/FieldBinder.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 

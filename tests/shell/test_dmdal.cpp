@@ -9,7 +9,7 @@
 #include "shell/AppPaths.h"
 #include "shell/PasswordHash.h"
 #include "shell/Schema.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
 #include "shell/App.h"
 #include "shell/Session.h"

@@ -11,7 +11,7 @@
 #include <openssl/evp.h>
 
 #include "shell/AutoUpgrade.h"
-#include "shell/DbBackup.h"
+#include "shell/storage/DbBackup.h"
 #include "shell/dmdal.h"
 #include "shell/exitDlg.h"
 #include "shell/loginDlg.h"

@@ -1,6 +1,6 @@
 #include "shell/App.h"
 #include "shell/Settings.h"
-#include "shell/DbBackup.h"
+#include "shell/storage/DbBackup.h"
 
 #include <QDir>
 #include <QFile>
