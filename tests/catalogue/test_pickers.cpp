@@ -114,6 +114,9 @@ private slots:
         w.show();
         QVERIFY(!w.Ok);
         auto* grid = child<ListGrid>(w, "DBGridEh1");
+        // The picker's columns in its order, though the caller's rows came with every column.
+        QCOMPARE(grid->visibleFields().mid(0, 4), (QStringList{"在馆状态", "书籍编号", "书籍名称", "当前本数"}));
+        QCOMPARE(grid->model()->headerData(3, Qt::Horizontal).toString(), QString("卷册号"));
         QCOMPARE(grid->footerText("书籍编号"), QString("3"));
         QCOMPARE(grid->footerText("馆内剩余"), QString("3"));
         grid->selectRow(1);
