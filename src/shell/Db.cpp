@@ -24,8 +24,8 @@ QString freeTdsDriver() {
     return QStringLiteral("FreeTDS");
 }
 
-void bindAll(QSqlQuery& q, const Params& params) {
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+void bindAll(QSqlQuery& q, const Params& params, const Dialect& d) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, isMoney(params[i]) ? params[i].value<Money>().toDb(d) : params[i]);
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ QSqlQuery Connection::query(const QString& sql, const Params& params) const {
     QSqlQuery q(db());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
-    bindAll(q, params);
+    bindAll(q, params, dialect_);
     if (!q.exec()) throw DbError(q.lastError().text(), sql);
     return q;
 }
@@ -242,9 +242,14 @@ void Transaction::commit() {
 
 QString asText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
+    if (isMoney(v)) return v.value<Money>().toString();
     if (v.typeId() == QMetaType::Double) {
         const double d = v.toDouble();
         return QString::number(d, 'g', 15);
     }
     return v.toString();
+}
+
+Money sumMoney(const Connection& c, const QString& sql, const Params& params) {
+    return Money::fromDb(c.scalar(sql, params), c.dialect());
 }

@@ -64,8 +64,8 @@ void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, Tfrmlogin* log
         if (ds.isEmpty()) {
             ds.append();
             ds.setValue(QStringLiteral("ID"), 1);
-            ds.setValue(QStringLiteral("书籍罚款"), f.bookFine.trimmed().toDouble());
-            ds.setValue(QStringLiteral("期刊罚款"), f.periodicalFine.trimmed().toDouble());
+            ds.setValue(QStringLiteral("书籍罚款"), QVariant::fromValue(Money::parseRounded(f.bookFine).value_or(Money())));
+            ds.setValue(QStringLiteral("期刊罚款"), QVariant::fromValue(Money::parseRounded(f.periodicalFine).value_or(Money())));
         } else {
             ds.edit();  // the two fines are shown only and stay as they are
         }
