@@ -104,6 +104,12 @@ private slots:
         QVERIFY2(sheet.contains("张三"), qPrintable(sheet.left(400)));
         QVERIFY(sheet.contains("编号"));
         QVERIFY(sheet.contains("<v>12.5</v>"));  // numbers stay numbers
+        // Money is a number shown with two decimals (style 2 is the "0.00" format).
+        QVERIFY(sheet.contains("<c r=\"C2\" s=\"2\"><v>12.5</v></c>"));
+        const QString styles = runTool("unzip", {"-p", base + ".xlsx", "xl/styles.xml"});
+        QVERIFY2(styles.contains("<numFmt numFmtId=\"164\" formatCode=\"0.00\"/>") &&
+                     styles.contains("<xf numFmtId=\"164\""),
+                 qPrintable(styles));
         QVERIFY(!sheet.contains("读者类型"));
         // Nothing but the four files is left in the folder.
         QCOMPARE(QDir(home->path()).entryList({"导出*", ".export*"}, QDir::Files | QDir::Hidden).size(), 4);

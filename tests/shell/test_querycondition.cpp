@@ -210,6 +210,32 @@ private slots:
         QCOMPARE(count("=", "' or '1'='1"), 0);
     }
 
+    // Amounts are compared with the stored cents exactly, a third decimal included.
+    void moneyCondition() {
+        TestHome home;
+        const Connection& c = home.createDm()->ADOConnection1;
+        c.exec("insert into [书籍资料]([书籍编号],[书籍价格]) values('B1',1049),('B2',1050),('B3',1051),('B4',NULL)");
+        auto matching = [&](const QString& op, const QString& value) {
+            ConditionBuilder b = over("书籍资料");
+            if (b.add(row(b, "书籍价格", op, value)) != Problem::None) return QString("refused");
+            const SqlCondition cond = b.condition(c.dialect());
+            QStringList ids;
+            for (const Row& r : c.rows("select [书籍编号] from [书籍资料] where " + cond.sql + " order by 1", cond.params))
+                ids << r[0].toString();
+            return ids.join(',');
+        };
+        QCOMPARE(matching("=", "10.5"), QString("B2"));
+        QCOMPARE(matching(">=", " 10.50 "), QString("B2,B3"));
+        QCOMPARE(matching("<", "10.5"), QString("B1"));
+        QCOMPARE(matching(">", "10.505"), QString("B3"));
+        QCOMPARE(matching("<>", "10.49"), QString("B2,B3"));
+        QCOMPARE(matching("=", "10.5元"), QString("refused"));
+
+        ConditionBuilder b = over("书籍资料");
+        b.add(row(b, "书籍价格", ">=", "10.5"));
+        QCOMPARE(b.condition(Dialect(Dialect::Kind::SqlServer)).params, Params{"10.50"});  // the money type's decimal text
+    }
+
     void orAfterJoinKeepsJoin() {
         TestHome home;
         const Connection& c = home.createDm()->ADOConnection1;
