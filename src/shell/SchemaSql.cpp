@@ -91,7 +91,9 @@ void rebuildWithCents(const Connection& c, const Table& t, const QVector<Row>& f
     const auto dependents = c.rows(QStringLiteral("select sql from sqlite_master where type in ('index','trigger') "
                                                   "and tbl_name=? collate nocase and sql is not null"),
                                    {t.name});
-    const QVariant seq = c.scalar(QStringLiteral("select seq from sqlite_sequence where name=? collate nocase"), {t.name});
+    const QVariant seq = c.tableExists(QStringLiteral("sqlite_sequence"))
+                             ? c.scalar(QStringLiteral("select seq from sqlite_sequence where name=? collate nocase"), {t.name})
+                             : QVariant();
 
     c.exec(ddl);
     c.exec(QStringLiteral("insert into %1 (%2) select %3 from %4")
@@ -107,6 +109,19 @@ void rebuildWithCents(const Connection& c, const Table& t, const QVector<Row>& f
 // Version 2: money columns hold whole cents. Only tables whose money columns the file still
 // declares otherwise are rebuilt, so a file that has them already is left alone.
 void moneyToCents(const Connection& c) {
+    // The dropped tables' pages hold the rows just copied: zeroing them (the system library
+    // deletes securely) would double the writes of a large file, so free them plainly here.
+    struct FastFree {
+        const Connection& c;
+        const QVariant before = c.scalar(QStringLiteral("PRAGMA secure_delete"));
+        explicit FastFree(const Connection& conn) : c(conn) { c.exec(QStringLiteral("PRAGMA secure_delete = FAST")); }
+        ~FastFree() {
+            try {
+                c.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(before.toInt()));
+            } catch (const DbError&) {
+            }
+        }
+    } fastFree(c);
     for (const auto& t : tables()) {
         const auto fileColumns = c.rows(QStringLiteral("select name, type, \"notnull\" from pragma_table_info(?)"), {t.name});
         bool needed = false;

@@ -142,14 +142,14 @@ private slots:
     // amount is refused and changes nothing.
     void moneyFieldRoundTrip() {
         DataSet ds(&c());
-        ds.open("select * from [书籍资料] where [书籍编号]=?", {"0"});
+        ds.openTable("书籍资料", "[书籍编号]=?", {"0"});
         ds.append();
         ds.setValue("书籍编号", "B1");
         ds.setValue("书籍价格", "25.8");
         ds.post();
         QCOMPARE(c().rows("select [书籍价格], typeof([书籍价格]) from [书籍资料]").first(), (Row{2580, "integer"}));
 
-        ds.open("select * from [书籍资料]");
+        ds.openTable("书籍资料");
         QVERIFY(isMoney(ds.value("书籍价格")));
         QCOMPARE(ds.text("书籍价格"), QString("25.80"));
         for (const char* bad : {"12元", "0.125", "1 or 1=1"}) {
@@ -167,9 +167,10 @@ private slots:
         // A money field of another table in a joined select is read as money too.
         c().exec("insert into [读者资料] ([读者编号],[押金金额]) values ('R1',1250)");
         c().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',1)");
-        ds.open("select * from [书籍借阅清单],[读者资料] where [读者索引]=[读者编号]");
-        QCOMPARE(ds.table(), QString("书籍借阅清单"));
-        QCOMPARE(ds.text("押金金额"), QString("12.50"));
+        DataSet loans(&c());
+        loans.setTable("书籍借阅清单");
+        loans.open("select * from [书籍借阅清单],[读者资料] where [读者索引]=[读者编号]");
+        QCOMPARE(loans.text("押金金额"), QString("12.50"));
     }
 
     // Entry boxes and grid cells edit money as text; a box holding no amount keeps its text and
@@ -177,7 +178,7 @@ private slots:
     void binderAndModelEditMoneyAsText() {
         c().exec("insert into [读者资料] ([读者编号],[押金金额]) values ('R1',2580)");
         DataSet ds(&c());
-        ds.open("select [读者编号],[押金金额] from [读者资料]");
+        ds.openTable("读者资料");
         QLineEdit deposit;
         FieldBinder binder(&ds);
         binder.bind(&deposit, "押金金额");
@@ -201,7 +202,7 @@ private slots:
 
         DataSetModel model(&ds);
         model.setEditable(true);
-        const QModelIndex cell = model.index(0, 1);
+        const QModelIndex cell = model.index(0, model.columnOf("押金金额"));
         QCOMPARE(model.data(cell).toString(), QString("-3.00"));
         QCOMPARE(model.data(cell, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
         QVERIFY(!model.setData(cell, "三元"));

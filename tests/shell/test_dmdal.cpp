@@ -14,6 +14,7 @@
 #include "shell/App.h"
 #include "shell/Session.h"
 #include "shell/Settings.h"
+#include "support/OldFiles.h"
 #include "support/TestHome.h"
 
 class TestDataModule : public QObject {
@@ -219,14 +220,7 @@ private slots:
         {
             Connection c("old");
             c.openSqlite(home.file("excel/excel.cab"));
-            for (const auto& t : schema::tables()) {
-                QString ddl = schema::createTableSql(t, c.dialect());
-                for (const auto& col : t.columns)
-                    if (col.kind == schema::Kind::Money)
-                        ddl.replace(Dialect::ident(col.name) + " INTEGER", Dialect::ident(col.name) + " REAL");
-                c.exec(ddl);
-                for (const auto& s : schema::createIndexSql(t, c.dialect())) c.exec(s);
-            }
+            oldfiles::createVersion1Tables(c);
             QCOMPARE(moneyColumns(c, "读者类型"), (QStringList{"书籍每日租金 REAL", "书籍超期罚款 REAL", "期刊每日租金 REAL", "期刊超期罚款 REAL"}));
             c.exec("insert into [书籍资料] ([ID],[书籍编号],[书籍价格]) values (1,'B1',25.8),(2,'B2',0.1),(3,'B3',12.345),"
                    "(4,'B4',NULL),(5,'B5',''),(6,'B6','19.9'),(7,'B7',1234567.89),(8,'B8',-0.005),(9,'B9',7)");
