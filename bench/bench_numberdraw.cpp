@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -37,6 +39,7 @@ void draw(benchmark::State& state, bool backup) {
     state.counters["failures"] = total.failures;
     state.counters["duplicates"] = total.duplicates;
     if (backup) state.counters["backups"] = total.backups;
+    state.counters["file_MB"] = QFileInfo(file).size() / 1e6;
 }
 
 void BM_EightProcessesDraw(benchmark::State& state) { draw(state, false); }
