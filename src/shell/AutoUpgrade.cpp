@@ -1,3 +1,5 @@
+#include "shell/App.h"
+#include "shell/Settings.h"
 #include "shell/AutoUpgrade.h"
 
 #include <QCoreApplication>
@@ -71,7 +73,7 @@ bool AutoUpgrader::verifyPackage(const QByteArray& data, const QString& version,
 }
 
 void AutoUpgrader::CheckUpdate() {
-    const QString url = dm ? dm->iniText(QStringLiteral("upgrade"), QStringLiteral("url")).trimmed() : QString();
+    const QString url = app::settings().iniText(QStringLiteral("upgrade"), QStringLiteral("url")).trimmed();
     if (url.isEmpty()) return;
     fetch(url, &AutoUpgrader::handleInfo);
 }
@@ -105,7 +107,7 @@ void AutoUpgrader::handleInfo(const QByteArray& text) {
 }
 
 bool AutoUpgrader::handlePackage(const QByteArray& data) {
-    const QString key = dm ? dm->iniText(QStringLiteral("upgrade"), QStringLiteral("publickey")) : QString();
+    const QString key = app::settings().iniText(QStringLiteral("upgrade"), QStringLiteral("publickey"));
     // The version is checked again here: nothing older than or equal to this program is
     // installed, whatever path led to the download.
     if (!isNewer(offered_.version, version()) || !verifyPackage(data, offered_.version, offered_.sha256, offered_.signature, key)) {

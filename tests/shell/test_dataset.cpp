@@ -8,7 +8,7 @@
 #include "shell/DataSetModel.h"
 #include "shell/Dialect.h"
 #include "shell/FieldBinder.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -30,7 +30,7 @@ private slots:
 
     void appendPresetPostReadsBackDefaults() {
         DataSet ds(&c());
-        ds.open("select * from [书籍资料] where [书籍编号]=?", {"0"});
+        ds.openTable("书籍资料", "[书籍编号]=?", {"0"});
         QCOMPARE(ds.table(), QString("书籍资料"));
         QVERIFY(ds.isEmpty());
         ds.append();
@@ -50,7 +50,7 @@ private slots:
     void editPostCancelAndRemove() {
         c().exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1','张三'),('R2','李四')");
         DataSet ds(&c());
-        ds.open("select * from [读者资料] order by [读者编号]");
+        ds.openTable("读者资料", {}, {}, "[读者编号]");
         QCOMPARE(ds.recordCount(), 2);
         ds.next();
         QCOMPARE(ds.text("读者姓名"), QString("李四"));
@@ -75,7 +75,7 @@ private slots:
     void failedPostKeepsTheRecord() {
         c().exec("insert into [书籍资料] ([书籍编号]) values ('B1')");
         DataSet ds(&c());
-        ds.open("select * from [书籍资料] where [书籍编号]='0'");
+        ds.openTable("书籍资料", "[书籍编号]='0'");
         ds.append();
         ds.setValue("书籍编号", "b1");
         QVERIFY_THROWS_EXCEPTION(DbError, ds.post());
@@ -95,7 +95,7 @@ private slots:
         DataSetModel model(&ds);
         model.setColumns({"读者姓名", "读者编号"});
         model.setTitle("读者姓名", "姓名");
-        ds.open("select * from [读者资料] order by [读者编号]");
+        ds.openTable("读者资料", {}, {}, "[读者编号]");
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.columnCount(), 2);
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("姓名"));
@@ -130,7 +130,7 @@ private slots:
         DataSet ds(&c());
         DataSetModel model(&ds);
         model.setEditable(true);
-        ds.open("select [编号],[馆藏地] from [馆藏地]");
+        ds.openTable("馆藏地");
         ds.append();  // an empty row the table refuses
         QVERIFY(!model.setData(model.index(0, 1), "二楼"));
         QCOMPARE(ds.state(), DataSet::State::Insert);

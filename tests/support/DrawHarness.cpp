@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "shell/Db.h"
-#include "shell/DbBackup.h"
+#include "shell/storage/DbBackup.h"
 #include "shell/Numbering.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 
 namespace drawharness {
 
