@@ -11,7 +11,7 @@
 #include "shell/DlgKit.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
-#include "shell/Operators.h"
+#include "shell/storage/Operators.h"
 #include "shell/Session.h"
 #include "shell/dmdal.h"
 

@@ -21,6 +21,7 @@
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/storage/SavedConditions.h"
 #include "shell/findtySelDlg.h"
 #include "shell/zhtjDlg.h"
 

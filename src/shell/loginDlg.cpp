@@ -23,6 +23,7 @@
 #include "shell/Settings.h"
 #include "shell/SkinEngine.h"
 #include "shell/dmdal.h"
+#include "shell/storage/OperatorLogin.h"
 
 Tfrmlogin* frmlogin = nullptr;
 

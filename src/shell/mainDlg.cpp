@@ -25,7 +25,7 @@
 
 #include "shell/App.h"
 #include "shell/AppPaths.h"
-#include "shell/DbBackup.h"
+#include "shell/storage/DbBackup.h"
 #include "shell/Entries.h"
 #include "shell/Messages.h"
 #include "shell/Session.h"

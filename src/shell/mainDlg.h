@@ -12,7 +12,7 @@
 #include <QVector>
 #include <functional>
 
-#include "shell/OperatorLogin.h"
+#include "shell/Session.h"
 
 class QAction;
 class QFrame;

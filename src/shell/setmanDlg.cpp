@@ -13,7 +13,7 @@
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/Operators.h"
+#include "shell/storage/Operators.h"
 #include "shell/Schema.h"
 
 namespace {

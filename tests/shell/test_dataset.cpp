@@ -9,7 +9,7 @@
 #include "shell/Dialect.h"
 #include "shell/FieldBinder.h"
 #include "shell/ListGrid.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 

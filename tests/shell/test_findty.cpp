@@ -12,6 +12,7 @@
 
 #include "shell/ProgramMain.h"
 #include "shell/Windows.h"
+#include "shell/storage/SavedConditions.h"
 #include "shell/dmdal.h"
 #include "shell/findtyDlg.h"
 #include "shell/findtySelDlg.h"

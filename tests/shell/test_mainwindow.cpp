@@ -17,7 +17,7 @@
 #include "shell/App.h"
 #include "shell/DataSet.h"
 #include "shell/Entries.h"
-#include "shell/MainLists.h"
+#include "shell/storage/MainLists.h"
 #include "shell/Windows.h"
 #include "shell/SkinEngine.h"
 #include "shell/dmdal.h"

@@ -7,9 +7,9 @@
 
 #include "shell/DataSet.h"
 #include "shell/ModiPassDlg.h"
-#include "shell/OperatorLogin.h"
+#include "shell/storage/OperatorLogin.h"
 #include "shell/NameDlg.h"
-#include "shell/Operators.h"
+#include "shell/storage/Operators.h"
 #include "shell/PasswordHash.h"
 #include "shell/dmdal.h"
 #include "shell/setmanDlg.h"

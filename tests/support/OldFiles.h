@@ -4,7 +4,7 @@
 
 #include "shell/Db.h"
 #include "shell/Schema.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 
 namespace oldfiles {
 

@@ -1,4 +1,4 @@
-#include "shell/MainLists.h"
+#include "shell/storage/MainLists.h"
 
 #include "shell/DataSet.h"
 
