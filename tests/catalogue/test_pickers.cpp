@@ -12,6 +12,7 @@
 #include "shell/DataSet.h"
 #include "shell/Db.h"
 #include "shell/ListGrid.h"
+#include "shell/Money.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
@@ -25,7 +26,7 @@ void addBooks(int n) {
     for (int i = n; i >= 1; --i)  // stored out of number order
         db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[作者信息],[书籍价格],[藏书总量],[馆内剩余]) values (?,?,?,?,1,1)",
                   {QString::asprintf("B%05d", i), i % 10 == 0 ? QStringLiteral("第%1本数据结构").arg(i) : QStringLiteral("其他"),
-                   QStringLiteral("作者%1").arg(i % 3), 1.1});
+                   QStringLiteral("作者%1").arg(i % 3), QVariant::fromValue(Money::fromCents(110))});
     tx.commit();
 }
 
