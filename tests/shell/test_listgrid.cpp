@@ -171,9 +171,11 @@ private slots:
         ds.open("select [读者编号],[读者姓名] from [读者资料] order by [读者编号] desc limit 3");
         grid.titleClick("读者编号");
         QCOMPARE(column(ds, "读者编号"), QStringList({"R007", "R008", "R009"}));
-        // A click that cannot sort leaves rows and markers as they were.
+        // A click that cannot sort (a column of pictures) leaves rows and markers as they were;
+        // the rows held are sorted, so the table is not read again.
+        c().exec("update [读者资料] set [Image]=?", {QByteArray("\xff\xd8\xff\xe0photo")});
         DataSet broken(&c());
-        broken.open("select [读者编号] as x from [读者资料] order by x");
+        broken.open("select [Image] as x, [读者编号] from [读者资料] order by [读者编号]");
         ListGrid g2;
         g2.setDataSet(&broken);
         c().exec("drop table [读者资料]");
