@@ -1,6 +1,7 @@
 #include "shell/ListQuery.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "shell/DataSet.h"
 #include "shell/Schema.h"
@@ -22,19 +23,30 @@ QString PageSql::where(const QString& keyTest) const {
 
 QString PageSql::count() const { return QStringLiteral("select count(*) from %1%2").arg(table_, where()); }
 
-QString PageSql::keys(Keys which, int n) const {
-    QString test;
+QString PageSql::keyTest(Keys which, const QString& key) {
     switch (which) {
-    case Keys::After: test = key_ + QStringLiteral(">?"); break;
-    case Keys::Before: test = key_ + QStringLiteral("<?"); break;
-    case Keys::From: test = key_ + QStringLiteral(">=?"); break;
-    default: break;
+    case Keys::After: return key + QStringLiteral(">?");
+    case Keys::Before: return key + QStringLiteral("<?");
+    case Keys::From: return key + QStringLiteral(">=?");
+    default: return {};
     }
+}
+
+QString PageSql::keys(Keys which, int n) const {
     const bool backwards = which == Keys::Last || which == Keys::Before;
     const QString top = dialect_.selectTop(n, QStringLiteral("%1 from %2%3 order by %1%4")
-                                                  .arg(key_, table_, where(test), backwards ? QStringLiteral(" DESC") : QString()));
+                                                  .arg(key_, table_, where(keyTest(which, key_)), backwards ? QStringLiteral(" DESC") : QString()));
     // Keys read backwards are put in key order again.
     return backwards ? QStringLiteral("select * from (%1) as q order by %2").arg(top, key_) : top;
+}
+
+QString PageSql::walk(Keys which, int examined) const {
+    const bool backwards = which == Keys::Last || which == Keys::Before;
+    const QString test = keyTest(which, key_);
+    return dialect_.selectTop(examined, QStringLiteral("%1,case when %2 then 1 else 0 end from %3%4 order by %1%5")
+                                            .arg(key_, QStringLiteral("(") + condition_ + QLatin1Char(')'), table_,
+                                                 test.isEmpty() ? QString() : QStringLiteral(" where ") + test,
+                                                 backwards ? QStringLiteral(" DESC") : QString()));
 }
 
 QString PageSql::keyAt(int offset, bool fromEnd) const {
@@ -116,12 +128,33 @@ void ListQuery::setPage(int page) {
     page_ = target;
 }
 
+Params ListQuery::pageKeys(PageSql::Keys which, int rows, const Params& params) const {
+    Params keys;
+    if (sql_.hasCondition() && rows <= PageSql::kMaxListedKeys) {
+        // Walk a stretch of the key order first; a condition that many rows meet fills the
+        // page there. Otherwise the keys come from the condition's own index, sorted.
+        const int examined = 20 * rows;
+        const auto walked = conn_->rows(sql_.walk(which, examined), params);
+        for (const Row& r : walked) {
+            if (r[1].toInt() != 1) continue;
+            keys << r[0];
+            if (keys.size() == rows) break;
+        }
+        if (keys.size() == rows || walked.size() < examined) {
+            if (which == PageSql::Keys::Last || which == PageSql::Keys::Before) std::reverse(keys.begin(), keys.end());
+            return keys;
+        }
+        keys.clear();
+    }
+    for (const Row& r : conn_->rows(sql_.keys(which, rows), params)) keys << r[0];
+    return keys;
+}
+
 void ListQuery::load(PageSql::Keys which, int rows, const QVariant& key) {
     if (ds_->isEditing()) ds_->post();
     Params p = params_;
     if (key.isValid()) p << key;
-    Params keys;
-    for (const Row& r : conn_->rows(sql_.keys(which, std::max(rows, 1)), p)) keys << r[0];
+    const Params keys = pageKeys(which, std::max(rows, 1), p);
     firstKey_ = keys.isEmpty() ? QVariant() : keys.first();
     lastKey_ = keys.isEmpty() ? QVariant() : keys.last();
     ds_->setConnection(conn_);

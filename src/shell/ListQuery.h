@@ -30,6 +30,10 @@ public:
     // The keys of up to `n` rows in key order: the first or last of the list, or those after,
     // before or from one bound key on.
     QString keys(Keys which, int n) const;
+    // The first `examined` keys in the key order of `which` (backwards for Last and Before),
+    // each with 1 when its row meets the condition, else 0: with a condition that many rows
+    // meet, walking the key order finds a page sooner than sorting every matching key.
+    QString walk(Keys which, int examined) const;
     // The key of the row `offset` rows from the start of the key order (or from its end).
     QString keyAt(int offset, bool fromEnd) const;
     // The rows of a page in key order: with `listed` > 0 the rows of that many bound keys,
@@ -42,6 +46,7 @@ public:
 
 private:
     QString where(const QString& keyTest = {}) const;
+    static QString keyTest(Keys which, const QString& key);
 
     Dialect dialect_;
     QString table_, key_, selectList_, condition_;
@@ -89,6 +94,7 @@ public:
 private:
     // Reads the keys of a page, then its rows.
     void load(PageSql::Keys which, int rows, const QVariant& key = {});
+    Params pageKeys(PageSql::Keys which, int rows, const Params& params) const;
 
     const Connection* conn_;
     DataSet* ds_;

@@ -121,17 +121,22 @@ private slots:
     void pagesWithAConditionAtAnyDepth_data() {
         QTest::addColumn<int>("pageSize");
         QTest::addColumn<int>("books");
-        QTest::newRow("listed keys") << 7 << 130;
-        QTest::newRow("key range") << 1001 << 7500;
+        QTest::addColumn<int>("every");  // one book in `every` does not match (or, below 0, only one matches)
+        QTest::newRow("listed keys, most books match") << 7 << 130 << 3;
+        QTest::newRow("listed keys, few books match") << 7 << 2400 << -40;
+        QTest::newRow("key range") << 1001 << 7500 << 3;
     }
     void pagesWithAConditionAtAnyDepth() {
         QFETCH(int, pageSize);
         QFETCH(int, books);
+        QFETCH(int, every);
         {
             Transaction t(c());
-            for (int i = 1; i <= books; ++i)  // two books in three match; some are deleted below
+            for (int i = 1; i <= books; ++i) {  // some are deleted below
+                const bool match = every > 0 ? i % every != 0 : i % -every == 0;
                 c().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类]) values (?,?,?)",
-                         {QString("B%1").arg(i, 5, 10, QChar('0')), QString("书%1").arg(i % 13), i % 3 ? "TP311" : "I247"});
+                         {QString("B%1").arg(i, 5, 10, QChar('0')), QString("书%1").arg(i % 13), match ? "TP311" : "I247"});
+            }
             c().exec("delete from [书籍资料] where [ID] % 11 = 0");
             t.commit();
         }
