@@ -1,3 +1,5 @@
+#include "shell/App.h"
+#include "shell/Settings.h"
 #include "shell/AutoUpgrade.h"
 
 #include <QCoreApplication>
@@ -65,7 +67,7 @@ bool AutoUpgrader::verifyPackage(const QByteArray& data, const QString& sha256He
 }
 
 void AutoUpgrader::CheckUpdate() {
-    const QString url = dm ? dm->iniText(QStringLiteral("upgrade"), QStringLiteral("url")).trimmed() : QString();
+    const QString url = app::settings().iniText(QStringLiteral("upgrade"), QStringLiteral("url")).trimmed();
     if (url.isEmpty()) return;
     fetch(url, &AutoUpgrader::handleInfo);
 }
@@ -99,7 +101,7 @@ void AutoUpgrader::handleInfo(const QByteArray& text) {
 }
 
 bool AutoUpgrader::handlePackage(const QByteArray& data) {
-    const QString key = dm ? dm->iniText(QStringLiteral("upgrade"), QStringLiteral("publickey")) : QString();
+    const QString key = app::settings().iniText(QStringLiteral("upgrade"), QStringLiteral("publickey"));
     if (!verifyPackage(data, offered_.sha256, offered_.signature, key)) {
         msg::warn(QStringLiteral("升级文件校验失败，没有安装新版本！"));
         emit done();

@@ -77,21 +77,35 @@ struct SortCell {
 DataSet::DataSet(QObject* parent) : QObject(parent) {}
 DataSet::DataSet(const Connection* c, QObject* parent) : QObject(parent), conn_(c) {}
 
-QString DataSet::tableFromSql(const QString& sql) {
-    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+(?:\\[([^\\]]+)\\]|([^\\s,()]+))"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(sql);
-    if (!m.hasMatch()) return {};
-    const QString name = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
-    const schema::Table* t = schema::findTable(name);
-    return t ? t->name : QString();
-}
-
 void DataSet::setSql(const QString& sql, const Params& params) {
     if (sql != sql_) sortField_.clear();
     sql_ = sql;
     params_ = params;
-    if (table_.isEmpty() || !sql.contains(table_, Qt::CaseInsensitive)) table_ = tableFromSql(sql);
+}
+
+void DataSet::openTable(const QString& table, const QString& where, const Params& params, const QString& orderBy) {
+    const schema::Table* t = schema::findTable(table);
+    if (!t) throw DbError(QStringLiteral("不是数据库中的表：") + table);
+    QString sql = QStringLiteral("select * from ") + Dialect::ident(t->name);
+    if (!where.isEmpty()) sql += QStringLiteral(" where ") + where;
+    if (!orderBy.isEmpty()) {
+        // Columns of the table only, each optionally followed by "desc".
+        QStringList parts;
+        for (const QString& item : orderBy.split(QLatin1Char(','))) {
+            QStringList words = item.simplified().split(QLatin1Char(' '));
+            QString col = words.value(0);
+            if (col.startsWith(QLatin1Char('[')) && col.endsWith(QLatin1Char(']'))) col = col.mid(1, col.size() - 2);
+            const schema::Column* column = t->column(col);
+            const bool desc = words.size() == 2 && words[1].compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0;
+            if (!column || words.size() > 2 || (words.size() == 2 && !desc))
+                throw DbError(QStringLiteral("排序列不正确：") + orderBy);
+            parts << Dialect::ident(column->name) + (desc ? QStringLiteral(" desc") : QString());
+        }
+        sql += QStringLiteral(" order by ") + parts.join(QLatin1Char(','));
+    }
+    table_ = t->name;
+    setSql(sql, params);
+    open();
 }
 
 void DataSet::setTable(const QString& table) {

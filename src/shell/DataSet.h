@@ -24,14 +24,20 @@ public:
     void setConnection(const Connection* c) { conn_ = c; }
     const Connection* connection() const { return conn_; }
 
-    // The select and its bound values; the table is taken from its first "from [name]"
-    // unless setTable names it.
+    // The select and its bound values (storage units only; windows use openTable). The
+    // dataset posts to the table setTable names, or to none.
     void setSql(const QString& sql, const Params& params = {});
     const QString& sql() const { return sql_; }
     const Params& params() const { return params_; }
     // The table that post() and remove() write to; must be a table of the schema.
     void setTable(const QString& table);
     const QString& table() const { return table_; }
+
+    // Every column of a table of the schema, with an optional condition ("[序号]=?" with its
+    // bound values) and order ("[编号]", "[序号] desc", columns of the table only). The
+    // dataset then posts to that table. Throws DbError for a name not in the schema.
+    void openTable(const QString& table, const QString& where = {}, const Params& params = {},
+                   const QString& orderBy = {});
 
     void open();
     void open(const QString& sql, const Params& params = {}) {
@@ -106,7 +112,6 @@ private:
     void requireField(int idx, const QString& name) const;
     QString keyField() const;
     void reloadRow(int row, const QVariant& key);
-    static QString tableFromSql(const QString& sql);
     void applySort();
 
     const Connection* conn_ = nullptr;

@@ -1,3 +1,5 @@
+#include "shell/App.h"
+#include "shell/Settings.h"
 #include "shell/Devices.h"
 
 #include <QHash>
@@ -168,13 +170,11 @@ std::unique_ptr<CardReaderWriter> loadCardReaderLibrary(const QString& library) 
 }
 
 QString idCardLibraryName() {
-    return dm ? dm->iniText(QStringLiteral("device"), QStringLiteral("idcard"), QStringLiteral("libSynIDCardAPI.so"))
-              : QStringLiteral("libSynIDCardAPI.so");
+    return app::settings().iniText(QStringLiteral("device"), QStringLiteral("idcard"), QStringLiteral("libSynIDCardAPI.so"));
 }
 
 QString cardReaderLibraryName() {
-    return dm ? dm->iniText(QStringLiteral("device"), QStringLiteral("cardrw"), QStringLiteral("libHCE300_Api.so"))
-              : QStringLiteral("libHCE300_Api.so");
+    return app::settings().iniText(QStringLiteral("device"), QStringLiteral("cardrw"), QStringLiteral("libHCE300_Api.so"));
 }
 
 IdCardApi* idCard() {

@@ -28,9 +28,15 @@ void FormDialog::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) FormShow();
 }
 
-RowEditDialog::RowEditDialog(const QStringList& captions, const QString& sql, const QStringList& listColumns,
-                             const QString& deleteQuestion, int keepRows, QWidget* parent)
-    : FormDialog(parent), sql_(sql), listColumns_(listColumns), deleteQuestion_(deleteQuestion), keepRows_(keepRows) {
+RowEditDialog::RowEditDialog(const QStringList& captions, const QString& table, const QString& orderBy,
+                             const QStringList& listColumns, const QString& deleteQuestion, int keepRows,
+                             QWidget* parent)
+    : FormDialog(parent),
+      table_(table),
+      orderBy_(orderBy),
+      listColumns_(listColumns),
+      deleteQuestion_(deleteQuestion),
+      keepRows_(keepRows) {
     ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
     model_ = new DataSetModel(ds_, this);
     binder_ = new FieldBinder(ds_, this);
@@ -58,7 +64,7 @@ RowEditDialog::RowEditDialog(const QStringList& captions, const QString& sql, co
 
 void RowEditDialog::FormShow() {
     try {
-        ds_->open(sql_);
+        ds_->openTable(table_, {}, {}, orderBy_);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }

@@ -61,8 +61,9 @@ public:
 
 protected:
     // captions: add, modify, delete, save, cancel, close (objectNames BitBtn1..BitBtn6).
-    RowEditDialog(const QStringList& captions, const QString& sql, const QStringList& listColumns,
-                  const QString& deleteQuestion, int keepRows, QWidget* parent);
+    // The rows are those of `table` (a table of the schema) in the order of `orderBy`.
+    RowEditDialog(const QStringList& captions, const QString& table, const QString& orderBy,
+                  const QStringList& listColumns, const QString& deleteQuestion, int keepRows, QWidget* parent);
 
     // The new row's presets.
     virtual void prepareNew() {}
@@ -86,7 +87,8 @@ protected:
     QPushButton* close_;
 
 private:
-    QString sql_;
+    QString table_;
+    QString orderBy_;
     QStringList listColumns_;
     QString deleteQuestion_;
     int keepRows_;

@@ -11,17 +11,13 @@ class TfrmModiPass : public dlgkit::FormDialog {
 public:
     explicit TfrmModiPass(QWidget* parent = nullptr);
 
-    // The logged-in operator; the opener sets it before showing the window.
-    QString OperatorName;
-
     void FormShow() override;
     void BitBtn1Click();  // 确定
 
 private:
-    QLineEdit* Edit1;  // 用户名 (read-only)
-    QLineEdit* Edit4;  // 旧密码
-    QLineEdit* Edit2;  // 新密码
-    QLineEdit* Edit3;  // 确认
+    QLineEdit* userName;      // Edit1, read-only: the logged-in operator
+    QLineEdit* oldPassword;   // Edit4
+    QLineEdit* newPassword;   // Edit2
+    QLineEdit* confirmation;  // Edit3
 };
 
-extern TfrmModiPass* frmModiPass;

@@ -12,9 +12,7 @@
 #include "shell/Messages.h"
 #include "shell/dmdal.h"
 
-TfrmName* frmName = nullptr;
-
-SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, const QString& column,
+SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, systables::InfoText column,
                                  const QString& emptyMessage, QWidget* parent)
     : FormDialog(parent), column_(column), emptyMessage_(emptyMessage) {
     setWindowTitle(caption);
@@ -33,9 +31,7 @@ SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, c
 void SysInfoFieldDlg::FormShow() {
     if (!dm) return;
     try {
-        DataSet ds(&dm->ADOConnection1);
-        ds.open(QStringLiteral("select * from [系统信息]"));
-        Edit1->setText(ds.text(column_));
+        Edit1->setText(systables::readInfo(dm->ADOConnection1, column_));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -48,14 +44,7 @@ void SysInfoFieldDlg::BitBtn1Click() {
         return;
     }
     try {
-        DataSet ds(&dm->ADOConnection1);
-        ds.open(QStringLiteral("select * from [系统信息]"));
-        if (ds.isEmpty()) {
-            ds.append();
-            ds.setValue(QStringLiteral("ID"), 1);
-        }
-        ds.setValue(column_, Edit1->text());
-        ds.post();
+        systables::writeInfo(dm->ADOConnection1, column_, Edit1->text());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -65,7 +54,7 @@ void SysInfoFieldDlg::BitBtn1Click() {
 }
 
 TfrmName::TfrmName(QWidget* parent)
-    : SysInfoFieldDlg(QStringLiteral("图书馆名称设置"), QStringLiteral("图书馆名称："), QStringLiteral("图书馆名称"),
+    : SysInfoFieldDlg(QStringLiteral("图书馆名称设置"), QStringLiteral("图书馆名称："), systables::InfoText::LibraryName,
                       QStringLiteral("请输入图书馆名称！"), parent) {
     setObjectName(QStringLiteral("frmName"));
 }

@@ -5,6 +5,8 @@
 #include "shell/DlgKit.h"
 #include <QString>
 
+#include "shell/storage/SystemTables.h"
+
 class QLineEdit;
 
 class SysInfoFieldDlg : public dlgkit::FormDialog {
@@ -14,13 +16,13 @@ public:
     void BitBtn1Click();  // 保存(&E)
 
 protected:
-    SysInfoFieldDlg(const QString& caption, const QString& label, const QString& column, const QString& emptyMessage,
-                    QWidget* parent);
+    SysInfoFieldDlg(const QString& caption, const QString& label, systables::InfoText column,
+                    const QString& emptyMessage, QWidget* parent);
 
     QLineEdit* Edit1;
 
 private:
-    QString column_;
+    systables::InfoText column_;
     QString emptyMessage_;
 };
 
@@ -30,4 +32,3 @@ public:
     explicit TfrmName(QWidget* parent = nullptr);
 };
 
-extern TfrmName* frmName;

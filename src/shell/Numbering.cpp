@@ -1,28 +1,19 @@
 #include "shell/Numbering.h"
 
 #include "shell/Db.h"
-#include "shell/Dialect.h"
 #include "shell/TextRoutines.h"
+#include "shell/storage/SystemTables.h"
 
 namespace {
 
-struct Columns {
-    const char16_t* width;
-    const char16_t* prefix;
-    const char16_t* suffix;
-    const char16_t* counter;
-};
-
-Columns columnsOf(Numbering::Kind k) {
+systables::NumberKind tableKind(Numbering::Kind k) {
     switch (k) {
-    case Numbering::Kind::Periodical: return {u"期刊编号宽度", u"期刊前置字符", u"期刊后置字符", u"期刊编号值"};
-    case Numbering::Kind::Reader: return {u"读者编号宽度", u"读者前置字符", u"读者后置字符", u"读者编号值"};
+    case Numbering::Kind::Periodical: return systables::NumberKind::Periodical;
+    case Numbering::Kind::Reader: return systables::NumberKind::Reader;
     case Numbering::Kind::Book: break;
     }
-    return {u"编号宽度", u"前置字符", u"后置字符", u"编号值"};
+    return systables::NumberKind::Book;
 }
-
-QString col(const char16_t* name) { return Dialect::ident(QString::fromUtf16(name)); }
 
 }  // namespace
 
@@ -41,17 +32,14 @@ bool Numbering::fits(int width, const QString& prefix, const QString& suffix) {
 }
 
 Numbering::Rule Numbering::rule() const {
-    const Columns k = columnsOf(kind_);
-    const auto rows = c_.rows(QStringLiteral("select %1,%2,%3,%4 from [系统信息]")
-                                  .arg(col(k.width), col(k.prefix), col(k.suffix), col(k.counter)));
-    if (rows.isEmpty()) throw DbError(QStringLiteral("系统信息中没有编号规则！"));
-    const Row& r = rows.first();
+    const systables::NumberRuleText t = systables::readNumberRule(c_, tableKind(kind_));
+    if (t.width.isEmpty() && t.counter.isEmpty()) throw DbError(QStringLiteral("系统信息中没有编号规则！"));
     Rule out;
     bool okWidth = false, okNext = false;
-    out.width = asText(r[0]).trimmed().toInt(&okWidth);
-    out.prefix = asText(r[1]);
-    out.suffix = asText(r[2]);
-    out.next = asText(r[3]).trimmed().toLongLong(&okNext);
+    out.width = t.width.trimmed().toInt(&okWidth);
+    out.prefix = t.prefix;
+    out.suffix = t.suffix;
+    out.next = t.counter.trimmed().toLongLong(&okNext);
     if (!okWidth || !okNext) throw DbError(QStringLiteral("编号宽度或编号数值不是整数！"));
     return out;
 }
@@ -62,9 +50,7 @@ QString Numbering::peek() const {
 }
 
 void Numbering::advance() const {
-    const QString c = col(columnsOf(kind_).counter);
-    if (c_.exec(QStringLiteral("update [系统信息] set %1=%1+1").arg(c)) < 1)
-        throw DbError(QStringLiteral("系统信息中没有编号规则！"));
+    if (!systables::raiseCounter(c_, tableKind(kind_))) throw DbError(QStringLiteral("系统信息中没有编号规则！"));
 }
 
 QString Numbering::take() const {

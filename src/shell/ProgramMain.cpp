@@ -8,16 +8,25 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
-#include <initializer_list>
 
+#include "shell/App.h"
+#include "shell/Entries.h"
+#include "shell/ModiPassDlg.h"
+#include "shell/NameDlg.h"
+#include "shell/SetGongGaoDlg.h"
 #include "shell/SkinEngine.h"
+#include "shell/Windows.h"
+#include "shell/dailiDlg.h"
 #include "shell/dmdal.h"
 #include "shell/findtySelDlg.h"
 #include "shell/frmselectitem.h"
 #include "shell/loginDlg.h"
 #include "shell/mainDlg.h"
-
-QDialog* Form1 = nullptr;
+#include "shell/setNumLengthDlg.h"
+#include "shell/setmanDlg.h"
+#include "shell/setzdDlg.h"
+#include "shell/sysSetDlg.h"
+#include "shell/yyDayDlg.h"
 
 namespace {
 
@@ -66,29 +75,38 @@ void createStartupObjects() {
     frmlogin = new Tfrmlogin();
     frmmain = new Tfrmmain();
     frmmain->hide();
+    QObject::connect(frmlogin, &Tfrmlogin::admitted, frmmain, &Tfrmmain::showForOperator);
+    QObject::connect(frmmain, &Tfrmmain::exited, frmlogin, &QWidget::close);
+    app::skin().addForm(frmmain);
 
-    fmselectitem = new Tfmselectitem();
-    frmFindTySel = new TfrmFindTySel();
-    Form1 = new QDialog();
-    Form1->setObjectName(QStringLiteral("Form1"));
-    Form1->setWindowTitle(QStringLiteral("Form1"));
-
-    // Every window created here takes the skin of the run.
-    for (QWidget* w : std::initializer_list<QWidget*>{frmmain, fmselectitem, frmFindTySel, Form1}) frmlogin->se->addForm(w);
+    registerEntries();
+    entries::createStartupWindows();
 }
 
 void destroyStartupObjects() {
     // In the reverse order of creation; the data module stays.
-    delete Form1;
-    Form1 = nullptr;
-    delete frmFindTySel;
-    frmFindTySel = nullptr;
-    delete fmselectitem;
-    fmselectitem = nullptr;
+    windows::destroyAll();
     delete frmmain;
     frmmain = nullptr;
     delete frmlogin;
     frmlogin = nullptr;
+}
+
+void registerEntries() {
+    // The shell's own windows: settings, dictionaries, operators, password, proxy.
+    entries::add(QStringLiteral("actSysSet"), [] { windows::open<TfrmsysSet>(); });
+    entries::add(QStringLiteral("actSetNumLength"), [] { windows::open<TfrmSetNumLength>(); });
+    entries::add(QStringLiteral("actSetZd"), [] { windows::open<TfrmSetZd>({windows::Show::Modal, windows::Place::Corner}); });
+    entries::add(QStringLiteral("actLibraryName"), [] { windows::open<TfrmName>(); });
+    entries::add(QStringLiteral("actYyDay"), [] { windows::open<TfrmyyDay>(); });
+    entries::add(QStringLiteral("actSetMan"), [] { windows::open<TfrmSetMan>(); });
+    entries::add(QStringLiteral("actGongGao"), [] { windows::open<TfrmSetGongGao>(); });
+    entries::add(QStringLiteral("actModiPass"), [] { windows::open<TfrmModiPass>(); });
+    entries::add(QStringLiteral("actDaiLi"), [] { windows::open<TfrmDaiLi>(); });
+
+    // The shell's windows among those created at start-up, at their places in the order.
+    entries::addStartupWindow(entries::StartupSlot::Tfmselectitem, [] { windows::instance<Tfmselectitem>(); });
+    entries::addStartupWindow(entries::StartupSlot::TfrmFindTySel, [] { windows::instance<TfrmFindTySel>(); });
 }
 
 int ProgramMain(int argc, char** argv) {

@@ -117,11 +117,5 @@ private:
     QVector<SortItem> sort_;
 };
 
-// The saved conditions of table 查询条件, per table list.
-namespace saved {
-bool exists(const Connection& c, const QString& tableNames, const QString& name);
-// Throws DbError (a duplicate name among them, through the unique index).
-void save(const Connection& c, const QString& tableNames, const QString& name, const QString& content);
-}  // namespace saved
 
 }  // namespace query

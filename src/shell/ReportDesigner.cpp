@@ -15,8 +15,6 @@
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 
-TfrmReportDesign* frmReportDesign = nullptr;
-
 using namespace report;
 
 namespace {
@@ -324,8 +322,8 @@ void TfrmReportDesign::refreshPreview() {
     Preview->setPixmap(QPixmap::fromImage(img));
 }
 
-void designReport(const QString& base, const RowSource* rows, QWidget* parent) {
-    windows::ensure(frmReportDesign, parent);
-    if (!frmReportDesign->openFile(layoutFile(base), rows)) return;
-    windows::execModal(frmReportDesign);
+void designReport(const QString& base, const RowSource* rows, QWidget*) {
+    TfrmReportDesign* w = windows::instance<TfrmReportDesign>();
+    if (!w->openFile(layoutFile(base), rows)) return;
+    windows::execModal(w);
 }

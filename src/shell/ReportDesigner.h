@@ -63,7 +63,6 @@ private:
     bool changed_ = false;  // edits since the file was opened or saved
 };
 
-extern TfrmReportDesign* frmReportDesign;
 
 // "设计…" commands: opens layout report/<base>.json in the layout editor, modally.
 void designReport(const QString& base, const report::RowSource* rows = nullptr, QWidget* parent = nullptr);

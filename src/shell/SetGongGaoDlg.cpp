@@ -14,12 +14,10 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 
-TfrmSetGongGao* frmSetGongGao = nullptr;
-
 TfrmSetGongGao::TfrmSetGongGao(QWidget* parent)
     : RowEditDialog({QStringLiteral("添加(&A)"), QStringLiteral("修改(&E)"), QStringLiteral("删除(&D)"),
                      QStringLiteral("保存(&B)"), QStringLiteral("取消(&Q)"), QStringLiteral("退出(&Q)")},
-                    QStringLiteral("select * from [公告栏] order by [日期] desc"),
+                    QStringLiteral("公告栏"), QStringLiteral("[日期] desc"),
                     {QStringLiteral("标题"), QStringLiteral("日期")}, QStringLiteral("是否确定删除当前公告？"), 0, parent) {
     setObjectName(QStringLiteral("frmSetGongGao"));
     setWindowTitle(QStringLiteral("网站公告栏设置"));

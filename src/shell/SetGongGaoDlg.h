@@ -20,4 +20,3 @@ private:
     QPlainTextEdit* DBMemo1;  // 内容
 };
 
-extern TfrmSetGongGao* frmSetGongGao;

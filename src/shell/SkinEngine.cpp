@@ -1,5 +1,7 @@
 #include "shell/SkinEngine.h"
 
+#include "shell/AppPaths.h"
+
 #include <QFile>
 #include <QStyle>
 #include <QWidget>
@@ -52,4 +54,9 @@ void SkinEngine::apply(QWidget* w) const {
     w->style()->unpolish(w);
     w->style()->polish(w);
     w->update();
+}
+
+QString SkinEngine::skinPath(const QString& name) {
+    if (name.isEmpty() || name == QStringLiteral("无") || !paths::isSafeFileName(name)) return {};
+    return paths::file(QStringLiteral("skin/") + name);
 }

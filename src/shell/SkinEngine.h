@@ -33,6 +33,9 @@ public:
     // The style sheet currently given to the windows (empty when inactive).
     QString styleSheet() const { return active_ ? sheet_ : QString(); }
 
+    // The skin file of the [skin] s setting ("无" = none), as a path; empty for none.
+    static QString skinPath(const QString& name);
+
     // The skin property every styled widget carries.
     static const char* property() { return "skin"; }
     static bool keepsOwnLook(const QWidget* w);

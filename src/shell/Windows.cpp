@@ -1,14 +1,37 @@
 #include "shell/Windows.h"
 
+#include <QHash>
+#include <QPointer>
+#include <QVector>
 #include <QWidget>
+
+#include "shell/App.h"
+#include "shell/SkinEngine.h"
 
 namespace windows {
 
 namespace {
+
 ModalRunner& runner() {
     static ModalRunner r;
     return r;
 }
+
+struct Kept {
+    std::type_index type;
+    QPointer<QWidget> window;
+};
+
+QVector<Kept>& kept() {
+    static QVector<Kept> v;
+    return v;
+}
+
+std::function<QPoint()>& corner() {
+    static std::function<QPoint()> f;
+    return f;
+}
+
 }  // namespace
 
 int execModal(QDialog* w) {
@@ -34,5 +57,36 @@ ModalRunner setModalRunner(ModalRunner r) {
     runner() = std::move(r);
     return old;
 }
+
+namespace detail {
+
+QWidget* find(std::type_index type) {
+    for (const Kept& k : kept())
+        if (k.type == type && k.window) return k.window;
+    return nullptr;
+}
+
+void keep(std::type_index type, QWidget* w) { kept().push_back({type, w}); }
+
+}  // namespace detail
+
+void destroyAll() {
+    while (!kept().isEmpty()) {
+        Kept k = kept().takeLast();
+        delete k.window.data();
+    }
+}
+
+void present(QWidget* w, bool created, OpenOptions o, const std::function<void()>& prepare) {
+    if (created && o.skin) app::skin().addForm(w);
+    if (prepare) prepare();
+    if (o.place == Place::Corner && corner()) w->move(corner()());
+    else if (o.place == Place::ScreenOrigin) w->move(0, 0);
+    auto* d = qobject_cast<QDialog*>(w);
+    if (o.show == Show::Modal && d) execModal(d);
+    else showModeless(w);
+}
+
+void setCornerProvider(std::function<QPoint()> f) { corner() = std::move(f); }
 
 }  // namespace windows

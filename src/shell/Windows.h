@@ -1,9 +1,13 @@
 #pragma once
-// Opening windows: modal windows run through one helper, so that tests can drive a modal
-// window without blocking; windows that live for the whole run are created once on first use.
+// Opening windows. Modal windows run through one helper, so that tests can drive a modal
+// window without blocking. A window that lives for the whole run is created once, on first
+// use or at start-up, kept by type here and freed at the end of the run; its state (what the
+// librarian typed, a picker's result) stays between openings.
 
 #include <QDialog>
+#include <QPoint>
 #include <functional>
+#include <typeindex>
 
 class QWidget;
 
@@ -20,12 +24,53 @@ void showModeless(QWidget* w);
 using ModalRunner = std::function<void(QDialog*)>;
 ModalRunner setModalRunner(ModalRunner r);
 
-// Creates a window of type W into `slot` on first use (owned by the application) and
-// returns it; later calls return the same window with its state.
-template <typename W, typename... Args>
-W* ensure(W*& slot, Args&&... args) {
-    if (!slot) slot = new W(std::forward<Args>(args)...);
-    return slot;
+namespace detail {
+QWidget* find(std::type_index type);
+void keep(std::type_index type, QWidget* w);
+}  // namespace detail
+
+// The run's window of type W, created on first use.
+template <typename W>
+W* instance() {
+    if (QWidget* w = detail::find(typeid(W))) return static_cast<W*>(w);
+    W* w = new W();
+    detail::keep(typeid(W), w);
+    return w;
 }
+// The run's window of type W, or nullptr when it was not created yet.
+template <typename W>
+W* existing() {
+    return static_cast<W*>(detail::find(typeid(W)));
+}
+// Frees the run's windows, the last created first (end of the run; tests).
+void destroyAll();
+
+enum class Show { Modal, Modeless };
+enum class Place {
+    Default,
+    Corner,        // the top-left corner of the main window's background picture
+    ScreenOrigin,  // the top-left corner of the screen
+};
+struct OpenOptions {
+    Show show = Show::Modal;
+    Place place = Place::Default;
+    bool skin = true;  // hand a window to the skin engine when it is created
+};
+
+// Shows a window: a new one is handed to the skin engine, `prepare` sets it up, then it is
+// placed and shown modal or modeless.
+void present(QWidget* w, bool created, OpenOptions o, const std::function<void()>& prepare = {});
+
+// Opens the run's window of type W (created on first use) through present().
+template <typename W>
+W* open(OpenOptions o = {}, const std::function<void(W*)>& prepare = {}) {
+    const bool created = !existing<W>();
+    W* w = instance<W>();
+    present(w, created, o, prepare ? std::function<void()>([&] { prepare(w); }) : std::function<void()>());
+    return w;
+}
+
+// Where Place::Corner puts a window; the main window provides it.
+void setCornerProvider(std::function<QPoint()> corner);
 
 }  // namespace windows

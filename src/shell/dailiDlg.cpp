@@ -10,9 +10,8 @@
 #include "shell/DlgKit.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
-#include "shell/dmdal.h"
-
-TfrmDaiLi* frmDaiLi = nullptr;
+#include "shell/App.h"
+#include "shell/Settings.h"
 
 bool isProxyPort(const QString& text) {
     const QString t = text.trimmed();
@@ -51,12 +50,12 @@ TfrmDaiLi::TfrmDaiLi(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmDaiLi::FormShow() {
-    if (!dm) return;
-    CheckBox1->setChecked(dm->Dl == 1);
-    Edit1->setText(dm->DlIp);
-    Edit2->setText(dm->DlSort);
-    Edit3->setText(dm->DlName);
-    Edit4->setText(dm->DlPass);
+    const SettingValues& v = app::settings().values();
+    CheckBox1->setChecked(v.Dl == 1);
+    Edit1->setText(v.DlIp);
+    Edit2->setText(v.DlSort);
+    Edit3->setText(v.DlName);
+    Edit4->setText(v.DlPass);
     Edit1->setEnabled(CheckBox1->isChecked());
     Edit2->setEnabled(CheckBox1->isChecked());
 }
@@ -71,8 +70,8 @@ void TfrmDaiLi::useProxy(bool on) {
 }
 
 void TfrmDaiLi::BitBtn1Click() {
-    const QString net = QStringLiteral("setnet");
-    if (CheckBox1->isChecked()) {
+    const bool on = CheckBox1->isChecked();
+    if (on) {
         if (Edit1->text().trimmed().isEmpty()) {
             msg::warn(QStringLiteral("请输入代理服务器地址！"), this);
             Edit1->setFocus();
@@ -83,19 +82,11 @@ void TfrmDaiLi::BitBtn1Click() {
             Edit2->setFocus();
             return;
         }
-        dm->Dl = 1;
-        dm->DlIp = Edit1->text().trimmed();
-        dm->DlSort = Edit2->text().trimmed();
-        dm->DlName = Edit3->text().trimmed();
-        dm->DlPass = Edit4->text().trimmed();
-        dm->iniWrite(net, QStringLiteral("dl"), 1);
-        dm->iniWrite(net, QStringLiteral("dlip"), dm->DlIp);
-        dm->iniWrite(net, QStringLiteral("dlsort"), dm->DlSort);
-        dm->iniWrite(net, QStringLiteral("dlname"), dm->DlName);
-        // The password is not used by any request; it is not written back to the file.
-    } else {
-        dm->Dl = 0;
-        dm->iniWrite(net, QStringLiteral("dl"), 0);
+    }
+    if (!app::settings().saveProxy(on, Edit1->text().trimmed(), Edit2->text().trimmed(), Edit3->text().trimmed(),
+                                   Edit4->text().trimmed())) {
+        msg::error(Settings::notWrittenMessage(), this);
+        return;
     }
     msg::warn(QStringLiteral("保存成功！"), this);
 }

@@ -28,4 +28,3 @@ private:
     QLineEdit* Edit4;  // password (kept, not shown)
 };
 
-extern TfrmDaiLi* frmDaiLi;

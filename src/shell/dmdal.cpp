@@ -4,13 +4,16 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <atomic>
 
+#include "shell/App.h"
 #include "shell/AppPaths.h"
+#include "shell/Settings.h"
+#include "shell/storage/Dictionaries.h"
+#include "shell/storage/Reservations.h"
 #include "shell/Messages.h"
 #include "shell/Schema.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 
 Tdm* dm = nullptr;
 
@@ -24,8 +27,7 @@ QString connectionName(const char* role) {
 Tdm::Tdm(QObject* parent)
     : QObject(parent),
       ADOConnection1(connectionName("main")),
-      ADOConnection2(connectionName("masternew")),
-      ADOConnection3(connectionName("lookup")) {
+      ADOConnection2(connectionName("masternew")) {
     setProperty("Tag", 9999);
     DataModuleCreate();
 }
@@ -34,87 +36,27 @@ Tdm::~Tdm() {
     if (dm == this) dm = nullptr;
 }
 
-int Tdm::iniInt(const QString& section, const QString& key, int def) const {
-    if (!ini_) return def;
-    const QVariant v = ini_->value(section + QLatin1Char('/') + key);
-    if (!v.isValid()) return def;
-    bool ok = false;
-    const int n = v.toString().trimmed().toInt(&ok);
-    return ok ? n : def;
-}
-
-QString Tdm::iniText(const QString& section, const QString& key, const QString& def) const {
-    if (!ini_) return def;
-    const QVariant v = ini_->value(section + QLatin1Char('/') + key);
-    if (!v.isValid()) return def;
-    // A value with a comma comes back as a list from the INI format; keep it as typed.
-    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
-}
-
-void Tdm::iniWrite(const QString& section, const QString& key, const QVariant& value) {
-    if (!ini_) return;
-    ini_->setValue(section + QLatin1Char('/') + key, value);
-    ini_->sync();
-}
-
-void Tdm::readSettings() {
-    const QString setnet = QStringLiteral("setnet");
-    ServerName = iniText(setnet, QStringLiteral("sn"));
-    ServerPassword = iniText(setnet, QStringLiteral("pw"));
-    Tc = iniInt(QStringLiteral("SetUserInfo"), QStringLiteral("tc"), 1);
-    ServerUser = iniText(setnet, QStringLiteral("sa"));
-    ServerCatalogue = iniText(setnet, QStringLiteral("dn"));
-    Lhb = iniInt(setnet, QStringLiteral("lhb"), 0);
-    Hh = iniInt(setnet, QStringLiteral("hh"), 1);
-    Ss = iniInt(setnet, QStringLiteral("ss"), 1);
-    Dl = iniInt(setnet, QStringLiteral("dl"), 0);
-    DlIp = iniText(setnet, QStringLiteral("dlip"));
-    DlSort = iniText(setnet, QStringLiteral("dlsort"));
-    DlName = iniText(setnet, QStringLiteral("dlname"));
-    DlPass = iniText(setnet, QStringLiteral("dlpass"));
-    Chongfu = iniInt(setnet, QStringLiteral("chongfu"), 0);
-    Auto = iniInt(setnet, QStringLiteral("auto"), 0);
-    OneLend = iniInt(setnet, QStringLiteral("onelend"), 1);
-    Fenleishu = iniInt(setnet, QStringLiteral("fenleishu"), 0);
-    Backup = iniText(setnet, QStringLiteral("backup"));
-    SoftType = iniText(setnet, QStringLiteral("softtype"), QStringLiteral("学校"));
-    StatisticsMode = iniText(QStringLiteral("pw"), QStringLiteral("pass"), QStringLiteral("52716"));
-    Net = iniInt(setnet, QStringLiteral("net"), 0);
-
-    if (Backup.isEmpty()) Backup = paths::programFolder() + QStringLiteral("/backup");
-    BranchGroupLabel = SoftType == QStringLiteral("学校") ? QStringLiteral("学生班级") : QStringLiteral("单位部门");
-
-    const QString z = QStringLiteral("z3950");
-    Z3950Host = iniText(z, QStringLiteral("host"));
-    Z3950Port = iniText(z, QStringLiteral("port"));
-    Z3950Database = iniText(z, QStringLiteral("database"));
-    Z3950User = iniText(z, QStringLiteral("user"));
-    Z3950Password = iniText(z, QStringLiteral("password"));
-}
-
 void Tdm::openMain() {
     const QString path = paths::file(QStringLiteral("excel/excel.cab"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     ADOConnection1.openSqlite(path);
     schema::SeedOptions seeds;
-    seeds.adminPassword = iniText(QStringLiteral("pw"), QStringLiteral("login"), QStringLiteral("52716"));
-    seeds.webUserPassword = iniText(QStringLiteral("pw"), QStringLiteral("webpass"), QStringLiteral("52716"));
+    const Settings& s = app::settings();
+    seeds.adminPassword = s.iniText(QStringLiteral("pw"), QStringLiteral("login"), QStringLiteral("52716"));
+    seeds.webUserPassword = s.iniText(QStringLiteral("pw"), QStringLiteral("webpass"), QStringLiteral("52716"));
     schema::ensureSchema(ADOConnection1, seeds);
 }
 
 void Tdm::DataModuleCreate() {
-    const QString iniPath = paths::iniFile();
-    ini_ = std::make_unique<QSettings>(iniPath, QSettings::IniFormat);
-    const QFileInfo fi(iniPath);
-    if (ini_->status() == QSettings::AccessError || (fi.exists() && !fi.isReadable())) {
-        ini_.reset();
+    Settings& settings = app::settings();
+    if (!settings.openFile(paths::iniFile())) {
         msg::error(QStringLiteral("INI文件连接错误！"));
         return;
     }
-    readSettings();
+    settings.readStartValues();
+    const SettingValues& v = settings.values();
 
-    if (Net == 0) {
+    if (v.Net == 0) {
         DateQuote = QStringLiteral("'");
         IsJetDatabase = true;
         try {
@@ -124,19 +66,19 @@ void Tdm::DataModuleCreate() {
             msg::error(QStringLiteral("数据库连接错误！"));
             return;
         }
-    } else if (Net == 1) {
+    } else if (v.Net == 1) {
         DateQuote = QStringLiteral("'");
         IsJetDatabase = false;
         try {
-            ADOConnection1.openSqlServer(ServerName, ServerUser, ServerPassword, ServerCatalogue);
+            ADOConnection1.openSqlServer(v.ServerName, v.ServerUser, v.ServerPassword, v.ServerCatalogue);
         } catch (const DbError&) {
             msg::error(QStringLiteral("数据库连接错误！"));
         }
     }
 
-    if (Lhb == 1) {
+    if (v.Lhb == 1) {
         try {
-            ADOConnection2.openSqlServer(ServerName, ServerUser, ServerPassword, QStringLiteral("masternew"));
+            ADOConnection2.openSqlServer(v.ServerName, v.ServerUser, v.ServerPassword, QStringLiteral("masternew"));
         } catch (const DbError&) {
             msg::error(QStringLiteral("澜瀚版数据库连接错误！"));
         }
@@ -147,14 +89,8 @@ void Tdm::DataModuleCreate() {
 
 bool Tdm::purgeExpiredReservations() {
     if (!ADOConnection1.isOpen()) return false;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     try {
-        Transaction tx(ADOConnection1);
-        ADOConnection1.exec(QStringLiteral("update [书籍资料] set [在馆状态]='在馆' where [ID] in "
-                                           "(select [书籍索引] from [读者预定] where [终止日期]<?)"),
-                            {today});
-        ADOConnection1.exec(QStringLiteral("delete from [读者预定] where [终止日期]<?"), {today});
-        tx.commit();
+        reservations::purgeExpired(ADOConnection1, QDate::currentDate());
         return true;
     } catch (const DbError&) {
         return false;
@@ -163,13 +99,5 @@ bool Tdm::purgeExpiredReservations() {
 
 void Tdm::FillComboFromDictionary(QComboBox* combo, const QString& dictionary) {
     combo->clear();
-    const QStringList& dicts = schema::dictionaryTables();
-    const int i = dicts.indexOf(dictionary);
-    if (i < 0) throw DbError(QStringLiteral("不是字典表：") + dictionary);
-    const QString name = Dialect::ident(dicts[i]);
-    const auto rows = ADOConnection1.rows(QStringLiteral("select %1 from %1").arg(name));
-    for (const auto& r : rows) {
-        if (r[0].isNull()) continue;
-        combo->addItem(asText(r[0]));
-    }
+    combo->addItems(dictionaries::values(ADOConnection1, dictionary));
 }

@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmExit* frmExit = nullptr;
-
 TfrmExit::TfrmExit(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmExit"));
     setWindowTitle(QStringLiteral("退出选项"));

@@ -26,4 +26,3 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
-extern TfrmExit* frmExit;

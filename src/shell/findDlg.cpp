@@ -16,8 +16,6 @@
 #include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
 
-TfrmFind* frmFind = nullptr;
-
 using query::Line;
 using ui::named;
 

@@ -2,7 +2,7 @@
 // The search window of list windows whose searchable columns are fixed in code: one line each
 // for text, numeric and date columns; the rows are joined into one condition.
 //
-//   auto* f = windows::ensure(frmFind);
+//   auto* f = windows::instance<TfrmFind>();
 //   f->setFields(QStringLiteral("读者充押金"), {"读者编号", "读者姓名"}, {"充押金额"}, {"充值日期"});
 //   f->setWindowTitle(QStringLiteral("读者充押金查询"));
 //   windows::execModal(f);
@@ -67,4 +67,3 @@ private:
     QVector<query::ConditionRow> rows_;
 };
 
-extern TfrmFind* frmFind;

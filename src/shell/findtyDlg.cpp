@@ -21,10 +21,9 @@
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/storage/SavedConditions.h"
 #include "shell/findtySelDlg.h"
 #include "shell/zhtjDlg.h"
-
-TfrmFindTy* frmFindTy = nullptr;
 
 using query::Line;
 using query::Problem;
@@ -282,7 +281,7 @@ void TfrmFindTy::pickValue() {
     }
     const query::Field* f = chosenField();
     if (!f || !ADOQuery2->isActive() || ADOQuery2->isEmpty()) return;
-    TfrmFindTySel* sel = windows::ensure(frmFindTySel);
+    TfrmFindTySel* sel = windows::instance<TfrmFindTySel>();
     if (sel->pick(ADOQuery2, f->column, Edit1->mapToGlobal(Edit1->rect().bottomLeft())))
         Edit1->setText(asText(sel->chosen()));
 }
@@ -342,7 +341,7 @@ void TfrmFindTy::saveCondition() {
 }
 
 void TfrmFindTy::loadCondition() {
-    TfrmZhtj* z = windows::ensure(frmZhtj);
+    TfrmZhtj* z = windows::instance<TfrmZhtj>();
     z->TableName = TableName;
     windows::execModal(z);
     if (!z->Ok) return;

@@ -3,7 +3,7 @@
 // one table or of several joined tables, row by row, and optionally a sort order. Callers set
 // TableName, show the window modally and, when Ok, append Condition to their select.
 //
-//   auto* f = windows::ensure(frmFindTy);
+//   auto* f = windows::instance<TfrmFindTy>();
 //   f->TableName = QStringLiteral("书籍资料");
 //   windows::execModal(f);
 //   if (f->Ok) ds->open("select * from [书籍资料] where " + f->Condition.sql, f->Condition.params);
@@ -78,4 +78,3 @@ private:
     query::ConditionBuilder builder_;
 };
 
-extern TfrmFindTy* frmFindTy;

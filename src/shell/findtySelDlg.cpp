@@ -13,8 +13,6 @@
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 
-TfrmFindTySel* frmFindTySel = nullptr;
-
 TfrmFindTySel::TfrmFindTySel(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmFindTySel"));
     setWindowTitle(QStringLiteral("选择列值"));

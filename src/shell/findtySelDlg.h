@@ -40,4 +40,3 @@ private:
     QString field_;
 };
 
-extern TfrmFindTySel* frmFindTySel;

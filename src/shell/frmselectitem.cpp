@@ -13,8 +13,6 @@
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 
-Tfmselectitem* fmselectitem = nullptr;
-
 namespace {
 QToolButton* button(const QString& name, const QString& text, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -124,7 +122,7 @@ void Tfmselectitem::SpeedButton2Click() {
 }
 
 bool chooseColumns(ListGrid* grid, const QString& layoutName) {
-    Tfmselectitem* w = windows::ensure(fmselectitem);
+    Tfmselectitem* w = windows::instance<Tfmselectitem>();
     w->Columns = grid;
     windows::execModal(w);
     const bool ok = w->Ok;

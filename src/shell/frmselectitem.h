@@ -32,7 +32,6 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-extern Tfmselectitem* fmselectitem;
 
 // The "设置列选" step of a list window: shows the chooser on `grid` and, when it ends with OK,
 // saves the grid's columns to the working file of layout `layoutName` (empty: nothing saved).

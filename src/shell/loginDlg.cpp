@@ -12,22 +12,20 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "shell/App.h"
 #include "shell/AppPaths.h"
 #include "shell/AutoUpgrade.h"
-#include "shell/DataSet.h"
 #include "shell/Db.h"
 #include "shell/Devices.h"
 #include "shell/GridLayouts.h"
 #include "shell/Messages.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
 #include "shell/SkinEngine.h"
-#include "shell/TitleColumns.h"
 #include "shell/dmdal.h"
-#include "shell/mainDlg.h"
+#include "shell/storage/OperatorLogin.h"
 
 Tfrmlogin* frmlogin = nullptr;
-QString KindColumns = QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN");
-int ComPost = 0;
-bool IsOpenCard = false;
 
 ClickLabel::ClickLabel(QWidget* parent) : QWidget(parent), label_(new QLabel(this)) {
     auto* l = new QHBoxLayout(this);
@@ -50,37 +48,6 @@ void ClickLabel::setPicture(const QString& file, const QString& fallbackText) {
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked();
-}
-
-LoginSettings readLoginSettings(const Connection& c) {
-    LoginSettings s;
-    if (!c.isOpen()) return s;
-    // The first row of a single-row table; a column an older database lacks reads as NULL.
-    DataSet row(&c);
-    auto value = [&row](const QString& col) { return row.hasField(col) ? row.value(col) : QVariant(); };
-    auto number = [](const QVariant& v, int def) {
-        bool ok = false;
-        const int n = asText(v).trimmed().toInt(&ok);
-        return ok ? n : def;
-    };
-    try {
-        row.open(QStringLiteral("select * from [系统信息]"));
-        s.libraryName = asText(value(QStringLiteral("图书馆名称")));
-    } catch (const DbError&) {
-    }
-    try {
-        row.open(QStringLiteral("select * from [参数设置]"));
-        const QVariant overdue = value(QStringLiteral("显示超期"));
-        if (!overdue.isNull()) s.showOverdue = asText(overdue);
-        s.oneToOne = number(value(QStringLiteral("一对一")), s.oneToOne);
-        s.validPeriod = number(value(QStringLiteral("有效期")), s.validPeriod);
-        // Only columns of the fixed list: the text stands in GROUP BY lists.
-        const QString kinds = kindcolumns::normalize(asText(value(QStringLiteral("种类条件"))));
-        if (!kinds.isEmpty()) s.kindColumns = kinds;
-        s.returnMode = number(value(QStringLiteral("还书")), s.returnMode);
-    } catch (const DbError&) {
-    }
-    return s;
 }
 
 Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
@@ -130,7 +97,7 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    se = new SkinEngine(this);
+    se = &app::skin();
     se->setObjectName(QStringLiteral("se"));
     auAutoUpgrader1 = new AutoUpgrader(this);
     auAutoUpgrader1->setObjectName(QStringLiteral("auAutoUpgrader1"));
@@ -138,21 +105,15 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
     FormCreate();
 }
 
-QString Tfrmlogin::skinPath(const QString& name) {
-    if (name.isEmpty() || name == QStringLiteral("无") || !paths::isSafeFileName(name)) return {};
-    return paths::file(QStringLiteral("skin/") + name);
-}
-
 void Tfrmlogin::FormCreate() {
     devices::LoadIdCardApi();
 
-    const int tc = dm ? dm->Tc : 1;
+    const int tc = app::settings()->Tc;
     const QPixmap banner(paths::file(tc == 1 ? QStringLiteral("photo/tsgtopoem.jpg") : QStringLiteral("photo/tsgtop.jpg")));
     if (!banner.isNull()) Image3->setPixmap(banner);
 
-    const QString skin = dm ? dm->iniText(QStringLiteral("skin"), QStringLiteral("s"), QStringLiteral("无"))
-                            : QStringLiteral("无");
-    const QString path = skinPath(skin);
+    const QString skin = app::settings().iniText(QStringLiteral("skin"), QStringLiteral("s"), QStringLiteral("无"));
+    const QString path = SkinEngine::skinPath(skin);
     se->setSkinFile(path);
     se->setActive(!path.isEmpty() && tc != 1);
     se->addForm(this);
@@ -166,26 +127,15 @@ void Tfrmlogin::showEvent(QShowEvent* e) {
 }
 
 void Tfrmlogin::FormShow() {
-    PicturePath = dm ? dm->iniText(QStringLiteral("picturepath"), QStringLiteral("pathstr")) : QString();
-    ComPost = dm ? dm->iniInt(QStringLiteral("SetCard"), QStringLiteral("ComPost"), 0) : 0;
-    const QString open = dm ? dm->iniText(QStringLiteral("OpenCard"), QStringLiteral("IsOpenCard")).trimmed() : QString();
-    IsOpenCard = open.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
-                 (open.toInt() != 0);
+    Settings& settings = app::settings();
+    settings.readLoginValues(dm ? &dm->ADOConnection1 : nullptr);
 
-    if (IsOpenCard) {
-        const int r = devices::HCE300_Open(ComPost);
+    if (settings->IsOpenCard) {
+        const int r = devices::HCE300_Open(settings->ComPost);
         // Without the library there is no card reader/writer, and nothing to report.
         if (devices::cardReader()->isLoaded() && r != 0)
             msg::error(QStringLiteral("读卡机初始化失败！请在系统设置里进行设置！"), this);
     }
-
-    const LoginSettings s = dm ? readLoginSettings(dm->ADOConnection1) : LoginSettings();
-    LibraryName = s.libraryName;
-    ShowOverdue = s.showOverdue;
-    OneToOne = s.oneToOne;
-    ValidPeriod = s.validPeriod;
-    KindColumns = s.kindColumns;
-    ReturnMode = s.returnMode;
 
     ComboBox1->clear();
     ComboBox1->setEditText(QString());
@@ -203,16 +153,9 @@ bool Tfrmlogin::Image1Click() {
         if (r.outcome == LoginResult::EmptyName) ComboBox1->setFocus();
         return false;
     }
-    OperatorName = name;
-    OperatorRights = r.rights;
+    app::session().logIn(name, r.rights);
     hide();
-    if (frmmain) {
-        frmmain->prepareForOperator(dm ? dm->Tc : 1, LibraryName, OperatorRights);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            frmmain->setGeometry(screen->availableGeometry());
-        frmmain->showMaximized();
-        frmmain->activateWindow();  // the function keys work at once
-    }
+    emit admitted();
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/OperatorLogin.h"
 
 class QComboBox;
 class QLabel;
@@ -14,7 +13,6 @@ class QLineEdit;
 class QPushButton;
 class SkinEngine;
 class AutoUpgrader;
-class Connection;
 
 // A picture that acts as a button.
 class ClickLabel : public QWidget {
@@ -33,35 +31,12 @@ private:
     QLabel* label_;
 };
 
-// The settings read when the login window shows.
-struct LoginSettings {
-    QString libraryName;
-    QString showOverdue = QStringLiteral("否");
-    int oneToOne = 1;
-    int validPeriod = 0;
-    int returnMode = 1;
-    QString kindColumns = QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN");
-};
-// Reads 系统信息 and 参数设置 (first rows). Missing rows, columns or values keep the defaults
-// above, so the operator can always log in.
-LoginSettings readLoginSettings(const Connection& c);
-
 class Tfrmlogin : public QWidget {
     Q_OBJECT
 public:
     explicit Tfrmlogin(QWidget* parent = nullptr);  // runs FormCreate
 
-    // Cached values of the run.
-    QString OperatorName;
-    QString LibraryName;
-    QString PicturePath;
-    QString ShowOverdue = QStringLiteral("否");
-    int OneToOne = 1;
-    int ValidPeriod = 0;
-    int ReturnMode = 1;
-    // The right flags of the logged-in operator.
-    Rights OperatorRights;
-
+    // The run's skin engine (app::skin()).
     SkinEngine* se = nullptr;
     AutoUpgrader* auAutoUpgrader1 = nullptr;
 
@@ -75,15 +50,16 @@ public:
 
     void FormCreate();
     void FormShow();
-    // The 登录 action: true when the operator was admitted.
+    // The 登录 action: true when the operator was admitted. The operator goes into
+    // app::session(), the login hides and `admitted` is emitted (the main window shows).
     bool Image1Click();
     // The 取消 action: ends the program at once.
     void Image4Click();
     // End of the run: moves the grid layout files back.
     void FormClose();
 
-    // The skin file of the [skin] s setting ("无" = none), as a path; empty for none.
-    static QString skinPath(const QString& name);
+signals:
+    void admitted();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -91,8 +67,3 @@ protected:
 };
 
 extern Tfrmlogin* frmlogin;
-
-// Values of the login unit read by other windows.
-extern QString KindColumns;   // 参数设置.种类条件
-extern int ComPost;           // [SetCard] ComPost
-extern bool IsOpenCard;       // [OpenCard] IsOpenCard

@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageReader>
@@ -21,22 +23,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "shell/App.h"
 #include "shell/AppPaths.h"
-#include "shell/ModiPassDlg.h"
-#include "shell/NameDlg.h"
-#include "shell/SetGongGaoDlg.h"
-#include "shell/dailiDlg.h"
-#include "shell/setNumLengthDlg.h"
-#include "shell/setmanDlg.h"
-#include "shell/setzdDlg.h"
-#include "shell/sysSetDlg.h"
-#include "shell/yyDayDlg.h"
-#include "shell/DbBackup.h"
+#include "shell/storage/DbBackup.h"
+#include "shell/Entries.h"
 #include "shell/Messages.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
 #include "shell/SkinEngine.h"
+#include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/exitDlg.h"
-#include "shell/loginDlg.h"
 
 Tfrmmain* frmmain = nullptr;
 
@@ -323,7 +320,7 @@ Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildPanels();
     connectEntries();
-    noticeUnconnected();
+    windows::setCornerProvider([this] { return image1Corner(); });
     pictureChooser = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("更改背景图片"), paths::file(QStringLiteral("photo")),
                                             QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif)"));
@@ -536,17 +533,10 @@ void Tfrmmain::on(const QString& name, std::function<void()> f) {
     connected_.insert(name);
 }
 
-// An entry whose window is not part of the program yet says so instead of doing nothing.
-void Tfrmmain::noticeUnconnected() {
-    for (const auto& e : entries()) {
-        if (connected_.contains(e.name)) continue;
-        connect(entry(e.name), &QAction::triggered, this,
-                [this] { msg::info(QStringLiteral("该功能尚未提供！"), this); });
-    }
-}
+bool Tfrmmain::isConnected(const QString& name) const { return connected_.contains(name) || entries::has(name); }
 
-// Every entry that opens something is connected here, and only here. An entry whose window
-// is not part of the program yet stays unconnected: it is present and opens nothing.
+// The main window's own entries are handled here; every other entry opens what a subsystem
+// registered for it, or says that the function is not there yet.
 void Tfrmmain::connectEntries() {
     on(QStringLiteral("actExit"), [this] { close(); });
     on(QStringLiteral("actBackup"), [this] { backupFromMenu(); });
@@ -583,27 +573,13 @@ void Tfrmmain::connectEntries() {
     }
     on(QStringLiteral("actSkinNone"), [this] { selectSkin(QStringLiteral("无")); });
 
-    on(QStringLiteral("actSysSet"), [this] { open(frmsysSet); });
-    on(QStringLiteral("actSetNumLength"), [this] { open(frmSetNumLength); });
-    on(QStringLiteral("actSetZd"), [this] { open(frmSetZd, {Show::Modal, Place::Corner}); });
-    on(QStringLiteral("actLibraryName"), [this] { open(frmName); });
-    on(QStringLiteral("actYyDay"), [this] { open(frmyyDay); });
-    on(QStringLiteral("actSetMan"), [this] { open(frmSetMan); });
-    on(QStringLiteral("actGongGao"), [this] { open(frmSetGongGao); });
-    on(QStringLiteral("actModiPass"), [this] {
-        open(frmModiPass, {}, [](TfrmModiPass* w) { w->OperatorName = frmlogin ? frmlogin->OperatorName : QString(); });
-    });
-    on(QStringLiteral("actDaiLi"), [this] { open(frmDaiLi); });
-}
-
-void Tfrmmain::present(QWidget* w, bool created, OpenOptions o, const std::function<void()>& prepare) {
-    if (created && o.skin && frmlogin) frmlogin->se->addForm(w);
-    if (prepare) prepare();
-    if (o.place == Place::Corner) w->move(image1Corner());
-    else if (o.place == Place::ScreenOrigin) w->move(0, 0);
-    auto* d = qobject_cast<QDialog*>(w);
-    if (o.show == Show::Modal && d) windows::execModal(d);
-    else windows::showModeless(w);
+    for (const auto& e : entries()) {
+        if (connected_.contains(e.name)) continue;
+        const QString name = e.name;
+        connect(entry(name), &QAction::triggered, this, [this, name] {
+            if (!entries::open(name)) msg::info(QStringLiteral("该功能尚未提供！"), this);
+        });
+    }
 }
 
 QPoint Tfrmmain::image1Corner() const { return Image1->mapToGlobal(QPoint(0, 0)); }
@@ -627,7 +603,7 @@ void Tfrmmain::showEvent(QShowEvent* e) {
 }
 
 void Tfrmmain::loadBackground() {
-    const QString name = frmlogin ? frmlogin->PicturePath : QString();
+    const QString name = app::settings()->PicturePath;
     QPixmap p;
     if (!name.isEmpty() && paths::isSafeFileName(name)) p.load(paths::file(QStringLiteral("photo/") + name));
     // Without a picture of its own the window shows the installed background.
@@ -638,8 +614,8 @@ void Tfrmmain::loadBackground() {
 void Tfrmmain::FormShow() {
     DateQuote = dm ? dm->DateQuote : QString();
     loadBackground();
-    Label1->setText(QStringLiteral("操作员：  ") + (frmlogin ? frmlogin->OperatorName : QString()));
-    if (frmlogin && frmlogin->ShowOverdue == QStringLiteral("是")) {
+    Label1->setText(QStringLiteral("操作员：  ") + app::session().OperatorName);
+    if (app::settings()->ShowOverdue == QStringLiteral("是")) {
         QAction* a = entry(QStringLiteral("actShowCq"));
         if (a->isEnabled()) a->trigger();
     }
@@ -665,23 +641,22 @@ bool Tfrmmain::changeBackground(const QString& file) {
         }
     }
     Image1->setPixmap(QPixmap::fromImage(img));
-    if (dm) dm->iniWrite(QStringLiteral("picturepath"), QStringLiteral("pathstr"), name);
-    if (frmlogin) frmlogin->PicturePath = name;
+    app::settings().savePicturePath(name);
     return true;
 }
 
 void Tfrmmain::selectSkin(const QString& file) {
     const bool none = file == QStringLiteral("无");
-    if (dm) dm->iniWrite(QStringLiteral("skin"), QStringLiteral("s"), file);
-    if (!frmlogin) return;
-    frmlogin->se->setActive(false);
+    app::settings().saveSkin(file);
+    SkinEngine& se = app::skin();
+    se.setActive(false);
     if (none) return;
-    frmlogin->se->setSkinFile(Tfrmlogin::skinPath(file));
-    frmlogin->se->setActive(true);
+    se.setSkinFile(SkinEngine::skinPath(file));
+    se.setActive(true);
 }
 
 void Tfrmmain::startTool(const QString& key, const QStringList& candidates, const QString& what) {
-    QString command = dm ? dm->iniText(QStringLiteral("tools"), key).trimmed() : QString();
+    QString command = app::settings().iniText(QStringLiteral("tools"), key).trimmed();
     QStringList args;
     if (!command.isEmpty()) {
         args = QProcess::splitCommand(command);
@@ -707,7 +682,7 @@ void Tfrmmain::backupFromMenu() {
     if (name.isEmpty()) return;
     const QString target = name + ext;
     try {
-        dbbackup::copyTo(dm->ADOConnection1, target, dm->ServerCatalogue);
+        dbbackup::copyTo(dm->ADOConnection1, target, app::settings()->ServerCatalogue);
         msg::warn(QStringLiteral("备份文件成功！文件路径为：") + target);
     } catch (const DbError&) {
         msg::error(dbbackup::failureMessage());
@@ -719,8 +694,7 @@ void Tfrmmain::restoreFromMenu() {
 }
 
 bool Tfrmmain::FormCloseQuery() {
-    open(frmExit);
-    const QString choice = frmExit->ExitChoice;
+    const QString choice = windows::open<TfrmExit>()->ExitChoice;
     if (choice == QStringLiteral("取消退出")) return false;
     if (choice == QStringLiteral("备份退出") && !dbbackup::exitBackup()) msg::error(dbbackup::failureMessage());
     return true;
@@ -732,5 +706,13 @@ void Tfrmmain::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
-    if (frmlogin) frmlogin->close();
+    emit exited();
+}
+
+void Tfrmmain::showForOperator() {
+    const SettingValues& v = app::settings().values();
+    prepareForOperator(v.Tc, v.LibraryName, app::session().OperatorRights);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    showMaximized();
+    activateWindow();  // the function keys work at once
 }

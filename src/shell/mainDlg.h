@@ -1,11 +1,9 @@
 #pragma once
 // The main window: menus, the top buttons, the picture buttons with the function keys F1 to
-// F12, the background picture, the operator's status line. It opens every other window,
-// always through open() (created once on first use, handed to the skin engine, placed,
-// shown modal or modeless). Closing it goes through the exit dialog.
+// F12, the background picture, the operator's status line. Its entries open the windows the
+// subsystems registered for them (shell/Entries.h); it knows none of those windows itself.
+// Closing it goes through the exit dialog.
 
-#include <QDate>
-#include <QDialog>
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
@@ -13,11 +11,8 @@
 #include <QString>
 #include <QVector>
 #include <functional>
-#include <type_traits>
 
-#include "shell/MainLists.h"
-#include "shell/OperatorLogin.h"
-#include "shell/Windows.h"
+#include "shell/Session.h"
 
 class QAction;
 class QFrame;
@@ -38,49 +33,6 @@ class Tfrmmain : public QMainWindow {
     Q_OBJECT
 public:
     explicit Tfrmmain(QWidget* parent = nullptr);
-
-    enum class Show { Modal, Modeless };
-    enum class Place { Default, Corner, ScreenOrigin };
-    struct OpenOptions {
-        Show show = Show::Modal;
-        Place place = Place::Default;
-        bool skin = true;  // hand a new window to the skin engine
-    };
-
-    // Opens the window of `slot`: creates it on first use (owned by the application), hands a
-    // new window to the skin engine, lets `prepare` set it up, places it and shows it.
-    template <typename W>
-    W* open(W*& slot, OpenOptions o = {}, const std::type_identity_t<std::function<void(W*)>>& prepare = {}) {
-        const bool created = !slot;
-        windows::ensure(slot);
-        present(slot, created, o, prepare ? std::function<void()>([&] { prepare(slot); }) : std::function<void()>());
-        return slot;
-    }
-    // A query window on a list of the main window (the today lists, the card-expiry list):
-    // its ADOQuery1 (a DataSet*) is reopened on `q`, the caption set, the window shown modally.
-    template <typename W>
-    W* showList(W*& slot, const mainlists::ListQuery& q) {
-        return open(slot, {}, std::function<void(W*)>([&q](W* w) {
-            w->ADOQuery1->close();
-            w->ADOQuery1->open(q.sql, q.params);
-            w->setWindowTitle(q.caption);
-        }));
-    }
-    // 新增书籍, 新增期刊, 新增读者: the list window's ADOQuery1 (a DataSet*) gets the new row
-    // with its presets, and the add window, captioned for adding, edits it modally. `prepare`
-    // sets up the add window further before it shows (新增读者 disables its 截止日期 editor).
-    template <typename L, typename A>
-    A* addNewRow(L* list, A*& add, mainlists::NewRow kind,
-                 const std::type_identity_t<std::function<void(A*)>>& prepare = {}) {
-        mainlists::prepareNewRow(*list->ADOQuery1, kind, QDate::currentDate());
-        return open(add, {}, std::function<void(A*)>([kind, &prepare](A* w) {
-                        w->setWindowTitle(mainlists::newRowCaption(kind));
-                        if (prepare) prepare(w);
-                    }));
-    }
-
-    // The same for a window that already exists (created at start-up or by its caller).
-    void present(QWidget* w, bool created, OpenOptions o, const std::function<void()>& prepare = {});
 
     // The screen position of the top-left corner of the background picture.
     QPoint image1Corner() const;
@@ -103,8 +55,9 @@ public:
     // The column each group-statistics entry passes to its window's bt routine.
     static const QHash<QString, QString>& groupStatistics();
     QAction* entry(const QString& name) const { return actions_.value(name); }
-    // True when the entry opens something; the others tell the librarian so when clicked.
-    bool isConnected(const QString& name) const { return connected_.contains(name); }
+    // True when the entry opens something: the main window's own entries and those a
+    // subsystem registered; the others tell the librarian so when clicked.
+    bool isConnected(const QString& name) const;
     QMenu* menu(const QString& name) const { return menus_.value(name); }
     QList<QToolButton*> topButtons() const { return topButtons_; }
     QList<QToolButton*> pictureButtons() const { return pictureButtons_; }
@@ -130,6 +83,13 @@ public:
     void restoreFromMenu();
     void selectSkin(const QString& file);  // "无" = no skin
 
+    // After the login: the window takes the whole screen and the focus.
+    void showForOperator();
+
+signals:
+    // The librarian left the program through the exit dialog.
+    void exited();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -140,7 +100,6 @@ private:
     void buildPanels();
     void connectEntries();
     void on(const QString& name, std::function<void()> f);
-    void noticeUnconnected();
     void startTool(const QString& key, const QStringList& candidates, const QString& what);
     void loadBackground();
 

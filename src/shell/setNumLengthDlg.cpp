@@ -9,25 +9,16 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "shell/DataSet.h"
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 #include "shell/Numbering.h"
 #include "shell/dmdal.h"
-
-TfrmSetNumLength* frmSetNumLength = nullptr;
+#include "shell/storage/SystemTables.h"
 
 namespace {
 
-// The twelve columns in the order of Edit1..Edit12.
-const QStringList& numberColumns() {
-    static const QStringList l = {
-        QStringLiteral("编号宽度"),     QStringLiteral("前置字符"),     QStringLiteral("后置字符"),     QStringLiteral("编号值"),
-        QStringLiteral("期刊编号宽度"), QStringLiteral("期刊前置字符"), QStringLiteral("期刊后置字符"), QStringLiteral("期刊编号值"),
-        QStringLiteral("读者编号宽度"), QStringLiteral("读者前置字符"), QStringLiteral("读者后置字符"), QStringLiteral("读者编号值"),
-    };
-    return l;
-}
+const systables::NumberKind kKinds[3] = {systables::NumberKind::Book, systables::NumberKind::Periodical,
+                                         systables::NumberKind::Reader};
 
 }  // namespace
 
@@ -63,9 +54,14 @@ TfrmSetNumLength::TfrmSetNumLength(QWidget* parent) : FormDialog(parent) {
 void TfrmSetNumLength::FormShow() {
     if (!dm) return;
     try {
-        DataSet ds(&dm->ADOConnection1);
-        ds.open(QStringLiteral("select * from [系统信息]"));
-        for (int i = 0; i < 12; ++i) edits_[i]->setText(ds.text(numberColumns()[i]));
+        for (int g = 0; g < 3; ++g) {
+            const systables::NumberRuleText r = systables::readNumberRule(dm->ADOConnection1, kKinds[g]);
+            edits_[g * 4]->setText(r.width);
+            edits_[g * 4 + 1]->setText(r.prefix);
+            edits_[g * 4 + 2]->setText(r.suffix);
+            edits_[g * 4 + 3]->setText(r.counter);
+            shownCounters_[g] = r.counter.trimmed();
+        }
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -96,23 +92,19 @@ void TfrmSetNumLength::BitBtn1Click() {
     try {
         const Connection& c = dm->ADOConnection1;
         Transaction tx(c);
-        DataSet ds(&c);
-        ds.open(QStringLiteral("select * from [系统信息]"));
-        if (ds.isEmpty()) {
-            ds.append();
-            ds.setValue(QStringLiteral("ID"), 1);
-        } else {
-            ds.edit();
+        systables::NumberRuleUpdate rules[3];
+        for (int g = 0; g < 3; ++g) {
+            rules[g].width = edits_[g * 4]->text().trimmed().toInt();
+            rules[g].prefix = edits_[g * 4 + 1]->text().trimmed();
+            rules[g].suffix = edits_[g * 4 + 2]->text().trimmed();
         }
-        for (int i = 0; i < 12; ++i) {
-            const QString t = edits_[i]->text().trimmed();
-            const int part = i % 4;
-            if (part == 0) ds.setValue(numberColumns()[i], t.toInt());
-            else if (part == 3) ds.setValue(numberColumns()[i], t.toLongLong());
-            else ds.setValue(numberColumns()[i], t);
+        systables::writeNumberRules(c, rules);
+        for (int g = 0; g < 3; ++g) {
+            const QString counter = edits_[g * 4 + 3]->text().trimmed();
+            if (counter != shownCounters_[g]) systables::writeCounter(c, kKinds[g], counter.toLongLong());
         }
-        ds.post();
         tx.commit();
+        for (int g = 0; g < 3; ++g) shownCounters_[g] = edits_[g * 4 + 3]->text().trimmed();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

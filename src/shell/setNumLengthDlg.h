@@ -17,6 +17,8 @@ public:
 private:
     // Edit1..Edit12: width, prefix, suffix, next value of books, periodicals, readers.
     QLineEdit* edits_[12];
+    // The counters as they stood when the window opened: a save writes a counter only when
+    // the librarian changed it, so numbers drawn meanwhile elsewhere are never handed out again.
+    QString shownCounters_[3];
 };
 
-extern TfrmSetNumLength* frmSetNumLength;

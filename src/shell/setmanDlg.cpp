@@ -13,10 +13,8 @@
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/Operators.h"
+#include "shell/storage/Operators.h"
 #include "shell/Schema.h"
-
-TfrmSetMan* frmSetMan = nullptr;
 
 namespace {
 const QString kStandIn = QStringLiteral("********");
@@ -27,7 +25,7 @@ const QString kPassword = QStringLiteral("密码");
 TfrmSetMan::TfrmSetMan(QWidget* parent)
     : RowEditDialog({QStringLiteral("增加管理员(&A)"), QStringLiteral("修改管理员(&E)"), QStringLiteral("删除管理员(&D)"),
                      QStringLiteral("保存管理员(&B)"), QStringLiteral("取消管理员(&Q)"), QStringLiteral("退出当前操作(&Q)")},
-                    QStringLiteral("select * from [管理员]"), {kName}, QStringLiteral("是否确定删除当前管理员？"),
+                    QStringLiteral("管理员"), {}, {kName}, QStringLiteral("是否确定删除当前管理员？"),
                     1,  // the last operator cannot be deleted
                     parent) {
     setObjectName(QStringLiteral("frmSetMan"));

@@ -30,4 +30,3 @@ private:
     bool passwordTouched_ = false;
 };
 
-extern TfrmSetMan* frmSetMan;

@@ -15,9 +15,9 @@
 #include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
 #include "shell/Schema.h"
+#include "shell/App.h"
+#include "shell/Settings.h"
 #include "shell/dmdal.h"
-
-TfrmSetZd* frmSetZd = nullptr;
 
 namespace {
 
@@ -100,7 +100,7 @@ void TfrmSetZd::FormShow() {
     TreeView1->clear();
     auto* root = new QTreeWidgetItem(TreeView1, {QStringLiteral("设置数据字典")});
     for (const QString& table : treeOrder()) {
-        const QString caption = table == QStringLiteral("单位部门") && dm ? dm->BranchGroupLabel : table;
+        const QString caption = table == QStringLiteral("单位部门") ? app::settings()->BranchGroupLabel : table;
         auto* child = new QTreeWidgetItem(root, {caption});
         child->setData(0, Qt::UserRole, table);
     }
@@ -139,8 +139,7 @@ void TfrmSetZd::nodeClicked(QTreeWidgetItem* item) {
             table_.clear();
             return;
         }
-        const QString name = Dialect::ident(table);
-        ds_->open(QStringLiteral("select [编号],%1 from %1").arg(name));
+        ds_->openTable(table);
         table_ = table;
         model_->setColumns({table});
         model_->setTitle(table, item->text(0));

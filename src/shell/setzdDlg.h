@@ -42,4 +42,3 @@ private:
     QString table_;
 };
 
-extern TfrmSetZd* frmSetZd;

@@ -13,20 +13,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "shell/DataSet.h"
+#include "shell/App.h"
+#include "shell/Settings.h"
+#include "shell/storage/SystemTables.h"
 #include "shell/DlgKit.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
 #include "shell/TitleColumns.h"
 #include "shell/dmdal.h"
-#include "shell/loginDlg.h"
-
-TfrmsysSet* frmsysSet = nullptr;
 
 namespace {
 
@@ -53,50 +51,6 @@ SysSetRefusal checkSysSet(const SysSetForm& f) {
     if (!wholeNumberIn(f.fenleishu, 0, 10))
         return {QStringLiteral("中图分类号获取位数请输入0到10之间的整数！"), QStringLiteral("Edit7")};
     return {};
-}
-
-void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, Tfrmlogin* login) {
-    const QString kinds = kindcolumns::normalize(f.kindColumns);
-    {
-        Transaction tx(c);
-        DataSet ds(&c);
-        ds.open(QStringLiteral("select * from [参数设置]"));
-        if (ds.isEmpty()) {
-            ds.append();
-            ds.setValue(QStringLiteral("ID"), 1);
-            ds.setValue(QStringLiteral("书籍罚款"), f.bookFine.trimmed().toDouble());
-            ds.setValue(QStringLiteral("期刊罚款"), f.periodicalFine.trimmed().toDouble());
-        } else {
-            ds.edit();  // the two fines are shown only and stay as they are
-        }
-        ds.setValue(QStringLiteral("有效期"), f.validYears.trimmed().toInt());
-        ds.setValue(QStringLiteral("分页记录"), f.pageSize.trimmed().toInt());
-        ds.setValue(QStringLiteral("显示超期"), f.showOverdue);
-        ds.setValue(QStringLiteral("种类条件"), kinds);
-        ds.setValue(QStringLiteral("一对一"), f.oneToOne ? 1 : 0);
-        ds.setValue(QStringLiteral("还书"), f.returnMode);
-        ds.post();
-        tx.commit();
-    }
-    if (login) login->ReturnMode = f.returnMode;
-
-    const QString net = QStringLiteral("setnet");
-    auto put = [&](const char* key, int& field, int value) {
-        field = value;
-        d.iniWrite(net, QString::fromLatin1(key), value);
-    };
-    put("hh", d.Hh, f.hh ? 1 : 0);
-    put("ss", d.Ss, f.ss);
-    put("chongfu", d.Chongfu, f.chongfu ? 1 : 0);
-    put("auto", d.Auto, f.autoNumber ? 1 : 0);
-    d.SoftType = f.school ? QStringLiteral("学校") : QStringLiteral("单位");
-    d.BranchGroupLabel = f.school ? QStringLiteral("学生班级") : QStringLiteral("单位部门");
-    d.iniWrite(net, QStringLiteral("softtype"), d.SoftType);
-    put("onelend", d.OneLend, f.oneLend ? 1 : 0);
-    put("fenleishu", d.Fenleishu, f.fenleishu.trimmed().toInt());
-    KindColumns = kinds;
-    d.Backup = f.backup.trimmed();
-    d.iniWrite(net, QStringLiteral("backup"), d.Backup);
 }
 
 TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
@@ -216,8 +170,11 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
     otherL->addWidget(CheckBox5);
     otherL->addWidget(CheckBox8);
     // The card reader switch is written at once; it counts at the next login.
-    connect(CheckBox5, &QCheckBox::clicked, this, [](bool on) {
-        if (dm) dm->iniWrite(QStringLiteral("OpenCard"), QStringLiteral("IsOpenCard"), on);
+    connect(CheckBox5, &QCheckBox::clicked, this, [this](bool on) {
+        if (!app::settings().saveOpenCard(on)) {
+            msg::error(Settings::notWrittenMessage(), this);
+            CheckBox5->setChecked(!on);
+        }
     });
 
     auto* kind = new QGroupBox(QStringLiteral("单位类型"));
@@ -265,44 +222,38 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
 void TfrmsysSet::FormShow() {
     if (!dm) return;
     try {
-        DataSet ds(&dm->ADOConnection1);
-        ds.open(QStringLiteral("select * from [参数设置]"));
-        auto field = [&](const char16_t* name) {
-            const QString f = QString::fromUtf16(name);
-            return ds.hasField(f) ? ds.text(f) : QString();
-        };
-        Edit1->setValue(field(u"有效期").toInt());
-        Edit2->setText(field(u"书籍罚款"));
-        Edit3->setText(field(u"期刊罚款"));
-        Edit4->setText(field(u"分页记录"));
-        Edit5->setText(ds.hasField(QStringLiteral("种类条件")) ? ds.text(QStringLiteral("种类条件"))
-                                                              : QStringLiteral("[书籍名称],[标准ISBN],[作者信息],[出版社名]"));
-        ComboBox1->setEditText(field(u"显示超期"));
-        (field(u"一对一") == QStringLiteral("1") ? RadioButton1 : RadioButton2)->setChecked(true);
-        const QString r = field(u"还书");
-        if (r == QStringLiteral("0")) RadioButton4->setChecked(true);
-        else if (r == QStringLiteral("1")) RadioButton3->setChecked(true);
-        else if (r == QStringLiteral("2")) RadioButton11->setChecked(true);
+        const systables::Parameters p = systables::readParameters(dm->ADOConnection1);
+        Edit1->setValue(p.validYears.toInt());
+        Edit2->setText(p.bookFine);
+        Edit3->setText(p.periodicalFine);
+        Edit4->setText(p.pageSize);
+        Edit5->setText(p.hasKindColumns ? p.kindColumns : QStringLiteral("[书籍名称],[标准ISBN],[作者信息],[出版社名]"));
+        ComboBox1->setEditText(p.showOverdue);
+        (p.oneToOne == QStringLiteral("1") ? RadioButton1 : RadioButton2)->setChecked(true);
+        if (p.returnMode == QStringLiteral("0")) RadioButton4->setChecked(true);
+        else if (p.returnMode == QStringLiteral("1")) RadioButton3->setChecked(true);
+        else if (p.returnMode == QStringLiteral("2")) RadioButton11->setChecked(true);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    CheckBox5->setChecked(dm->ini() && dm->ini()->value(QStringLiteral("OpenCard/IsOpenCard"), false).toBool());
-    CheckBox6->setChecked(dm->Hh == 1);
-    if (dm->Ss == 1) RadioButton5->setChecked(true);
-    else if (dm->Ss == 0) RadioButton6->setChecked(true);
-    CheckBox7->setChecked(dm->Chongfu == 1);
-    if (dm->OneLend == 1) RadioButton9->setChecked(true);
-    else if (dm->OneLend == 0) RadioButton10->setChecked(true);
-    CheckBox8->setChecked(dm->Auto == 1);
-    if (dm->SoftType == QStringLiteral("学校")) RadioButton7->setChecked(true);
-    else if (dm->SoftType == QStringLiteral("单位")) RadioButton8->setChecked(true);
-    Edit7->setValue(dm->Fenleishu);
-    const QModelIndex at = folders_->index(dm->Backup);
+    const SettingValues& v = app::settings().values();
+    CheckBox5->setChecked(v.IsOpenCard);
+    CheckBox6->setChecked(v.Hh == 1);
+    if (v.Ss == 1) RadioButton5->setChecked(true);
+    else if (v.Ss == 0) RadioButton6->setChecked(true);
+    CheckBox7->setChecked(v.Chongfu == 1);
+    if (v.OneLend == 1) RadioButton9->setChecked(true);
+    else if (v.OneLend == 0) RadioButton10->setChecked(true);
+    CheckBox8->setChecked(v.Auto == 1);
+    if (v.SoftType == QStringLiteral("学校")) RadioButton7->setChecked(true);
+    else if (v.SoftType == QStringLiteral("单位")) RadioButton8->setChecked(true);
+    Edit7->setValue(v.Fenleishu);
+    const QModelIndex at = folders_->index(v.Backup);
     if (at.isValid()) {
         DirectoryListBox1->setCurrentIndex(at);
         DirectoryListBox1->scrollTo(at);
     }
-    Edit6->setText(dm->Backup);
+    Edit6->setText(v.Backup);
 }
 
 void TfrmsysSet::buildKindColumns() {
@@ -348,8 +299,28 @@ void TfrmsysSet::save() {
         if (auto* w = findChild<QWidget*>(no.focus); w && !no.focus.isEmpty()) w->setFocus();
         return;
     }
+    SystemParameters p;
+    p.bookFine = f.bookFine;
+    p.periodicalFine = f.periodicalFine;
+    p.validYears = f.validYears.trimmed().toInt();
+    p.pageSize = f.pageSize.trimmed().toInt();
+    p.showOverdue = f.showOverdue;
+    p.kindColumns = f.kindColumns;
+    p.oneToOne = f.oneToOne;
+    p.returnMode = f.returnMode;
+    p.hh = f.hh;
+    p.ss = f.ss;
+    p.chongfu = f.chongfu;
+    p.autoNumber = f.autoNumber;
+    p.school = f.school;
+    p.oneLend = f.oneLend;
+    p.fenleishu = f.fenleishu.trimmed().toInt();
+    p.backup = f.backup;
     try {
-        saveSysSet(f, dm->ADOConnection1, *dm, frmlogin);
+        if (!app::settings().saveSystemParameters(dm->ADOConnection1, p)) {
+            msg::error(Settings::notWrittenMessage(), this);
+            return;
+        }
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

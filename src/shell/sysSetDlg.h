@@ -43,12 +43,6 @@ struct SysSetRefusal {
 };
 SysSetRefusal checkSysSet(const SysSetForm& f);
 
-// Writes a checked form: the row of 参数设置 (one transaction), then the settings file, the
-// data module's fields, KindColumns and the login's ReturnMode (when there is a login). The
-// login's OneToOne, ShowOverdue and ValidPeriod wait for the next start. Throws DbError when
-// the row cannot be written; nothing else is written then.
-void saveSysSet(const SysSetForm& f, const Connection& c, Tdm& d, Tfrmlogin* login);
-
 class TfrmsysSet : public dlgkit::FormDialog {
     Q_OBJECT
 public:
@@ -94,4 +88,3 @@ private:
     QRadioButton* RadioButton11;
 };
 
-extern TfrmsysSet* frmsysSet;

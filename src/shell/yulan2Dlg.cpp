@@ -33,7 +33,7 @@ TfrmYulan2::TfrmYulan2(QWidget* parent) : PrintPreview(parent) {
 
 void printGrid(const ListGrid* grid, const QString& title, QWidget* parent) {
     GridPrintDocument doc(grid, title);
-    windows::ensure(frmYulan2, parent);
+    frmYulan2 = new TfrmYulan2(parent);
     frmYulan2->setDocument(&doc);
     windows::execModal(frmYulan2);
     delete frmYulan2;

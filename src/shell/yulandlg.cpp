@@ -224,7 +224,7 @@ QString saveAs(Report& r, const QString& path) {
 }  // namespace report
 
 void previewReport(report::Report& r, QWidget* parent) {
-    windows::ensure(frmYulan, parent);
+    frmYulan = new TfrmYulan(parent);
     frmYulan->setReport(&r);
     windows::execModal(frmYulan);
     delete frmYulan;

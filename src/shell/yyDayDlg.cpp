@@ -4,10 +4,8 @@
 #include <QRegularExpressionValidator>
 
 
-TfrmyyDay* frmyyDay = nullptr;
-
 TfrmyyDay::TfrmyyDay(QWidget* parent)
-    : SysInfoFieldDlg(QStringLiteral("预约天数设置"), QStringLiteral("预约天数："), QStringLiteral("预约天数"),
+    : SysInfoFieldDlg(QStringLiteral("预约天数设置"), QStringLiteral("预约天数："), systables::InfoText::ReserveDays,
                       QStringLiteral("请输入预约天数！"), parent) {
     setObjectName(QStringLiteral("frmyyDay"));
     // The column holds a whole number of days: only digits can be typed.

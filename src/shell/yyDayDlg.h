@@ -9,4 +9,3 @@ public:
     explicit TfrmyyDay(QWidget* parent = nullptr);
 };
 
-extern TfrmyyDay* frmyyDay;

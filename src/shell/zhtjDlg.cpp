@@ -14,8 +14,6 @@
 #include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
 
-TfrmZhtj* frmZhtj = nullptr;
-
 TfrmZhtj::TfrmZhtj(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmZhtj"));
     setWindowTitle(QStringLiteral("综合查询条件"));
@@ -65,7 +63,8 @@ void TfrmZhtj::FormShow() {
     Ok = false;
     ADOQuery1->setConnection(&dm->ADOConnection1);
     try {
-        ADOQuery1->open(QStringLiteral("select * from [查询条件] where [表名称]=? order by [条件名称]"), {TableName});
+        ADOQuery1->openTable(QStringLiteral("查询条件"), QStringLiteral("[表名称]=?"), {TableName},
+                             QStringLiteral("[条件名称]"));
     } catch (const DbError& err) {
         msg::error(err.message(), this);
     }

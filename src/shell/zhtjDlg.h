@@ -35,5 +35,4 @@ private:
     DataSetModel* model_ = nullptr;
 };
 
-extern TfrmZhtj* frmZhtj;
 

@@ -7,6 +7,9 @@
 #include "shell/dailiDlg.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"
+#include "shell/App.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
 #include "support/TestHome.h"
 
 class TestDaiLi : public QObject {
@@ -40,8 +43,8 @@ private slots:
         child<QLineEdit>(w, "Edit2")->setText(port);
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(home.messages.texts(), QStringList{message});
-        QCOMPARE(dm->Dl, 0);
-        QVERIFY(!dm->ini()->contains("setnet/dl"));
+        QCOMPARE(app::settings()->Dl, 0);
+        QVERIFY(!app::settings().hasIniKey("setnet", "dl"));
     }
 
     void saveOnAndOff() {
@@ -57,9 +60,9 @@ private slots:
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(home.messages.texts(), QStringList{"保存成功！"});
         QVERIFY(w.isVisible());
-        QCOMPARE(dm->Dl, 1);
-        QCOMPARE(dm->DlIp, QString("proxy.lib"));
-        QCOMPARE(dm->DlSort, QString("8080"));
+        QCOMPARE(app::settings()->Dl, 1);
+        QCOMPARE(app::settings()->DlIp, QString("proxy.lib"));
+        QCOMPARE(app::settings()->DlSort, QString("8080"));
         {
             QSettings ini(home.file("set_ini/init_ini.ini"), QSettings::IniFormat);
             QCOMPARE(ini.value("setnet/dl").toInt(), 1);
@@ -74,8 +77,8 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "Edit1")->text(), QString());
         QVERIFY(!child(w, "Edit2")->isEnabled());
         child<QPushButton>(w, "BitBtn1")->click();
-        QCOMPARE(dm->Dl, 0);
-        QCOMPARE(dm->DlIp, QString("proxy.lib"));
+        QCOMPARE(app::settings()->Dl, 0);
+        QCOMPARE(app::settings()->DlIp, QString("proxy.lib"));
         QSettings ini(home.file("set_ini/init_ini.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value("setnet/dl").toInt(), 0);
         QCOMPARE(ini.value("setnet/dlip").toString(), QString("proxy.lib"));

@@ -11,7 +11,7 @@
 #include "shell/Dialect.h"
 #include "shell/FieldBinder.h"
 #include "shell/RowStore.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -33,7 +33,7 @@ private slots:
 
     void appendPresetPostReadsBackDefaults() {
         DataSet ds(&c());
-        ds.open("select * from [书籍资料] where [书籍编号]=?", {"0"});
+        ds.openTable("书籍资料", "[书籍编号]=?", {"0"});
         QCOMPARE(ds.table(), QString("书籍资料"));
         QVERIFY(ds.isEmpty());
         ds.append();
@@ -53,7 +53,7 @@ private slots:
     void editPostCancelAndRemove() {
         c().exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1','张三'),('R2','李四')");
         DataSet ds(&c());
-        ds.open("select * from [读者资料] order by [读者编号]");
+        ds.openTable("读者资料", {}, {}, "[读者编号]");
         QCOMPARE(ds.recordCount(), 2);
         ds.next();
         QCOMPARE(ds.text("读者姓名"), QString("李四"));
@@ -78,7 +78,7 @@ private slots:
     void failedPostKeepsTheRecord() {
         c().exec("insert into [书籍资料] ([书籍编号]) values ('B1')");
         DataSet ds(&c());
-        ds.open("select * from [书籍资料] where [书籍编号]='0'");
+        ds.openTable("书籍资料", "[书籍编号]='0'");
         ds.append();
         ds.setValue("书籍编号", "b1");
         QVERIFY_THROWS_EXCEPTION(DbError, ds.post());
@@ -98,7 +98,7 @@ private slots:
         DataSetModel model(&ds);
         model.setColumns({"读者姓名", "读者编号"});
         model.setTitle("读者姓名", "姓名");
-        ds.open("select * from [读者资料] order by [读者编号]");
+        ds.openTable("读者资料", {}, {}, "[读者编号]");
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.columnCount(), 2);
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("姓名"));
@@ -133,7 +133,7 @@ private slots:
         DataSet ds(&c());
         DataSetModel model(&ds);
         model.setEditable(true);
-        ds.open("select [编号],[馆藏地] from [馆藏地]");
+        ds.openTable("馆藏地");
         ds.append();  // an empty row the table refuses
         QVERIFY(!model.setData(model.index(0, 1), "二楼"));
         QCOMPARE(ds.state(), DataSet::State::Insert);
@@ -254,6 +254,7 @@ private slots:
         for (const auto& b : books)
             c().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[书籍价格],[书籍版次],[入库时间]) values (?,?,?,?,?,?)", b);
         DataSet ds(&c());
+        ds.setTable("书籍资料");  // the column kinds come from the schema
         ds.open("select [书籍编号],[书籍名称],[藏书总量],[书籍价格],[书籍版次],[入库时间],[bookimage] from [书籍资料] order by [ID]");
         QSignalSpy reads(&ds, &DataSet::opened);
         ds.last();

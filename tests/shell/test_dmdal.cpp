@@ -9,8 +9,11 @@
 #include "shell/AppPaths.h"
 #include "shell/PasswordHash.h"
 #include "shell/Schema.h"
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
+#include "shell/App.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
 #include "support/TestHome.h"
 
 class TestDataModule : public QObject {
@@ -25,17 +28,16 @@ private slots:
         QVERIFY(QFile::exists(home.file("excel/excel.cab")));
         QCOMPARE(d->DateQuote, QString("'"));
         QVERIFY(d->IsJetDatabase);
-        QCOMPARE(d->OneLend, 1);
-        QCOMPARE(d->Tc, 1);
-        QCOMPARE(d->Hh, 1);
-        QCOMPARE(d->Ss, 1);
-        QCOMPARE(d->Chongfu, 0);
-        QCOMPARE(d->SoftType, QString("学校"));
-        QCOMPARE(d->BranchGroupLabel, QString("学生班级"));
-        QCOMPARE(d->Backup, home.path() + "/backup");
-        QCOMPARE(d->StatisticsMode, QString("52716"));
+        QCOMPARE(app::settings()->OneLend, 1);
+        QCOMPARE(app::settings()->Tc, 1);
+        QCOMPARE(app::settings()->Hh, 1);
+        QCOMPARE(app::settings()->Ss, 1);
+        QCOMPARE(app::settings()->Chongfu, 0);
+        QCOMPARE(app::settings()->SoftType, QString("学校"));
+        QCOMPARE(app::settings()->BranchGroupLabel, QString("学生班级"));
+        QCOMPARE(app::settings()->Backup, home.path() + "/backup");
+        QCOMPARE(app::settings()->StatisticsMode, QString("52716"));
         QVERIFY(!d->ADOConnection2.isOpen());
-        QVERIFY(!d->ADOConnection3.isOpen());
     }
 
     void settingsRead() {
@@ -44,21 +46,21 @@ private slots:
                       "backup=/tmp/bk\ndl=1\ndlip=10.0.0.1\ndlsort=8080\n"
                       "[SetUserInfo]\ntc=0\n[pw]\npass=0\n[z3950]\nhost=z.example\nport=210\ndatabase=uc\n");
         Tdm* d = home.createDm();
-        QCOMPARE(d->SoftType, QString("单位"));
-        QCOMPARE(d->BranchGroupLabel, QString("单位部门"));
-        QCOMPARE(d->OneLend, 1);  // malformed value takes the default
-        QCOMPARE(d->Chongfu, 1);
-        QCOMPARE(d->Auto, 1);
-        QCOMPARE(d->Fenleishu, 4);
-        QCOMPARE(d->Backup, QString("/tmp/bk"));
-        QCOMPARE(d->Tc, 0);
-        QCOMPARE(d->StatisticsMode, QString("0"));
-        QCOMPARE(d->Dl, 1);
-        QCOMPARE(d->DlIp, QString("10.0.0.1"));
-        QCOMPARE(d->DlSort, QString("8080"));
-        QCOMPARE(d->Z3950Host, QString("z.example"));
-        QCOMPARE(d->Z3950Port, QString("210"));
-        QCOMPARE(d->Z3950Database, QString("uc"));
+        QCOMPARE(app::settings()->SoftType, QString("单位"));
+        QCOMPARE(app::settings()->BranchGroupLabel, QString("单位部门"));
+        QCOMPARE(app::settings()->OneLend, 1);  // malformed value takes the default
+        QCOMPARE(app::settings()->Chongfu, 1);
+        QCOMPARE(app::settings()->Auto, 1);
+        QCOMPARE(app::settings()->Fenleishu, 4);
+        QCOMPARE(app::settings()->Backup, QString("/tmp/bk"));
+        QCOMPARE(app::settings()->Tc, 0);
+        QCOMPARE(app::settings()->StatisticsMode, QString("0"));
+        QCOMPARE(app::settings()->Dl, 1);
+        QCOMPARE(app::settings()->DlIp, QString("10.0.0.1"));
+        QCOMPARE(app::settings()->DlSort, QString("8080"));
+        QCOMPARE(app::settings()->Z3950Host, QString("z.example"));
+        QCOMPARE(app::settings()->Z3950Port, QString("210"));
+        QCOMPARE(app::settings()->Z3950Database, QString("uc"));
     }
 
     void otherNetOpensNothing_data() {

@@ -11,12 +11,16 @@
 #include <openssl/evp.h>
 
 #include "shell/AutoUpgrade.h"
-#include "shell/DbBackup.h"
+#include "shell/storage/DbBackup.h"
 #include "shell/dmdal.h"
 #include "shell/exitDlg.h"
 #include "shell/loginDlg.h"
 #include "shell/mainDlg.h"
 #include "support/ShellWindows.h"
+#include "shell/App.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
+#include "shell/Windows.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -90,7 +94,7 @@ private slots:
         answerExit(button.isEmpty() ? nullptr : b.constData());
         frmmain->close();
         QCOMPARE(frmmain->isVisible(), !closes);
-        QCOMPARE(frmExit->windowTitle(), QStringLiteral("退出选项"));
+        QCOMPARE(windows::instance<TfrmExit>()->windowTitle(), QStringLiteral("退出选项"));
         // Closing the main window closes the login window, which moves the layouts back.
         QCOMPARE(QFile::exists(home.file("database/book.txt")), closes);
         const QString file = home.file("backup/" + today() + ".db");
@@ -167,7 +171,7 @@ private slots:
         home.createDm();
         QCOMPARE(dbbackup::extension(dm->ADOConnection1), QStringLiteral(".db"));
         QCOMPARE(dbbackup::exitFile(dm->ADOConnection1, "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
-        QCOMPARE(dm->Backup, home.path() + "/backup");
+        QCOMPARE(app::settings()->Backup, home.path() + "/backup");
         QCOMPARE(dbbackup::sqlServerStatement("library2024"), QStringLiteral("backup database [library2024] to disk=?"));
         QVERIFY(dbbackup::sqlServerStatement("x];drop table t;--").isEmpty());
         QVERIFY(dbbackup::sqlServerStatement("").isEmpty());

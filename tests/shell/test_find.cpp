@@ -27,7 +27,7 @@ private slots:
     void init() {
         home = new TestHome;
         home->createDm();
-        f = windows::ensure(frmFind);
+        f = windows::instance<TfrmFind>();
         reopen();
     }
     void cleanup() {

@@ -12,6 +12,7 @@
 
 #include "shell/ProgramMain.h"
 #include "shell/Windows.h"
+#include "shell/storage/SavedConditions.h"
 #include "shell/dmdal.h"
 #include "shell/findtyDlg.h"
 #include "shell/findtySelDlg.h"
@@ -83,10 +84,10 @@ private slots:
     void init() {
         home = new TestHome;
         home->createDm();
-        f = windows::ensure(frmFindTy);
+        f = windows::instance<TfrmFindTy>();
     }
     void cleanup() {
-        f->hide();
+        if (windows::existing<TfrmFindTy>()) f->hide();
         delete home;
         home = nullptr;
     }
@@ -184,7 +185,7 @@ private slots:
             add("书籍名称", "<>", "丙");
             f->SpeedButton5->click();
         };
-        TfrmFindTy* w = windows::ensure(frmFindTy);
+        TfrmFindTy* w = windows::instance<TfrmFindTy>();
         w->TableName = "书籍资料";
         windows::execModal(w);
         QVERIFY(w->Ok);
@@ -222,7 +223,7 @@ private slots:
         f->SpeedButton2->click();
         QCOMPARE(f->Edit1->text(), QString("I2"));
         QCOMPARE(script.opened, (QStringList{"选择列值", "选择列值"}));
-        QVERIFY(!frmFindTySel->Ok);
+        QVERIFY(!windows::instance<TfrmFindTySel>()->Ok);
     }
 
     void saveLoadAndDelete() {
@@ -294,8 +295,8 @@ private slots:
         QCOMPARE(home->messages.texts(), (QStringList{"是否确定删除当前查询条件？", "是否确定删除当前查询条件？"}));
         script.steps << [](QDialog* d) { qobject_cast<TfrmZhtj*>(d)->SpeedButton7->click(); };
         f->SpeedButton8->click();
-        QVERIFY(!frmZhtj->Ok);
-        QCOMPARE(frmZhtj->windowTitle(), QString("综合查询条件"));
+        QVERIFY(!windows::instance<TfrmZhtj>()->Ok);
+        QCOMPARE(windows::instance<TfrmZhtj>()->windowTitle(), QString("综合查询条件"));
     }
 
     void deletingAConditionOpensTheOneShown_data() {
@@ -333,13 +334,12 @@ private slots:
     }
 
     void pickerCreatedAtStartup() {
-        delete frmFindTySel;
-        frmFindTySel = nullptr;
+        delete windows::existing<TfrmFindTySel>();
         home->destroyDm();
         createStartupObjects();
         QVERIFY(dm);
-        QVERIFY(frmFindTySel);
-        QCOMPARE(frmFindTySel->windowTitle(), QString("选择列值"));
+        QVERIFY(windows::existing<TfrmFindTySel>());
+        QCOMPARE(windows::instance<TfrmFindTySel>()->windowTitle(), QString("选择列值"));
         destroyStartupObjects();
     }
 };

@@ -41,6 +41,7 @@ private slots:
         c.exec("insert into [读者资料] ([读者编号],[读者姓名],[押金金额],[备注信息]) values "
                "('R1','张三',12.5,'<b>&\"{\\}'),('R2','李四',0.1,'tab\there')");
         ds = new DataSet(&c);
+        ds->setTable("读者资料");
         ds->open("select [读者编号],[读者姓名],[押金金额],[备注信息],[读者类型] from [读者资料] order by [读者编号]");
         grid = new ListGrid;
         grid->setObjectName("DBGridEh1");

@@ -41,8 +41,7 @@ private slots:
     }
     void cleanup() {
         windows::setModalRunner({});
-        delete fmselectitem;
-        fmselectitem = nullptr;
+        delete windows::existing<Tfmselectitem>();
         delete home;
         home = nullptr;
     }
@@ -267,7 +266,7 @@ private slots:
     void footerTotals() {
         addReaders(3);
         DataSet ds(&c());
-        ds.open("select * from [读者资料]");
+        ds.openTable("读者资料");
         ListGrid grid;
         grid.setDataSet(&ds);
         grid.setFooterText("读者编号", "合计");
@@ -293,6 +292,7 @@ private slots:
     void editableGridPostsOnRowChange() {
         addReaders(3);
         DataSet ds(&c());
+        ds.setTable("读者资料");
         ds.open("select [读者编号],[读者姓名] from [读者资料] order by [读者编号]");
         ListGrid grid;
         grid.setDataSet(&ds);

@@ -17,6 +17,9 @@
 #include "shell/mainDlg.h"
 #include "support/FakeDevices.h"
 #include "support/ShellWindows.h"
+#include "shell/App.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -70,7 +73,7 @@ private slots:
         QCOMPARE(ok, message.isEmpty());
         if (message.isEmpty()) {
             QVERIFY(home.messages.shown.isEmpty());
-            QCOMPARE(frmlogin->OperatorName, name);
+            QCOMPARE(app::session().OperatorName, name);
             QVERIFY(!frmlogin->isVisible());
             QVERIFY(frmmain->isVisible());
             QCOMPARE(frmmain->Label1->text(), QStringLiteral("操作员：  ") + name);
@@ -166,12 +169,12 @@ private slots:
         dm->ADOConnection1.exec(QStringLiteral("update [参数设置] set [显示超期]='是',[一对一]=0,[有效期]=5,[还书]=2,"
                                                "[种类条件]='书籍名称,作者信息'"));
         ShellWindows w(home, false);
-        QCOMPARE(frmlogin->PicturePath, QStringLiteral("lib.jpg"));
-        QCOMPARE(frmlogin->ShowOverdue, QStringLiteral("是"));
-        QCOMPARE(frmlogin->OneToOne, 0);
-        QCOMPARE(frmlogin->ValidPeriod, 5);
-        QCOMPARE(frmlogin->ReturnMode, 2);
-        QCOMPARE(KindColumns, QStringLiteral("书籍名称,作者信息"));
+        QCOMPARE(app::settings()->PicturePath, QStringLiteral("lib.jpg"));
+        QCOMPARE(app::settings()->ShowOverdue, QStringLiteral("是"));
+        QCOMPARE(app::settings()->OneToOne, 0);
+        QCOMPARE(app::settings()->ValidPeriod, 5);
+        QCOMPARE(app::settings()->ReturnMode, 2);
+        QCOMPARE(app::settings()->KindColumns, QStringLiteral("书籍名称,作者信息"));
         QCOMPARE(frmlogin->ComboBox1->count(), 0);
         QVERIFY(frmlogin->Edit1->text().isEmpty());
     }
@@ -182,10 +185,10 @@ private slots:
         home.createDm();
         dm->ADOConnection1.exec(QStringLiteral("alter table [参数设置] drop column [种类条件]"));
         dm->ADOConnection1.exec(QStringLiteral("alter table [参数设置] drop column [还书]"));
-        KindColumns.clear();
+        app::settings().valuesForTest().KindColumns.clear();
         ShellWindows w(home, false);
-        QCOMPARE(KindColumns, QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"));
-        QCOMPARE(frmlogin->ReturnMode, 1);
+        QCOMPARE(app::settings()->KindColumns, QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"));
+        QCOMPARE(app::settings()->ReturnMode, 1);
         QVERIFY(home.messages.shown.isEmpty());
     }
 
@@ -213,8 +216,8 @@ private slots:
         fakes.cardReader.loaded = loaded;
         fakes.cardReader.openResult = result;
         ShellWindows w(home, false);
-        QCOMPARE(IsOpenCard, open);
-        QCOMPARE(ComPost, 4);
+        QCOMPARE(app::settings()->IsOpenCard, open);
+        QCOMPARE(app::settings()->ComPost, 4);
         if (open) {
             QCOMPARE(fakes.cardReaderLibrary, QStringLiteral("/opt/hce/libHCE300.so"));
             QCOMPARE(fakes.lastCardReader()->openedPort, 4);

@@ -14,8 +14,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "shell/App.h"
 #include "shell/DataSet.h"
-#include "shell/MainLists.h"
+#include "shell/Entries.h"
+#include "shell/storage/MainLists.h"
+#include "shell/Windows.h"
 #include "shell/SkinEngine.h"
 #include "shell/dmdal.h"
 #include "shell/loginDlg.h"
@@ -35,7 +38,6 @@ public:
     }
     QLineEdit* edit;
 };
-ProbeWindow* probe = nullptr;
 
 // A list or query window with its query.
 class ProbeList : public QDialog {
@@ -43,7 +45,6 @@ public:
     ProbeList() : ADOQuery1(new DataSet(&dm->ADOConnection1, this)) {}
     DataSet* ADOQuery1;
 };
-ProbeList* probeList = nullptr;
 
 QString iniValue(TestHome& home, const QString& key) {
     QSettings s(home.file("set_ini/init_ini.ini"), QSettings::IniFormat);
@@ -55,13 +56,7 @@ QString iniValue(TestHome& home, const QString& key) {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() {
-        delete probe;
-        probe = nullptr;
-        delete probeList;
-        probeList = nullptr;
-        windows::setModalRunner({});
-    }
+    void cleanup() { windows::setModalRunner({}); }
 
     void allMenusAndEntries() {
         TestHome home;
@@ -228,16 +223,16 @@ private slots:
     void openModelessAtCorner() {
         TestHome home;
         ShellWindows w(home);
-        Tfrmmain::OpenOptions o{Tfrmmain::Show::Modeless, Tfrmmain::Place::Corner};
-        ProbeWindow* first = frmmain->open(probe, o);
+        windows::OpenOptions o{windows::Show::Modeless, windows::Place::Corner};
+        ProbeWindow* first = windows::open<ProbeWindow>(o);
         QVERIFY(first->isVisible());
         QCOMPARE(first->pos(), frmmain->image1Corner());
-        QVERIFY(frmlogin->se->holds(first));
+        QVERIFY(app::skin().holds(first));
         first->edit->setText("kept");
         first->move(5, 5);
         first->hide();
         int prepared = 0;
-        ProbeWindow* second = frmmain->open(probe, o, [&](ProbeWindow*) { ++prepared; });
+        ProbeWindow* second = windows::open<ProbeWindow>(o, [&](ProbeWindow*) { ++prepared; });
         QCOMPARE(second, first);
         QCOMPARE(prepared, 1);
         QCOMPARE(second->pos(), frmmain->image1Corner());
@@ -251,15 +246,15 @@ private slots:
         int runs = 0;
         windows::setModalRunner([&](QDialog* d) {
             ++runs;
-            QCOMPARE(d, static_cast<QDialog*>(probe));
+            QCOMPARE(d, static_cast<QDialog*>(windows::existing<ProbeWindow>()));
             QVERIFY(d->isVisible());
             d->accept();
         });
-        frmmain->open(probe);
+        ProbeWindow* probe = windows::open<ProbeWindow>();
         QCOMPARE(runs, 1);
         QVERIFY(!probe->isVisible());
         // A window made elsewhere is not handed to the skin engine again, and placed as asked.
-        frmmain->present(probe, false, {Tfrmmain::Show::Modal, Tfrmmain::Place::ScreenOrigin});
+        windows::present(probe, false, {windows::Show::Modal, windows::Place::ScreenOrigin});
         QCOMPARE(runs, 2);
         QCOMPARE(probe->pos(), QPoint(0, 0));
     }
@@ -360,27 +355,47 @@ private slots:
         QCOMPARE(home.messages.shown.first().kind, msg::Kind::Information);
     }
 
-    // The helpers later windows are opened with: a list on its own query, a new row.
-    void listAndNewRowOpeners() {
+    // A subsystem's entries, registered by name, open through the main window: a list on its
+    // own query (a today list) and the add window on a new row (新增读者).
+    void registeredEntriesOpen() {
         TestHome home;
         home.createDm();
         dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期]) values ('R1','甲',?)",
                                 {QDate::currentDate().toString("yyyy-MM-dd")});
         ShellWindows w(home);
+        entries::add("actTodayReaders", [] {
+            const mainlists::ListQuery q = mainlists::today("actTodayReaders", QDate::currentDate());
+            windows::open<ProbeList>({}, [&q](ProbeList* l) {
+                l->ADOQuery1->close();
+                l->ADOQuery1->open(q.sql, q.params);
+                l->setWindowTitle(q.caption);
+            });
+        });
+        entries::add("actAddReader", [] {
+            ProbeList* list = windows::instance<ProbeList>();
+            mainlists::prepareNewRow(*list->ADOQuery1, mainlists::NewRow::Reader, QDate::currentDate());
+            windows::open<ProbeWindow>({}, [](ProbeWindow* add) {
+                add->setWindowTitle(mainlists::newRowCaption(mainlists::NewRow::Reader));
+                add->edit->setEnabled(false);
+            });
+        });
         QString seenCaption;
         int seenRows = -1;
         windows::setModalRunner([&](QDialog* d) {
             seenCaption = d->windowTitle();
             if (auto* l = dynamic_cast<ProbeList*>(d)) seenRows = l->ADOQuery1->recordCount();
         });
-        frmmain->showList(probeList, mainlists::today("actTodayReaders", QDate::currentDate()));
+        QVERIFY(frmmain->isConnected("actTodayReaders"));
+        frmmain->entry("actTodayReaders")->trigger();
         QCOMPARE(seenRows, 1);
         QVERIFY(seenCaption.endsWith(QStringLiteral("】 办证读者")));
-        frmmain->addNewRow(probeList, probe, mainlists::NewRow::Reader, [](ProbeWindow* add) { add->edit->setEnabled(false); });
+        emit frmmain->pictureButtons()[8]->clicked();  // 新增读者 F9
         QCOMPARE(seenCaption, QStringLiteral("添加新读者"));
-        QVERIFY(!probe->edit->isEnabled());
-        QCOMPARE(probeList->ADOQuery1->state(), DataSet::State::Insert);
-        QCOMPARE(probeList->ADOQuery1->text("读者状态"), QStringLiteral("正常"));
+        QVERIFY(!windows::existing<ProbeWindow>()->edit->isEnabled());
+        ProbeList* list = windows::existing<ProbeList>();
+        QCOMPARE(list->ADOQuery1->state(), DataSet::State::Insert);
+        QCOMPARE(list->ADOQuery1->text("读者状态"), QStringLiteral("正常"));
+        QVERIFY(home.messages.shown.isEmpty());
     }
 
     void newRowPresets_data() {

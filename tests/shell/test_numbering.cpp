@@ -109,6 +109,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, books.take());
     }
 
+    // Another workstation draws numbers while the rules window is open: saving a new prefix
+    // must not put the counter back, or the next book would get a number already issued.
+    void rulesWindowKeepsNumbersDrawnMeanwhile() {
+        TestHome home;
+        home.createDm();
+        TfrmSetNumLength w;
+        w.show();
+        {
+            Connection other("workstation-2");
+            other.openSqlite(paths::file("excel/excel.cab"));
+            Numbering n(other, Numbering::Kind::Book);
+            QCOMPARE(n.take(), QString("00000001"));
+            QCOMPARE(n.take(), QString("00000002"));
+        }
+        w.findChild<QLineEdit*>("Edit2")->setText("TS");
+        w.findChild<QPushButton*>("BitBtn1")->click();
+        QCOMPARE(home.messages.last(), QString("保存成功！"));
+        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek(), QString("TS000003"));
+    }
+
     // The rules window: checks in order, per kind, and the save.
     void windowChecks_data() {
         QTest::addColumn<int>("edit");  // 1-based edit to change

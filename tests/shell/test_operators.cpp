@@ -7,14 +7,16 @@
 
 #include "shell/DataSet.h"
 #include "shell/ModiPassDlg.h"
-#include "shell/OperatorLogin.h"
+#include "shell/storage/OperatorLogin.h"
 #include "shell/NameDlg.h"
-#include "shell/Operators.h"
+#include "shell/storage/Operators.h"
 #include "shell/PasswordHash.h"
 #include "shell/dmdal.h"
 #include "shell/setmanDlg.h"
 #include "shell/yyDayDlg.h"
 #include "support/FindChild.h"
+#include "shell/App.h"
+#include "shell/Session.h"
 #include "support/TestHome.h"
 
 class TestOperators : public QObject {
@@ -193,7 +195,7 @@ private slots:
         // Two operators may bear one name; both take the new password.
         dm->ADOConnection1.exec("insert into [管理员] ([用户名],[密码]) values ('admin',?)", {password::hash("other")});
         TfrmModiPass w;
-        w.OperatorName = name;
+        app::session().logIn(name, Rights::all());
         w.show();
         QCOMPARE(child<QLineEdit>(w, "Edit1")->text(), name);
         QVERIFY(child<QLineEdit>(w, "Edit1")->isReadOnly());

@@ -73,8 +73,7 @@ private slots:
     }
     void cleanup() {
         windows::setModalRunner({});
-        delete frmReportDesign;
-        frmReportDesign = nullptr;
+        delete windows::existing<TfrmReportDesign>();
         delete home;
         home = nullptr;
     }

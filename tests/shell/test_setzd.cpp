@@ -12,6 +12,9 @@
 #include "shell/dmdal.h"
 #include "shell/setzdDlg.h"
 #include "support/FindChild.h"
+#include "shell/App.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
 #include "support/TestHome.h"
 
 class TestSetZd : public QObject {
@@ -66,8 +69,8 @@ private slots:
         w.nodeClicked(root);
         QVERIFY(!w.dataSet()->isActive());
 
-        dm->SoftType = "单位";
-        dm->BranchGroupLabel = "单位部门";
+        app::settings().valuesForTest().SoftType = "单位";
+        app::settings().valuesForTest().BranchGroupLabel = "单位部门";
         w.hide();
         w.show();
         QVERIFY(node(w, "单位部门"));

@@ -13,6 +13,9 @@
 #include "shell/sysSetDlg.h"
 #include "support/FindChild.h"
 #include "support/ShellWindows.h"
+#include "shell/App.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
 #include "support/TestHome.h"
 
 class TestSysSet : public QObject {
@@ -27,8 +30,15 @@ class TestSysSet : public QObject {
         else if (auto* s = qobject_cast<QSpinBox*>(w)) s->findChild<QLineEdit*>()->setText(text);
     }
 
+    // What a new start's login reads from the database.
+    static SettingValues loginValues() {
+        Settings s;
+        s.readLoginValues(&dm->ADOConnection1);
+        return s.values();
+    }
+
 private slots:
-    void init() { KindColumns = kindcolumns::defaultText(); }
+    void init() { app::settings().valuesForTest().KindColumns = kindcolumns::defaultText(); }
 
     void kindColumns_data() {
         QTest::addColumn<QString>("text");
@@ -81,9 +91,9 @@ private slots:
         QCOMPARE(home.messages.shown[0].kind, msg::Kind::Warning);
         QVERIFY(w.isVisible());
         QCOMPARE(param("还书").toInt(), 1);
-        QCOMPARE(KindColumns, kindcolumns::defaultText());
-        QCOMPARE(dm->Chongfu, 0);
-        QVERIFY(!dm->ini()->contains("setnet/chongfu"));
+        QCOMPARE(app::settings()->KindColumns, kindcolumns::defaultText());
+        QCOMPARE(app::settings()->Chongfu, 0);
+        QVERIFY(!app::settings().hasIniKey("setnet", "chongfu"));
     }
 
     void saveRefreshesCachedValues() {
@@ -93,7 +103,7 @@ private slots:
         TfrmsysSet w;
         w.show();
         QCOMPARE(child<QLineEdit>(w, "Edit5")->text(), QString("书籍名称,出版社名,作者信息,标准ISBN"));
-        QCOMPARE(child<QLineEdit>(w, "Edit6")->text(), dm->Backup);
+        QCOMPARE(child<QLineEdit>(w, "Edit6")->text(), app::settings()->Backup);
         QVERIFY(child<QRadioButton>(w, "RadioButton7")->isChecked());
         // Ticking 作者信息, then ISBN, builds the title columns in the boxes' order.
         child<QCheckBox>(w, "CheckBox4")->click();
@@ -125,21 +135,21 @@ private slots:
         QCOMPARE(param("分页记录").toInt(), 30);
         QCOMPARE(param("显示超期").toString(), QString("是"));
         // Refreshed at once
-        QCOMPARE(frmlogin->ReturnMode, 2);
-        QCOMPARE(KindColumns, QString("作者信息,标准ISBN"));
-        QCOMPARE(dm->OneLend, 0);
-        QCOMPARE(dm->Chongfu, 1);
-        QCOMPARE(dm->Auto, 1);
-        QCOMPARE(dm->Hh, 0);
-        QCOMPARE(dm->Ss, 0);
-        QCOMPARE(dm->Fenleishu, 4);
-        QCOMPARE(dm->SoftType, QString("单位"));
-        QCOMPARE(dm->BranchGroupLabel, QString("单位部门"));
-        QCOMPARE(dm->Backup, home.file("bk"));
+        QCOMPARE(app::settings()->ReturnMode, 2);
+        QCOMPARE(app::settings()->KindColumns, QString("作者信息,标准ISBN"));
+        QCOMPARE(app::settings()->OneLend, 0);
+        QCOMPARE(app::settings()->Chongfu, 1);
+        QCOMPARE(app::settings()->Auto, 1);
+        QCOMPARE(app::settings()->Hh, 0);
+        QCOMPARE(app::settings()->Ss, 0);
+        QCOMPARE(app::settings()->Fenleishu, 4);
+        QCOMPARE(app::settings()->SoftType, QString("单位"));
+        QCOMPARE(app::settings()->BranchGroupLabel, QString("单位部门"));
+        QCOMPARE(app::settings()->Backup, home.file("bk"));
         // Waiting for the next start
-        QCOMPARE(frmlogin->OneToOne, 1);
-        QCOMPARE(frmlogin->ValidPeriod, 3);
-        QCOMPARE(frmlogin->ShowOverdue, QString("否"));
+        QCOMPARE(app::settings()->OneToOne, 1);
+        QCOMPARE(app::settings()->ValidPeriod, 3);
+        QCOMPARE(app::settings()->ShowOverdue, QString("否"));
         // The settings file, read as a new start would
         QSettings ini(home.file("set_ini/init_ini.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value("setnet/onelend").toInt(), 0);
@@ -148,11 +158,11 @@ private slots:
         QCOMPARE(ini.value("setnet/hh").toInt(), 0);
         QCOMPARE(ini.value("setnet/ss").toInt(), 0);
         QCOMPARE(ini.value("setnet/backup").toString(), home.file("bk"));
-        const LoginSettings next = readLoginSettings(dm->ADOConnection1);
-        QCOMPARE(next.oneToOne, 0);
-        QCOMPARE(next.showOverdue, QString("是"));
-        QCOMPARE(next.validPeriod, 5);
-        QCOMPARE(next.kindColumns, QString("作者信息,标准ISBN"));
+        const SettingValues next = loginValues();
+        QCOMPARE(next.OneToOne, 0);
+        QCOMPARE(next.ShowOverdue, QString("是"));
+        QCOMPARE(next.ValidPeriod, 5);
+        QCOMPARE(next.KindColumns, QString("作者信息,标准ISBN"));
 
         // Showing again reloads the saved state.
         w.show();
@@ -168,10 +178,10 @@ private slots:
         TfrmsysSet w;
         w.show();
         child<QCheckBox>(w, "CheckBox5")->click();
-        QVERIFY(dm->ini()->value("OpenCard/IsOpenCard").toBool());
+        QVERIFY((app::settings().iniText("OpenCard", "IsOpenCard") == "true"));
         child<QPushButton>(w, "BitBtn2")->click();  // closed without saving
         QVERIFY(home.messages.shown.isEmpty());
-        QVERIFY(dm->ini()->value("OpenCard/IsOpenCard").toBool());
+        QVERIFY((app::settings().iniText("OpenCard", "IsOpenCard") == "true"));
         w.show();
         QVERIFY(child<QCheckBox>(w, "CheckBox5")->isChecked());
     }
@@ -181,9 +191,9 @@ private slots:
         TestHome home;
         home.createDm();
         dm->ADOConnection1.exec("update [参数设置] set [种类条件]=?", {"[书籍名称], 出版社名"});
-        QCOMPARE(readLoginSettings(dm->ADOConnection1).kindColumns, QString("书籍名称,出版社名"));
+        QCOMPARE(loginValues().KindColumns, QString("书籍名称,出版社名"));
         dm->ADOConnection1.exec("update [参数设置] set [种类条件]=?", {"书籍名称) union select [密码] from [管理员] --"});
-        QCOMPARE(readLoginSettings(dm->ADOConnection1).kindColumns, kindcolumns::defaultText());
+        QCOMPARE(loginValues().KindColumns, kindcolumns::defaultText());
     }
 
     void olderDatabaseFallsBack() {
@@ -191,10 +201,10 @@ private slots:
         home.createDm();
         dm->ADOConnection1.exec("alter table [参数设置] drop column [种类条件]");
         dm->ADOConnection1.exec("alter table [参数设置] drop column [还书]");
-        const LoginSettings s = readLoginSettings(dm->ADOConnection1);
-        QCOMPARE(s.kindColumns, QString("书籍名称,出版社名,作者信息,标准ISBN"));
-        QCOMPARE(s.returnMode, 1);
-        QCOMPARE(s.validPeriod, 3);
+        const SettingValues s = loginValues();
+        QCOMPARE(s.KindColumns, QString("书籍名称,出版社名,作者信息,标准ISBN"));
+        QCOMPARE(s.ReturnMode, 1);
+        QCOMPARE(s.ValidPeriod, 3);
         TfrmsysSet w;
         w.show();
         QCOMPARE(child<QLineEdit>(w, "Edit5")->text(), QString("[书籍名称],[标准ISBN],[作者信息],[出版社名]"));

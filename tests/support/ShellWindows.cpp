@@ -4,7 +4,6 @@
 #include <QLineEdit>
 
 #include "shell/ProgramMain.h"
-#include "shell/exitDlg.h"
 #include "shell/dmdal.h"
 #include "shell/loginDlg.h"
 #include "shell/mainDlg.h"
@@ -17,11 +16,7 @@ ShellWindows::ShellWindows(TestHome& home, bool doLogin) {
     if (doLogin) login(QStringLiteral("admin"), QStringLiteral("52716"));
 }
 
-ShellWindows::~ShellWindows() {
-    delete frmExit;
-    frmExit = nullptr;
-    destroyStartupObjects();
-}
+ShellWindows::~ShellWindows() { destroyStartupObjects(); }
 
 bool ShellWindows::login(const QString& name, const QString& password) {
     frmlogin->ComboBox1->setEditText(name);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSettings>
 
+#include "shell/App.h"
 #include "shell/dmdal.h"
 
 MessageRecorder::MessageRecorder() {
@@ -27,6 +28,8 @@ TestHome::TestHome() {
     hadHome_ = qEnvironmentVariableIsSet("LIBRARY_HOME");
     oldHome_ = qgetenv("LIBRARY_HOME");
     qputenv("LIBRARY_HOME", dir_.path().toUtf8());
+    // A new program folder is a new run: settings and session start afresh.
+    app::reset();
     for (const char* d : {"set_ini", "excel", "database", "report", "photo", "bookpic", "skin", "backup"})
         QDir(dir_.path()).mkpath(QString::fromLatin1(d));
 }

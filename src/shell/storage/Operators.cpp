@@ -1,4 +1,4 @@
-#include "shell/Operators.h"
+#include "shell/storage/Operators.h"
 
 #include "shell/Db.h"
 #include "shell/PasswordHash.h"

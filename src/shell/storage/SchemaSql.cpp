@@ -1,4 +1,4 @@
-#include "shell/SchemaSql.h"
+#include "shell/storage/SchemaSql.h"
 
 #include <QStringList>
 

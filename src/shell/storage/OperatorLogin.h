@@ -2,24 +2,11 @@
 // The check of an operator's login against the operator table 管理员, and the rights the
 // operator gets: the 25 right flags of the table (schema::rightFlags()).
 
-#include <QSet>
 #include <QString>
 
+#include "shell/Session.h"
+
 class Connection;
-
-// The right flags an operator holds.
-class Rights {
-public:
-    Rights() = default;
-    static Rights all();
-    void grant(const QString& flag) { flags_.insert(flag); }
-    // An empty flag means "open to every operator".
-    bool has(const QString& flag) const { return flag.isEmpty() || flags_.contains(flag); }
-    int count() const { return static_cast<int>(flags_.size()); }
-
-private:
-    QSet<QString> flags_;
-};
 
 struct LoginResult {
     enum Outcome { Accepted, EmptyName, WrongPassword, NoDatabase };

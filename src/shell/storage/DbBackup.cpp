@@ -1,4 +1,6 @@
-#include "shell/DbBackup.h"
+#include "shell/App.h"
+#include "shell/Settings.h"
+#include "shell/storage/DbBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +59,8 @@ void copyTo(const Connection& c, const QString& target, const QString& catalogue
 bool exitBackup() {
     if (!dm) return false;
     try {
-        copyTo(dm->ADOConnection1, exitFile(dm->ADOConnection1, dm->Backup, QDate::currentDate()), dm->ServerCatalogue);
+        const SettingValues& v = app::settings().values();
+        copyTo(dm->ADOConnection1, exitFile(dm->ADOConnection1, v.Backup, QDate::currentDate()), v.ServerCatalogue);
         return true;
     } catch (const DbError&) {
         return false;

@@ -1,4 +1,4 @@
-#include "shell/MainLists.h"
+#include "shell/storage/MainLists.h"
 
 #include "shell/DataSet.h"
 
@@ -59,8 +59,7 @@ void prepareNewRow(DataSet& ds, NewRow kind, const QDate& day) {
     ds.close();
     switch (kind) {
     case NewRow::Book:
-        ds.setTable(QStringLiteral("书籍资料"));
-        ds.open(QStringLiteral("select * from [书籍资料] where [ID]=0"));
+        ds.openTable(QStringLiteral("书籍资料"), QStringLiteral("[ID]=0"));
         ds.append();
         ds.setValue(QStringLiteral("入库时间"), day);
         ds.setValue(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
@@ -68,8 +67,7 @@ void prepareNewRow(DataSet& ds, NewRow kind, const QDate& day) {
         ds.setValue(QStringLiteral("馆内剩余"), 1);
         break;
     case NewRow::Periodical:
-        ds.setTable(QStringLiteral("期刊资料"));
-        ds.open(QStringLiteral("select * from [期刊资料] where [期刊编号]=?"), {QStringLiteral("0")});
+        ds.openTable(QStringLiteral("期刊资料"), QStringLiteral("[期刊编号]=?"), {QStringLiteral("0")});
         ds.append();
         ds.setValue(QStringLiteral("入库时间"), day);
         ds.setValue(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
@@ -77,8 +75,7 @@ void prepareNewRow(DataSet& ds, NewRow kind, const QDate& day) {
         ds.setValue(QStringLiteral("馆内剩余"), 1);
         break;
     case NewRow::Reader:
-        ds.setTable(QStringLiteral("读者资料"));
-        ds.open(QStringLiteral("select * from [读者资料] where [读者编号]=?"), {QStringLiteral("0")});
+        ds.openTable(QStringLiteral("读者资料"), QStringLiteral("[读者编号]=?"), {QStringLiteral("0")});
         ds.append();
         ds.setValue(QStringLiteral("办证日期"), day);
         ds.setValue(QStringLiteral("读者状态"), QStringLiteral("正常"));

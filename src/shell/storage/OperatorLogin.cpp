@@ -1,14 +1,8 @@
-#include "shell/OperatorLogin.h"
+#include "shell/storage/OperatorLogin.h"
 
 #include "shell/Db.h"
 #include "shell/PasswordHash.h"
 #include "shell/Schema.h"
-
-Rights Rights::all() {
-    Rights r;
-    for (const auto& f : schema::rightFlags()) r.grant(f);
-    return r;
-}
 
 QString LoginResult::message() const {
     switch (outcome) {

@@ -1,0 +1,7 @@
+#include "catalogue/CatalogueEntries.h"
+
+namespace catalogue {
+
+void registerEntries() {}
+
+}  // namespace catalogue

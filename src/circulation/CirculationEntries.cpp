@@ -1,0 +1,7 @@
+#include "circulation/CirculationEntries.h"
+
+namespace circulation {
+
+void registerEntries() {}
+
+}  // namespace circulation

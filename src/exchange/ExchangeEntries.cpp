@@ -1,0 +1,7 @@
+#include "exchange/ExchangeEntries.h"
+
+namespace exchange {
+
+void registerEntries() {}
+
+}  // namespace exchange

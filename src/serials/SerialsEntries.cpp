@@ -1,0 +1,7 @@
+#include "serials/SerialsEntries.h"
+
+namespace serials {
+
+void registerEntries() {}
+
+}  // namespace serials

@@ -1,0 +1,15 @@
+#pragma once
+// Reservations (读者预定) as the start-up sees them: the ones whose 终止日期 lies before today
+// are purged and their books put back on the shelf.
+
+#include <QDate>
+
+class Connection;
+
+namespace reservations {
+
+// Sets the books of reservations that ended before `today` back to "在馆" and deletes those
+// reservations, together or not at all. Throws DbError (nothing changed).
+void purgeExpired(const Connection& c, const QDate& today);
+
+}  // namespace reservations
