@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "shell/AppPaths.h"
+#include "shell/storage/DbBackup.h"
 #include "shell/PasswordHash.h"
 #include "shell/Schema.h"
 #include "shell/storage/SchemaSql.h"
@@ -14,7 +15,9 @@
 #include "shell/App.h"
 #include "shell/Session.h"
 #include "shell/Settings.h"
+#include "support/FilePermissions.h"
 #include "support/TestHome.h"
+#include <sys/stat.h>
 
 class TestDataModule : public QObject {
     Q_OBJECT
@@ -202,6 +205,107 @@ private slots:
         QVERIFY(c.columnsOf("书籍资料").contains("书籍流水"));
         QCOMPARE(c.scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B1'").toString(), QString("旧书"));
         QCOMPARE(c.scalar("select count(*) from [管理员]").toInt(), 0);  // an upgrade seeds nothing
+    }
+
+    // A file whose books share a number (also numbers differing only in letter case) cannot
+    // get the unique index of 书籍编号: the librarian is told which numbers clash, the file
+    // keeps its version, tables and rows, and start-up goes on as for a failed connection.
+    void upgradeRefusedForClashingNumbers_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("clash");
+        QTest::newRow("older, same number") << 0 << QStringList{"B1", "B2", "B1"} << "B1、B1";
+        QTest::newRow("older, differing in case") << 0 << QStringList{"ab7", "B2", "AB7", "B3", "Ab7", "b3"}
+                                                  << "ab7、AB7、Ab7；B3、b3";
+        QTest::newRow("this version, index lost") << schema::currentVersion() << QStringList{"C1", "c1"} << "C1、c1";
+    }
+    void upgradeRefusedForClashingNumbers() {
+        QFETCH(int, version);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, clash);
+        TestHome home;
+        const QString file = home.file("excel/excel.cab");
+        auto snapshot = [&file] {
+            Connection c("look");
+            c.openSqlite(file);
+            QStringList out{QString::number(schema::fileVersion(c))};
+            for (const auto& r : c.rows("select type, name, sql from sqlite_master order by name"))
+                out << asText(r[0]) + " " + asText(r[1]) + " " + asText(r[2]);
+            for (const auto& r : c.rows("select ID, [书籍编号] from [书籍资料] order by ID")) out << asText(r[0]) + "=" + asText(r[1]);
+            return out;
+        };
+        {
+            // Every table but 公告栏, no index.
+            Connection c("old");
+            c.openSqlite(file);
+            for (const auto& t : schema::tables())
+                if (t.name != "公告栏") c.exec(schema::createTableSql(t, c.dialect()));
+            for (const auto& n : numbers) c.exec("insert into [书籍资料] ([书籍编号]) values (?)", {n});
+            c.exec(QString("PRAGMA user_version = %1").arg(version));
+        }
+        const QStringList before = snapshot();
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(),
+                 QStringList{"数据库连接错误！\n数据库不能升级到本版本：【书籍资料】中有重复的书籍编号：" + clash +
+                             "。请先修改这些重复的书籍编号；数据库文件没有改动。"});
+        QCOMPARE(home.messages.shown.first().kind, msg::Kind::Error);
+        QVERIFY(!d->ADOConnection1.isOpen());
+        home.destroyDm();
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A file of this version that lost a table, a column and an index (an outside tool, a
+    // partial restore) gets them back at start-up, its rows kept.
+    void thisVersionRepaired() {
+        TestHome home;
+        home.createDm()->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('X1')");
+        home.destroyDm();
+        {
+            Connection c("damage");
+            c.openSqlite(home.file("excel/excel.cab"));
+            c.exec("drop table [公告栏]");
+            c.exec("drop index [ix_书籍资料_书籍编号]");
+            c.exec("alter table [书籍资料] drop column [书籍流水]");
+        }
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(), QStringList{});
+        const Connection& c = d->ADOConnection1;
+        QVERIFY(c.tableExists("公告栏"));
+        QVERIFY(c.columnsOf("书籍资料").contains("书籍流水"));
+        QCOMPARE(c.scalar("select count(*) from sqlite_master where type='index' and name='ix_书籍资料_书籍编号'").toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [书籍资料] ([书籍编号]) values ('x1')"));
+        QCOMPARE(schema::fileVersion(c), schema::currentVersion());
+        // A whole file opens without a write: nothing is missing.
+        home.destroyDm();
+        const QByteArray untouched = [&] {
+            QFile f(home.file("excel/excel.cab"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        home.createDm();
+        home.destroyDm();
+        QFile f(home.file("excel/excel.cab"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), untouched);
+    }
+
+    // The database, its journal files, the settings file and backups hold operator hashes and
+    // server passwords: they are created readable by their owner only.
+    void secretsReadableByOwnerOnly() {
+        const mode_t oldMask = umask(022);
+        TestHome home;
+        home.removeIni();
+        QFile::remove(home.file("excel/excel.cab"));
+        Tdm* d = home.createDm();
+        QVERIFY(app::settings().writeIni({{"setnet", "softtype", "学校"}}));
+        d->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('M1')");
+        QVERIFY(dbbackup::exitBackup());
+        dbbackup::copyTo(d->ADOConnection1, home.file("menu.db"), {});
+        const QString exitCopy = dbbackup::exitFile(d->ADOConnection1, home.file("backup"), QDate::currentDate());
+        for (const QString& f : {home.file("excel/excel.cab"), home.file("excel/excel.cab-wal"), home.file("excel/excel.cab-shm"),
+                                 home.file("set_ini/init_ini.ini"), exitCopy, home.file("menu.db")})
+            QVERIFY2(modeOf(f) == 0600, qPrintable(f + QString(" has mode %1").arg(modeOf(f), 0, 8)));
+        umask(oldMask);
     }
 
     void purgeExpiredReservations() {

@@ -15,7 +15,9 @@
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/yulan2Dlg.h"
+#include "support/FilePermissions.h"
 #include "support/TestHome.h"
+#include <sys/stat.h>
 #include "support/ToolRun.h"
 
 using gridexport::Format;
@@ -108,6 +110,22 @@ private slots:
         QVERIFY(!sheet.contains("读者类型"));
         // Nothing but the four files is left in the folder.
         QCOMPARE(QDir(home->path()).entryList({"导出*", ".export*"}, QDir::Files | QDir::Hidden).size(), 4);
+    }
+
+    // Exports are ordinary files, all four formats alike: a new one gets the mode every new
+    // file of the user gets; a replaced one keeps the mode it had.
+    void exportsHaveOrdinaryPermissions() {
+        const mode_t oldMask = umask(022);
+        const auto table = gridexport::fromGrid(grid);
+        for (Format f : {Format::Excel, Format::Word, Format::Text, Format::Web}) {
+            const QString path = gridexport::targetName(home->file("mode"), f);
+            QCOMPARE(gridexport::write(path, f, table), QString());
+            QCOMPARE(modeOf(path), 0644);
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+            QCOMPARE(gridexport::write(path, f, table), QString());
+            QCOMPARE(modeOf(path), 0640);
+        }
+        umask(oldMask);
     }
 
     // The replace question: No keeps the old file, Yes replaces it.

@@ -1,6 +1,9 @@
 #include "shell/storage/SchemaSql.h"
 
+#include <QPair>
+#include <QSet>
 #include <QStringList>
+#include <QVector>
 
 #include "shell/Db.h"
 #include "shell/PasswordHash.h"
@@ -70,38 +73,129 @@ QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion) {
 
 int fileVersion(const Connection& c) { return c.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
 
+namespace {
+
+// What an existing file lacks of the current schema.
+struct Missing {
+    QVector<const Table*> tables;
+    QVector<QPair<const Table*, const Column*>> columns;
+    QVector<QPair<const Table*, const Index*>> indexes;  // on tables the file has
+    bool isEmpty() const { return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty(); }
+};
+
+Missing missingParts(const Connection& c) {
+    Missing m;
+    QSet<QString> indexes;
+    for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type='index'")))
+        indexes.insert(asText(r[0]).toLower());
+    for (const auto& t : tables()) {
+        if (!c.tableExists(t.name)) {
+            m.tables << &t;
+            continue;
+        }
+        const QStringList existing = c.columnsOf(t.name);
+        for (const auto& col : t.columns)
+            if (!existing.contains(col.name, Qt::CaseInsensitive)) m.columns << qMakePair(&t, &col);
+        for (const auto& i : t.indexes)
+            if (!indexes.contains(i.name.toLower())) m.indexes << qMakePair(&t, &i);
+    }
+    return m;
+}
+
+// The rows that keep a unique index from being created: for each group of equal values
+// (equal as the columns compare, so letter case counts only where the column says so), the
+// values as stored, in the order of the rows, joined with "、". At most `limit` + 1 groups;
+// empty when the index can be created.
+QStringList clashes(const Connection& c, const Table& t, const Index& i, int limit) {
+    QStringList cols, notNull, sameAs;
+    for (const auto& name : i.columns) {
+        const QString col = Dialect::ident(name);
+        cols << col;
+        notNull << col + QStringLiteral(" is not null");
+        sameAs << QStringLiteral("%1=(select %1 from %2 where rowid=?)").arg(col, Dialect::ident(t.name));
+    }
+    const QString table = Dialect::ident(t.name);
+    const auto groups = c.rows(QStringLiteral("select min(rowid) from %1 where %2 group by %3 having count(*)>1 order by 1 limit %4")
+                                   .arg(table, notNull.join(QStringLiteral(" and ")), cols.join(QLatin1Char(',')))
+                                   .arg(limit + 1));
+    QStringList out;
+    for (const auto& g : groups) {
+        Params first;
+        for (int k = 0; k < i.columns.size(); ++k) first << g[0];
+        QStringList values;
+        for (const auto& r : c.rows(QStringLiteral("select %1 from %2 where %3 order by rowid")
+                                        .arg(cols.join(QStringLiteral("||'/'||")), table, sameAs.join(QStringLiteral(" and "))),
+                                    first))
+            values << asText(r[0]);
+        out << values.join(QStringLiteral("、"));
+    }
+    return out;
+}
+
+// Refuses an upgrade that a unique index would stop half-way, saying which values clash.
+void checkUniqueIndexes(const Connection& c, const Missing& m) {
+    constexpr int kShown = 10;
+    for (const auto& [t, i] : m.indexes) {
+        if (!i->unique) continue;
+        const QStringList existing = c.columnsOf(t->name);
+        bool haveAll = true;
+        for (const auto& col : i->columns) haveAll = haveAll && existing.contains(col, Qt::CaseInsensitive);
+        if (!haveAll) continue;  // a column added now holds no values yet
+        QStringList groups = clashes(c, *t, *i, kShown);
+        if (groups.isEmpty()) continue;
+        const bool more = groups.size() > kShown;
+        if (more) groups.removeLast();
+        throw DbError(QStringLiteral("数据库不能升级到本版本：【%1】中有重复的%2：%3%4。请先修改这些重复的%2；数据库文件没有改动。")
+                          .arg(t->name, i->columns.join(QLatin1Char('+')), groups.join(QStringLiteral("；")),
+                               more ? QStringLiteral("……") : QString()),
+                      {}, DbError::Kind::Upgrade);
+    }
+}
+
+}  // namespace
+
 void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     const int target = currentVersion();
     const int have = fileVersion(c);
-    if (have >= target) return;
+    // A file of a newer program is left as it is.
+    if (have > target) return;
     const Dialect& d = c.dialect();
     // A file without tables is new; one with tables and version 0 was made before versions
     // were kept and is brought up to date like any older file.
     const bool isNew = c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'")).toInt() == 0;
-
-    Transaction tx(c);
     if (isNew) {
+        Transaction tx(c);
         for (const auto& t : tables()) {
             c.exec(createTableSql(t, d));
             for (const auto& s : createIndexSql(t, d)) c.exec(s);
         }
         seed(c, seeds);
-    } else {
-        for (const auto& t : tables()) {
-            if (!c.tableExists(t.name)) {
-                c.exec(createTableSql(t, d));
-                for (const auto& s : createIndexSql(t, d)) c.exec(s);
-                continue;
-            }
-            const QStringList existing = c.columnsOf(t.name);
-            for (const auto& col : t.columns) {
-                if (existing.contains(col.name, Qt::CaseInsensitive)) continue;
-                c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Dialect::ident(t.name), columnSql(col, d, true)));
-            }
-            for (const auto& s : createIndexSql(t, d, 0)) c.exec(s);
-        }
+        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
+        tx.commit();
+        return;
     }
-    c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
+
+    // An older file, or one of this version that lost a table, a column or an index (an
+    // outside tool, a partial restore): add what is missing. Nothing is written when nothing
+    // is missing, so a read-only file of this version still opens.
+    if (missingParts(c).isEmpty() && have == target) return;
+    Transaction tx(c);
+    // Looked at again under the write lock: another program may have mended it meanwhile.
+    const Missing m = missingParts(c);
+    checkUniqueIndexes(c, m);
+    for (const Table* t : m.tables) {
+        c.exec(createTableSql(*t, d));
+        for (const auto& s : createIndexSql(*t, d)) c.exec(s);
+    }
+    for (const auto& [t, col] : m.columns)
+        c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Dialect::ident(t->name), columnSql(*col, d, true)));
+    for (const auto& [t, i] : m.indexes) {
+        Table one;
+        one.name = t->name;
+        one.indexes = {*i};
+        for (const auto& s : createIndexSql(one, d)) c.exec(s);
+    }
+    if (have != target) c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
     tx.commit();
 }
 
