@@ -69,6 +69,7 @@ public:
     bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
 
     // The value of a field of the current row (the edit buffer while editing).
+    // Money fields (money columns of the table, or fields named like one) hold a Money.
     QVariant value(const QString& field) const;
     QString text(const QString& field) const { return asText(value(field)); }
     int integer(const QString& field) const { return value(field).toInt(); }
@@ -76,6 +77,8 @@ public:
     Row rowAt(int row) const { return rows_.row(row); }
 
     // Sets a field of the current row; a browsing dataset enters the edit state first.
+    // A money field takes a Money, a number of yuan or typed text ("25.8"; empty = NULL) and
+    // holds a Money; text that is no amount throws DbError and leaves the field as it was.
     void setValue(const QString& field, const QVariant& v);
 
     void append();
@@ -113,6 +116,8 @@ private:
     QString keyField() const;
     void reloadRow(int row, const QVariant& key);
     void applySort();
+    bool isMoneyField(const QString& field) const;
+    QVariant readMoney(const QVariant& v) const;
 
     const Connection* conn_ = nullptr;
     QString sql_;

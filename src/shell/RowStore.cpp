@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shell/Money.h"
+
 namespace {
 
 enum Tag : char {
@@ -16,6 +18,7 @@ enum Tag : char {
     Utf16Text,   // varint length in characters, two bytes a character
     Bytes,       // varint length, the bytes
     Other,       // varint index into the values kept beside the rows
+    Cents,       // a Money: zigzag varint of its cents
 };
 
 void putVarint(QByteArray& out, quint64 v) {
@@ -52,6 +55,7 @@ void skip(const char*& p) {
     case Null:
     case Int:
     case LongLong:
+    case Cents:
     case Other: getVarint(p); break;
     case Double: p += 8; break;
     case Latin1Text:
@@ -120,6 +124,11 @@ QByteArray RowStore::pack(const Row& r) {
             break;
         }
         default:
+            if (v.metaType() == QMetaType::fromType<Money>()) {
+                out.append(char(Cents));
+                putVarint(out, zigzag(v.value<Money>().cents()));
+                break;
+            }
             out.append(char(Other));
             putVarint(out, quint64(others_.size()));
             others_.push_back(v);
@@ -162,6 +171,7 @@ QVariant readCell(const char*& p, const QVector<QVariant>& others) {
         p += n;
         return QByteArray(p - n, n);
     }
+    case Cents: return QVariant::fromValue(Money::fromCents(unzigzag(getVarint(p))));
     case Other: return others[qsizetype(getVarint(p))];
     default: return {};
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The rows of a dataset in a compact form: each row is one block of bytes holding its cells
 // one after another (a type tag, then the value: integers as varints, texts of Latin-1 letters
-// one byte a character, other texts in UTF-16, bytes as they are). A page of 100,000 wide rows
-// takes a fraction of what one QVariant per cell would take; cells become QVariants again
-// only when they are read. Values of other types (dates, money, ...) are kept beside the
-// rows as they are.
+// one byte a character, other texts in UTF-16, money as its cents, bytes as they are). A page
+// of 100,000 wide rows takes a fraction of what one QVariant per cell would take; cells become
+// QVariants again only when they are read. Values of other types (dates, ...) are kept beside
+// the rows as they are.
 
 #include <QByteArray>
 #include <QVariant>
