@@ -10,7 +10,7 @@
 
 namespace biglibrary {
 
-constexpr int kDataVersion = 1;
+constexpr int kDataVersion = 2;
 constexpr int kBooks = 1000000;
 constexpr int kReaders = 20000;
 constexpr int kLoans = 30000;
