@@ -7,6 +7,9 @@
 #include "catalogue/ShowPicDlg.h"
 #include "catalogue/bookTypeDlg.h"
 #include "catalogue/booktypeslDlg.h"
+#include "catalogue/bookZLDlg.h"
+#include "catalogue/bookZxDlg.h"
+#include "catalogue/bookZxManDlg.h"
 #include "catalogue/chubansheDlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
@@ -20,6 +23,21 @@ void registerEntries() {
     // From the main window the publisher list maintains; it picks nothing.
     entries::add(QStringLiteral("actChubanshe"),
                  [] { windows::open<Tfrmchubanshe>({}, [](Tfrmchubanshe* w) { w->setPicking(false); }); });
+
+    // Withdrawal and restore; the category statistics.
+    entries::add(QStringLiteral("actBookZx"),
+                 [] { windows::open<TfrmbookZx>({windows::Show::Modal, windows::Place::Corner}); });
+    auto openRegister = [](bool management) {
+        windows::open<TfrmBookZxMan>({}, [management](TfrmBookZxMan* w) {
+            w->setManagement(management);
+            w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        });
+    };
+    entries::add(QStringLiteral("actBookZxMan"), [openRegister] { openRegister(true); });
+    entries::add(QStringLiteral("actBookZxFind"), [openRegister] { openRegister(false); });
+    entries::add(QStringLiteral("actBookZL"), [] {
+        windows::open<TfrmBookZL>({}, [](TfrmBookZL* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+    });
 
     entries::addStartupWindow(StartupSlot::TfrmbookType, [] { windows::instance<TfrmbookType>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddBookType, [] { windows::instance<TfrmAddBookType>(); });
