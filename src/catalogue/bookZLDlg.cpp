@@ -85,6 +85,8 @@ void TfrmBookZL::BitBtn1Click() {
     try {
         bookstats::runCategoryStatistics(c, o);
         ADOQuery1->openTable(kTable);
+        if (!widthSet_) DBGridEh1->setFieldWidth(QStringLiteral("书籍类型"), 240);  // the class names in full
+        widthSet_ = true;
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }

@@ -28,4 +28,7 @@ public:
 
     // The day both pickers start at.
     static QDate firstDay();
+
+private:
+    bool widthSet_ = false;
 };
