@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "circulation/SmsAccount.h"
+#include "shell/App.h"
 #include "shell/Messages.h"
+#include "shell/Session.h"
 
 namespace sms {
 
@@ -71,7 +73,13 @@ qint64 request(QWidget* parent, const std::function<qint64(const GatewayClient&)
     return reply;
 }
 
+bool maySend() { return app::session().OperatorRights.has(QStringLiteral("短信发送")); }
+
 std::optional<Tally> sendNotices(QWidget* parent, const Connection& c, const QVector<Notice>& notices) {
+    if (!maySend()) {
+        msg::warn(QStringLiteral("您没有发送短信的权限！"), parent);
+        return std::nullopt;
+    }
     const Account account = readAccount(c);
     Tally tally;
     if (!notices.isEmpty()) {

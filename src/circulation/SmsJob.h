@@ -35,12 +35,16 @@ void runJob(QWidget* parent, const QString& text, int steps, const Work& work,
 qint64 request(QWidget* parent, const std::function<qint64(const GatewayClient&)>& call,
                const GatewayConfig& config = gatewayConfig());
 
+// True when the operator holds the right 短信发送, which sending to readers needs.
+bool maySend();
+
 struct Notice {
     QString mobile;
     QString content;
 };
 
-// Reads the SMS account and posts one batch-send per notice, in order: a reply ≥ 0 counts as
+// Reads the SMS account and posts one batch-send per notice, in order (an operator without
+// the right 短信发送 is refused with a message and nothing is posted): a reply ≥ 0 counts as
 // sent, a negative one as failed. Afterwards the tally is shown in a plain message and
 // returned. A failure (network, time-out, a reply that is not a number) ends the sending at
 // once: its message is shown instead of the tally, the notices posted before stay sent, and

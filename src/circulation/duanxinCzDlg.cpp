@@ -17,6 +17,7 @@ TfrmDuanxinCz::TfrmDuanxinCz(QWidget* parent) : FormDialog(parent) {
     cardNumber = ui::named<QLineEdit>(nullptr, "Edit4");
     cardPassword = ui::named<QLineEdit>(nullptr, "Edit1");
     for (QLineEdit* e : {password, cardNumber, cardPassword}) e->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* e : {user, password, cardNumber, cardPassword}) e->setMinimumWidth(200);
     auto* box = new QGroupBox(QStringLiteral("短信帐号充值"));
     auto* form = new QFormLayout(box);
     form->addRow(QStringLiteral("用 户 名："), user);

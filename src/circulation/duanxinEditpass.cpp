@@ -20,6 +20,7 @@ TfrmDuanxinEditpass::TfrmDuanxinEditpass(QWidget* parent) : FormDialog(parent) {
     newPassword = ui::named<QLineEdit>(nullptr, "Edit4");
     confirmation = ui::named<QLineEdit>(nullptr, "Edit1");
     for (QLineEdit* e : {oldPassword, newPassword, confirmation}) e->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* e : {user, oldPassword, newPassword, confirmation}) e->setMinimumWidth(200);
     auto* box = new QGroupBox(QStringLiteral("短信帐号"));
     auto* form = new QFormLayout(box);
     form->addRow(QStringLiteral("用 户 名："), user);

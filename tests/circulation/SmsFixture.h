@@ -17,6 +17,8 @@
 #include <QUrl>
 
 #include "circulation/SmsAccount.h"
+#include "shell/App.h"
+#include "shell/Session.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -100,6 +102,7 @@ struct SmsHome {
         home.setIni("sms", "gateway", gateway.address());
         home.setIni("sms", "timeout", timeoutSeconds);
         home.createDm();
+        app::session().logIn(QStringLiteral("admin"), Rights::all());
         sms::saveAccount(dm->ADOConnection1, QStringLiteral("corp1"), QStringLiteral("p&ss=1"));
     }
 };

@@ -16,6 +16,7 @@
 #include "circulation/SmsGateway.h"
 #include "circulation/SmsJob.h"
 #include "shell/App.h"
+#include "shell/Session.h"
 #include "shell/Settings.h"
 #include "shell/storage/SystemTables.h"
 #include "support/FilePermissions.h"
@@ -107,6 +108,15 @@ private slots:
         s.home.messages.clear();
         QVERIFY(sms::sendNotices(nullptr, dm->ADOConnection1, {}));
         QCOMPARE(s.home.messages.texts(), QStringList{"发送成功：0条，发送失败：0条。"});
+        QCOMPARE(s.gateway.requests.size(), 3);
+
+        // An operator without the right 短信发送 sends nothing.
+        Rights others;
+        others.grant("系统查询");
+        app::session().logIn("clerk", others);
+        s.home.messages.clear();
+        QVERIFY(!sms::sendNotices(nullptr, dm->ADOConnection1, notices));
+        QCOMPARE(s.home.messages.texts(), QStringList{"您没有发送短信的权限！"});
         QCOMPARE(s.gateway.requests.size(), 3);
     }
 
