@@ -45,7 +45,7 @@ GatewayConfig gatewayConfig() {
     c.address = parseGatewayAddress(s.iniText(kSection, QStringLiteral("gateway")));
     const QString ns = s.iniText(kSection, QStringLiteral("namespace")).trimmed();
     if (!ns.isEmpty()) c.soapNamespace = ns;
-    c.timeoutMs = qMax(1, s.iniInt(kSection, QStringLiteral("timeout"), 30)) * 1000;
+    c.timeoutMs = qBound(1, s.iniInt(kSection, QStringLiteral("timeout"), 30), 3600) * 1000;
     return c;
 }
 

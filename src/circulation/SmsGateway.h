@@ -8,7 +8,7 @@
 //   gateway    the provider's address; an address typed without a scheme is reached over
 //              HTTPS, whose certificate is checked (no exception is ever made)
 //   namespace  the namespace the provider's SOAP service declares (default http://tempuri.org/)
-//   timeout    seconds one request may take before it counts as failed (default 30)
+//   timeout    seconds one request may take before it counts as failed (default 30, 1 to 3600)
 //
 // The client blocks until the reply is in, so it runs on a worker thread (SmsJob.h); each
 // request has an HTTP client of its own, without proxy, with the header Accept-Language "utf-8".
