@@ -48,6 +48,7 @@ TfrmDuanXinMain::TfrmDuanXinMain(QWidget* parent) : FormDialog(parent) {
     readerPicker = ui::named<QToolButton>(nullptr, "SpeedButton5");
     readerPicker->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     readerPicker->setToolTip(QStringLiteral("选择读者"));
+    readerPicker->setEnabled(false);  // opens the reader picker once that window is part of the program
     lookUpButton = ui::named<QToolButton>(nullptr, "SpeedButton1");
     lookUpButton->hide();
     connect(lookUpButton, &QToolButton::clicked, this, &TfrmDuanXinMain::lookUpReader);
