@@ -15,12 +15,14 @@
 #include "catalogue/SelBookDlg.h"
 #include "catalogue/bookZxDlg.h"
 #include "catalogue/storage/Withdrawals.h"
+#include "shell/App.h"
 #include "shell/DataSet.h"
 #include "shell/DataSetModel.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
+#include "shell/Session.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/findDlg.h"
@@ -99,7 +101,7 @@ TfrmBookZxMan::TfrmBookZxMan(QWidget* parent) : FormDialog(parent) {
     QFrame* afterWithdraw = separator();
     bar->addWidget(afterWithdraw);
     QToolButton* restore = tool("ToolButton2", QStringLiteral("单个上架"), QStyle::SP_ArrowUp, &TfrmBookZxMan::ToolButton2Click);
-    tool("ToolButton3", QStringLiteral("批量上架"), QStyle::SP_FileDialogToParent, &TfrmBookZxMan::ToolButton3Click);
+    batchButton_ = tool("ToolButton3", QStringLiteral("批量上架"), QStyle::SP_FileDialogToParent, &TfrmBookZxMan::ToolButton3Click);
     bar->addWidget(separator());
     QToolButton* remove = tool("ToolButton4", QStringLiteral("删除记录"), QStyle::SP_DialogDiscardButton, &TfrmBookZxMan::ToolButton4Click);
     QToolButton* removeAll = tool("ToolButton5", QStringLiteral("删除全部"), QStyle::SP_DialogResetButton, &TfrmBookZxMan::ToolButton5Click);
@@ -166,7 +168,14 @@ void TfrmBookZxMan::done(int r) {
 void TfrmBookZxMan::setManagement(bool on) {
     management_ = on;
     for (QWidget* w : managementOnly_) w->setVisible(on);
+    batchButton_->setVisible(mayRestore());
     DBGridEh1->setEditable(on);
+}
+
+bool TfrmBookZxMan::mayRestore() const {
+    // The query mode is open to every operator who may query; putting books back on the
+    // shelf from it needs the right of withdrawals.
+    return management_ || app::session().OperatorRights.has(QStringLiteral("书籍注销"));
 }
 
 void TfrmBookZxMan::FormShow() {
@@ -221,7 +230,7 @@ void TfrmBookZxMan::ToolButton2Click() {
 }
 
 void TfrmBookZxMan::ToolButton3Click() {
-    if (!postPending() || !ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!mayRestore() || !postPending() || !ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定把当前显示的所有书籍都上架吗？"), this)) return;
     QVector<int> ids;
     const int key = ADOQuery1->fieldIndex(QStringLiteral("ID"));

@@ -2,7 +2,8 @@
 // "书籍注销管理": the register of withdrawn books (书籍注销) with quick and advanced search, print,
 // export and the column chooser. In management it also withdraws books, deletes register rows
 // and edits the date, reason and remark of a row; in query mode it only lists. In both modes
-// the books shown can be put back on the shelf ("批量上架"); management also puts back one.
+// the books shown can be put back on the shelf ("批量上架"; in query mode only by an operator
+// holding the right 书籍注销); management also puts back one.
 
 #include <QList>
 
@@ -53,6 +54,9 @@ private:
     template <typename F>
     bool guarded(F&& work);
 
+    bool mayRestore() const;
+
     QList<QWidget*> managementOnly_;
+    QToolButton* batchButton_;
     bool management_ = true;
 };

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "catalogue/CatalogueEntries.h"
+#include "catalogue/SelBookLdDlg.h"
 #include "catalogue/bookZxDlg.h"
 #include "catalogue/bookZxManDlg.h"
 #include "catalogue/storage/Withdrawals.h"
@@ -195,8 +196,25 @@ private slots:
         TestHome home;
         home.createDm();
         addBook("A1", "甲", "在馆", 1, 1);
+        addBook("A2", "乙", "在馆", 1, 1);
         TfrmbookZx w;
         w.show();
+        // 查找 picks a book and looks it up; a cancelled pick leaves the book shown.
+        windows::setModalRunner([](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelBookLd*>(d);
+            QVERIFY(picker);
+            picker->dataSet()->locate("书籍编号", "A2");
+            picker->findChild<QToolButton*>("SpeedButton1")->click();
+        });
+        child<QPushButton>(w, "BitBtn5")->click();
+        QCOMPARE(w.bookNumber->text(), QString("A2"));
+        QCOMPARE(w.bookFields[0]->text(), QString("乙"));
+        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        child<QPushButton>(w, "BitBtn5")->click();
+        QCOMPARE(w.bookFields[0]->text(), QString("乙"));
+        windows::setModalRunner({});
+        db().exec("delete from [书籍资料] where [书籍编号]='A2'");
+
         lookUp(w, "A1");
         QCOMPARE(w.bookFields[0]->text(), QString("甲"));
         lookUp(w, "A1' or '1'='1");
@@ -261,8 +279,17 @@ private slots:
             withdrawFromRegister(n, "旧");
         }
         TfrmBookZxMan man;
-        man.setManagement(false);  // offered in query mode too
+        // In query mode only an operator who may withdraw books puts them back.
+        Rights queryOnly;
+        queryOnly.grant("系统查询");
+        app::session().logIn("查询员", queryOnly);
+        man.setManagement(false);
         man.show();
+        QVERIFY(!tool(man, "ToolButton3")->isVisibleTo(&man));
+        tool(man, "ToolButton3")->click();
+        QVERIFY(home.messages.shown.isEmpty());
+        app::session().logIn("馆员", Rights::all());
+        man.setManagement(false);
         QVERIFY(tool(man, "ToolButton3")->isVisibleTo(&man));
         man.searchText->setText("数据结构");
         QTest::keyClick(man.searchText, Qt::Key_Return);
