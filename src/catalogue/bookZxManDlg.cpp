@@ -87,7 +87,7 @@ TfrmBookZxMan::TfrmBookZxMan(QWidget* parent) : FormDialog(parent) {
 
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
-    auto tool = [&](const char* name, const QString& text, QStyle::StandardPixmap icon, void (TfrmBookZxMan::*slot)()) {
+    auto tool = [&](const char* name, const QString& text, QStyle::StandardPixmap icon, auto slot) {
         QToolButton* b = bookpicker::pictureButton(name, text, icon, this);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(24, 24));
@@ -114,13 +114,7 @@ TfrmBookZxMan::TfrmBookZxMan(QWidget* parent) : FormDialog(parent) {
     tool("ToolButton9", QStringLiteral("导出数据"), QStyle::SP_DialogSaveButton, &TfrmBookZxMan::ToolButton9Click);
     tool("ToolButton10", QStringLiteral("报表打印"), QStyle::SP_ComputerIcon, &TfrmBookZxMan::ToolButton10Click);
     bar->addWidget(separator());
-    QToolButton* quit = bookpicker::pictureButton("ToolButton11", QStringLiteral("退出操作"), QStyle::SP_DialogCloseButton, this);
-    quit->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    quit->setIconSize(QSize(24, 24));
-    quit->setAutoRaise(true);
-    quit->setMinimumWidth(64);
-    connect(quit, &QToolButton::clicked, this, &QDialog::reject);
-    bar->addWidget(quit);
+    tool("ToolButton11", QStringLiteral("退出操作"), QStyle::SP_DialogCloseButton, &QDialog::reject);
     bar->addStretch();
     // The management commands and the separators that go with them.
     managementOnly_ = {withdraw, afterWithdraw, restore, remove, removeAll, afterDelete};
