@@ -628,29 +628,45 @@ bool Tfrmmain::changeBackground(const QString& file) {
         msg::warn(QStringLiteral("无法打开这个图片文件！"));
         return false;
     }
+    Settings& settings = app::settings();
+    const QString before = settings->PicturePath;
     const QString target = paths::file(QStringLiteral("photo/") + name);
-    if (QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
+    const bool copy = QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath();
+    // The copy waits beside its place until the settings file has taken the new name: a
+    // setting that cannot be written leaves the folder and the window as they were.
+    const QString part = target + QStringLiteral(".part");
+    if (copy) {
         QDir().mkpath(QFileInfo(target).absolutePath());
-        const QString part = target + QStringLiteral(".part");
         QFile::remove(part);
-        if (!QFile::copy(file, part) || (QFile::exists(target) && !QFile::remove(target)) ||
-            !QFile::rename(part, target)) {
+        if (!QFile::copy(file, part)) {
             QFile::remove(part);
             msg::warn(QStringLiteral("背景图片无法保存到 photo 文件夹！"));
             return false;
         }
     }
+    if (!settings.savePicturePath(name)) {
+        QFile::remove(part);
+        msg::error(Settings::notWrittenMessage());
+        return false;
+    }
+    if (copy && ((QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(part, target))) {
+        QFile::remove(part);
+        settings.savePicturePath(before);
+        msg::warn(QStringLiteral("背景图片无法保存到 photo 文件夹！"));
+        return false;
+    }
     Image1->setPixmap(QPixmap::fromImage(img));
-    app::settings().savePicturePath(name);
     return true;
 }
 
 void Tfrmmain::selectSkin(const QString& file) {
-    const bool none = file == QStringLiteral("无");
-    app::settings().saveSkin(file);
+    if (!app::settings().saveSkin(file)) {
+        msg::error(Settings::notWrittenMessage());
+        return;
+    }
     SkinEngine& se = app::skin();
     se.setActive(false);
-    if (none) return;
+    if (file == QStringLiteral("无")) return;
     se.setSkinFile(SkinEngine::skinPath(file));
     se.setActive(true);
 }

@@ -54,6 +54,12 @@ void TestHome::writeIni(const QByteArray& text) {
 
 void TestHome::removeIni() { QFile::remove(file(QStringLiteral("set_ini/init_ini.ini"))); }
 
+void TestHome::makeIniUnwritable() {
+    const QString ini = file(QStringLiteral("set_ini/init_ini.ini"));
+    QFile::remove(ini);
+    QDir().mkpath(ini);
+}
+
 Tdm* TestHome::createDm() {
     destroyDm();
     dm = new Tdm();
