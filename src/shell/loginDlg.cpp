@@ -19,6 +19,7 @@
 #include "shell/Devices.h"
 #include "shell/GridLayouts.h"
 #include "shell/Messages.h"
+#include "shell/Pictures.h"
 #include "shell/Session.h"
 #include "shell/Settings.h"
 #include "shell/SkinEngine.h"
@@ -78,8 +79,8 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
     Image4 = new ClickLabel(Image3);
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(248, 256, 88, 32);
-    Image1->setPicture(paths::file(QStringLiteral("photo/login.png")), QStringLiteral("登录"));
-    Image4->setPicture(paths::file(QStringLiteral("photo/cancel.png")), QStringLiteral("取消"));
+    Image1->setPicture(pictures::path(pictures::loginButton()), QStringLiteral("登录"));
+    Image4->setPicture(pictures::path(pictures::cancelButton()), QStringLiteral("取消"));
 
     // The buttons carry the same actions but stay hidden: Enter and Esc trigger nothing.
     BitBtn1 = new QPushButton(QStringLiteral("登录(&E)"), this);
@@ -109,7 +110,7 @@ void Tfrmlogin::FormCreate() {
     devices::LoadIdCardApi();
 
     const int tc = app::settings()->Tc;
-    const QPixmap banner(paths::file(tc == 1 ? QStringLiteral("photo/tsgtopoem.jpg") : QStringLiteral("photo/tsgtop.jpg")));
+    const QPixmap banner(pictures::path(pictures::loginBanner(tc)));
     if (!banner.isNull()) Image3->setPixmap(banner);
 
     const QString skin = app::settings().iniText(QStringLiteral("skin"), QStringLiteral("s"), QStringLiteral("无"));

@@ -28,6 +28,7 @@
 #include "shell/storage/DbBackup.h"
 #include "shell/Entries.h"
 #include "shell/Messages.h"
+#include "shell/Pictures.h"
 #include "shell/Session.h"
 #include "shell/Settings.h"
 #include "shell/SkinEngine.h"
@@ -391,7 +392,7 @@ void Tfrmmain::buildPanels() {
     Image2 = new QLabel(Panel1);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setScaledContents(true);
-    Image2->setPixmap(QPixmap(paths::file(QStringLiteral("photo/mainbanner.jpg"))));
+    Image2->setPixmap(QPixmap(pictures::path(pictures::mainBanner())));
     auto* top = new QHBoxLayout(Panel1);
     top->setContentsMargins(4, 2, 4, 2);
     top->setSpacing(0);
@@ -405,7 +406,7 @@ void Tfrmmain::buildPanels() {
         b->setObjectName(QStringLiteral("TopButton%1").arg(++n));
         b->setProperty("Tag", 9999);
         b->setText(u(caption));
-        b->setIcon(QIcon(paths::file(QStringLiteral("photo/top%1.png").arg(n, 2, 10, QLatin1Char('0')))));
+        b->setIcon(QIcon(pictures::path(pictures::topButton(n))));
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         // Wide screens give each button its natural width; at 1024 pixels all sixteen still fit.
@@ -454,7 +455,7 @@ void Tfrmmain::buildPanels() {
     Image3 = new QLabel(Panel2);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setScaledContents(true);
-    Image3->setPixmap(QPixmap(paths::file(QStringLiteral("photo/side.jpg"))));
+    Image3->setPixmap(QPixmap(pictures::path(pictures::sidePicture())));
     auto* left = new QVBoxLayout(Panel2);
     left->setContentsMargins(14, 10, 14, 10);
     left->setSpacing(2);
@@ -470,7 +471,7 @@ void Tfrmmain::buildPanels() {
         b->setObjectName(QStringLiteral("PicButton%1").arg(i + 1));
         b->setProperty("Tag", 9999);
         b->setText(a->text() + QStringLiteral("  F%1").arg(i + 1));
-        b->setIcon(QIcon(paths::file(QStringLiteral("photo/f%1.png").arg(i + 1, 2, 10, QLatin1Char('0')))));
+        b->setIcon(QIcon(pictures::path(pictures::pictureButton(i + 1))));
         b->setIconSize(QSize(28, 28));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -605,9 +606,9 @@ void Tfrmmain::showEvent(QShowEvent* e) {
 void Tfrmmain::loadBackground() {
     const QString name = app::settings()->PicturePath;
     QPixmap p;
-    if (!name.isEmpty() && paths::isSafeFileName(name)) p.load(paths::file(QStringLiteral("photo/") + name));
+    if (!name.isEmpty() && paths::isSafeFileName(name)) p.load(pictures::path(name));
     // Without a picture of its own the window shows the installed background.
-    if (p.isNull()) p.load(paths::file(QStringLiteral("photo/back.jpg")));
+    if (p.isNull()) p.load(pictures::path(pictures::defaultBackground()));
     Image1->setPixmap(p);
 }
 
@@ -623,14 +624,16 @@ void Tfrmmain::FormShow() {
 
 bool Tfrmmain::changeBackground(const QString& file) {
     const QImage img(file);
-    const QString name = QFileInfo(file).fileName();
-    if (img.isNull() || !paths::isSafeFileName(name)) {
+    const QString chosen = QFileInfo(file).fileName();
+    if (img.isNull() || !paths::isSafeFileName(chosen)) {
         msg::warn(QStringLiteral("无法打开这个图片文件！"));
         return false;
     }
     Settings& settings = app::settings();
     const QString before = settings->PicturePath;
-    const QString target = paths::file(QStringLiteral("photo/") + name);
+    // The program's own pictures keep theirs: a chosen login.png is kept as 背景-login.png.
+    const QString name = pictures::backgroundName(chosen);
+    const QString target = pictures::path(name);
     const bool copy = QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath();
     // The copy waits beside its place until the settings file has taken the new name: a
     // setting that cannot be written leaves the folder and the window as they were.

@@ -311,6 +311,35 @@ private slots:
         QCOMPARE(home.messages.shown.size(), 1);
     }
 
+    // A chosen picture named like one the program installed (the login button's) is kept
+    // under a name of its own: the program's pictures stay as installed.
+    void backgroundNeverReplacesInstalledPictures() {
+        TestHome home;
+        home.installData();
+        ShellWindows w(home);
+        QFile installed(home.file("photo/login.png"));
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        const QByteArray original = installed.readAll();
+        installed.close();
+        QTemporaryDir elsewhere;
+        for (const QString name : {"login.png", "LOGIN.png", "back.jpg"}) {
+            const QString src = elsewhere.filePath(name);
+            QImage img(40, 30, QImage::Format_RGB32);
+            img.fill(Qt::darkGreen);
+            QVERIFY(img.save(src, "PNG"));
+            frmmain->pictureChooser = [&] { return src; };
+            frmmain->entry("actBackground")->trigger();
+            const QString kept = iniValue(home, "picturepath/pathstr");
+            QVERIFY2(kept.compare(name, Qt::CaseInsensitive) != 0, qPrintable(kept));
+            QVERIFY(QFile::exists(home.file("photo/" + kept)));
+            QCOMPARE(frmmain->Image1->pixmap().size(), QSize(40, 30));
+        }
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QCOMPARE(installed.readAll(), original);
+        QVERIFY(!QImage(home.file("photo/back.jpg")).size().isEmpty());
+        QVERIFY(QImage(home.file("photo/back.jpg")).size() != QSize(40, 30));
+    }
+
     void showOverdueAtShowing_data() {
         QTest::addColumn<QString>("show");
         QTest::addColumn<int>("opened");
