@@ -106,9 +106,18 @@ void RowEditDialog::modifyClick() {
 
 void RowEditDialog::deleteClick() {
     if (!ds_->isActive() || ds_->recordCount() <= keepRows_) return;
+    try {
+        if (!mayDelete()) return;
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
     if (!msg::askNo(deleteQuestion_, this)) return;
     try {
+        Transaction tx(*ds_->connection());
+        if (!mayDelete()) return;  // another workstation may have changed the rows meanwhile
         ds_->remove();
+        tx.commit();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -118,9 +127,11 @@ void RowEditDialog::saveClick() {
     if (!ds_->isEditing()) return;
     binder_->store();
     try {
+        Transaction tx(*ds_->connection());
         if (!completeRow()) return;
         ds_->post();
         afterPost();
+        tx.commit();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

@@ -68,7 +68,10 @@ protected:
     // The new row's presets.
     virtual void prepareNew() {}
     // The checks and last values of a save; false (after a message) keeps the row editing.
+    // It runs in the save's transaction, so what it reads stays true until the row is posted.
     virtual bool completeRow() = 0;
+    // The check of a delete, before the question; false (after a message) keeps the row.
+    virtual bool mayDelete() { return true; }
     virtual void afterPost() {}
     virtual void editingChanged() {}
     void setEditing(bool on);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/DataSet.h"
+#include "shell/Db.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -20,6 +21,9 @@ namespace {
 const QString kStandIn = QStringLiteral("********");
 const QString kName = QStringLiteral("用户名");
 const QString kPassword = QStringLiteral("密码");
+// The right to the settings windows, this one among them: somebody must always keep it.
+const QString kSettingsRight = QStringLiteral("系统设置");
+QString noSettingsHolder() { return QStringLiteral("至少要有一个管理员拥有【系统设置】权限！"); }
 }  // namespace
 
 TfrmSetMan::TfrmSetMan(QWidget* parent)
@@ -97,18 +101,39 @@ void TfrmSetMan::passwordEdited(const QString& text) {
 }
 
 bool TfrmSetMan::completeRow() {
-    if (ds_->text(kName).trimmed().isEmpty()) {
+    const QString name = ds_->text(kName);
+    if (name.trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入用户名！"), this);
         DBEdit1->setFocus();
         return false;
     }
+    const Connection& c = *ds_->connection();
+    const QVariant id = ds_->value(QStringLiteral("ID"));
+    // The login takes names without the blanks around them.
+    if (const QString other = operators::nameDifferingOnlyByBlanks(c, name, id); !other.isEmpty()) {
+        msg::warn(QStringLiteral("用户名【%1】与管理员【%2】只差前后的空格，请换一个用户名！").arg(name, other), this);
+        DBEdit1->setFocus();
+        return false;
+    }
     const bool keepStored = passwordShown_ && !passwordTouched_;
-    if (keepStored) return true;
-    if (DBEdit2->text().trimmed().isEmpty()) {
+    if (!keepStored && DBEdit2->text().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入密码！"), this);
         DBEdit2->setFocus();
         return false;
     }
-    ds_->setValue(kPassword, operators::storedPassword(DBEdit2->text()));
+    if (ds_->integer(kSettingsRight) == 0 && !operators::othersHoldRight(c, kSettingsRight, id)) {
+        msg::warn(noSettingsHolder(), this);
+        return false;
+    }
+    if (!keepStored) ds_->setValue(kPassword, operators::storedPassword(DBEdit2->text()));
+    return true;
+}
+
+bool TfrmSetMan::mayDelete() {
+    const QVariant id = ds_->value(QStringLiteral("ID"));
+    if (ds_->integer(kSettingsRight) != 0 && !operators::othersHoldRight(*ds_->connection(), kSettingsRight, id)) {
+        msg::warn(noSettingsHolder(), this);
+        return false;
+    }
     return true;
 }

@@ -16,6 +16,7 @@ public:
 protected:
     void prepareNew() override;
     bool completeRow() override;
+    bool mayDelete() override;
     void editingChanged() override;
 
 private:

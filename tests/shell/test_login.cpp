@@ -51,7 +51,10 @@ private slots:
         QTest::newRow("admin") << "admin" << "52716" << "";
         QTest::newRow("password with blanks around") << "admin" << "  52716 " << "";
         QTest::newRow("name kept with its blanks") << "  馆员 " << "abc" << "";
-        QTest::newRow("name blanks not stored") << " admin" << "52716" << "密码输入错误！";
+        // Names count without the blanks around them; the name is kept as typed.
+        QTest::newRow("name with a blank before") << " admin" << "52716" << "";
+        QTest::newRow("name with a blank after") << "admin " << "52716" << "";
+        QTest::newRow("trimmed name of blanks-around operator") << "馆员" << "xyz" << "";
         QTest::newRow("other case") << "ADMIN" << "52716" << "密码输入错误！";
         QTest::newRow("password with more") << "admin" << "52716x" << "密码输入错误！";
         QTest::newRow("wrong password") << "admin" << "12345" << "密码输入错误！";
