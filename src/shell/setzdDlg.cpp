@@ -172,8 +172,9 @@ bool TfrmSetZd::SpeedButton2Click() {
     commitEditor();
     try {
         return postPending(true);
-    } catch (const DbError&) {
-        msg::warn(QStringLiteral("项目名称不能为空！"), this);
+    } catch (const DbError& e) {
+        // The database's own reason: the row stays for another try.
+        msg::error(e.message(), this);
         return false;
     }
 }
@@ -200,11 +201,13 @@ bool TfrmSetZd::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfrmSetZd::done(int r) {
-    // A pending row is saved on leaving; one that cannot be saved is dropped without a word.
+    // A pending row is saved on leaving; an empty one is dropped without a word. One the
+    // database refuses is dropped only when the librarian agrees, told why it was refused.
     try {
         commitEditor();
         if (!postPending(false)) ds_->cancel();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (!msg::askNo(QStringLiteral("这一行没有保存：%1\n关闭窗口将放弃这一行，是否关闭？").arg(e.message()), this)) return;
         ds_->cancel();
     }
     QDialog::done(r);
