@@ -715,7 +715,15 @@ void Tfrmmain::restoreFromMenu() {
 bool Tfrmmain::FormCloseQuery() {
     const QString choice = windows::open<TfrmExit>()->ExitChoice;
     if (choice == QStringLiteral("取消退出")) return false;
-    if (choice == QStringLiteral("备份退出") && !dbbackup::exitBackup()) msg::error(dbbackup::failureMessage());
+    if (choice == QStringLiteral("备份退出")) {
+        // A failed backup keeps the program open: the librarian may mend the folder and try
+        // again, or leave with 直接退出.
+        QString why;
+        if (!dbbackup::exitBackup(&why)) {
+            msg::error(dbbackup::exitFailureMessage(why), this);
+            return false;
+        }
+    }
     return true;
 }
 
