@@ -1,6 +1,7 @@
 #include "shell/loginDlg.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,6 +20,7 @@
 #include "shell/Devices.h"
 #include "shell/GridLayouts.h"
 #include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 #include "shell/Pictures.h"
 #include "shell/Session.h"
 #include "shell/Settings.h"
@@ -68,6 +70,13 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // the list stays empty: names are typed
     ComboBox1->setGeometry(196, 168, 170, 26);
 
+    userNameLabel = ui::named<QLabel>(Image3, "UserNameLabel", QStringLiteral("用户名："));
+    userNameLabel->setGeometry(110, 168, 80, 26);
+    userNameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    passwordLabel = ui::named<QLabel>(Image3, "PasswordLabel", QStringLiteral("密码："));
+    passwordLabel->setGeometry(110, 208, 80, 26);
+    passwordLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
     Edit1 = new QLineEdit(Image3);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEchoMode(QLineEdit::Password);
@@ -110,8 +119,13 @@ void Tfrmlogin::FormCreate() {
     devices::LoadIdCardApi();
 
     const int tc = app::settings()->Tc;
-    const QPixmap banner(pictures::path(pictures::loginBanner(tc)));
+    const QString bannerFile = pictures::path(pictures::loginBanner(tc));
+    const QPixmap banner(bannerFile);
+    // The captions of the two boxes are part of the banner: without it the window names them.
+    userNameLabel->setVisible(banner.isNull());
+    passwordLabel->setVisible(banner.isNull());
     if (!banner.isNull()) Image3->setPixmap(banner);
+    else msg::error(QStringLiteral("无法打开登录界面图片【%1】！").arg(QDir::toNativeSeparators(bannerFile)), this);
 
     const QString skin = app::settings().iniText(QStringLiteral("skin"), QStringLiteral("s"), QStringLiteral("无"));
     const QString path = SkinEngine::skinPath(skin);

@@ -41,6 +41,9 @@ public:
     AutoUpgrader* auAutoUpgrader1 = nullptr;
 
     QLabel* Image3 = nullptr;       // banner
+    // The captions of the two boxes, shown only when the banner (which carries them) is missing.
+    QLabel* userNameLabel = nullptr;
+    QLabel* passwordLabel = nullptr;
     QComboBox* ComboBox1 = nullptr; // user name
     QLineEdit* Edit1 = nullptr;     // password
     ClickLabel* Image1 = nullptr;   // 登录

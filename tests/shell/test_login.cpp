@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -163,6 +164,34 @@ private slots:
         QVERIFY(frmmain->menu("menuSysSet")->menuAction()->isVisible());
         QCOMPARE(frmmain->windowTitle(), QStringLiteral("实验中学图书馆"));
         QVERIFY(!frmlogin->Image3->pixmap().isNull());  // the banner of its kind
+    }
+
+    // A banner that cannot be loaded is reported, the window names its two boxes itself
+    // (their labels are part of the picture), and the skin still comes.
+    void missingBannerIsReported() {
+        TestHome home;
+        home.installData();
+        home.setIni("SetUserInfo", "tc", 0);
+        home.setIni("skin", "s", "mdd_spring.ssk");
+        QVERIFY(QFile::remove(home.file("photo/tsgtop.jpg")));
+        home.createDm();
+        ShellWindows w(home, false);
+        QCOMPARE(home.messages.shown.size(), 1);
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Error);
+        QVERIFY(home.messages.last().contains(QDir::toNativeSeparators(home.file("photo/tsgtop.jpg"))));
+        QStringList labels;
+        for (auto* l : frmlogin->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) labels << l->text();
+        QVERIFY2(labels.contains("用户名：") && labels.contains("密码："), qPrintable(labels.join('|')));
+        QVERIFY(frmlogin->se->active());
+        QVERIFY(w.login("admin", "52716"));
+
+        // With its banner the window shows no labels of its own.
+        TestHome other;
+        other.createDm();
+        ShellWindows again(other, false);
+        QVERIFY(other.messages.shown.isEmpty());
+        for (auto* l : frmlogin->findChildren<QLabel*>()) QVERIFY(!l->isVisible() || l->text() != "用户名：");
     }
 
     void cachedSettings() {
