@@ -29,6 +29,14 @@ QPushButton* button(const char* name, const QString& text, R* receiver, F slot) 
     return b;
 }
 
+// The same as the window's default button: Enter in any of its boxes presses it.
+template <typename R, typename F>
+QPushButton* defaultButton(const char* name, const QString& text, R* receiver, F slot) {
+    QPushButton* b = button(name, text, receiver, slot);
+    b->setDefault(true);
+    return b;
+}
+
 // The buttons right-aligned in a row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 

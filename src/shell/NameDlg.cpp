@@ -21,7 +21,7 @@ SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, s
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(label));
     row->addWidget(Edit1);
-    auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn1", QStringLiteral("保存(&E)"), this, &SysInfoFieldDlg::BitBtn1Click),
+    auto* buttons = dlgkit::buttonRow({dlgkit::defaultButton("BitBtn1", QStringLiteral("保存(&E)"), this, &SysInfoFieldDlg::BitBtn1Click),
                                        dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject)});
     auto* main = new QVBoxLayout(this);
     main->addLayout(row);

@@ -40,7 +40,7 @@ TfrmDaiLi::TfrmDaiLi(QWidget* parent) : FormDialog(parent) {
     form->addRow(CheckBox1);
     form->addRow(QStringLiteral("代理服务器地址："), Edit1);
     form->addRow(QStringLiteral("代理服务器端口："), Edit2);
-    auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn1", QStringLiteral("保存(&E)"), this, &TfrmDaiLi::BitBtn1Click),
+    auto* buttons = dlgkit::buttonRow({dlgkit::defaultButton("BitBtn1", QStringLiteral("保存(&E)"), this, &TfrmDaiLi::BitBtn1Click),
                                        dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject)});
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);

@@ -46,7 +46,7 @@ TfrmSetNumLength::TfrmSetNumLength(QWidget* parent) : FormDialog(parent) {
         main->addWidget(box);
     }
     auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn3", QStringLiteral("举例"), this, &TfrmSetNumLength::BitBtn3Click),
-                                       dlgkit::button("BitBtn1", QStringLiteral("保存"), this, &TfrmSetNumLength::BitBtn1Click),
+                                       dlgkit::defaultButton("BitBtn1", QStringLiteral("保存"), this, &TfrmSetNumLength::BitBtn1Click),
                                        dlgkit::button("BitBtn2", QStringLiteral("关闭"), this, &QDialog::reject)});
     main->addLayout(buttons);
 }

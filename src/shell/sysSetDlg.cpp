@@ -19,6 +19,7 @@
 
 #include "shell/App.h"
 #include "shell/Settings.h"
+#include "shell/storage/DbBackup.h"
 #include "shell/storage/SystemTables.h"
 #include "shell/DlgKit.h"
 #include "shell/NamedWidgets.h"
@@ -210,8 +211,7 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
     grid->addWidget(Edit2, 4, 0);
     grid->addWidget(Edit3, 4, 1);
 
-    auto* ok = dlgkit::button("BitBtn1", QStringLiteral("保存(&E)"), this, &TfrmsysSet::save);
-    ok->setDefault(true);
+    auto* ok = dlgkit::defaultButton("BitBtn1", QStringLiteral("保存(&E)"), this, &TfrmsysSet::save);
     auto* buttons = dlgkit::buttonRow({ok, dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject)});
 
     auto* main = new QVBoxLayout(this);
@@ -297,6 +297,13 @@ void TfrmsysSet::save() {
     if (!no.message.isEmpty()) {
         msg::warn(no.message, this);
         if (auto* w = findChild<QWidget*>(no.focus); w && !no.focus.isEmpty()) w->setFocus();
+        return;
+    }
+    // The exit backup's folder is made now, so that a folder that cannot be made is known
+    // before the first backup.
+    if (!dbbackup::makeFolder(f.backup.trimmed())) {
+        msg::warn(QStringLiteral("自动备份路径【%1】无法创建或写入，请重新选择！").arg(QDir::toNativeSeparators(f.backup.trimmed())), this);
+        Edit6->setFocus();
         return;
     }
     SystemParameters p;

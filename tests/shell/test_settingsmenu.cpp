@@ -55,6 +55,40 @@ private slots:
         if (entry == "actModiPass") QCOMPARE(user, QString("admin"));  // the logged-in operator
     }
 
+    // Enter in a box of the small settings windows saves, as their save button is the default.
+    void enterSaves_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("typed");  // objectName=text, the last box gets the Enter
+        QTest::addColumn<QString>("message");
+        QTest::newRow("library name") << "actLibraryName" << QStringList{"Edit1=市图书馆"} << "保存成功！";
+        QTest::newRow("reservation days") << "actYyDay" << QStringList{"Edit1=9"} << "保存成功！";
+        QTest::newRow("numbering") << "actSetNumLength" << QStringList{"Edit2=TS"} << "保存成功！";
+        QTest::newRow("proxy") << "actDaiLi" << QStringList{"Edit1="} << "保存成功！";
+        QTest::newRow("password") << "actModiPass" << QStringList{"Edit4=52716", "Edit2=n1", "Edit3=n1"} << "密码修改成功！";
+    }
+    void enterSaves() {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, message);
+        TestHome home;
+        ShellWindows shell(home);
+        home.messages.clear();
+        bool closed = false;
+        windows::setModalRunner([&](QDialog* d) {
+            QLineEdit* last = nullptr;
+            for (const QString& t : typed) {
+                last = child<QLineEdit>(*d, t.section('=', 0, 0));
+                last->setText(t.section('=', 1));
+            }
+            last->setFocus();
+            QTest::keyClick(last, Qt::Key_Return);
+            closed = !d->isVisible();
+        });
+        frmmain->entry(entry)->trigger();
+        QCOMPARE(home.messages.texts(), QStringList{message});
+        QCOMPARE(closed, entry != "actDaiLi");  // the proxy window stays open after a save
+    }
+
     // A settings file that cannot be written: every save path says so, and neither the run's
     // values nor what the window shows pretend that something was saved.
     void unwritableSettingsFileSavesNothing_data() {

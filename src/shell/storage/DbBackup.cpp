@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "shell/Db.h"
 #include "shell/dmdal.h"
@@ -54,6 +55,13 @@ void copyTo(const Connection& c, const QString& target, const QString& catalogue
         QFile::remove(part);
         throw DbError(QStringLiteral("无法写入备份文件"));
     }
+}
+
+bool makeFolder(const QString& folder) {
+    if (folder.trimmed().isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir()) return false;
+    // A folder's permission bits say little to a run as root or on a read-only mount: try it.
+    QTemporaryFile probe(folder + QStringLiteral("/backup-XXXXXX"));
+    return probe.open();
 }
 
 bool exitBackup(QString* why) {

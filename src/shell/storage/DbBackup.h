@@ -23,6 +23,9 @@ QString sqlServerStatement(const QString& catalogue);
 // copy is complete. `catalogue` names the SQL Server catalogue. Throws DbError.
 void copyTo(const Connection& c, const QString& target, const QString& catalogue);
 
+// Makes the backup folder when it is missing; true when it exists and takes files.
+bool makeFolder(const QString& folder);
+
 // The backup on exit into the backup folder of the settings; false when it failed, with
 // the reason in `why`.
 bool exitBackup(QString* why = nullptr);
