@@ -18,6 +18,7 @@
 
 #include "shell/DataSet.h"
 #include "shell/Messages.h"
+#include "shell/storage/ValueLists.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -198,14 +199,10 @@ void TfrmFindTy::ComboBox1Click() {
     ComboBox2->setCurrentIndex(line == Line::Text ? 0 : -1);
 
     ADOQuery2->close();
-    const QString sql = builder_.valueListSql(*f);
-    if (!sql.isEmpty()) {
-        ADOQuery2->setConnection(&dm->ADOConnection1);
-        try {
-            ADOQuery2->open(sql);
-        } catch (const DbError& err) {
-            msg::error(err.message(), this);
-        }
+    try {
+        if (dm) query::valuelists::open(*ADOQuery2, dm->ADOConnection1, builder_, *f);
+    } catch (const DbError& err) {
+        msg::error(err.message(), this);
     }
     ComboBox2->setFocus();
 }
