@@ -88,7 +88,7 @@ protected:
     DataSet* ds_;
     DataSetModel* model_;
     FieldBinder* binder_;
-    QTableView* DBGridEh1;
+    QTableView* rowList;  // DBGridEh1
     QList<QWidget*> editors_;  // enabled only while editing; the first gets the focus
     QPushButton* add_;
     QPushButton* modify_;

@@ -80,14 +80,14 @@ private slots:
             QCOMPARE(app::session().OperatorName, name);
             QVERIFY(!frmlogin->isVisible());
             QVERIFY(frmmain->isVisible());
-            QCOMPARE(frmmain->Label1->text(), QStringLiteral("操作员：  ") + name);
+            QCOMPARE(frmmain->operatorLabel->text(), QStringLiteral("操作员：  ") + name);
         } else {
             QCOMPARE(home.messages.texts(), QStringList{message});
             QCOMPARE(home.messages.shown.first().kind, msg::Kind::Warning);
             QVERIFY(frmlogin->isVisible());
             QVERIFY(!frmmain->isVisible());
-            QCOMPARE(frmlogin->ComboBox1->currentText(), name);  // both boxes keep their text
-            QCOMPARE(frmlogin->Edit1->text(), password);
+            QCOMPARE(frmlogin->userName->currentText(), name);  // both boxes keep their text
+            QCOMPARE(frmlogin->password->text(), password);
         }
     }
 
@@ -160,10 +160,10 @@ private slots:
         QCOMPARE(frmlogin->se->active(), shown);
         QCOMPARE(frmmain->menu("menuHelp")->menuAction()->isVisible(), shown);
         QCOMPARE(frmmain->menu("menuSkin")->menuAction()->isVisible(), shown);
-        QCOMPARE(frmmain->Panel4->isVisible(), shown);
+        QCOMPARE(frmmain->statusPanel->isVisible(), shown);
         QVERIFY(frmmain->menu("menuSysSet")->menuAction()->isVisible());
         QCOMPARE(frmmain->windowTitle(), QStringLiteral("实验中学图书馆"));
-        QVERIFY(!frmlogin->Image3->pixmap().isNull());  // the banner of its kind
+        QVERIFY(!frmlogin->banner->pixmap().isNull());  // the banner of its kind
     }
 
     // A banner that cannot be loaded is reported, the window names its two boxes itself
@@ -207,8 +207,8 @@ private slots:
         QCOMPARE(app::settings()->ValidPeriod, 5);
         QCOMPARE(app::settings()->ReturnMode, 2);
         QCOMPARE(app::settings()->KindColumns, QStringLiteral("书籍名称,作者信息"));
-        QCOMPARE(frmlogin->ComboBox1->count(), 0);
-        QVERIFY(frmlogin->Edit1->text().isEmpty());
+        QCOMPARE(frmlogin->userName->count(), 0);
+        QVERIFY(frmlogin->password->text().isEmpty());
     }
 
     // An older database without 种类条件 and 还书: the defaults, without a message.

@@ -244,7 +244,7 @@ private slots:
             QCOMPARE(w->findChild<QPrintPreviewWidget*>("frPreview1"), w->view());
             pages = w->pageCount();
             QStringList entries;
-            for (auto* a : w->PopupMenu1->actions())
+            for (auto* a : w->zoomMenu->actions())
                 if (!a->isSeparator()) entries << a->text();
             QCOMPARE(entries, QStringList({"200%", "150%", "100%", "75%", "50%", "25%", "10%", "一页", "双页"}));
             w->zoom("双页");
