@@ -3,11 +3,13 @@
 #include <QByteArray>
 
 DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(parent), ds_(ds) {
-    connect(ds, &DataSet::opened, this, [this] {
+    auto reset = [this] {
         beginResetModel();
         rebuild();
         endResetModel();
-    });
+    };
+    connect(ds, &DataSet::opened, this, reset);
+    connect(ds, &DataSet::reordered, this, reset);
     connect(ds, &DataSet::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
@@ -91,7 +93,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return asText(v);
     case Qt::EditRole: return v;
     case Qt::TextAlignmentRole:
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || isMoney(v))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default: return {};

@@ -125,8 +125,8 @@ void RowEditDialog::deleteClick() {
 
 void RowEditDialog::saveClick() {
     if (!ds_->isEditing()) return;
-    binder_->store();
     try {
+        binder_->store();
         Transaction tx(*ds_->connection());
         if (!completeRow()) return;
         ds_->post();

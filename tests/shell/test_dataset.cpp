@@ -1,13 +1,18 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 #include "shell/DataSet.h"
 #include "shell/DataSetModel.h"
 #include "shell/Dialect.h"
 #include "shell/FieldBinder.h"
+#include "shell/ListGrid.h"
+#include "shell/Money.h"
+#include "shell/RowStore.h"
 #include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
@@ -137,6 +142,108 @@ private slots:
         QCOMPARE(c().scalar("select [馆藏地] from [馆藏地]").toString(), QString("一楼"));
     }
 
+    // A price typed as text goes in as cents and comes back with two decimals; text that is no
+    // amount is refused and changes nothing.
+    void moneyFieldRoundTrip() {
+        DataSet ds(&c());
+        ds.openTable("书籍资料", "[书籍编号]=?", {"0"});
+        ds.append();
+        ds.setValue("书籍编号", "B1");
+        ds.setValue("书籍价格", "25.8");
+        ds.post();
+        QCOMPARE(c().rows("select [书籍价格], typeof([书籍价格]) from [书籍资料]").first(), (Row{2580, "integer"}));
+
+        ds.openTable("书籍资料");
+        QVERIFY(isMoney(ds.value("书籍价格")));
+        QCOMPARE(ds.text("书籍价格"), QString("25.80"));
+        for (const char* bad : {"12元", "0.125", "1 or 1=1"}) {
+            QVERIFY_THROWS_EXCEPTION(DbError, ds.setValue("书籍价格", QString(bad)));
+            QCOMPARE(ds.state(), DataSet::State::Browse);
+            QCOMPARE(ds.text("书籍价格"), QString("25.80"));
+        }
+        ds.setValue("书籍价格", " ");  // cleared: NULL, not 0
+        ds.post();
+        QVERIFY(c().scalar("select [书籍价格] from [书籍资料]").isNull());
+        ds.setValue("书籍价格", QVariant::fromValue(Money::fromCents(-5)));
+        ds.post();
+        QCOMPARE(c().scalar("select [书籍价格] from [书籍资料]").toLongLong(), -5LL);
+
+        // A money field of another table in a joined select is read as money too.
+        c().exec("insert into [读者资料] ([读者编号],[押金金额]) values ('R1',1250)");
+        c().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',1)");
+        DataSet loans(&c());
+        loans.setTable("书籍借阅清单");
+        loans.open("select * from [书籍借阅清单],[读者资料] where [读者索引]=[读者编号]");
+        QCOMPARE(loans.text("押金金额"), QString("12.50"));
+    }
+
+    // Entry boxes and grid cells edit money as text; a box holding no amount keeps its text and
+    // the save reports it.
+    void binderAndModelEditMoneyAsText() {
+        c().exec("insert into [读者资料] ([读者编号],[押金金额]) values ('R1',2580)");
+        DataSet ds(&c());
+        ds.openTable("读者资料");
+        QLineEdit deposit;
+        FieldBinder binder(&ds);
+        binder.bind(&deposit, "押金金额");
+        QCOMPARE(deposit.text(), QString("25.80"));
+
+        deposit.setFocus();
+        QTest::keyClicks(&deposit, "x");
+        QCOMPARE(deposit.text(), QString("25.80x"));
+        QCOMPARE(ds.text("押金金额"), QString("25.80"));
+        try {
+            binder.store();
+            QFAIL("text that is no amount was stored");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QString("押金金额必须是金额，例如 25.80！"));
+        }
+        deposit.setText("-3");
+        binder.store();
+        ds.post();
+        QCOMPARE(deposit.text(), QString("-3.00"));
+        QCOMPARE(c().scalar("select [押金金额] from [读者资料]").toLongLong(), -300LL);
+
+        DataSetModel model(&ds);
+        model.setEditable(true);
+        const QModelIndex cell = model.index(0, model.columnOf("押金金额"));
+        QCOMPARE(model.data(cell).toString(), QString("-3.00"));
+        QCOMPARE(model.data(cell, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!model.setData(cell, "三元"));
+        QVERIFY(model.setData(cell, "7.5"));
+        ds.post();
+        QCOMPARE(c().scalar("select [押金金额] from [读者资料]").toLongLong(), 750LL);
+    }
+
+    // Sums stay exact to the cent over 100,000 rows: in SQL, in a dataset and in a grid footer.
+    void moneySumsStayExact() {
+        const QString rows100k = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) ";
+        // 100,000 fines of 0.10, which a double adds up to 10000.000000018848.
+        c().exec(rows100k + "insert into [丢失罚款] ([读者编号],[罚款金额]) select 'R' || i, 10 from n");
+        double naive = 0;
+        for (int i = 0; i < 100000; ++i) naive += 0.1;
+        QVERIFY(naive != 10000.0);
+        QCOMPARE(sumMoney(c(), "select sum([罚款金额]) from [丢失罚款]").toString(), QString("10000.00"));
+
+        // Mixed top-ups and deductions from -1000.00 to 1000.00.
+        c().exec(rows100k + "insert into [读者充押金] ([读者编号],[充押金额]) select 'R' || i, (i * 7919) % 200001 - 100000 from n");
+        qint64 cents = 0;
+        for (qint64 i = 1; i <= 100000; ++i) cents += (i * 7919) % 200001 - 100000;
+        const Money exact = Money::fromCents(cents);
+        QCOMPARE(sumMoney(c(), "select sum([充押金额]) from [读者充押金]"), exact);
+        QCOMPARE(sumMoney(c(), "select sum([充押金额]) from [读者充押金] where [读者编号]=?", {"nobody"}), Money());
+
+        DataSet ds(&c());
+        ds.open("select [序号],[充押金额] from [读者充押金]");
+        ListGrid grid;
+        grid.setDataSet(&ds);
+        grid.setFooterSum("充押金额", 2, "￥");
+        QCOMPARE(grid.footerText("充押金额"), "￥" + exact.toString());
+        Money viaRows;
+        for (int r = 0; r < ds.recordCount(); ++r) viaRows += ds.valueAt(r, 1).value<Money>();
+        QCOMPARE(viaRows, exact);
+    }
+
     void transactionRollsBack() {
         {
             Transaction tx(c());
@@ -181,6 +288,95 @@ private slots:
             outer.commit();
         }
         QCOMPARE(count(), 1);
+    }
+
+    // The compact rows give back every value as it was put in: its type, NULLs of a type,
+    // empty texts apart from NULL ones, Chinese and Latin-1 texts, bytes, numbers at their
+    // limits, and values of other types; an edited row and a new order keep the others.
+    void compactRowsKeepEveryValue() {
+        const Row values = {QVariant(),
+                            QVariant(QMetaType::fromType<QString>()),
+                            QVariant(QMetaType::fromType<qlonglong>()),
+                            QString(""),
+                            QString("978-7-5600-1234-5 café"),
+                            QString("红楼梦（第3版）\n数学分析"),
+                            QByteArray("\xff\xd8\x00jpeg", 7),
+                            QByteArray(""),
+                            std::numeric_limits<int>::min(),
+                            qlonglong(std::numeric_limits<qlonglong>::max()),
+                            qlonglong(-1),
+                            12.35,
+                            true,
+                            QDate(2026, 12, 14),
+                            QVariant::fromValue(Money::fromCents(-2580))};
+        RowStore store;
+        store.append(values);
+        store.append({QString("第二行"), 7});
+        auto same = [](const QVariant& got, const QVariant& want) {
+            QCOMPARE(got.isValid(), want.isValid());
+            QCOMPARE(got.isNull(), want.isNull());
+            QCOMPARE(got.typeId(), want.typeId());
+            QCOMPARE(got, want);
+        };
+        for (int i = 0; i < values.size(); ++i) same(store.value(0, i), values[i]);
+        QCOMPARE(store.value(0, 14).value<Money>().cents(), -2580);
+        QCOMPARE(store.row(0).size(), values.size());
+        store.setValue(0, 5, QString("改过的书名"));
+        same(store.value(0, 5), QString("改过的书名"));
+        same(store.value(0, 13), QDate(2026, 12, 14));
+        store.reorder({1, 0});
+        same(store.value(0, 0), QString("第二行"));
+        same(store.value(1, 9), qlonglong(std::numeric_limits<qlonglong>::max()));
+        QCOMPARE(store.origin(0), 1);
+        QCOMPARE(store.origin(1), 0);
+    }
+
+    // The dataset sorts the rows it holds as a Chinese librarian expects: titles by pinyin,
+    // numbers, money and dates by value, digits inside a text by their number, NULLs first;
+    // equal values stay in the order they were read, descending too.
+    void sortOrdersTheRowsHeld_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("desc");
+        QTest::addColumn<QStringList>("expected");  // 书籍编号 in the order shown
+        QTest::newRow("titles by pinyin") << "书籍名称" << false << QStringList{"B5", "B2", "B3", "B1", "B4"};
+        QTest::newRow("titles descending, equal ones in read order") << "书籍名称" << true << QStringList{"B4", "B1", "B2", "B3", "B5"};
+        QTest::newRow("copies by number") << "藏书总量" << false << QStringList{"B4", "B1", "B2", "B3", "B5"};
+        QTest::newRow("price by value, none first") << "书籍价格" << false << QStringList{"B5", "B3", "B4", "B1", "B2"};
+        QTest::newRow("edition: 第2版 before 第10版") << "书籍版次" << false << QStringList{"B3", "B4", "B5", "B1", "B2"};
+        QTest::newRow("dates") << "入库时间" << true << QStringList{"B2", "B4", "B1", "B5", "B3"};
+    }
+    void sortOrdersTheRowsHeld() {
+        QFETCH(QString, field);
+        QFETCH(bool, desc);
+        QFETCH(QStringList, expected);
+        const QVariant none;
+        const QList<QVariantList> books = {
+            {"B1", "数学分析", 9, 25.5, "第10版", "2024-03-01"},
+            {"B2", "红楼梦", 10, 120.0, "第11版", "2026-01-09"},
+            {"B3", "红楼梦", 100, 3.0, "第1版", "2019-12-31"},
+            {"B4", "中国历史", 2, 9.99, "第2版", "2025-07-15"},
+            {"B5", "阿Q正传", 1000, none, "第3版", "2020-02-02"},
+        };
+        for (const auto& b : books)
+            c().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[书籍价格],[书籍版次],[入库时间]) values (?,?,?,?,?,?)", b);
+        DataSet ds(&c());
+        ds.setTable("书籍资料");  // the column kinds come from the schema
+        ds.open("select [书籍编号],[书籍名称],[藏书总量],[书籍价格],[书籍版次],[入库时间],[bookimage] from [书籍资料] order by [ID]");
+        QSignalSpy reads(&ds, &DataSet::opened);
+        ds.last();
+        QVERIFY(ds.sort(field, desc));
+        QStringList shown;
+        for (int r = 0; r < ds.recordCount(); ++r) shown << ds.valueAt(r, 0).toString();
+        QCOMPARE(shown, expected);
+        QCOMPARE(ds.recNo(), 0);
+        QCOMPARE(reads.count(), 0);  // sorted in memory, not read again
+        // The sort stays when the same statement is read again.
+        ds.refresh();
+        QCOMPARE(ds.valueAt(0, 0).toString(), expected.first());
+        // Pictures cannot be sorted; the rows stay as they were.
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.sort("bookimage", false));
+        QCOMPARE(ds.valueAt(0, 0).toString(), expected.first());
+        QVERIFY(!ds.sort("no such field", false));
     }
 
     void dialectTexts() {
