@@ -132,7 +132,9 @@ TfrmAddreader::TfrmAddreader(QWidget* parent) : FormDialog(parent) {
     connect(SpeedButton6, &QToolButton::clicked, this, &TfrmAddreader::BitBtn1Click);
     connect(SpeedButton8, &QToolButton::clicked, this, &TfrmAddreader::BitBtn2Click);
     connect(SpeedButton10, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton10Click);
+    // After the binder's own handler (bound above), so the record holds the name already.
     connect(DBEdit2, &QLineEdit::textChanged, this, &TfrmAddreader::nameChanged);
+    connect(DBEdit2, &QLineEdit::textEdited, this, &TfrmAddreader::nameChanged);
     connect(DBComboBox1, &QComboBox::activated, this, &TfrmAddreader::DBComboBox1Click);
     connect(DBComboBox4, &QComboBox::activated, this, [this] { DBComboBox3->setFocus(); });
     connect(DBComboBox3, &QComboBox::activated, this, [this] { DBEdit6->setFocus(); });
@@ -259,6 +261,9 @@ void TfrmAddreader::setPhoto(const QByteArray& bytes) {
 void TfrmAddreader::nameChanged(const QString& name) {
     DataSet* ds = dataSet();
     if (!ds->isEditing() || !ds->hasField(QStringLiteral("拼音"))) return;
+    // Typing signals the change before the binder has put it into the record; the pinyin
+    // follows once it is there.
+    if (ds->text(QStringLiteral("读者姓名")) != name) return;
     const QString pinyin = PinyinInitials(name);
     if (ds->text(QStringLiteral("拼音")) != pinyin) ds->setValue(QStringLiteral("拼音"), pinyin);
 }

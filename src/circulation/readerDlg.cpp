@@ -164,7 +164,6 @@ Tfrmreader::Tfrmreader(QWidget* parent)
         g->setObjectName(QStringLiteral("DBGridEh%1").arg(i + 2));
         g->setDataSet(*queries[i]);
         g->setColumns(kReaderColumns + t.columns);
-        for (const QString& f : kReaderColumns) g->setColumnVisible(f, false);
         g->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
         for (const QString& f : t.counts) g->setFooterCount(f);
         for (const QString& f : t.sums) g->setFooterSum(f, 2);
@@ -216,8 +215,12 @@ void Tfrmreader::DataSource1DataChange() {
     Image1->setPixmap(p);
     Image1->setVisible(!photo.isEmpty());
     const QString number = ADOQuery1->text(kNumber);
+    ListGrid* grids[] = {DBGridEh2, DBGridEh3, DBGridEh4, DBGridEh5};
     try {
-        for (int i = 0; i < 4; ++i) readers::openLoanTab(*tabs[i], kTabs[i].tab, number);
+        for (int i = 0; i < 4; ++i) {
+            readers::openLoanTab(*tabs[i], kTabs[i].tab, number);
+            for (const QString& f : kReaderColumns) grids[i]->setColumnVisible(f, false);
+        }
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
