@@ -319,7 +319,7 @@ private slots:
                 auto* add = static_cast<TfrmAddRdType*>(e);
                 QCOMPARE(e->windowTitle(), QString("添加读者类型"));
                 QCOMPARE(add->DBComboBox1->currentText(), QString("否"));
-                for (QLineEdit* r : add->rules) QCOMPARE(r->text(), QString("0"));
+                for (QLineEdit* r : add->rules) QCOMPARE(r->text().toDouble(), 0.0);  // counts "0", rates "0.00"
                 add->BitBtn1->click();
                 QCOMPARE(run.home.messages.last(), QString("请输入读者类型名称！"));
                 add->DBEdit1->setText("普通读者");
@@ -338,7 +338,7 @@ private slots:
                 add->rules[0]->setText("5");
                 emit add->rules[0]->textEdited("5");
                 add->BitBtn1->click();
-                QVERIFY(!add->isVisible());
+                QVERIFY2(!add->isVisible(), qPrintable(run.home.messages.last()));
             };
             w->Button4->click();
             w->Button6->click();
