@@ -1,6 +1,7 @@
 #include "circulation/CirculationEntries.h"
 
 #include <QDate>
+#include <QScreen>
 
 #include "catalogue/PictureCamera.h"
 #include "circulation/ReaderGsdlg.h"
@@ -45,7 +46,10 @@ void registerReaders() {
         windows::open<Tfrmreadertype>({}, [](Tfrmreadertype* w) { w->setPicking(false); });
     });
     entries::add(QStringLiteral("actReaderMan"), [] {
-        windows::open<Tfrmreader>({}, [](Tfrmreader* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+        windows::open<Tfrmreader>({}, [](Tfrmreader* w) {
+            if (const QScreen* s = w->screen()) w->setGeometry(s->availableGeometry());
+            w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        });
     });
     entries::add(QStringLiteral("actAddReader"), [] {
         try {
