@@ -10,11 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#if __has_include("catalogue/DaoChuDlg.h")
 #include "catalogue/DaoChuDlg.h"
 #include "catalogue/ShowPicDlg.h"
-#define HAVE_CATALOGUE_BASE 1
-#endif
 #include "circulation/ReaderGrids.h"
 #include "circulation/ReaderRecord.h"
 #include "circulation/addreaderDlg.h"
@@ -307,16 +304,12 @@ void Tfrmreader::batchPinyin() {
     const Connection& c = dm->ADOConnection1;
     try {
         const auto rows = readers::numbersAndNames(c);
-#ifdef HAVE_CATALOGUE_BASE
         TfrmDaoChu progress;
         progress.start(QStringLiteral("系统正在执行操作... "), int(rows.size()));
-#endif
         Transaction tx(c);
         for (int i = 0; i < rows.size(); ++i) {
-#ifdef HAVE_CATALOGUE_BASE
             progress.setText(QStringLiteral("系统正在执行操作... ") + QString::number(i + 1));
             progress.setPosition(i + 1);
-#endif
             const QString name = rows[i].second.trimmed();
             if (!name.isEmpty()) readers::setPinyin(c, rows[i].first, PinyinInitials(name));
         }
@@ -353,9 +346,7 @@ void Tfrmreader::showPhoto() {
     if (bytes.isEmpty()) return;
     QPixmap p;
     p.loadFromData(bytes);
-#ifdef HAVE_CATALOGUE_BASE
     windows::open<TfrmShowPic>({}, [&p](TfrmShowPic* w) { w->setPicture(p); });
-#endif
 }
 
 void Tfrmreader::queryLoans() {

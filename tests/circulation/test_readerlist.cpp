@@ -1,4 +1,6 @@
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -230,6 +232,18 @@ private slots:
             QCOMPARE(w->DBGridEh2->footerText("书籍编号"), QString("1"));
             QCOMPARE(w->PageControl1->tabText(3), QString("借阅期刊历史"));
             QVERIFY(!w->DBGridEh2->isColumnVisible("读者编号"));
+            // 查看照片: nothing without a photo, the picture window with one.
+            w->showPhoto();
+            QCOMPARE(run.script.opened.size(), 1);
+            QImage face(12, 16, QImage::Format_RGB32);
+            face.fill(Qt::green);
+            QByteArray jpeg;
+            QBuffer buf(&jpeg);
+            buf.open(QIODevice::WriteOnly);
+            face.save(&buf, "JPG");
+            db().exec("update [读者资料] set [Image]=?", {jpeg});
+            w->showPhoto();
+            QCOMPARE(run.script.opened.last(), QString("放大"));
         }
     }
 
