@@ -2,7 +2,9 @@
 // Rows and modal windows for the reader tests: readers, loans and returns on the test's
 // database, and a script of what each modal window does when it opens.
 
+#include <QBuffer>
 #include <QDialog>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -38,6 +40,17 @@ inline void addLoanRow(const QString& table, const QString& reader) {
                          : table.startsWith(QStringLiteral("期刊")) ? QStringLiteral("期刊索引")
                                                                      : QStringLiteral("音像索引");
     db().exec(QStringLiteral("insert into [%1] ([读者索引],[%2],[借阅日期]) values (?,1,'2026-12-01')").arg(table, item), {reader});
+}
+
+// A small JPEG picture, as a photo file or the Image column holds it.
+inline QByteArray jpeg(const QColor& colour = Qt::blue) {
+    QImage img(20, 30, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG");
+    return b;
 }
 
 inline int count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toInt(); }

@@ -60,15 +60,7 @@ QByteArray cardRecord(const QString& name, const QString& sex, const QString& bi
     return r;
 }
 
-QByteArray jpegBytes() {
-    QImage img(20, 30, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG");
-    return b;
-}
+QByteArray jpegBytes() { return fixture::jpeg(); }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -1,6 +1,4 @@
-#include <QBuffer>
 #include <QCheckBox>
-#include <QImage>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -235,13 +233,7 @@ private slots:
             // 查看照片: nothing without a photo, the picture window with one.
             w->showPhoto();
             QCOMPARE(run.script.opened.size(), 1);
-            QImage face(12, 16, QImage::Format_RGB32);
-            face.fill(Qt::green);
-            QByteArray jpeg;
-            QBuffer buf(&jpeg);
-            buf.open(QIODevice::WriteOnly);
-            face.save(&buf, "JPG");
-            db().exec("update [读者资料] set [Image]=?", {jpeg});
+            db().exec("update [读者资料] set [Image]=?", {fixture::jpeg()});
             w->showPhoto();
             QCOMPARE(run.script.opened.last(), QString("放大"));
         }
