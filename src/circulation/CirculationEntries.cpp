@@ -5,6 +5,10 @@
 
 #include "catalogue/PictureCamera.h"
 #include "circulation/ReaderGsdlg.h"
+#include "circulation/duanxinCzDlg.h"
+#include "circulation/duanxinEditpass.h"
+#include "circulation/duanxinManinDlg.h"
+#include "circulation/duanxinServer.h"
 #include "circulation/addRdTypeDlg.h"
 #include "circulation/addreaderDlg.h"
 #include "circulation/readerDlg.h"
@@ -76,8 +80,19 @@ void registerReaders() {
     camera::setCamera([](PictureTarget* t) { TfrmZhaoxiang::openFor(t); }, [](PictureTarget* t) { TfrmZhaoxiang::closeFor(t); });
 }
 
+// 【短信管理】: the SMS windows, each modal.
+void registerSms() {
+    entries::add(QStringLiteral("actDuanXin"), [] { windows::open<TfrmDuanXinMain>(); });
+    entries::add(QStringLiteral("actDuanXinServer"), [] { windows::open<TfrmDuanXinServer>(); });
+    entries::add(QStringLiteral("actDuanxinEditpass"), [] { windows::open<TfrmDuanxinEditpass>(); });
+    entries::add(QStringLiteral("actDuanxinCz"), [] { windows::open<TfrmDuanxinCz>(); });
+}
+
 }  // namespace
 
-void registerEntries() { registerReaders(); }
+void registerEntries() {
+    registerReaders();
+    registerSms();
+}
 
 }  // namespace circulation
