@@ -30,6 +30,10 @@ struct Column {
     unsigned flags = None;
     QString defaultValue;   // SQL literal, empty = none
     int since = 1;          // schema version that added the column
+    // What the rows of an older table get when the column is added to it: an SQL expression
+    // over the table's columns or a literal (empty: the default). Rows added later take the
+    // default like any other.
+    QString fill;
 
     bool isKey() const { return flags & (PrimaryKey | SingleRow | ManualKey); }
     bool isAutoKey() const { return (flags & PrimaryKey) && kind == Kind::Integer; }
@@ -62,6 +66,9 @@ const QVector<Table>& tables();
 const Table* findTable(const QString& name);
 // True when `column` is a column of `table`; the whitelist check for names that vary.
 bool isColumn(const QString& table, const QString& column);
+
+// The title columns of a new database (参数设置.种类条件): equal values make one title.
+QString defaultKindColumns();
 
 // The nine dictionary tables of the dictionary window, each with one value column named
 // like the table.
