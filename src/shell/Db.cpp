@@ -32,8 +32,8 @@ sqlite3* sqliteHandle(const QSqlDatabase& d) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-void bindAll(QSqlQuery& q, const Params& params) {
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+void bindAll(QSqlQuery& q, const Params& params, const Dialect& d) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, isMoney(params[i]) ? params[i].value<Money>().toDb(d) : params[i]);
 }
 
 }  // namespace
@@ -170,7 +170,7 @@ QSqlQuery Connection::query(const QString& sql, const Params& params) const {
     QSqlQuery q(db());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql, dialect_.isSqlServer());
-    bindAll(q, params);
+    bindAll(q, params, dialect_);
     if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql, dialect_.isSqlServer());
     return q;
 }
@@ -296,9 +296,14 @@ void Transaction::commit() {
 
 QString asText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
+    if (isMoney(v)) return v.value<Money>().toString();
     if (v.typeId() == QMetaType::Double) {
         const double d = v.toDouble();
         return QString::number(d, 'g', 15);
     }
     return v.toString();
+}
+
+Money sumMoney(const Connection& c, const QString& sql, const Params& params) {
+    return Money::fromDb(c.scalar(sql, params), c.dialect());
 }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "shell/Dialect.h"
+#include "shell/Money.h"
 
 class QSqlError;
 class QSqlQuery;
@@ -52,6 +53,8 @@ private:
     QString sql_;
 };
 
+// Values bound to the "?" of a statement, in order. A Money is bound in the form its column
+// holds on the connection's database (Money::toDb).
 using Params = QVariantList;
 using Row = QVector<QVariant>;
 
@@ -128,5 +131,11 @@ private:
     bool done_ = false;
 };
 
-// Converts a value that SQL returned into text the way the windows show it (NULL = "").
+// Converts a value that SQL returned into text the way the windows show it (NULL = "";
+// a Money with two decimals).
 QString asText(const QVariant& v);
+
+// The amount a statement returns in its first column, typically a sum over a money column
+// ("select sum([罚款金额]) from ..."): read exactly in the database's money form, never through
+// a double. No row or NULL (a sum over no rows) gives 0. Throws DbError.
+Money sumMoney(const Connection& c, const QString& sql, const Params& params = {});

@@ -126,6 +126,8 @@ QString writeXlsx(const QString& path, const Table& t) {
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
+    lxw_format* amount = workbook_add_format(wb);  // money: a number shown with two decimals
+    format_set_num_format(amount, "0.00");
     for (int c = 0; c < t.titles.size(); ++c) {
         const QByteArray title = t.titles[c].toUtf8();
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(10.0, t.titles[c].size() * 2.2), nullptr);
@@ -135,7 +137,9 @@ QString writeXlsx(const QString& path, const Table& t) {
         for (int c = 0; c < t.titles.size(); ++c) {
             const QVariant v = t.value(r, c);
             if (v.isNull() || !v.isValid()) continue;
-            if (isNumber(v)) {
+            if (isMoney(v)) {
+                worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.value<Money>().toDouble(), amount);
+            } else if (isNumber(v)) {
                 worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
             } else {
                 const QByteArray s = cellText(v).left(32767).toUtf8();  // the longest text a cell holds

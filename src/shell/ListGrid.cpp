@@ -94,7 +94,7 @@ void ListGrid::setDataSet(DataSet* ds) {
     // The columns' order, visibility and widths outlive a new result, even one that had no
     // columns in between (a closed query).
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (model_->columnCount() > 0) keptColumns_ = columnStates();
+        if (model_->columnCount() > 0 && !choosingColumns_) keptColumns_ = columnStates();
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         if (!keptColumns_.isEmpty() && model_->columnCount() > 0) applyColumnStates(gridlayouts::merged(columnStates(), keptColumns_));
@@ -125,7 +125,12 @@ void ListGrid::setDataSet(DataSet* ds) {
 }
 
 void ListGrid::setColumns(const QStringList& fields) {
-    if (model_) model_->setColumns(fields);
+    if (!model_) return;
+    // The columns asked for, in their order: the columns shown before do not come back.
+    keptColumns_.clear();
+    choosingColumns_ = true;
+    model_->setColumns(fields);
+    choosingColumns_ = false;
 }
 
 void ListGrid::setTitle(const QString& field, const QString& title) {
@@ -203,11 +208,13 @@ void ListGrid::refreshFooter() {
             }
             const int col = ds_->fieldIndex(it.key());
             if (col < 0) continue;
-            qint64 cents = 0;  // sums to the cent, never float artefacts
-            for (int r = 0; r < ds_->recordCount(); ++r)
-                cents += std::llround(ds_->valueAt(r, col).toDouble() * 100.0);
-            const QString figure = f.decimals > 0 ? QString::number(double(cents) / 100.0, 'f', f.decimals)
-                                                  : QString::number(std::llround(double(cents) / 100.0));
+            // Exact over any number of rows: money adds its cents, a plain number is taken to the cent.
+            Money sum;
+            for (int r = 0; r < ds_->recordCount(); ++r) {
+                const QVariant v = ds_->valueAt(r, col);
+                sum += isMoney(v) ? v.value<Money>() : Money::fromCents(std::llround(v.toDouble() * 100.0));
+            }
+            const QString figure = sum.toString(f.decimals);
             footerValues_.insert(it.key(), f.prefix + figure);
         }
     }

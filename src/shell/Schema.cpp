@@ -317,7 +317,7 @@ QVector<Table> buildTables() {
              .real(QStringLiteral("种类"))
              .real(QStringLiteral("总数量"))
              .real(QStringLiteral("比例"))
-             .real(QStringLiteral("总价格"))
+             .money(QStringLiteral("总价格"))
              .real(QStringLiteral("在馆数量"))
              .real(QStringLiteral("借出数量"))
              .build();
@@ -605,7 +605,7 @@ QStringList Table::columnNames() const {
 }
 
 int currentVersion() {
-    int v = 1;
+    int v = kMoneyInCentsVersion;
     for (const auto& t : tables()) {
         v = std::max(v, t.since);
         for (const auto& c : t.columns) v = std::max(v, c.since);
@@ -641,6 +641,20 @@ bool isColumn(const QString& table, const QString& column) {
 }
 
 QString defaultKindColumns() { return QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"); }
+
+bool isMoneyName(const QString& column) {
+    static const QHash<QString, bool> byName = [] {
+        QHash<QString, bool> h;
+        for (const auto& t : tables())
+            for (const auto& c : t.columns) {
+                const QString n = c.name.toLower();
+                const bool money = c.kind == Kind::Money;
+                h.insert(n, h.value(n, money) && money);
+            }
+        return h;
+    }();
+    return byName.value(column.toLower(), false);
+}
 
 const QStringList& dictionaryTables() { return kDictionaries; }
 

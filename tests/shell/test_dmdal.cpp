@@ -16,6 +16,7 @@
 #include "shell/Session.h"
 #include "shell/Settings.h"
 #include "support/FilePermissions.h"
+#include "support/OldFiles.h"
 #include "support/TestHome.h"
 #include <sys/stat.h>
 
@@ -205,6 +206,63 @@ private slots:
         QVERIFY(c.columnsOf("书籍资料").contains("书籍流水"));
         QCOMPARE(c.scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B1'").toString(), QString("旧书"));
         QCOMPARE(c.scalar("select count(*) from [管理员]").toInt(), 0);  // an upgrade seeds nothing
+    }
+
+    // A file that kept money as REAL yuan: its values become whole cents in INTEGER columns, the
+    // rows keep their keys, the indexes stay, and a second start changes nothing.
+    void realMoneyFileConvertedToCents() {
+        TestHome home;
+        const auto moneyColumns = [](const Connection& c, const QString& table) {
+            QStringList out;
+            for (const Row& r : c.rows("select name, type from pragma_table_info(?)", {table}))
+                if (schema::findTable(table)->column(r[0].toString())->kind == schema::Kind::Money)
+                    out << r[0].toString() + " " + r[1].toString();
+            return out;
+        };
+        QStringList indexesBefore;
+        {
+            Connection c("old");
+            c.openSqlite(home.file("excel/excel.cab"));
+            oldfiles::createVersion1Tables(c);
+            QCOMPARE(moneyColumns(c, "读者类型"), (QStringList{"书籍每日租金 REAL", "书籍超期罚款 REAL", "期刊每日租金 REAL", "期刊超期罚款 REAL"}));
+            c.exec("insert into [书籍资料] ([ID],[书籍编号],[书籍价格]) values (1,'B1',25.8),(2,'B2',0.1),(3,'B3',12.345),"
+                   "(4,'B4',NULL),(5,'B5',''),(6,'B6','19.9'),(7,'B7',1234567.89),(8,'B8',-0.005),(9,'B9',7)");
+            c.exec("delete from [书籍资料] where [ID]=9");  // key 9 was handed out once
+            c.exec("insert into [读者资料] ([读者编号],[押金金额]) values ('R1',-30.5)");
+            c.exec("PRAGMA user_version = 1");
+            for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null order by name"))
+                indexesBefore << r[0].toString();
+        }
+        const auto prices = [](const Connection& c) {
+            QStringList out;
+            for (const Row& r : c.rows("select [ID], quote([书籍价格]) from [书籍资料] order by [ID]"))
+                out << r[0].toString() + "=" + r[1].toString();
+            return out;
+        };
+        const QStringList expected{"1=2580", "2=10", "3=1235", "4=NULL", "5=NULL", "6=1990", "7=123456789", "8=-1"};
+        QString schemaAfterFirstStart;
+        for (int start = 1; start <= 2; ++start) {
+            Tdm* d = home.createDm();
+            QVERIFY(home.messages.shown.isEmpty());
+            const Connection& c = d->ADOConnection1;
+            QCOMPARE(schema::fileVersion(c), schema::currentVersion());
+            QCOMPARE(prices(c), expected);
+            QCOMPARE(c.scalar("select [押金金额] from [读者资料]").toLongLong(), -3050LL);
+            QCOMPARE(moneyColumns(c, "读者类型"),
+                     (QStringList{"书籍每日租金 INTEGER", "书籍超期罚款 INTEGER", "期刊每日租金 INTEGER", "期刊超期罚款 INTEGER"}));
+            QStringList indexes;
+            for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null order by name"))
+                indexes << r[0].toString();
+            QCOMPARE(indexes, indexesBefore);
+            QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [书籍资料] ([书籍编号]) values ('b1')"));  // unique, no case
+            const QString schemaNow = c.scalar("select group_concat(type || name || coalesce(sql, ''), ';') from sqlite_master").toString();
+            if (start == 1) schemaAfterFirstStart = schemaNow;
+            else QCOMPARE(schemaNow, schemaAfterFirstStart);
+            home.destroyDm();
+        }
+        Tdm* d = home.createDm();
+        const QVariant id = d->ADOConnection1.insert("insert into [书籍资料] ([书籍编号]) values ('B10')");
+        QCOMPARE(id.toInt(), 10);  // never the deleted key 9 again
     }
 
     // A file whose books share a number (also numbers differing only in letter case) cannot

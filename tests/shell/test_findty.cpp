@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 
 #include "shell/ProgramMain.h"
+#include "shell/App.h"
+#include "shell/SkinEngine.h"
 #include "shell/Windows.h"
 #include "shell/storage/SavedConditions.h"
 #include "shell/dmdal.h"
@@ -152,7 +154,7 @@ private slots:
         QVERIFY(f->Ok);
         QVERIFY(!f->isVisible());
         QCOMPARE(f->Condition.sql, QString("([书籍名称] like ? and [书籍价格]>=? or [入库时间]<?)"));
-        QCOMPARE(f->Condition.params, (Params{"%数据%", qlonglong(10), "2024-01-01"}));
+        QCOMPARE(f->Condition.params, (Params{"%数据%", qlonglong(1000), "2024-01-01"}));  // money in cents
         QCOMPARE(f->OrderedCondition.sql, f->Condition.sql + " order by [书籍名称] desc,[书籍编号]");
 
         // The next showing starts clean.
@@ -178,7 +180,7 @@ private slots:
     }
 
     void callerRunsTheCondition() {
-        c().exec("insert into [书籍资料]([书籍编号],[书籍名称],[书籍价格]) values('B1','甲',5),('B2','乙',20),('B3','丙',30)");
+        c().exec("insert into [书籍资料]([书籍编号],[书籍名称],[书籍价格]) values('B1','甲',500),('B2','乙',2000),('B3','丙',3000)");  // cents
         ModalScript script;
         script.steps << [this](QDialog*) {
             add("书籍价格", ">", "10", "并且");
@@ -340,6 +342,7 @@ private slots:
         QVERIFY(dm);
         QVERIFY(windows::existing<TfrmFindTySel>());
         QCOMPARE(windows::instance<TfrmFindTySel>()->windowTitle(), QString("选择列值"));
+        QVERIFY(app::skin().holds(windows::existing<TfrmFindTySel>()));  // takes the run's skin
         destroyStartupObjects();
     }
 };

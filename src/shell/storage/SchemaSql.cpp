@@ -15,8 +15,8 @@ namespace {
 QString sqliteType(Kind k) {
     switch (k) {
     case Kind::Integer:
+    case Kind::Money:  // whole cents
     case Kind::Boolean: return QStringLiteral("INTEGER");
-    case Kind::Money:
     case Kind::Real: return QStringLiteral("REAL");
     case Kind::Picture: return QStringLiteral("BLOB");
     case Kind::Text:
@@ -51,6 +51,104 @@ QString columnSql(const Column& c, const Dialect& d, bool forAlter) {
     if (c.flags & NonEmpty) s += QStringLiteral(" CHECK (%1 <> '')").arg(Dialect::ident(c.name));
     return s;
 }
+
+// A money value of a version-1 file (REAL yuan, or the text a REAL column kept) as whole cents,
+// rounded half away from zero. An empty text becomes NULL; a text that is no number stays.
+QString centsExpression(const QString& col) {
+    return QStringLiteral(
+               "CASE WHEN typeof(%1) IN ('integer','real') THEN CAST(round(%1*100) AS INTEGER) "
+               "WHEN typeof(%1)='text' AND trim(%1)='' THEN NULL "
+               "WHEN typeof(%1)='text' AND trim(%1) NOT GLOB '*[^0-9.+-]*' THEN CAST(round(CAST(trim(%1) AS REAL)*100) AS INTEGER) "
+               "ELSE %1 END")
+        .arg(col);
+}
+
+// Rebuilds table `t` of an older file with INTEGER money columns: SQLite cannot change a
+// column's type, and a REAL column would turn stored cents back into reals. The rows move with
+// their keys (and the table's AUTOINCREMENT counter), the indexes and triggers are made again,
+// and columns the file has beyond the schema keep their declared type. A column keeps the
+// nullability the file gave it. Runs inside the caller's transaction.
+void rebuildWithCents(const Connection& c, const Table& t, const QVector<Row>& fileColumns) {
+    const QString tmp = t.name + QStringLiteral("__cents");
+    Table nt = t;
+    nt.name = tmp;
+    QString extras;
+    QStringList targets, sources;
+    for (const Row& r : fileColumns) {
+        const QString name = r[0].toString();
+        const QString type = r[1].toString();
+        const QString id = Dialect::ident(name);
+        if (id.isEmpty()) throw DbError(QStringLiteral("数据表【%1】的字段名【%2】无法转换").arg(t.name, name));
+        targets << id;
+        const Column* col = t.column(name);
+        if (!col) {
+            extras += QStringLiteral(", ") + id + QLatin1Char(' ') + type;
+            sources << id;
+            continue;
+        }
+        if (r[2].toInt() == 0 && !col->isKey())
+            for (Column& n : nt.columns)
+                if (n.name == col->name) n.flags &= ~NotNull;
+        const bool convert = col->kind == Kind::Money && type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) != 0;
+        sources << (convert ? centsExpression(id) : id);
+    }
+    QString ddl = createTableSql(nt, c.dialect());
+    ddl.insert(ddl.size() - 1, extras);
+    const auto dependents = c.rows(QStringLiteral("select sql from sqlite_master where type in ('index','trigger') "
+                                                  "and tbl_name=? collate nocase and sql is not null"),
+                                   {t.name});
+    const QVariant seq = c.tableExists(QStringLiteral("sqlite_sequence"))
+                             ? c.scalar(QStringLiteral("select seq from sqlite_sequence where name=? collate nocase"), {t.name})
+                             : QVariant();
+
+    c.exec(ddl);
+    c.exec(QStringLiteral("insert into %1 (%2) select %3 from %4")
+               .arg(Dialect::ident(tmp), targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), Dialect::ident(t.name)));
+    c.exec(QStringLiteral("drop table %1").arg(Dialect::ident(t.name)));
+    c.exec(QStringLiteral("alter table %1 rename to %2").arg(Dialect::ident(tmp), Dialect::ident(t.name)));
+    for (const Row& d : dependents) c.exec(d[0].toString());
+    // A key handed out once is never handed out again, even when its row is gone.
+    if (seq.isValid() && !c.exec(QStringLiteral("update sqlite_sequence set seq=max(seq,?) where name=?"), {seq, t.name}))
+        c.exec(QStringLiteral("insert into sqlite_sequence (name, seq) values (?,?)"), {t.name, seq});
+}
+
+// Version 2: money columns hold whole cents. Only tables whose money columns the file still
+// declares otherwise are rebuilt, so a file that has them already is left alone.
+void moneyToCents(const Connection& c) {
+    // The dropped tables' pages hold the rows just copied: zeroing them (the system library
+    // deletes securely) would double the writes of a large file, so free them plainly here.
+    struct FastFree {
+        const Connection& c;
+        const QVariant before = c.scalar(QStringLiteral("PRAGMA secure_delete"));
+        explicit FastFree(const Connection& conn) : c(conn) { c.exec(QStringLiteral("PRAGMA secure_delete = FAST")); }
+        ~FastFree() {
+            try {
+                c.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(before.toInt()));
+            } catch (const DbError&) {
+            }
+        }
+    } fastFree(c);
+    for (const auto& t : tables()) {
+        const auto fileColumns = c.rows(QStringLiteral("select name, type, \"notnull\" from pragma_table_info(?)"), {t.name});
+        bool needed = false;
+        for (const Row& r : fileColumns) {
+            const Column* col = t.column(r[0].toString());
+            if (col && col->kind == Kind::Money && r[1].toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) != 0)
+                needed = true;
+        }
+        if (needed) rebuildWithCents(c, t, fileColumns);
+    }
+}
+
+// Changes of stored form that a file older than `version` needs once its tables, columns and
+// indexes are complete, in version order.
+struct Conversion {
+    int version;
+    void (*run)(const Connection&);
+};
+const Conversion kConversions[] = {
+    {kMoneyInCentsVersion, &moneyToCents},
+};
 
 }  // namespace
 
@@ -222,6 +320,10 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
         one.indexes = {*i};
         for (const auto& s : createIndexSql(one, d)) c.exec(s);
     }
+    // Changes of stored form, by the version read under the write lock.
+    const int before = fileVersion(c);
+    for (const auto& conv : kConversions)
+        if (before < conv.version) conv.run(c);
     if (have != target) c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
     tx.commit();
 }
@@ -229,7 +331,8 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
 void seed(const Connection& c, const SeedOptions& seeds) {
     c.exec(QStringLiteral("insert into [参数设置] ([ID],[有效期],[书籍罚款],[期刊罚款],[分页记录],[显示超期],[一对一],[种类条件],[还书]) "
                           "values (1,?,?,?,?,?,?,?,?)"),
-           {3, 0.0, 0.0, 50, QStringLiteral("否"), 1, defaultKindColumns(), 1});
+           {3, QVariant::fromValue(Money()), QVariant::fromValue(Money()), 50, QStringLiteral("否"), 1,
+            defaultKindColumns(), 1});
     c.exec(QStringLiteral("insert into [系统信息] ([ID],[图书馆名称],[预约天数],[编号宽度],[前置字符],[后置字符],[编号值],"
                           "[期刊编号宽度],[期刊前置字符],[期刊后置字符],[期刊编号值],[读者编号宽度],[读者前置字符],[读者后置字符],[读者编号值]) "
                           "values (1,?,?,8,'','',1,8,'','',1,8,'','',1)"),
