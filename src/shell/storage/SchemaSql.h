@@ -8,7 +8,6 @@
 #include "shell/Db.h"
 #include "shell/Schema.h"
 
-
 namespace schema {
 
 struct SeedOptions {
@@ -39,8 +38,9 @@ int fileVersion(const Connection& c);
 // schema and the seed rows; an older one, or one of this version that lost a part, gets the
 // tables, columns and indexes it lacks, with the fills of the columns added (Column::fill)
 // and the rows of the tables created (newTableRows). All of it in one transaction; nothing
-// is written when nothing is missing. Throws DbError; a unique index that existing rows would break gives
-// kind Upgrade with a message naming the clashing values, before anything is changed.
+// is written when nothing is missing. Throws DbError; a unique index that existing rows
+// would break gives kind Upgrade with a message naming the clashing values, before anything
+// is changed.
 void ensureSchema(const Connection& c, const SeedOptions& seeds = {});
 
 // Writes the seed rows of a new database (inside the caller's transaction).
