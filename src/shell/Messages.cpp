@@ -43,6 +43,7 @@ bool askAs(const QString& cap, const QString& text, QWidget* parent) { return sh
 bool askNoAs(const QString& cap, const QString& text, QWidget* parent) { return showBox({Kind::Question, cap, text}, parent, true); }
 void errorAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Error, cap, text}, parent, false); }
 
+
 void info(const QString& text, QWidget* parent) { infoAs(caption(), text, parent); }
 void warn(const QString& text, QWidget* parent) { warnAs(caption(), text, parent); }
 bool ask(const QString& text, QWidget* parent) { return askAs(caption(), text, parent); }
