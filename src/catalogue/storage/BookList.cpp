@@ -11,6 +11,13 @@ namespace {
 
 QString whereOf(const query::SqlCondition& c) { return c.isEmpty() ? QString() : QStringLiteral(" where ") + c.sql; }
 
+// The books of a condition for a statement that reads other columns than the condition's:
+// the condition picks the keys on its own (through the narrowest index that serves it), and
+// only the matching rows are read, never a scan of the wide rows.
+QString byKeys(const query::SqlCondition& c) {
+    return c.isEmpty() ? QString() : QStringLiteral(" where [ID] in (select [ID] from [书籍资料] where %1)").arg(c.sql);
+}
+
 std::optional<qint64> number(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return std::nullopt;
     bool ok = false;
@@ -73,7 +80,7 @@ Stats readStats(const Connection& c, const query::SqlCondition& where, bool oneT
                                            "count(case when [在馆状态]='在馆' then 1 end)");
     const QString byCounter = QStringLiteral("sum([藏书总量]-[馆内剩余]),sum([馆内剩余])");
     const QString sql = QStringLiteral("select count([ID]),sum([藏书总量]),sum([书籍价格]*[藏书总量]),%1 from [书籍资料]%2")
-                            .arg(oneToOne ? byState : byCounter, whereOf(where));
+                            .arg(oneToOne ? byState : byCounter, byKeys(where));
     const QVector<Row> rows = c.rows(sql, where.params);
     Stats s;
     if (!rows.isEmpty()) {
@@ -85,14 +92,14 @@ Stats readStats(const Connection& c, const query::SqlCondition& where, bool oneT
         s.remaining = number(r.value(4));
     }
     const QString titles = QStringLiteral("select count(*) from (select 1 as [种] from [书籍资料]%1 group by %2) t")
-                               .arg(whereOf(where), kindcolumns::groupBy(kindColumns));
+                               .arg(byKeys(where), kindcolumns::groupBy(kindColumns));
     s.titles = number(c.scalar(titles, where.params));
     return s;
 }
 
 int markBooks(const Connection& c, const query::SqlCondition& where) {
     Transaction tx(c);
-    const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1%2").arg(c.dialect().boolLiteral(true), whereOf(where)),
+    const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1%2").arg(c.dialect().boolLiteral(true), byKeys(where)),
                          where.params);
     tx.commit();
     return n;
