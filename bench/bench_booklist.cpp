@@ -75,7 +75,7 @@ REPEATED(BM_BookListOpened);
 void BM_StatisticsBar(benchmark::State& state) {
     const Connection& c = db();
     booklist::Stats s;
-    timed(state, [&] { s = booklist::readStats(c, {}, app::settings()->OneToOne == 1, app::settings()->KindColumns); });
+    timed(state, [&] { s = booklist::readStats(c, booklist::Filter{}, app::settings()->OneToOne == 1, app::settings()->KindColumns); });
     state.counters["titles"] = double(s.titles.value_or(-1));
 }
 REPEATED(BM_StatisticsBar);

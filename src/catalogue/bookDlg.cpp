@@ -426,25 +426,24 @@ void Tfrmbook::FormShow() {
     Edit1->clear();
 }
 
-void Tfrmbook::elseFind(const query::SqlCondition& condition, bool lastPage) {
+void Tfrmbook::elseFind(const booklist::Filter& books, bool lastPage) {
     ListQuery& q = pages();
     WaitCursor wait;
     booklist::Stats stats;
     if (mode_ == booklist::Mode::Full)
-        stats = booklist::readStats(dm->ADOConnection1, condition, app::settings()->OneToOne == 1,
-                                    app::settings()->KindColumns);
-    const query::SqlCondition old = condition_;
+        stats = booklist::readStats(dm->ADOConnection1, books, app::settings()->OneToOne == 1, app::settings()->KindColumns);
+    auto source = [&](const query::SqlCondition& c) {
+        q.setSource(kTable, columns_, c.isEmpty() ? QString() : QStringLiteral("where ") + c.sql, c.params);
+    };
     try {
-        q.setSource(kTable, columns_, condition.isEmpty() ? QString() : QStringLiteral("where ") + condition.sql,
-                    condition.params);
+        source(books.where);
         q.open();
         if (lastPage) q.last();
     } catch (const DbError&) {
-        // The list keeps its rows and the condition they were read by.
-        q.setSource(kTable, columns_, old.isEmpty() ? QString() : QStringLiteral("where ") + old.sql, old.params);
+        source(condition_.where);  // the list keeps its rows and the condition they were read by
         throw;
     }
-    condition_ = condition;
+    condition_ = books;
     totalRows_ = q.totalRows();
     if (mode_ == booklist::Mode::Full) showStats(stats);
     Label2->setText(QString::number(totalRows_));
@@ -509,7 +508,7 @@ void Tfrmbook::quickSearch() {
     try {
         // The hits are marked first, so the page shows their marks.
         booklist::markBooks(dm->ADOConnection1, condition);
-        elseFind(condition);
+        elseFind({condition});
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -520,7 +519,7 @@ void Tfrmbook::advancedSearch() {
     auto* f = windows::open<TfrmFindTy>({}, [](TfrmFindTy* w) { w->TableName = kTable; });
     if (!f->Ok) return;
     try {
-        elseFind(f->Condition);
+        elseFind({f->Condition});
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }

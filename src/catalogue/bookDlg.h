@@ -45,14 +45,14 @@ public:
     int PageCount() const;
     int TotalRows() const { return totalRows_; }
     // The condition of the listed books (empty: all books), with its bound values.
-    const query::SqlCondition& BookCondition() const { return condition_; }
+    const query::SqlCondition& BookCondition() const { return condition_.where; }
     // The columns the list reads (empty: every column).
     const QStringList& ColumnList() const { return columns_; }
     booklist::Mode mode() const { return mode_; }
 
     // Lists the books of `condition`: statistics, page count, then the first page (or the
     // last with `lastPage`). Throws DbError; the list then keeps its rows.
-    void elseFind(const query::SqlCondition& condition, bool lastPage = false);
+    void elseFind(const booklist::Filter& books, bool lastPage = false);
 
     // Commands.
     void showAll();                // 显示全部
@@ -144,7 +144,7 @@ private:
 
     std::unique_ptr<ListQuery> pages_;
     booklist::Mode mode_ = booklist::Mode::Full;
-    query::SqlCondition condition_;
+    booklist::Filter condition_;
     QStringList columns_;
     int totalRows_ = 0;
 };

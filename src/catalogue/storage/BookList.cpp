@@ -53,12 +53,12 @@ void openLoans(DataSet& ds, int bookId, const QString& loanTable, const QStringL
 
 }  // namespace
 
-query::SqlCondition classCondition(const QString& code, const Dialect& d) {
+Filter classCondition(const QString& code, const Dialect& d) {
     if (d.isSqlServer())
-        return {QStringLiteral("%1=?").arg(d.left(QStringLiteral("[中图分类]"), static_cast<int>(code.size()))), {code}};
-    // The range of texts that begin with the code: the class number's index serves it.
+        return {{QStringLiteral("%1=?").arg(d.left(QStringLiteral("[中图分类]"), static_cast<int>(code.size()))), {code}}, true};
+    // The range of texts that begin with the code: the class number's indexes serve it.
     const QString above = code + QString::fromUcs4(U"\U0010FFFF");
-    return {QStringLiteral("([中图分类]>=? and [中图分类]<?)"), {code, above}};
+    return {{QStringLiteral("([中图分类]>=? and [中图分类]<?)"), {code, above}}, true};
 }
 
 query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy) {
@@ -73,14 +73,15 @@ query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy) {
     return {col + QStringLiteral("=?"), {text}};
 }
 
-Stats readStats(const Connection& c, const query::SqlCondition& where, bool oneToOne, const QString& kindColumns) {
+Stats readStats(const Connection& c, const Filter& books, bool oneToOne, const QString& kindColumns) {
+    const query::SqlCondition& where = books.where;
     // One pass for the counts and sums; the lent and remaining figures by the copy's state
     // (one row per copy) or by the copy counters.
     const QString byState = QStringLiteral("count(case when [在馆状态]='借出' then 1 end),"
                                            "count(case when [在馆状态]='在馆' then 1 end)");
     const QString byCounter = QStringLiteral("sum([藏书总量]-[馆内剩余]),sum([馆内剩余])");
     const QString sql = QStringLiteral("select count([ID]),sum([藏书总量]),sum([书籍价格]*[藏书总量]),%1 from [书籍资料]%2")
-                            .arg(oneToOne ? byState : byCounter, byKeys(where));
+                            .arg(oneToOne ? byState : byCounter, books.classRange ? whereOf(where) : byKeys(where));
     const QVector<Row> rows = c.rows(sql, where.params);
     Stats s;
     if (!rows.isEmpty()) {

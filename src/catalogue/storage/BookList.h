@@ -17,8 +17,17 @@ class DataSet;
 
 namespace booklist {
 
+// The books a list shows: a condition (empty: every book) and whether it is a class of the
+// tree, whose figures the statistics index gives without reading the books themselves.
+struct Filter {
+    query::SqlCondition where;
+    bool classRange = false;
+
+    bool isEmpty() const { return where.isEmpty(); }
+};
+
 // Books whose 中图分类 begins with `code`: the class and every class below it.
-query::SqlCondition classCondition(const QString& code, const Dialect& d);
+Filter classCondition(const QString& code, const Dialect& d);
 
 // The four kinds of the quick search, in the order of the search bar's buttons.
 enum class SearchBy { Number, Pinyin, Title, Isbn };
@@ -39,7 +48,7 @@ struct Stats {
 // With `oneToOne` every row is one copy and its state counts it as lent ("借出") or on the
 // shelf ("在馆"; other states count in neither); otherwise the copy counters are summed.
 // Titles are the groups of equal `kindColumns` (kindcolumns::groupBy). Throws DbError.
-Stats readStats(const Connection& c, const query::SqlCondition& where, bool oneToOne, const QString& kindColumns);
+Stats readStats(const Connection& c, const Filter& books, bool oneToOne, const QString& kindColumns);
 
 // Marks every book of `where` as 选中; marks set before stay. Returns the rows marked.
 // Throws DbError.
