@@ -426,17 +426,26 @@ void Tfrmbook::FormShow() {
     Edit1->clear();
 }
 
-void Tfrmbook::elseFind(const booklist::Filter& books, bool lastPage) {
+void Tfrmbook::elseFind(const booklist::Filter& books, bool lastPage) { list(books, lastPage, false); }
+
+void Tfrmbook::list(const booklist::Filter& books, bool lastPage, bool markHits) {
     ListQuery& q = pages();
     WaitCursor wait;
+    const Connection& c = dm->ADOConnection1;
+    // A class of the tree is served by the indexes; any other condition is evaluated once and
+    // listed by the keys it gave.
+    const booklist::Filter listed =
+        books.classRange ? books : booklist::Filter{booklist::keepKeys(c, books.where), false};
+    // The hits of a search are marked before the page is read, so the page shows their marks.
+    if (markHits) booklist::markBooks(c, listed.where);
     booklist::Stats stats;
     if (mode_ == booklist::Mode::Full)
-        stats = booklist::readStats(dm->ADOConnection1, books, app::settings()->OneToOne == 1, app::settings()->KindColumns);
+        stats = booklist::readStats(c, listed, app::settings()->OneToOne == 1, app::settings()->KindColumns);
     auto source = [&](const query::SqlCondition& c) {
         q.setSource(kTable, columns_, c.isEmpty() ? QString() : QStringLiteral("where ") + c.sql, c.params);
     };
     try {
-        source(books.where);
+        source(listed.where);
         q.open();
         if (lastPage) q.last();
     } catch (const DbError&) {
@@ -506,9 +515,7 @@ void Tfrmbook::quickSearch() {
                                                     : SearchBy::Isbn;
     const query::SqlCondition condition = booklist::quickSearch(by, text, CheckBox1->isChecked());
     try {
-        // The hits are marked first, so the page shows their marks.
-        booklist::markBooks(dm->ADOConnection1, condition);
-        elseFind({condition});
+        list({condition}, false, true);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }

@@ -131,6 +131,8 @@ protected:
 
 private:
     ListQuery& pages();
+    // elseFind, marking the listed books as 选中 first with `markHits`.
+    void list(const booklist::Filter& books, bool lastPage, bool markHits);
     // Opens the entry window on ADOQuery1's current row with `caption` ("添加新书籍资料" or
     // "修改书籍资料"); true when it stored a row.
     bool openEntry(const QString& caption);

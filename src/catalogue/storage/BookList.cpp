@@ -73,6 +73,14 @@ query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy) {
     return {col + QStringLiteral("=?"), {text}};
 }
 
+query::SqlCondition keepKeys(const Connection& c, const query::SqlCondition& where) {
+    if (where.isEmpty() || !c.dialect().isSqlite()) return where;
+    c.exec(QStringLiteral("create temp table if not exists [书籍列表键] ([ID] integer primary key)"));
+    c.exec(QStringLiteral("delete from temp.[书籍列表键]"));
+    c.exec(QStringLiteral("insert into temp.[书籍列表键] ([ID]) select [ID] from [书籍资料] where %1").arg(where.sql), where.params);
+    return {QStringLiteral("[ID] in (select [ID] from temp.[书籍列表键])"), {}};
+}
+
 Stats readStats(const Connection& c, const Filter& books, bool oneToOne, const QString& kindColumns) {
     const query::SqlCondition& where = books.where;
     // One pass for the counts and sums; the lent and remaining figures by the copy's state

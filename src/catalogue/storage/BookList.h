@@ -35,6 +35,13 @@ enum class SearchBy { Number, Pinyin, Title, Isbn };
 // `fuzzy`, else the whole value.
 query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy);
 
+// The condition on the keys of the books of `where`, for the statements of one listing (count,
+// statistics, pages): on the embedded database the keys are read once into a table of the
+// connection's own, so a condition that no index serves (a part of a title) is evaluated once
+// instead of once per statement. Elsewhere, and for an empty condition, `where` itself.
+// Throws DbError.
+query::SqlCondition keepKeys(const Connection& c, const query::SqlCondition& where);
+
 // The figures of the statistics bar for the books of `where` (empty: every book). A figure
 // the database gives as NULL (a sum over no rows) is empty.
 struct Stats {
