@@ -325,6 +325,14 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
         g->setFooterSum(QStringLiteral("书籍价格"), 2);
     }
     DBGridEh3->setFooterSum(QStringLiteral("罚款金额"), 2);
+    // The borrowers' tab leaves out what the list above already shows of the book; the
+    // columns exist once the tab has rows to show, and keep their state afterwards.
+    connect(ADOQuery4, &DataSet::opened, this, [this] {
+        if (borrowerColumnsSet_ || !ADOQuery4->isActive()) return;
+        for (const QString& f : {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("中图分类")})
+            DBGridEh2->setColumnVisible(f, false);
+        borrowerColumnsSet_ = true;
+    });
     PageControl1->addTab(DBGridEh2, QStringLiteral("借阅人信息"));
     PageControl1->addTab(DBGridEh3, QStringLiteral("借阅历史"));
     Image1 = named<QLabel>(nullptr, "Image1");
@@ -337,7 +345,7 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     current->setContentsMargins(0, 0, 0, 0);
     current->addWidget(PageControl1, 1);
     current->addWidget(Image1);
-    Panel5->setFixedHeight(180);
+    Panel5->setFixedHeight(170);
 
     connect(ADOQuery1, &DataSet::currentChanged, this, &Tfrmbook::currentRowChanged);
     connect(ADOQuery1, &DataSet::stateChanged, this, &Tfrmbook::currentRowChanged);
@@ -419,6 +427,17 @@ void Tfrmbook::FormShow() {
         showAll();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
+    }
+    if (!widthsSet_ && ADOQuery1->isActive()) {
+        // Widths that fit the usual contents; a saved layout replaces them.
+        const std::pair<const char*, int> widths[] = {
+            {"选中", 36},     {"在馆状态", 60}, {"书籍编号", 90}, {"书籍名称", 200}, {"当前本数", 60},
+            {"标准ISBN", 130}, {"作者信息", 120}, {"中图分类", 80}, {"分类名称", 100}, {"种次号", 60},
+            {"索书号", 100},   {"书籍价格", 80}, {"藏书总量", 60}, {"馆内剩余", 60},
+        };
+        for (const auto& [field, width] : widths) DBGridEh1->setFieldWidth(QString::fromUtf8(field), width);
+        DBGridEh1->setColumnVisible(QStringLiteral("内容简介"), false);
+        widthsSet_ = true;
     }
     // A saved layout (database/book.txt, moved to its working name) applies to the columns of
     // the result shown.

@@ -149,4 +149,6 @@ private:
     booklist::Filter condition_;
     QStringList columns_;
     int totalRows_ = 0;
+    bool widthsSet_ = false;
+    bool borrowerColumnsSet_ = false;
 };

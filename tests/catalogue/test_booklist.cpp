@@ -384,6 +384,10 @@ private slots:
         QCOMPARE(w.ADOQuery5->text("读者编号"), QString("R1"));  // by reader number
         QCOMPARE(w.DBGridEh3->footerText("罚款金额"), QString("2.00"));
         QCOMPARE(w.DBGridEh2->footerText("读者编号"), QString("合计"));
+        QVERIFY(!w.DBGridEh2->isColumnVisible("书籍名称"));
+        QVERIFY(w.DBGridEh2->isColumnVisible("读者姓名"));
+        QVERIFY(!w.DBGridEh1->isColumnVisible("内容简介"));
+        QVERIFY(w.DBGridEh1->isColumnVisible("备注信息"));
 
         w.ADOQuery1->next();
         QVERIFY(!cover->isVisibleTo(&w));
