@@ -460,8 +460,8 @@ void Tfrmbook::list(const booklist::Filter& books, bool lastPage, bool markHits)
     booklist::Stats stats;
     if (mode_ == booklist::Mode::Full)
         stats = booklist::readStats(c, listed, app::settings()->OneToOne == 1, app::settings()->KindColumns);
-    auto source = [&](const query::SqlCondition& c) {
-        q.setSource(kTable, columns_, c.isEmpty() ? QString() : QStringLiteral("where ") + c.sql, c.params);
+    auto source = [&](const query::SqlCondition& where) {
+        q.setSource(kTable, columns_, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
     };
     try {
         source(listed.where);
