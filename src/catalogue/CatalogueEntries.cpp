@@ -5,6 +5,7 @@
 #include "catalogue/SelBookDlg.h"
 #include "catalogue/SelBookLdDlg.h"
 #include "catalogue/ShowPicDlg.h"
+#include "catalogue/bookDlg.h"
 #include "catalogue/bookTypeDlg.h"
 #include "catalogue/booktypeslDlg.h"
 #include "catalogue/bookZLDlg.h"
@@ -23,6 +24,13 @@ void registerEntries() {
     // From the main window the publisher list maintains; it picks nothing.
     entries::add(QStringLiteral("actChubanshe"),
                  [] { windows::open<Tfrmchubanshe>({}, [](Tfrmchubanshe* w) { w->setPicking(false); }); });
+
+    entries::add(QStringLiteral("actBookMan"), [] {
+        windows::open<Tfrmbook>({}, [](Tfrmbook* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+    });
+    entries::add(QStringLiteral("actAddBook"), [] { windows::instance<Tfrmbook>()->addFromMain(); });
+
+    entries::addStartupWindow(StartupSlot::Tfrmbook, [] { windows::instance<Tfrmbook>(); });
 
     // Withdrawal and restore; the category statistics.
     entries::add(QStringLiteral("actBookZx"),
