@@ -3,6 +3,7 @@
 #include "catalogue/AddBookTypeDlg.h"
 #include "catalogue/AddCbsDlg.h"
 #include "catalogue/SelBookDlg.h"
+#include "catalogue/addbookDlg.h"
 #include "catalogue/SelBookLdDlg.h"
 #include "catalogue/ShowPicDlg.h"
 #include "catalogue/bookTypeDlg.h"
@@ -21,6 +22,7 @@ void registerEntries() {
     entries::add(QStringLiteral("actChubanshe"),
                  [] { windows::open<Tfrmchubanshe>({}, [](Tfrmchubanshe* w) { w->setPicking(false); }); });
 
+    entries::addStartupWindow(StartupSlot::TfrmAddBook, [] { windows::instance<TfrmAddBook>(); });
     entries::addStartupWindow(StartupSlot::TfrmbookType, [] { windows::instance<TfrmbookType>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddBookType, [] { windows::instance<TfrmAddBookType>(); });
     entries::addStartupWindow(StartupSlot::Tfrmchubanshe, [] { windows::instance<Tfrmchubanshe>(); });

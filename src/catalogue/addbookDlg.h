@@ -23,6 +23,7 @@
 #include <QString>
 #include <functional>
 
+#include "catalogue/BookSave.h"
 #include "catalogue/PictureCamera.h"
 #include "shell/DlgKit.h"
 
@@ -40,10 +41,6 @@ class QRadioButton;
 class QToolButton;
 class QWidget;
 class QFrame;
-
-namespace booksave {
-enum class Mode;
-}
 
 class TfrmAddBook : public dlgkit::FormDialog, public PictureTarget {
     Q_OBJECT
@@ -142,9 +139,11 @@ private:
     void lookupIsbnEnter();
 
     // Rules of the fields
-    void fillPublisher(const QString& isbnText, bool setIsbn);
+    void fillPublisher(const QString& isbnText);
     bool offerDuplicates(bool byIsbn, const QString& text);
-    void applyClass(const QString& code, const QString& name, bool setName);
+    bool choose(DataSet* candidates);
+    void copyInto(const DataSet& from, booksave::Copy which);
+    void applyClass(const QString& code, const QString& name);
     void setCallNumberFor(const QString& cls);
     void titleChanged(const QString& title);
     void modeBoxToggled(QCheckBox* box, bool on);
@@ -155,15 +154,18 @@ private:
     bool editing() const;
     void clearCover();
     void showStoredCover();
-    void prepareNextRow();
     void runLookup(int action);
+
+    // Save
     void saveEdit();
-    void saveAdd();
-    void refuseStore(const QString& message, bool duplicate);
+    void saveAdd(booksave::Mode m);
+    void refuseStore(const booksave::BookSaver::Outcome& out);
     void closeAfterSet(const QString& question);
+    void prepareNextRow();
 
     DataSet* ds_ = nullptr;
     FieldBinder* binder_ = nullptr;
+    DataSet* found_ = nullptr;  // books a new one may be copied from
 
     // Field group
     QLineEdit* numberEdit;      // DBEdit1 书籍编号
