@@ -1,8 +1,9 @@
 // What a cataloguer waits for at the book entry window, on a catalogue of 1,000,000 books
 // (Chinese titles, 2,000 classes, 100,000 open loans): one book saved with 保存信息 (checks,
 // the row stored with its counter step, the next row prepared with an automatic number), and a
-// 复本 of 100 copies (question answered, progress window, 100 rows and counter steps stored).
-// Each is repeated 5 times; min, median and max are reported.
+// 复本 of 100 copies (question answered, progress window, 100 rows and counter steps stored);
+// and each of the two stores without the window. Each is repeated 5 times; min, median and
+// max are reported. Every save is one transaction, so each waits once for the disk's sync.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "catalogue/BookNumbering.h"
+#include "catalogue/BookSave.h"
 #include "catalogue/addbookDlg.h"
 #include "shell/App.h"
 #include "shell/DataSet.h"
@@ -51,6 +54,9 @@ const Connection& bigCatalogue() {
            "select printf('R%06d', i % 20000), i * 7, '2026-12-01', '2027-01-01', 'admin', 1, 0 from n");
     c.exec("update [系统信息] set [编号宽度]=8,[前置字符]='B',[编号值]=2000000");
     tx.commit();
+    // The program commits with the database's default sync (each commit waits for the disk);
+    // BENCH_SYNC_NORMAL=1 measures the same work without that wait.
+    if (qEnvironmentVariableIsSet("BENCH_SYNC_NORMAL")) c.exec("PRAGMA synchronous=NORMAL");
     return c;
 }
 
@@ -91,6 +97,52 @@ void BM_SaveOneBook(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveOneBook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
+
+// The store alone, as the issue words it: the number drawn and the row stored (one
+// transaction with its counter step), without the window's refresh of its fields.
+void BM_StoreOneRow(benchmark::State& state) {
+    const Connection& c = bigCatalogue();
+    DataSet ds(&c);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mainlists::prepareNewRow(ds, mainlists::NewRow::Book, QDate::currentDate());
+        ds.setValue("书籍名称", QStringLiteral("平凡的世界第%1部").arg(++i));
+        ds.setValue("中图分类", QStringLiteral("I247.5"));
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        ds.setValue("书籍编号", booknumbering::getNum(c));
+        const auto out = booksave::BookSaver(ds).storeNew({});
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (!out.ok()) state.SkipWithError("not stored");
+    }
+}
+BENCHMARK(BM_StoreOneRow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(5)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
+
+void BM_Copies100Store(benchmark::State& state) {
+    const Connection& c = bigCatalogue();
+    DataSet ds(&c);
+    static int i = 0;
+    for (auto _ : state) {
+        mainlists::prepareNewRow(ds, mainlists::NewRow::Book, QDate::currentDate());
+        ds.setValue("书籍名称", QStringLiteral("平凡的世界第%1部").arg(++i));
+        ds.setValue("中图分类", QStringLiteral("I247.5"));
+        ds.setValue("种次号", QStringLiteral("7"));
+        ds.setValue("书籍编号", QStringLiteral("X%1").arg(i));
+        const auto t0 = std::chrono::steady_clock::now();
+        booksave::Options o;
+        o.mode = booksave::Mode::Copies;
+        o.count = 100;
+        const auto out = booksave::BookSaver(ds).storeNew(o);
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (!out.ok()) state.SkipWithError("not stored");
+    }
+}
+BENCHMARK(BM_Copies100Store)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)
     ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
 
 void BM_Copies100(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -1091,7 +1092,16 @@ void TfrmAddBook::saveAdd(Mode m) {
     } else {
         TfrmDaoChu progress;
         progress.start(progressText, steps);
-        out = saver.storeNew(o, [&progress, progressOffset](int rows) { progress.setPosition(rows - progressOffset); });
+        // The bar follows the rows stored; painting it for each of many rows would cost more
+        // than storing them, so it is painted at most every 20 ms and at the last row.
+        QElapsedTimer painted;
+        painted.start();
+        const int last = steps + progressOffset;
+        out = saver.storeNew(o, [&](int rows) {
+            if (rows < last && painted.elapsed() < 20) return;
+            progress.setPosition(rows - progressOffset);
+            painted.restart();
+        });
         progress.hide();
     }
     if (!out.ok()) {
