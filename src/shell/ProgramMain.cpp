@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
 #include "shell/App.h"
 #include "shell/Entries.h"
@@ -12,18 +15,50 @@
 #include "shell/NameDlg.h"
 #include "shell/SetGongGaoDlg.h"
 #include "shell/SkinEngine.h"
+#include "shell/UpgradeCommand.h"
 #include "shell/Windows.h"
+#include "shell/clearAllDlg.h"
+#include "shell/clearDlg.h"
 #include "shell/dailiDlg.h"
 #include "shell/dmdal.h"
 #include "shell/findtySelDlg.h"
 #include "shell/frmselectitem.h"
 #include "shell/loginDlg.h"
 #include "shell/mainDlg.h"
+#include "shell/pselfDlg.h"
 #include "shell/setNumLengthDlg.h"
 #include "shell/setmanDlg.h"
 #include "shell/setzdDlg.h"
 #include "shell/sysSetDlg.h"
+#include "shell/todayDlg.h"
 #include "shell/yyDayDlg.h"
+
+namespace {
+
+// With LIBRARY_STARTUP_PROBE set (the start-up benchmark), the program writes one line when
+// the login window has been painted for the first time, and ends.
+class StartupProbe : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("login window shown\n", stdout);
+                std::fflush(stdout);
+                QApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
 
 void setupApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("图书馆管理系统"));
@@ -74,6 +109,14 @@ void registerEntries() {
     entries::add(QStringLiteral("actModiPass"), [] { windows::open<TfrmModiPass>(); });
     entries::add(QStringLiteral("actDaiLi"), [] { windows::open<TfrmDaiLi>(); });
 
+    // Free labels, today's figures, clean-up and the schema upgrade.
+    entries::add(QStringLiteral("actPSelf"), [] { windows::open<TfrmpSelf>(); });
+    entries::add(QStringLiteral("actToday"), [] { windows::open<TfrmToday>(); });
+    entries::add(QStringLiteral("actClear"), [] { windows::open<TfrmClear>(); });
+    entries::add(QStringLiteral("actClearAll"), [] { windows::open<TfrmClearAll>(); });
+    entries::add(QStringLiteral("N177"), [] { N177Click(); });
+    entries::add(QStringLiteral("N178"), [] { N177Click(); });
+
     // The shell's windows among those created at start-up, at their places in the order.
     entries::addStartupWindow(entries::StartupSlot::Tfmselectitem, [] { windows::instance<Tfmselectitem>(); });
     entries::addStartupWindow(entries::StartupSlot::TfrmFindTySel, [] { windows::instance<TfrmFindTySel>(); });
@@ -84,6 +127,7 @@ int ProgramMain(int argc, char** argv) {
     setupApplication(app);
     createStartupObjects();
     QApplication::setQuitOnLastWindowClosed(false);  // the login window ends the run
+    if (qEnvironmentVariableIsSet("LIBRARY_STARTUP_PROBE")) frmlogin->installEventFilter(new StartupProbe(&app));
     frmlogin->show();
     return app.exec();
 }
