@@ -5,6 +5,7 @@
 #include "catalogue/SelBookDlg.h"
 #include "catalogue/SelBookLdDlg.h"
 #include "catalogue/ShowPicDlg.h"
+#include "catalogue/addbookDlg.h"
 #include "catalogue/bookDlg.h"
 #include "catalogue/bookTypeDlg.h"
 #include "catalogue/booktypeslDlg.h"
@@ -28,6 +29,7 @@ void registerEntries() {
     entries::add(QStringLiteral("actAddBook"), [] { windows::instance<Tfrmbook>()->addFromMain(); });
 
     entries::addStartupWindow(StartupSlot::Tfrmbook, [] { windows::instance<Tfrmbook>(); });
+    entries::addStartupWindow(StartupSlot::TfrmAddBook, [] { windows::instance<TfrmAddBook>(); });
     entries::addStartupWindow(StartupSlot::TfrmbookType, [] { windows::instance<TfrmbookType>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddBookType, [] { windows::instance<TfrmAddBookType>(); });
     entries::addStartupWindow(StartupSlot::Tfrmchubanshe, [] { windows::instance<Tfrmchubanshe>(); });
