@@ -5,6 +5,7 @@
 #include "catalogue/SelBookDlg.h"
 #include "catalogue/SelBookLdDlg.h"
 #include "catalogue/ShowPicDlg.h"
+#include "catalogue/addbookDlg.h"
 #include "catalogue/bookDlg.h"
 #include "catalogue/bookTypeDlg.h"
 #include "catalogue/booktypeslDlg.h"
@@ -31,6 +32,7 @@ void registerEntries() {
     entries::add(QStringLiteral("actAddBook"), [] { windows::instance<Tfrmbook>()->addFromMain(); });
 
     entries::addStartupWindow(StartupSlot::Tfrmbook, [] { windows::instance<Tfrmbook>(); });
+    entries::addStartupWindow(StartupSlot::TfrmAddBook, [] { windows::instance<TfrmAddBook>(); });
 
     // Withdrawal and restore; the category statistics.
     entries::add(QStringLiteral("actBookZx"),
