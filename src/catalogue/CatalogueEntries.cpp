@@ -1,5 +1,8 @@
 #include "catalogue/CatalogueEntries.h"
 
+#include <QDate>
+#include <functional>
+
 #include "catalogue/AddBookTypeDlg.h"
 #include "catalogue/AddCbsDlg.h"
 #include "catalogue/SelBookDlg.h"
@@ -7,6 +10,7 @@
 #include "catalogue/ShowPicDlg.h"
 #include "catalogue/addbookDlg.h"
 #include "catalogue/bookDlg.h"
+#include "catalogue/bookFindDlg.h"
 #include "catalogue/bookTypeDlg.h"
 #include "catalogue/booktypeslDlg.h"
 #include "catalogue/bookZLDlg.h"
@@ -45,6 +49,17 @@ void registerEntries() {
     };
     entries::add(QStringLiteral("actBookZxMan"), [openRegister] { openRegister(true); });
     entries::add(QStringLiteral("actBookZxFind"), [openRegister] { openRegister(false); });
+    // The book query window, also on today's additions.
+    auto openFind = [](const std::function<void(Tfrmbookfind*)>& prepare) {
+        windows::open<Tfrmbookfind>({}, [prepare](Tfrmbookfind* w) {
+            w->setWindowTitle(QStringLiteral("书籍资料查询"));
+            if (prepare) prepare(w);
+            w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        });
+    };
+    entries::add(QStringLiteral("actBookFind"), [openFind] { openFind({}); });
+    entries::add(QStringLiteral("actTodayBooks"),
+                 [openFind] { openFind([](Tfrmbookfind* w) { w->showReceived(QDate::currentDate()); }); });
     entries::add(QStringLiteral("actBookZL"), [] {
         windows::open<TfrmBookZL>({}, [](TfrmBookZL* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });

@@ -136,17 +136,6 @@ TfrmBookZxMan::TfrmBookZxMan(QWidget* parent) : FormDialog(parent) {
     main->addWidget(DBGridEh1, 1);
 }
 
-template <typename F>
-bool TfrmBookZxMan::guarded(F&& work) {
-    try {
-        work();
-        return true;
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-        return false;
-    }
-}
-
 bool TfrmBookZxMan::postPending() {
     if (!ADOQuery1->isEditing()) return true;
     return guarded([&] { ADOQuery1->post(); });

@@ -51,8 +51,7 @@ private:
     // Writes a change typed into the grid before a command reads or replaces the rows;
     // false (after the database's message) when it cannot be written.
     bool postPending();
-    template <typename F>
-    bool guarded(F&& work);
+    bool guarded(const std::function<void()>& work) { return dlgkit::guarded(this, work); }
 
     bool mayRestore() const;
 

@@ -373,11 +373,11 @@ private slots:
             auto* f = qobject_cast<TfrmFind*>(d);
             QVERIFY(f);
             QCOMPARE(f->windowTitle(), QString("书籍注销查询"));
-            f->ComboBox1->setCurrentText("注销原因");
-            f->ComboBox2->setCurrentText("=");
-            f->Edit1->setText("丢失");
-            f->BitBtn3->click();
-            f->BitBtn1->click();
+            f->textColumn->setCurrentText("注销原因");
+            f->textComparison->setCurrentText("=");
+            f->textValue->setText("丢失");
+            f->addTextButton->click();
+            f->okButton->click();
         });
         tool(man, "ToolButton6")->click();
         QCOMPARE(man.ADOQuery1->recordCount(), 1);
