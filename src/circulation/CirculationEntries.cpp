@@ -1,7 +1,11 @@
 #include "circulation/CirculationEntries.h"
 
+#include "circulation/CounterEntries.h"
+
 namespace circulation {
 
-void registerEntries() {}
+void registerEntries() {
+    registerCounterEntries();
+}
 
 }  // namespace circulation
