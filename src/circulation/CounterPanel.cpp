@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,10 +90,13 @@ QHBoxLayout* withButton(QLineEdit* box, QToolButton* button) {
     return l;
 }
 
-void key(QWidget* window, int key, std::function<void()> f) {
-    auto* s = new QShortcut(QKeySequence(key), window);
-    s->setContext(Qt::WindowShortcut);
-    QObject::connect(s, &QShortcut::activated, window, std::move(f));
+void CounterDialog::keyPressEvent(QKeyEvent* e) {
+    const auto it = keys_.constFind(e->key());
+    if (it != keys_.constEnd() && e->modifiers() == Qt::NoModifier) {
+        it.value()();
+        return;
+    }
+    FormDialog::keyPressEvent(e);
 }
 
 QString notLookedUpMessage() { return QStringLiteral("请在读者编号中按回车键查找读者！"); }

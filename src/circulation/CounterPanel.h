@@ -3,14 +3,17 @@
 // boxes, the picture buttons and function keys, and the texts the windows share.
 
 #include <QByteArray>
+#include <QHash>
 #include <QStyle>
 #include <functional>
 
 #include "shell/Db.h"
+#include "shell/DlgKit.h"
 #include "shell/Messages.h"
 
 class QGroupBox;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -51,8 +54,20 @@ QToolButton* textButton(QWidget* parent, const char* name, const QString& text);
 QToolButton* commandButton(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon);
 // A box with its picture button right beside it.
 QHBoxLayout* withButton(QLineEdit* box, QToolButton* button);
-// A function key of the window.
-void key(QWidget* window, int key, std::function<void()> f);
+// A counter window: its function keys act whenever a key press reaches the window, also
+// while another window (a message box just closed) is still the active one.
+class CounterDialog : public dlgkit::FormDialog {
+    Q_OBJECT
+public:
+    using FormDialog::FormDialog;
+
+protected:
+    void onKey(int key, std::function<void()> f) { keys_.insert(key, std::move(f)); }
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QHash<int, std::function<void()>> keys_;
+};
 
 // Runs a handler's work; a database error ends it in the error dialog.
 template <typename F>

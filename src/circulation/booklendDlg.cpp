@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QStringListModel>
 #include <QStyle>
 #include <QTimer>
@@ -46,7 +45,7 @@ enum Column { ColNumber, ColTitle, ColClass, ColPrice, ColPublisher, ColDue, Col
 
 }  // namespace
 
-TfrmbookLend::TfrmbookLend(QWidget* parent) : FormDialog(parent) {
+TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     setObjectName(QStringLiteral("frmbookLend"));
     setWindowTitle(QStringLiteral("书籍借阅"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -131,6 +130,7 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : FormDialog(parent) {
     books->setHeaderLabels({QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("书籍类型"),
                             QStringLiteral("书籍价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
                             QStringLiteral("ID"), QStringLiteral("密级")});
+    books->header()->setMinimumSectionSize(1);
     const int widths[] = {130, 220, 100, 70, 150, 90, 1, 60};
     for (int i = 0; i < 8; ++i) books->header()->resizeSection(i, widths[i]);
 
@@ -188,12 +188,19 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : FormDialog(parent) {
     connect(clearButton, &QToolButton::clicked, this, &TfrmbookLend::BitBtn3Click);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
 
-    counterpanel::key(this, Qt::Key_F1, [this] { switchToReturn(); });
-    counterpanel::key(this, Qt::Key_F2, [this] { readerNumber->setFocus(); });
-    counterpanel::key(this, Qt::Key_F3, [this] { bookNumber->setFocus(); });
-    counterpanel::key(this, Qt::Key_F5, [this] { BitBtn1Click(); });
-    counterpanel::key(this, Qt::Key_F6, [this] { BitBtn2Click(); });
-    counterpanel::key(this, Qt::Key_F7, [this] { BitBtn3Click(); });
+    onKey(Qt::Key_F1, [this] { switchToReturn(); });
+    // F2 and F3 take the box ready for the next scan.
+    onKey(Qt::Key_F2, [this] {
+        readerNumber->setFocus();
+        readerNumber->selectAll();
+    });
+    onKey(Qt::Key_F3, [this] {
+        bookNumber->setFocus();
+        bookNumber->selectAll();
+    });
+    onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
+    onKey(Qt::Key_F6, [this] { BitBtn2Click(); });
+    onKey(Qt::Key_F7, [this] { BitBtn3Click(); });
 }
 
 TfrmbookLend::~TfrmbookLend() = default;

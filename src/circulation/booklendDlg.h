@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "circulation/Lending.h"
-#include "shell/DlgKit.h"
+#include "circulation/CounterPanel.h"
 
 class QComboBox;
 class QLabel;
@@ -16,7 +16,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 
-class TfrmbookLend : public dlgkit::FormDialog {
+class TfrmbookLend : public counterpanel::CounterDialog {
     Q_OBJECT
 public:
     explicit TfrmbookLend(QWidget* parent = nullptr);

@@ -47,6 +47,7 @@ TfrmShowYd::TfrmShowYd(QWidget* parent) : FormDialog(parent) {
     requestGrid = ui::named<ListGrid>(this, "DBGridEh2");
     requestGrid->setDataSet(requests_);
     requestGrid->setColumns({"读者编号", "读者姓名", "联系电话", "书籍编号", "书籍名称", "中图分类", "申请日期"});
+    requestGrid->setFieldWidth("申请日期", 150);
     for (ListGrid* g : {reservationGrid, requestGrid}) g->setEditable(false);
 
     purgeDate = ui::named<QDateEdit>(this, "DateTimePicker1");
