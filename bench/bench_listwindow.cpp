@@ -36,7 +36,7 @@ const Connection& bigDatabase() {
         const Connection& c = dm->ADOConnection1;
         c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
                "insert into [书籍资料] ([书籍编号],[书籍名称],[作者信息],[书籍价格],[藏书总量],[馆内剩余]) "
-               "select printf('B%07d', i), '书名' || i, '作者' || (i % 997), (i % 5000) / 100.0, 1, 1 from n");
+               "select printf('B%07d', i), '书名' || i, '作者' || (i % 997), i % 5000, 1, 1 from n");  // prices in cents
     }
     return dm->ADOConnection1;
 }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace paths {
 
@@ -26,6 +28,15 @@ bool isSafeFileName(const QString& name) {
     for (QChar c : name)
         if (c.unicode() < 0x20) return false;
     return true;
+}
+
+bool createPrivateFile(const QString& path) {
+    if (QFileInfo::exists(path)) return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    // NewOnly: a file another program created meanwhile is left alone.
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return true;
+    return QFileInfo::exists(path);
 }
 
 }  // namespace paths

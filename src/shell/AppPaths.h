@@ -16,4 +16,10 @@ QString iniFile();
 // and not empty. Names built from typed or downloaded text are checked with it.
 bool isSafeFileName(const QString& name);
 
+// Creates `path` as an empty file that only its owner may read and write (with its folder),
+// unless it exists. The database, the settings file and backups hold operator hashes and
+// server passwords; the writers keep the mode of the file they find. False when the file
+// neither exists nor could be created.
+bool createPrivateFile(const QString& path);
+
 }  // namespace paths

@@ -46,9 +46,14 @@ bool AutoUpgrader::isNewer(const QString& offered, const QString& current) {
     return false;
 }
 
-bool AutoUpgrader::verifyPackage(const QByteArray& data, const QString& sha256Hex, const QString& signatureBase64,
-                                 const QString& publicKeyBase64) {
-    if (data.isEmpty() || sha256Hex.isEmpty() || signatureBase64.isEmpty() || publicKeyBase64.isEmpty()) return false;
+QByteArray AutoUpgrader::signedText(const QString& version, const QString& sha256Hex) {
+    return (QStringLiteral("version=") + version + QStringLiteral("\nsha256=") + sha256Hex.toLower() + QLatin1Char('\n')).toUtf8();
+}
+
+bool AutoUpgrader::verifyPackage(const QByteArray& data, const QString& version, const QString& sha256Hex,
+                                 const QString& signatureBase64, const QString& publicKeyBase64) {
+    if (data.isEmpty() || version.isEmpty() || sha256Hex.isEmpty() || signatureBase64.isEmpty() || publicKeyBase64.isEmpty())
+        return false;
     if (QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() != sha256Hex.toLower().toLatin1())
         return false;
     const QByteArray key = QByteArray::fromBase64(publicKeyBase64.toLatin1());
@@ -57,10 +62,11 @@ bool AutoUpgrader::verifyPackage(const QByteArray& data, const QString& sha256He
     EVP_PKEY* pkey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
                                                  reinterpret_cast<const unsigned char*>(key.constData()), 32);
     if (!pkey) return false;
+    const QByteArray text = signedText(version, sha256Hex);
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pkey) == 1 &&
               EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(sig.constData()), sig.size(),
-                               reinterpret_cast<const unsigned char*>(data.constData()), data.size()) == 1;
+                               reinterpret_cast<const unsigned char*>(text.constData()), text.size()) == 1;
     EVP_MD_CTX_free(ctx);
     EVP_PKEY_free(pkey);
     return ok;
@@ -102,7 +108,9 @@ void AutoUpgrader::handleInfo(const QByteArray& text) {
 
 bool AutoUpgrader::handlePackage(const QByteArray& data) {
     const QString key = app::settings().iniText(QStringLiteral("upgrade"), QStringLiteral("publickey"));
-    if (!verifyPackage(data, offered_.sha256, offered_.signature, key)) {
+    // The version is checked again here: nothing older than or equal to this program is
+    // installed, whatever path led to the download.
+    if (!isNewer(offered_.version, version()) || !verifyPackage(data, offered_.version, offered_.sha256, offered_.signature, key)) {
         msg::warn(QStringLiteral("升级文件校验失败，没有安装新版本！"));
         emit done();
         return false;

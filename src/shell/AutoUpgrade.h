@@ -5,7 +5,10 @@
 // (public key: [upgrade] publickey, base64 of the 32 raw bytes) verify.
 //
 // The information file holds lines "key=value": version, file (address of the new
-// executable), sha256 (hex) and signature (base64, over the executable's bytes).
+// executable), sha256 (hex of the executable) and signature (base64). The signature is over
+// signedText(version, sha256), so it vouches for the version as well as for the bytes: a
+// genuine older package cannot be announced as a newer one. Only a version newer than the
+// running one is ever installed.
 
 #include <QByteArray>
 #include <QObject>
@@ -33,8 +36,12 @@ public:
     static Info parseInfo(const QByteArray& text);
     // Compares dotted version numbers part by part as numbers.
     static bool isNewer(const QString& offered, const QString& current);
-    static bool verifyPackage(const QByteArray& data, const QString& sha256Hex, const QString& signatureBase64,
-                              const QString& publicKeyBase64);
+    // What the publisher signs: "version=<version>\nsha256=<hex, lower case>\n" in UTF-8.
+    static QByteArray signedText(const QString& version, const QString& sha256Hex);
+    // True when `data` has the SHA-256 given and the signature verifies over its version and
+    // hash with the public key.
+    static bool verifyPackage(const QByteArray& data, const QString& version, const QString& sha256Hex,
+                              const QString& signatureBase64, const QString& publicKeyBase64);
 
     // Starts the check without blocking; does nothing when no address is set.
     void CheckUpdate();

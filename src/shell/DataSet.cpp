@@ -25,14 +25,35 @@ QVariant storageValue(const schema::Column* c, const QVariant& v) {
     case schema::Kind::DateTime:
         if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         return v;
-    case schema::Kind::Money:
-        if (v.canConvert<double>() && v.typeId() != QMetaType::QString) return std::round(v.toDouble() * 100.0) / 100.0;
-        return v;
+    case schema::Kind::Money: {
+        // Typed text must be an amount; a number from code is yuan, kept to the cent.
+        if (isMoney(v)) return v;
+        if (v.typeId() == QMetaType::QString) {
+            if (v.toString().trimmed().isEmpty()) return {};
+            if (const auto m = Money::parse(v.toString())) return QVariant::fromValue(*m);
+        } else if (bool ok = false; v.canConvert<double>()) {
+            const double yuan = v.toDouble(&ok);
+            if (ok && std::isfinite(yuan) && std::abs(yuan) < 9e15)
+                return QVariant::fromValue(Money::fromCents(std::llround(yuan * 100.0)));
+        }
+        throw DbError(QStringLiteral("%1必须是金额，例如 25.80！").arg(c->name));
+    }
     default: return v;
     }
 }
 
 }  // namespace
+
+bool DataSet::isMoneyField(const QString& field) const {
+    if (const schema::Table* t = schema::findTable(table_))
+        if (const schema::Column* c = t->column(field)) return c->kind == schema::Kind::Money;
+    return schema::isMoneyName(field);
+}
+
+QVariant DataSet::readMoney(const QVariant& v) const {
+    if (v.isNull() || !v.isValid()) return v;
+    return QVariant::fromValue(Money::fromDb(v, conn_->dialect()));
+}
 
 DataSet::DataSet(QObject* parent) : QObject(parent) {}
 DataSet::DataSet(const Connection* c, QObject* parent) : QObject(parent), conn_(c) {}
@@ -81,9 +102,11 @@ void DataSet::open() {
     for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
     QVector<Row> rows;
     const int n = fields.size();
+    QVector<bool> money(n);
+    for (int i = 0; i < n; ++i) money[i] = isMoneyField(fields[i]);
     while (q.next()) {
         Row r(n);
-        for (int i = 0; i < n; ++i) r[i] = q.value(i);
+        for (int i = 0; i < n; ++i) r[i] = money[i] ? readMoney(q.value(i)) : q.value(i);
         rows.push_back(std::move(r));
     }
     fields_ = fields;
@@ -207,10 +230,11 @@ QVariant DataSet::valueAt(int row, int column) const {
 void DataSet::setValue(const QString& field, const QVariant& v) {
     const int idx = fieldIndex(field);
     requireField(idx, field);
+    const schema::Table* t = schema::findTable(table_);
+    QVariant stored = storageValue(t ? t->column(fields_[idx]) : nullptr, v);
     if (state_ == State::Browse) edit();
     if (!isEditing()) throw DbError(QStringLiteral("数据集没有打开"), sql_);
-    const schema::Table* t = schema::findTable(table_);
-    buffer_[idx] = storageValue(t ? t->column(fields_[idx]) : nullptr, v);
+    buffer_[idx] = std::move(stored);
     changed_.insert(idx);
     emit rowChanged(cur_);
 }
@@ -258,7 +282,10 @@ void DataSet::reloadRow(int row, const QVariant& key) {
                             .arg(cols.join(QLatin1Char(',')), Dialect::ident(t->name), Dialect::ident(t->keyColumn()));
     const auto found = conn_->rows(sql, {key});
     if (found.isEmpty()) return;
-    for (int i = 0; i < idx.size(); ++i) rows_[row][idx[i]] = found.first()[i];
+    for (int i = 0; i < idx.size(); ++i) {
+        const QVariant& v = found.first()[i];
+        rows_[row][idx[i]] = isMoneyField(fields_[idx[i]]) ? readMoney(v) : v;
+    }
 }
 
 void DataSet::post() {

@@ -68,6 +68,7 @@ public:
     bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
 
     // The value of a field of the current row (the edit buffer while editing).
+    // Money fields (money columns of the table, or fields named like one) hold a Money.
     QVariant value(const QString& field) const;
     QString text(const QString& field) const { return asText(value(field)); }
     int integer(const QString& field) const { return value(field).toInt(); }
@@ -75,6 +76,8 @@ public:
     const Row& rowAt(int row) const { return rows_[row]; }
 
     // Sets a field of the current row; a browsing dataset enters the edit state first.
+    // A money field takes a Money, a number of yuan or typed text ("25.8"; empty = NULL) and
+    // holds a Money; text that is no amount throws DbError and leaves the field as it was.
     void setValue(const QString& field, const QVariant& v);
 
     void append();
@@ -99,6 +102,8 @@ private:
     void requireField(int idx, const QString& name) const;
     QString keyField() const;
     void reloadRow(int row, const QVariant& key);
+    bool isMoneyField(const QString& field) const;
+    QVariant readMoney(const QVariant& v) const;
 
     const Connection* conn_ = nullptr;
     QString sql_;

@@ -91,7 +91,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return asText(v);
     case Qt::EditRole: return v;
     case Qt::TextAlignmentRole:
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || isMoney(v))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default: return {};

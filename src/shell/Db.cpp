@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <sqlite3.h>
 
 namespace {
 
@@ -24,11 +25,58 @@ QString freeTdsDriver() {
     return QStringLiteral("FreeTDS");
 }
 
-void bindAll(QSqlQuery& q, const Params& params) {
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+// The Qt driver's connection handle of an open SQLite database (nullptr for another driver).
+sqlite3* sqliteHandle(const QSqlDatabase& d) {
+    const QVariant v = d.driver() ? d.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+void bindAll(QSqlQuery& q, const Params& params, const Dialect& d) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, isMoney(params[i]) ? params[i].value<Money>().toDb(d) : params[i]);
 }
 
 }  // namespace
+
+QString DbError::textOf(Kind kind) {
+    switch (kind) {
+    case Kind::ReadOnly: return QStringLiteral("数据库文件是只读的，不能保存修改！请检查数据库文件和它所在文件夹的写入权限。");
+    case Kind::DiskFull: return QStringLiteral("磁盘空间已满，数据没有保存！请清理磁盘后再试。");
+    case Kind::Busy: return QStringLiteral("数据库正忙（其他工作站或窗口正在写入），数据没有保存，请稍后再试。");
+    case Kind::Other:
+    case Kind::Upgrade: break;
+    }
+    return {};
+}
+
+DbError::Kind DbError::kindOfCode(int code, bool sqlServer) {
+    if (sqlServer) {
+        switch (code) {
+        case 3906: return Kind::ReadOnly;  // the catalogue is read-only
+        case 1105:                         // a filegroup is full
+        case 9002: return Kind::DiskFull;  // the transaction log is full
+        case 1205:                         // chosen as deadlock victim
+        case 1222: return Kind::Busy;      // lock request time-out
+        default: return Kind::Other;
+        }
+    }
+    // SQLite: the primary result code is the low byte of an extended one.
+    switch (code & 0xff) {
+    case SQLITE_READONLY: return Kind::ReadOnly;
+    case SQLITE_FULL: return Kind::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Kind::Busy;
+    default: return Kind::Other;
+    }
+}
+
+DbError DbError::fromDriver(const QSqlError& e, const QString& sql, bool sqlServer) {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    const Kind kind = ok ? kindOfCode(code, sqlServer) : Kind::Other;
+    const QString text = e.text();
+    return DbError(kind, kind == Kind::Other ? text : textOf(kind), text, sql);
+}
 
 Connection::Connection(const QString& name) : name_(name) {}
 
@@ -40,6 +88,12 @@ Connection::~Connection() {
 QSqlDatabase Connection::db() const { return QSqlDatabase::database(name_, false); }
 
 bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && db().isOpen(); }
+
+bool Connection::isReadOnly() const {
+    if (!isOpen() || !dialect_.isSqlite()) return false;
+    sqlite3* h = sqliteHandle(db());
+    return h && sqlite3_db_readonly(h, "main") == 1;
+}
 
 void Connection::close() {
     if (!QSqlDatabase::contains(name_)) return;
@@ -58,14 +112,14 @@ void Connection::openSqlite(const QString& path) {
     d.setDatabaseName(path);
     // Other windows or programs on this machine may hold the write lock for a moment: wait.
     d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
-    if (!d.open()) throw DbError(d.lastError().text());
+    if (!d.open()) throw DbError::fromDriver(d.lastError(), {}, false);
     // A file that is not a database only shows itself at the first read.
     QSqlQuery q(d);
     if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-        const QString err = q.lastError().text();
+        const QSqlError err = q.lastError();
         q.finish();
         d.close();
-        throw DbError(err);
+        throw DbError::fromDriver(err, {}, false);
     }
     q.finish();
     // Write-ahead logging lets readers go on while one writer works. A read-only file cannot
@@ -74,10 +128,10 @@ void Connection::openSqlite(const QString& path) {
     q.finish();
     for (const char* pragma : {"PRAGMA foreign_keys=OFF"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
-            const QString err = q.lastError().text();
+            const QSqlError err = q.lastError();
             q.finish();
             d.close();
-            throw DbError(err);
+            throw DbError::fromDriver(err, {}, false);
         }
     }
     dialect_ = Dialect(Dialect::Kind::SQLite);
@@ -115,9 +169,9 @@ QSqlQuery Connection::query(const QString& sql, const Params& params) const {
     if (!isOpen()) throw DbError(QStringLiteral("数据库没有连接"), sql);
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError(q.lastError().text(), sql);
-    bindAll(q, params);
-    if (!q.exec()) throw DbError(q.lastError().text(), sql);
+    if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql, dialect_.isSqlServer());
+    bindAll(q, params, dialect_);
+    if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql, dialect_.isSqlServer());
     return q;
 }
 
@@ -173,7 +227,7 @@ namespace {
 
 void run(const Connection& c, const QString& sql) {
     QSqlQuery q(c.db());
-    if (!q.exec(sql)) throw DbError(q.lastError().text(), sql);
+    if (!q.exec(sql)) throw DbError::fromDriver(q.lastError(), sql, c.dialect().isSqlServer());
 }
 
 }  // namespace
@@ -183,7 +237,7 @@ Transaction::Transaction(const Connection& c) : c_(c) {
     const bool sqlite = c_.dialect().isSqlite();
     if (c_.txDepth_ == 0) {
         if (sqlite) run(c_, QStringLiteral("BEGIN IMMEDIATE"));
-        else if (!c_.db().transaction()) throw DbError(c_.db().lastError().text());
+        else if (!c_.db().transaction()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
     } else {
         savepoint_ = QStringLiteral("sp%1").arg(++c_.savepointSerial_);
         run(c_, (sqlite ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + savepoint_);
@@ -231,7 +285,7 @@ void Transaction::commit() {
     }
     try {
         if (c_.dialect().isSqlite()) run(c_, QStringLiteral("COMMIT"));
-        else if (!c_.db().commit()) throw DbError(c_.db().lastError().text());
+        else if (!c_.db().commit()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
     } catch (const DbError&) {
         rollback();
         throw;
@@ -242,9 +296,14 @@ void Transaction::commit() {
 
 QString asText(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
+    if (isMoney(v)) return v.value<Money>().toString();
     if (v.typeId() == QMetaType::Double) {
         const double d = v.toDouble();
         return QString::number(d, 'g', 15);
     }
     return v.toString();
+}
+
+Money sumMoney(const Connection& c, const QString& sql, const Params& params) {
+    return Money::fromDb(c.scalar(sql, params), c.dialect());
 }

@@ -9,22 +9,52 @@
 #include <stdexcept>
 
 #include "shell/Dialect.h"
+#include "shell/Money.h"
 
+class QSqlError;
 class QSqlQuery;
 
-// A database error; its text is the driver's message, fit for the error dialog.
+// A database error. Errors the librarian can do something about carry a kind, and their
+// message() is a Chinese text saying what happened; the driver's own text stays in
+// driverText() for everything else (and for a log). Windows show message().
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message, const QString& sql = {})
-        : std::runtime_error(message.toStdString()), message_(message), sql_(sql) {}
+    enum class Kind {
+        Other,     // anything else: message() is the driver's text or the caller's own
+        ReadOnly,  // the database file (or the server's catalogue) cannot be written
+        DiskFull,  // no room left on the disk (or in the file's size limit)
+        Busy,      // another program held the database longer than the wait allows
+        Upgrade,   // the file cannot be brought to this program's version; message() says why
+    };
+
+    explicit DbError(const QString& message, const QString& sql = {}, Kind kind = Kind::Other)
+        : DbError(kind, message, message, sql) {}
+    // An error the driver reported: the kind comes from its native error code (SQLite's
+    // result code, or SQL Server's error number when `sqlServer`).
+    static DbError fromDriver(const QSqlError& e, const QString& sql, bool sqlServer);
+
+    Kind kind() const { return kind_; }
+    // What the librarian is shown.
     QString message() const { return message_; }
+    QString driverText() const { return driverText_; }
     QString sql() const { return sql_; }
 
+    // The Chinese text of a kind (empty for Other and Upgrade, whose text is their own).
+    static QString textOf(Kind kind);
+    static Kind kindOfCode(int code, bool sqlServer);
+
 private:
+    DbError(Kind kind, const QString& message, const QString& driverText, const QString& sql)
+        : std::runtime_error(driverText.toStdString()), kind_(kind), message_(message), driverText_(driverText), sql_(sql) {}
+
+    Kind kind_;
     QString message_;
+    QString driverText_;
     QString sql_;
 };
 
+// Values bound to the "?" of a statement, in order. A Money is bound in the form its column
+// holds on the connection's database (Money::toDb).
 using Params = QVariantList;
 using Row = QVector<QVariant>;
 
@@ -46,6 +76,9 @@ public:
                        const QString& catalogue, int loginTimeoutSeconds = 5);
     void close();
     bool isOpen() const;
+    // True when the open embedded database cannot be written: its file (or folder) is
+    // read-only to this program. Reading still works.
+    bool isReadOnly() const;
 
     QSqlDatabase db() const;
 
@@ -98,5 +131,11 @@ private:
     bool done_ = false;
 };
 
-// Converts a value that SQL returned into text the way the windows show it (NULL = "").
+// Converts a value that SQL returned into text the way the windows show it (NULL = "";
+// a Money with two decimals).
 QString asText(const QVariant& v);
+
+// The amount a statement returns in its first column, typically a sum over a money column
+// ("select sum([罚款金额]) from ..."): read exactly in the database's money form, never through
+// a double. No row or NULL (a sum over no rows) gives 0. Throws DbError.
+Money sumMoney(const Connection& c, const QString& sql, const Params& params = {});

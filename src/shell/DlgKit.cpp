@@ -116,8 +116,8 @@ void RowEditDialog::deleteClick() {
 
 void RowEditDialog::saveClick() {
     if (!ds_->isEditing()) return;
-    binder_->store();
     try {
+        binder_->store();
         if (!completeRow()) return;
         ds_->post();
         afterPost();

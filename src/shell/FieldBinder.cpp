@@ -112,13 +112,23 @@ void FieldBinder::userChanged(int i) {
     if (!b.widget || !ds_->isActive() || ds_->recNo() < 0 || !ds_->hasField(b.field)) return;
     if (qobject_cast<QLabel*>(b.widget.data())) return;
     loading_ = true;
-    ds_->setValue(b.field, widgetValue(b));
+    try {
+        ds_->setValue(b.field, widgetValue(b));
+    } catch (const DbError&) {
+        // Text the field refuses (a money field while "-" or "12元" is typed) stays in the box
+        // and the record keeps its last value; store() reports it.
+    }
     loading_ = false;
 }
 
 void FieldBinder::store() {
     for (const auto& b : bindings_) {
         if (!b.widget || qobject_cast<QLabel*>(b.widget.data()) || !ds_->hasField(b.field)) continue;
-        ds_->setValue(b.field, widgetValue(b));
+        try {
+            ds_->setValue(b.field, widgetValue(b));
+        } catch (const DbError&) {
+            b.widget->setFocus();
+            throw;
+        }
     }
 }

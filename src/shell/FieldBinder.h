@@ -25,7 +25,9 @@ public:
 
     // Shows the current row in every bound widget.
     void load();
-    // Writes every bound widget's value into the record (the dataset must be editing).
+    // Writes every bound widget's value into the record (the dataset must be editing). A money
+    // field is edited as text; text that is no amount throws DbError with the reason, and the
+    // widget keeps it.
     void store();
 
     QString fieldOf(QWidget* w) const;

@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QUrl>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include "shell/DataSet.h"
@@ -89,15 +92,27 @@ bool replaceFile(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-QString writeXlsx(const QString& path, const Table& t) {
-    // A name in the target folder that nobody else takes; the workbook is written there first.
-    QString tmpName;
-    {
-        QTemporaryFile tmp(QFileInfo(path).absolutePath() + QStringLiteral("/.export-XXXXXX.xlsx"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open()) return folderError(path);
-        tmpName = tmp.fileName();
+// Creates an empty file in the target's folder under a name nobody else has, with the mode
+// any new file of this user gets (0666 less the umask), so a workbook ends up with the same
+// permissions as the text formats. Empty when the folder cannot be written.
+QString createBeside(const QString& path) {
+    const QString dir = QFileInfo(path).absolutePath();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = dir + QStringLiteral("/.export-%1.xlsx").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) return {};
     }
+    return {};
+}
+
+QString writeXlsx(const QString& path, const Table& t) {
+    // The workbook is written beside the target first.
+    const QString tmpName = createBeside(path);
+    if (tmpName.isEmpty()) return folderError(path);
     lxw_workbook_options opts{};
     opts.constant_memory = LXW_TRUE;
     const QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
@@ -111,6 +126,8 @@ QString writeXlsx(const QString& path, const Table& t) {
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
+    lxw_format* amount = workbook_add_format(wb);  // money: a number shown with two decimals
+    format_set_num_format(amount, "0.00");
     for (int c = 0; c < t.titles.size(); ++c) {
         const QByteArray title = t.titles[c].toUtf8();
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(10.0, t.titles[c].size() * 2.2), nullptr);
@@ -120,7 +137,9 @@ QString writeXlsx(const QString& path, const Table& t) {
         for (int c = 0; c < t.titles.size(); ++c) {
             const QVariant v = t.value(r, c);
             if (v.isNull() || !v.isValid()) continue;
-            if (isNumber(v)) {
+            if (isMoney(v)) {
+                worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.value<Money>().toDouble(), amount);
+            } else if (isNumber(v)) {
                 worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
             } else {
                 const QByteArray s = cellText(v).left(32767).toUtf8();  // the longest text a cell holds
@@ -133,6 +152,8 @@ QString writeXlsx(const QString& path, const Table& t) {
         QFile::remove(tmpName);
         return QStringLiteral("文件导出失败！%1").arg(QString::fromUtf8(lxw_strerror(err)));
     }
+    // A replaced file keeps its permissions, as the text formats' files do.
+    if (QFileInfo::exists(path)) QFile::setPermissions(tmpName, QFile::permissions(path));
     if (!replaceFile(tmpName, path)) {
         QFile::remove(tmpName);
         return QStringLiteral("文件导出失败！不能写入文件【%1】。").arg(QDir::toNativeSeparators(path));

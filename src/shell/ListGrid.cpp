@@ -203,11 +203,13 @@ void ListGrid::refreshFooter() {
             }
             const int col = ds_->fieldIndex(it.key());
             if (col < 0) continue;
-            qint64 cents = 0;  // sums to the cent, never float artefacts
-            for (int r = 0; r < ds_->recordCount(); ++r)
-                cents += std::llround(ds_->valueAt(r, col).toDouble() * 100.0);
-            const QString figure = f.decimals > 0 ? QString::number(double(cents) / 100.0, 'f', f.decimals)
-                                                  : QString::number(std::llround(double(cents) / 100.0));
+            // Exact over any number of rows: money adds its cents, a plain number is taken to the cent.
+            Money sum;
+            for (int r = 0; r < ds_->recordCount(); ++r) {
+                const QVariant v = ds_->valueAt(r, col);
+                sum += isMoney(v) ? v.value<Money>() : Money::fromCents(std::llround(v.toDouble() * 100.0));
+            }
+            const QString figure = sum.toString(f.decimals);
             footerValues_.insert(it.key(), f.prefix + figure);
         }
     }

@@ -1,5 +1,6 @@
 #include "shell/Money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -44,6 +45,13 @@ std::optional<qint64> readCents(const QString& text, int maxDecimals) {
     return negative ? -cents : cents;
 }
 
+// QVariant::toString() and toDouble() of a Money, for code that reads any field generically.
+const bool kConversionsRegistered = [] {
+    QMetaType::registerConverter<Money, QString>([](const Money& m) { return m.toString(); });
+    QMetaType::registerConverter<Money, double>(&Money::toDouble);
+    return true;
+}();
+
 }  // namespace
 
 std::optional<Money> Money::parse(const QString& text) {
@@ -86,10 +94,18 @@ QVariant Money::toDb(const Dialect& d) const {
     return QVariant(cents_);
 }
 
-QString Money::toString() const {
-    const qint64 a = cents_ < 0 ? -cents_ : cents_;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents_ < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+QString Money::toString() const { return toString(2); }
+
+QString Money::toString(int decimals) const {
+    qint64 a = cents_ < 0 ? -cents_ : cents_;
+    int shown = std::min(std::max(decimals, 0), 2);
+    // Round half away from zero to the places shown.
+    if (shown == 1) a = (a + 5) / 10 * 10;
+    else if (shown == 0) a = (a + 50) / 100 * 100;
+    QString s = QString::number(a / 100);
+    if (decimals > 0) {
+        s += QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0')).left(shown);
+        s += QString(decimals - shown, QLatin1Char('0'));
+    }
+    return a != 0 && cents_ < 0 ? QLatin1Char('-') + s : s;
 }

@@ -37,6 +37,8 @@ public:
 
     // "25.80", "-30.00", "0.00".
     QString toString() const;
+    // With `decimals` places (0 to 2 round half away from zero; more add zeros): "26", "25.8".
+    QString toString(int decimals) const;
     // With the currency sign of the statistics bars: "￥ 25.80".
     QString toYuanText() const { return QStringLiteral("￥ ") + toString(); }
 
@@ -60,3 +62,7 @@ private:
 };
 
 Q_DECLARE_METATYPE(Money)
+
+// A QVariant holding a Money converts to its text ("25.80") and to a double; the program
+// registers these conversions once at start (static initialisation of Money.cpp).
+inline bool isMoney(const QVariant& v) { return v.metaType() == QMetaType::fromType<Money>(); }

@@ -114,7 +114,8 @@ GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title,
             t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
             cells << t;
             const QVariant v = ds->valueAt(r, ds->fieldIndex(fields[c]));
-            if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
+                isMoney(v))
                 rightAligned_[c] = true;
         }
         rows_ << cells;

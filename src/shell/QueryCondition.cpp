@@ -26,6 +26,15 @@ QVariant numberValue(const QString& typed) {
     return d;
 }
 
+// A value compared with a money column, in the column's stored form. An amount with more than
+// two decimals ("10.505") is compared exactly: as a fraction of a cent on the embedded database.
+QVariant moneyValue(const QString& typed, const Dialect& dialect) {
+    if (const auto m = Money::parse(typed)) return m->toDb(dialect);
+    const QVariant n = numberValue(typed);
+    if (dialect.isSqlServer()) return n;
+    return n.toDouble() * 100.0;
+}
+
 bool isDate(const QString& v) { return QDate::fromString(v, QStringLiteral("yyyy-MM-dd")).isValid(); }
 
 }  // namespace
@@ -98,7 +107,7 @@ SqlCondition toSql(const QVector<ConditionRow>& rows, bool qualify, const Dialec
             break;
         case Line::Number:
             sql += col + r.op + QLatin1Char('?');
-            out.params << numberValue(r.value);
+            out.params << (c->kind == schema::Kind::Money ? moneyValue(r.value, dialect) : numberValue(r.value));
             break;
         case Line::Date:
             // Date-times are compared by their day, as the value box holds a day.

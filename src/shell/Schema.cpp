@@ -307,7 +307,7 @@ QVector<Table> buildTables() {
              .real(QStringLiteral("种类"))
              .real(QStringLiteral("总数量"))
              .real(QStringLiteral("比例"))
-             .real(QStringLiteral("总价格"))
+             .money(QStringLiteral("总价格"))
              .real(QStringLiteral("在馆数量"))
              .real(QStringLiteral("借出数量"))
              .build();
@@ -590,7 +590,7 @@ QStringList Table::columnNames() const {
 }
 
 int currentVersion() {
-    int v = 1;
+    int v = kMoneyInCentsVersion;
     for (const auto& t : tables()) {
         v = std::max(v, t.since);
         for (const auto& c : t.columns) v = std::max(v, c.since);
@@ -623,6 +623,20 @@ const Table* findTable(const QString& name) {
 bool isColumn(const QString& table, const QString& column) {
     const Table* t = findTable(table);
     return t && t->column(column);
+}
+
+bool isMoneyName(const QString& column) {
+    static const QHash<QString, bool> byName = [] {
+        QHash<QString, bool> h;
+        for (const auto& t : tables())
+            for (const auto& c : t.columns) {
+                const QString n = c.name.toLower();
+                const bool money = c.kind == Kind::Money;
+                h.insert(n, h.value(n, money) && money);
+            }
+        return h;
+    }();
+    return byName.value(column.toLower(), false);
 }
 
 const QStringList& dictionaryTables() { return kDictionaries; }

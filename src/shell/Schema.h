@@ -57,11 +57,18 @@ struct Table {
 // The version a new database gets; an older file is upgraded to it in place.
 int currentVersion();
 
+// Version 2 stores every money column of the embedded database as whole cents (INTEGER);
+// version 1 kept them as REAL yuan.
+constexpr int kMoneyInCentsVersion = 2;
+
 const QVector<Table>& tables();
 // Case-insensitive look-up, as SQL names are; nullptr for a name not in the schema.
 const Table* findTable(const QString& name);
 // True when `column` is a column of `table`; the whitelist check for names that vary.
 bool isColumn(const QString& table, const QString& column);
+// True when the schema has columns of this name and every one of them holds money: a field of
+// a select over several tables (or a sum named after its column) is read as money by its name.
+bool isMoneyName(const QString& column);
 
 // The nine dictionary tables of the dictionary window, each with one value column named
 // like the table.

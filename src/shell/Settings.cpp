@@ -29,6 +29,7 @@ Settings::Settings() = default;
 Settings::~Settings() = default;
 
 bool Settings::openFile(const QString& path) {
+    paths::createPrivateFile(path);  // the settings writer keeps the mode of the file it finds
     ini_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
     const QFileInfo fi(path);
     if (ini_->status() == QSettings::AccessError || (fi.exists() && !fi.isReadable())) {

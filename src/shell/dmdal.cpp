@@ -38,7 +38,7 @@ Tdm::~Tdm() {
 
 void Tdm::openMain() {
     const QString path = paths::file(QStringLiteral("excel/excel.cab"));
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    paths::createPrivateFile(path);  // a new database is SQLite's empty file, readable by its owner only
     ADOConnection1.openSqlite(path);
     schema::SeedOptions seeds;
     const Settings& s = app::settings();
@@ -61,10 +61,18 @@ void Tdm::DataModuleCreate() {
         IsJetDatabase = true;
         try {
             openMain();
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
             ADOConnection1.close();
-            msg::error(QStringLiteral("数据库连接错误！"));
+            // A reason the librarian can act on (read-only, full disk, busy, an upgrade
+            // refused) follows the message; a damaged file's English text does not.
+            msg::error(e.kind() == DbError::Kind::Other ? QStringLiteral("数据库连接错误！")
+                                                        : QStringLiteral("数据库连接错误！\n") + e.message());
             return;
+        }
+        if (ADOConnection1.isReadOnly()) {
+            // Said once here; each save that fails later says so again in its own words.
+            msg::error(QStringLiteral("数据库文件【%1】是只读的：可以查看数据，但不能保存任何修改！请检查这个文件和它所在文件夹的写入权限。")
+                           .arg(QDir::toNativeSeparators(paths::file(QStringLiteral("excel/excel.cab")))));
         }
     } else if (v.Net == 1) {
         DateQuote = QStringLiteral("'");
@@ -88,7 +96,7 @@ void Tdm::DataModuleCreate() {
 }
 
 bool Tdm::purgeExpiredReservations() {
-    if (!ADOConnection1.isOpen()) return false;
+    if (!ADOConnection1.isOpen() || ADOConnection1.isReadOnly()) return false;
     try {
         reservations::purgeExpired(ADOConnection1, QDate::currentDate());
         return true;

@@ -8,6 +8,7 @@
 #include "shell/DataSetModel.h"
 #include "shell/Dialect.h"
 #include "shell/FieldBinder.h"
+#include "shell/ListGrid.h"
 #include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
@@ -135,6 +136,108 @@ private slots:
         QVERIFY(!model.setData(model.index(0, 1), "二楼"));
         QCOMPARE(ds.state(), DataSet::State::Insert);
         QCOMPARE(c().scalar("select [馆藏地] from [馆藏地]").toString(), QString("一楼"));
+    }
+
+    // A price typed as text goes in as cents and comes back with two decimals; text that is no
+    // amount is refused and changes nothing.
+    void moneyFieldRoundTrip() {
+        DataSet ds(&c());
+        ds.openTable("书籍资料", "[书籍编号]=?", {"0"});
+        ds.append();
+        ds.setValue("书籍编号", "B1");
+        ds.setValue("书籍价格", "25.8");
+        ds.post();
+        QCOMPARE(c().rows("select [书籍价格], typeof([书籍价格]) from [书籍资料]").first(), (Row{2580, "integer"}));
+
+        ds.openTable("书籍资料");
+        QVERIFY(isMoney(ds.value("书籍价格")));
+        QCOMPARE(ds.text("书籍价格"), QString("25.80"));
+        for (const char* bad : {"12元", "0.125", "1 or 1=1"}) {
+            QVERIFY_THROWS_EXCEPTION(DbError, ds.setValue("书籍价格", QString(bad)));
+            QCOMPARE(ds.state(), DataSet::State::Browse);
+            QCOMPARE(ds.text("书籍价格"), QString("25.80"));
+        }
+        ds.setValue("书籍价格", " ");  // cleared: NULL, not 0
+        ds.post();
+        QVERIFY(c().scalar("select [书籍价格] from [书籍资料]").isNull());
+        ds.setValue("书籍价格", QVariant::fromValue(Money::fromCents(-5)));
+        ds.post();
+        QCOMPARE(c().scalar("select [书籍价格] from [书籍资料]").toLongLong(), -5LL);
+
+        // A money field of another table in a joined select is read as money too.
+        c().exec("insert into [读者资料] ([读者编号],[押金金额]) values ('R1',1250)");
+        c().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',1)");
+        DataSet loans(&c());
+        loans.setTable("书籍借阅清单");
+        loans.open("select * from [书籍借阅清单],[读者资料] where [读者索引]=[读者编号]");
+        QCOMPARE(loans.text("押金金额"), QString("12.50"));
+    }
+
+    // Entry boxes and grid cells edit money as text; a box holding no amount keeps its text and
+    // the save reports it.
+    void binderAndModelEditMoneyAsText() {
+        c().exec("insert into [读者资料] ([读者编号],[押金金额]) values ('R1',2580)");
+        DataSet ds(&c());
+        ds.openTable("读者资料");
+        QLineEdit deposit;
+        FieldBinder binder(&ds);
+        binder.bind(&deposit, "押金金额");
+        QCOMPARE(deposit.text(), QString("25.80"));
+
+        deposit.setFocus();
+        QTest::keyClicks(&deposit, "x");
+        QCOMPARE(deposit.text(), QString("25.80x"));
+        QCOMPARE(ds.text("押金金额"), QString("25.80"));
+        try {
+            binder.store();
+            QFAIL("text that is no amount was stored");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QString("押金金额必须是金额，例如 25.80！"));
+        }
+        deposit.setText("-3");
+        binder.store();
+        ds.post();
+        QCOMPARE(deposit.text(), QString("-3.00"));
+        QCOMPARE(c().scalar("select [押金金额] from [读者资料]").toLongLong(), -300LL);
+
+        DataSetModel model(&ds);
+        model.setEditable(true);
+        const QModelIndex cell = model.index(0, model.columnOf("押金金额"));
+        QCOMPARE(model.data(cell).toString(), QString("-3.00"));
+        QCOMPARE(model.data(cell, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(!model.setData(cell, "三元"));
+        QVERIFY(model.setData(cell, "7.5"));
+        ds.post();
+        QCOMPARE(c().scalar("select [押金金额] from [读者资料]").toLongLong(), 750LL);
+    }
+
+    // Sums stay exact to the cent over 100,000 rows: in SQL, in a dataset and in a grid footer.
+    void moneySumsStayExact() {
+        const QString rows100k = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) ";
+        // 100,000 fines of 0.10, which a double adds up to 10000.000000018848.
+        c().exec(rows100k + "insert into [丢失罚款] ([读者编号],[罚款金额]) select 'R' || i, 10 from n");
+        double naive = 0;
+        for (int i = 0; i < 100000; ++i) naive += 0.1;
+        QVERIFY(naive != 10000.0);
+        QCOMPARE(sumMoney(c(), "select sum([罚款金额]) from [丢失罚款]").toString(), QString("10000.00"));
+
+        // Mixed top-ups and deductions from -1000.00 to 1000.00.
+        c().exec(rows100k + "insert into [读者充押金] ([读者编号],[充押金额]) select 'R' || i, (i * 7919) % 200001 - 100000 from n");
+        qint64 cents = 0;
+        for (qint64 i = 1; i <= 100000; ++i) cents += (i * 7919) % 200001 - 100000;
+        const Money exact = Money::fromCents(cents);
+        QCOMPARE(sumMoney(c(), "select sum([充押金额]) from [读者充押金]"), exact);
+        QCOMPARE(sumMoney(c(), "select sum([充押金额]) from [读者充押金] where [读者编号]=?", {"nobody"}), Money());
+
+        DataSet ds(&c());
+        ds.open("select [序号],[充押金额] from [读者充押金]");
+        ListGrid grid;
+        grid.setDataSet(&ds);
+        grid.setFooterSum("充押金额", 2, "￥");
+        QCOMPARE(grid.footerText("充押金额"), "￥" + exact.toString());
+        Money viaRows;
+        for (int r = 0; r < ds.recordCount(); ++r) viaRows += ds.valueAt(r, 1).value<Money>();
+        QCOMPARE(viaRows, exact);
     }
 
     void transactionRollsBack() {

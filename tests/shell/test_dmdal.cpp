@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "shell/AppPaths.h"
+#include "shell/storage/DbBackup.h"
 #include "shell/PasswordHash.h"
 #include "shell/Schema.h"
 #include "shell/storage/SchemaSql.h"
@@ -14,7 +15,10 @@
 #include "shell/App.h"
 #include "shell/Session.h"
 #include "shell/Settings.h"
+#include "support/FilePermissions.h"
+#include "support/OldFiles.h"
 #include "support/TestHome.h"
+#include <sys/stat.h>
 
 class TestDataModule : public QObject {
     Q_OBJECT
@@ -202,6 +206,164 @@ private slots:
         QVERIFY(c.columnsOf("书籍资料").contains("书籍流水"));
         QCOMPARE(c.scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B1'").toString(), QString("旧书"));
         QCOMPARE(c.scalar("select count(*) from [管理员]").toInt(), 0);  // an upgrade seeds nothing
+    }
+
+    // A file that kept money as REAL yuan: its values become whole cents in INTEGER columns, the
+    // rows keep their keys, the indexes stay, and a second start changes nothing.
+    void realMoneyFileConvertedToCents() {
+        TestHome home;
+        const auto moneyColumns = [](const Connection& c, const QString& table) {
+            QStringList out;
+            for (const Row& r : c.rows("select name, type from pragma_table_info(?)", {table}))
+                if (schema::findTable(table)->column(r[0].toString())->kind == schema::Kind::Money)
+                    out << r[0].toString() + " " + r[1].toString();
+            return out;
+        };
+        QStringList indexesBefore;
+        {
+            Connection c("old");
+            c.openSqlite(home.file("excel/excel.cab"));
+            oldfiles::createVersion1Tables(c);
+            QCOMPARE(moneyColumns(c, "读者类型"), (QStringList{"书籍每日租金 REAL", "书籍超期罚款 REAL", "期刊每日租金 REAL", "期刊超期罚款 REAL"}));
+            c.exec("insert into [书籍资料] ([ID],[书籍编号],[书籍价格]) values (1,'B1',25.8),(2,'B2',0.1),(3,'B3',12.345),"
+                   "(4,'B4',NULL),(5,'B5',''),(6,'B6','19.9'),(7,'B7',1234567.89),(8,'B8',-0.005),(9,'B9',7)");
+            c.exec("delete from [书籍资料] where [ID]=9");  // key 9 was handed out once
+            c.exec("insert into [读者资料] ([读者编号],[押金金额]) values ('R1',-30.5)");
+            c.exec("PRAGMA user_version = 1");
+            for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null order by name"))
+                indexesBefore << r[0].toString();
+        }
+        const auto prices = [](const Connection& c) {
+            QStringList out;
+            for (const Row& r : c.rows("select [ID], quote([书籍价格]) from [书籍资料] order by [ID]"))
+                out << r[0].toString() + "=" + r[1].toString();
+            return out;
+        };
+        const QStringList expected{"1=2580", "2=10", "3=1235", "4=NULL", "5=NULL", "6=1990", "7=123456789", "8=-1"};
+        QString schemaAfterFirstStart;
+        for (int start = 1; start <= 2; ++start) {
+            Tdm* d = home.createDm();
+            QVERIFY(home.messages.shown.isEmpty());
+            const Connection& c = d->ADOConnection1;
+            QCOMPARE(schema::fileVersion(c), schema::currentVersion());
+            QCOMPARE(prices(c), expected);
+            QCOMPARE(c.scalar("select [押金金额] from [读者资料]").toLongLong(), -3050LL);
+            QCOMPARE(moneyColumns(c, "读者类型"),
+                     (QStringList{"书籍每日租金 INTEGER", "书籍超期罚款 INTEGER", "期刊每日租金 INTEGER", "期刊超期罚款 INTEGER"}));
+            QStringList indexes;
+            for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null order by name"))
+                indexes << r[0].toString();
+            QCOMPARE(indexes, indexesBefore);
+            QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [书籍资料] ([书籍编号]) values ('b1')"));  // unique, no case
+            const QString schemaNow = c.scalar("select group_concat(type || name || coalesce(sql, ''), ';') from sqlite_master").toString();
+            if (start == 1) schemaAfterFirstStart = schemaNow;
+            else QCOMPARE(schemaNow, schemaAfterFirstStart);
+            home.destroyDm();
+        }
+        Tdm* d = home.createDm();
+        const QVariant id = d->ADOConnection1.insert("insert into [书籍资料] ([书籍编号]) values ('B10')");
+        QCOMPARE(id.toInt(), 10);  // never the deleted key 9 again
+    }
+
+    // A file whose books share a number (also numbers differing only in letter case) cannot
+    // get the unique index of 书籍编号: the librarian is told which numbers clash, the file
+    // keeps its version, tables and rows, and start-up goes on as for a failed connection.
+    void upgradeRefusedForClashingNumbers_data() {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("clash");
+        QTest::newRow("older, same number") << 0 << QStringList{"B1", "B2", "B1"} << "B1、B1";
+        QTest::newRow("older, differing in case") << 0 << QStringList{"ab7", "B2", "AB7", "B3", "Ab7", "b3"}
+                                                  << "ab7、AB7、Ab7；B3、b3";
+        QTest::newRow("this version, index lost") << schema::currentVersion() << QStringList{"C1", "c1"} << "C1、c1";
+    }
+    void upgradeRefusedForClashingNumbers() {
+        QFETCH(int, version);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, clash);
+        TestHome home;
+        const QString file = home.file("excel/excel.cab");
+        auto snapshot = [&file] {
+            Connection c("look");
+            c.openSqlite(file);
+            QStringList out{QString::number(schema::fileVersion(c))};
+            for (const auto& r : c.rows("select type, name, sql from sqlite_master order by name"))
+                out << asText(r[0]) + " " + asText(r[1]) + " " + asText(r[2]);
+            for (const auto& r : c.rows("select ID, [书籍编号] from [书籍资料] order by ID")) out << asText(r[0]) + "=" + asText(r[1]);
+            return out;
+        };
+        {
+            // Every table but 公告栏, no index.
+            Connection c("old");
+            c.openSqlite(file);
+            for (const auto& t : schema::tables())
+                if (t.name != "公告栏") c.exec(schema::createTableSql(t, c.dialect()));
+            for (const auto& n : numbers) c.exec("insert into [书籍资料] ([书籍编号]) values (?)", {n});
+            c.exec(QString("PRAGMA user_version = %1").arg(version));
+        }
+        const QStringList before = snapshot();
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(),
+                 QStringList{"数据库连接错误！\n数据库不能升级到本版本：【书籍资料】中有重复的书籍编号：" + clash +
+                             "。请先修改这些重复的书籍编号；数据库文件没有改动。"});
+        QCOMPARE(home.messages.shown.first().kind, msg::Kind::Error);
+        QVERIFY(!d->ADOConnection1.isOpen());
+        home.destroyDm();
+        QCOMPARE(snapshot(), before);
+    }
+
+    // A file of this version that lost a table, a column and an index (an outside tool, a
+    // partial restore) gets them back at start-up, its rows kept.
+    void thisVersionRepaired() {
+        TestHome home;
+        home.createDm()->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('X1')");
+        home.destroyDm();
+        {
+            Connection c("damage");
+            c.openSqlite(home.file("excel/excel.cab"));
+            c.exec("drop table [公告栏]");
+            c.exec("drop index [ix_书籍资料_书籍编号]");
+            c.exec("alter table [书籍资料] drop column [书籍流水]");
+        }
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(), QStringList{});
+        const Connection& c = d->ADOConnection1;
+        QVERIFY(c.tableExists("公告栏"));
+        QVERIFY(c.columnsOf("书籍资料").contains("书籍流水"));
+        QCOMPARE(c.scalar("select count(*) from sqlite_master where type='index' and name='ix_书籍资料_书籍编号'").toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [书籍资料] ([书籍编号]) values ('x1')"));
+        QCOMPARE(schema::fileVersion(c), schema::currentVersion());
+        // A whole file opens without a write: nothing is missing.
+        home.destroyDm();
+        const QByteArray untouched = [&] {
+            QFile f(home.file("excel/excel.cab"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        home.createDm();
+        home.destroyDm();
+        QFile f(home.file("excel/excel.cab"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), untouched);
+    }
+
+    // The database, its journal files, the settings file and backups hold operator hashes and
+    // server passwords: they are created readable by their owner only.
+    void secretsReadableByOwnerOnly() {
+        const mode_t oldMask = umask(022);
+        TestHome home;
+        home.removeIni();
+        QFile::remove(home.file("excel/excel.cab"));
+        Tdm* d = home.createDm();
+        QVERIFY(app::settings().writeIni({{"setnet", "softtype", "学校"}}));
+        d->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('M1')");
+        QVERIFY(dbbackup::exitBackup());
+        dbbackup::copyTo(d->ADOConnection1, home.file("menu.db"), {});
+        const QString exitCopy = dbbackup::exitFile(d->ADOConnection1, home.file("backup"), QDate::currentDate());
+        for (const QString& f : {home.file("excel/excel.cab"), home.file("excel/excel.cab-wal"), home.file("excel/excel.cab-shm"),
+                                 home.file("set_ini/init_ini.ini"), exitCopy, home.file("menu.db")})
+            QVERIFY2(modeOf(f) == 0600, qPrintable(f + QString(" has mode %1").arg(modeOf(f), 0, 8)));
+        umask(oldMask);
     }
 
     void purgeExpiredReservations() {

@@ -41,6 +41,36 @@ int rowsIn(const QString& file, const QString& table) {
     return n;
 }
 
+// A publisher's Ed25519 key pair: signs what the update information vouches for.
+struct Publisher {
+    Publisher() {
+        EVP_PKEY_CTX* kctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+        if (EVP_PKEY_keygen_init(kctx) != 1 || EVP_PKEY_keygen(kctx, &key) != 1) qFatal("no Ed25519 key");
+        EVP_PKEY_CTX_free(kctx);
+        publicKey = QByteArray(32, '\0');
+        size_t len = 32;
+        EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(publicKey.data()), &len);
+    }
+    ~Publisher() { EVP_PKEY_free(key); }
+    Publisher(const Publisher&) = delete;
+    Publisher& operator=(const Publisher&) = delete;
+
+    QByteArray sign(const QString& version, const QString& sha256Hex) const {
+        const QByteArray text = AutoUpgrader::signedText(version, sha256Hex);
+        QByteArray sig(64, '\0');
+        size_t len = 64;
+        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key);
+        EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
+                       reinterpret_cast<const unsigned char*>(text.constData()), text.size());
+        EVP_MD_CTX_free(ctx);
+        return sig;
+    }
+
+    EVP_PKEY* key = nullptr;
+    QByteArray publicKey;
+};
+
 void addBooks(int n) {
     for (int i = 0; i < n; ++i)
         dm->ADOConnection1.exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)",
@@ -197,30 +227,18 @@ private slots:
     // Only a download whose hash and signature verify is installed, and only with a yes.
     void upgradePackage() {
         TestHome home;
-        EVP_PKEY* key = nullptr;
-        EVP_PKEY_CTX* kctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        QVERIFY(EVP_PKEY_keygen_init(kctx) == 1 && EVP_PKEY_keygen(kctx, &key) == 1);
-        EVP_PKEY_CTX_free(kctx);
-        QByteArray pub(32, '\0');
-        size_t publen = 32;
-        QVERIFY(EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(pub.data()), &publen) == 1);
+        const Publisher publisher;
+        const QByteArray pub = publisher.publicKey;
         const QByteArray package("new program bytes");
-        QByteArray sig(64, '\0');
-        size_t siglen = 64;
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        QVERIFY(EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1);
-        QVERIFY(EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &siglen,
-                               reinterpret_cast<const unsigned char*>(package.constData()), package.size()) == 1);
-        EVP_MD_CTX_free(ctx);
-        EVP_PKEY_free(key);
         const QString sha = QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex();
+        const QByteArray sig = publisher.sign("13.1", sha);
 
-        QVERIFY(AutoUpgrader::verifyPackage(package, sha, sig.toBase64(), pub.toBase64()));
-        QVERIFY(!AutoUpgrader::verifyPackage(package + "x", sha, sig.toBase64(), pub.toBase64()));
+        QVERIFY(AutoUpgrader::verifyPackage(package, "13.1", sha, sig.toBase64(), pub.toBase64()));
+        QVERIFY(!AutoUpgrader::verifyPackage(package + "x", "13.1", sha, sig.toBase64(), pub.toBase64()));
         QByteArray badSig = sig;
         badSig[0] = char(badSig[0] ^ 1);
-        QVERIFY(!AutoUpgrader::verifyPackage(package, sha, badSig.toBase64(), pub.toBase64()));
-        QVERIFY(!AutoUpgrader::verifyPackage(package, sha, sig.toBase64(), QString()));
+        QVERIFY(!AutoUpgrader::verifyPackage(package, "13.1", sha, badSig.toBase64(), pub.toBase64()));
+        QVERIFY(!AutoUpgrader::verifyPackage(package, "13.1", sha, sig.toBase64(), QString()));
 
         home.setIni("upgrade", "publickey", QString::fromLatin1(pub.toBase64()));
         home.createDm();
@@ -238,6 +256,34 @@ private slots:
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), package);
+    }
+
+    // A genuine package of an older (or this) version, signed by the real key, is never
+    // installed: announced as a newer version its signature no longer verifies, announced as
+    // what it is it is not newer.
+    void genuineOldPackageRefused_data() {
+        QTest::addColumn<QString>("signedAs");
+        QTest::addColumn<QString>("announced");
+        QTest::newRow("old announced as 99") << "12.8" << "99";
+        QTest::newRow("old as itself") << "12.8" << "12.8";
+        QTest::newRow("running version") << AutoUpgrader::version() << AutoUpgrader::version();
+    }
+    void genuineOldPackageRefused() {
+        QFETCH(QString, signedAs);
+        QFETCH(QString, announced);
+        TestHome home;
+        const Publisher publisher;
+        const QByteArray package("old program bytes");
+        const QString sha = QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex();
+        home.setIni("upgrade", "publickey", QString::fromLatin1(publisher.publicKey.toBase64()));
+        home.createDm();
+        AutoUpgrader up;
+        const QString target = home.file("library");
+        up.setInstallTarget(target);
+        up.handleInfo("version=" + announced.toLatin1() + "\nfile=http://127.0.0.1:9/library\nsha256=" + sha.toLatin1() +
+                      "\nsignature=" + publisher.sign(signedAs, sha).toBase64() + "\n");
+        QVERIFY(!up.handlePackage(package));
+        QVERIFY(!QFile::exists(target));
     }
 };
 

@@ -72,8 +72,8 @@ private slots:
     void linesJoinAndRun() {
         const Connection& c = dm->ADOConnection1;
         c.exec("insert into [读者充押金]([读者编号],[读者姓名],[充押金额],[充值日期],[操作员]) values"
-               "('R1','张三',50,'2024-05-01','王'),('R2','张四',200,'2024-05-02','王'),"
-               "('R3','李五',300,'2024-05-01','赵'),('R4','O''Neil',10,'2024-06-01','王')");
+               "('R1','张三',5000,'2024-05-01','王'),('R2','张四',20000,'2024-05-02','王'),"  // cents
+               "('R3','李五',30000,'2024-05-01','赵'),('R4','O''Neil',1000,'2024-06-01','王')");
         QCOMPARE(f->ComboBox1->count(), 3);  // the name the table lacks is left out
         QCOMPARE(f->ComboBox2->currentText(), QString("="));
         QCOMPARE(f->ComboBox4->currentText(), QString("并且"));

@@ -152,7 +152,7 @@ private slots:
         QVERIFY(f->Ok);
         QVERIFY(!f->isVisible());
         QCOMPARE(f->Condition.sql, QString("([书籍名称] like ? and [书籍价格]>=? or [入库时间]<?)"));
-        QCOMPARE(f->Condition.params, (Params{"%数据%", qlonglong(10), "2024-01-01"}));
+        QCOMPARE(f->Condition.params, (Params{"%数据%", qlonglong(1000), "2024-01-01"}));  // money in cents
         QCOMPARE(f->OrderedCondition.sql, f->Condition.sql + " order by [书籍名称] desc,[书籍编号]");
 
         // The next showing starts clean.
@@ -178,7 +178,7 @@ private slots:
     }
 
     void callerRunsTheCondition() {
-        c().exec("insert into [书籍资料]([书籍编号],[书籍名称],[书籍价格]) values('B1','甲',5),('B2','乙',20),('B3','丙',30)");
+        c().exec("insert into [书籍资料]([书籍编号],[书籍名称],[书籍价格]) values('B1','甲',500),('B2','乙',2000),('B3','丙',3000)");  // cents
         ModalScript script;
         script.steps << [this](QDialog*) {
             add("书籍价格", ">", "10", "并且");

@@ -15,7 +15,9 @@
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/yulan2Dlg.h"
+#include "support/FilePermissions.h"
 #include "support/TestHome.h"
+#include <sys/stat.h>
 #include "support/ToolRun.h"
 
 using gridexport::Format;
@@ -39,7 +41,7 @@ private slots:
         home->createDm();
         const Connection& c = dm->ADOConnection1;
         c.exec("insert into [读者资料] ([读者编号],[读者姓名],[押金金额],[备注信息]) values "
-               "('R1','张三',12.5,'<b>&\"{\\}'),('R2','李四',0.1,'tab\there')");
+               "('R1','张三',1250,'<b>&\"{\\}'),('R2','李四',10,'tab\there')");  // cents
         ds = new DataSet(&c);
         ds->setTable("读者资料");
         ds->open("select [读者编号],[读者姓名],[押金金额],[备注信息],[读者类型] from [读者资料] order by [读者编号]");
@@ -83,8 +85,8 @@ private slots:
         QCOMPARE(home->messages.last(), QString("文件导出成功！路径为【%1.txt】是否现在打开此文件？").arg(base));
         const QString txt = readAll(base + ".txt");
         QVERIFY(txt.startsWith("编号\t读者姓名\t押金金额\t备注信息\r\n"));
-        QVERIFY(txt.contains("R1\t张三\t12.5\t<b>&\"{\\}\r\n"));
-        QVERIFY(txt.contains("R2\t李四\t0.1\ttab here"));
+        QVERIFY(txt.contains("R1\t张三\t12.50\t<b>&\"{\\}\r\n"));  // money with two decimals
+        QVERIFY(txt.contains("R2\t李四\t0.10\ttab here"));
         QVERIFY(!txt.contains("读者类型"));
 
         QVERIFY(gridexport::exportTo(grid, Format::Web, base));
@@ -105,9 +107,31 @@ private slots:
         QVERIFY2(sheet.contains("张三"), qPrintable(sheet.left(400)));
         QVERIFY(sheet.contains("编号"));
         QVERIFY(sheet.contains("<v>12.5</v>"));  // numbers stay numbers
+        // Money is a number shown with two decimals (style 2 is the "0.00" format).
+        QVERIFY(sheet.contains("<c r=\"C2\" s=\"2\"><v>12.5</v></c>"));
+        const QString styles = runTool("unzip", {"-p", base + ".xlsx", "xl/styles.xml"});
+        QVERIFY2(styles.contains("<numFmt numFmtId=\"164\" formatCode=\"0.00\"/>") &&
+                     styles.contains("<xf numFmtId=\"164\""),
+                 qPrintable(styles));
         QVERIFY(!sheet.contains("读者类型"));
         // Nothing but the four files is left in the folder.
         QCOMPARE(QDir(home->path()).entryList({"导出*", ".export*"}, QDir::Files | QDir::Hidden).size(), 4);
+    }
+
+    // Exports are ordinary files, all four formats alike: a new one gets the mode every new
+    // file of the user gets; a replaced one keeps the mode it had.
+    void exportsHaveOrdinaryPermissions() {
+        const mode_t oldMask = umask(022);
+        const auto table = gridexport::fromGrid(grid);
+        for (Format f : {Format::Excel, Format::Word, Format::Text, Format::Web}) {
+            const QString path = gridexport::targetName(home->file("mode"), f);
+            QCOMPARE(gridexport::write(path, f, table), QString());
+            QCOMPARE(modeOf(path), 0644);
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+            QCOMPARE(gridexport::write(path, f, table), QString());
+            QCOMPARE(modeOf(path), 0640);
+        }
+        umask(oldMask);
     }
 
     // The replace question: No keeps the old file, Yes replaces it.

@@ -25,7 +25,7 @@ private:
         Transaction t(c());
         for (int i = 1; i <= n; ++i)
             c().exec("insert into [读者资料] ([读者编号],[读者姓名],[押金金额]) values (?,?,?)",
-                     {QString("R%1").arg(i, 3, 10, QChar('0')), QString("读者%1").arg(i % 7), 0.1});
+                     {QString("R%1").arg(i, 3, 10, QChar('0')), QString("读者%1").arg(i % 7), QVariant::fromValue(Money::fromCents(10))});
         t.commit();
     }
     QStringList column(const DataSet& ds, const QString& f) {

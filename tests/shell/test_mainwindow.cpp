@@ -412,7 +412,7 @@ private slots:
                                     << QStringList{today, "在馆", "1", "1"};
         QTest::newRow("reader") << int(mainlists::NewRow::Reader) << "添加新读者"
                                 << QStringList{"办证日期", "读者状态", "押金金额", "无限制"}
-                                << QStringList{today, "正常", "0", "是"};
+                                << QStringList{today, "正常", "0.00", "是"};
     }
     void newRowPresets() {
         QFETCH(int, kind);
@@ -427,7 +427,7 @@ private slots:
         mainlists::prepareNewRow(ds, k, QDate::currentDate());
         QCOMPARE(ds.state(), DataSet::State::Insert);
         QCOMPARE(ds.recordCount(), 1);
-        for (int i = 0; i < fields.size(); ++i) QCOMPARE(ds.text(fields[i]).remove(".0"), values[i]);
+        for (int i = 0; i < fields.size(); ++i) QCOMPARE(ds.text(fields[i]), values[i]);
         QCOMPARE(mainlists::newRowCaption(k), caption);
     }
 

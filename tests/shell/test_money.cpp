@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "shell/Db.h"
 #include "shell/Dialect.h"
 #include "shell/Money.h"
 
@@ -40,6 +41,36 @@ private slots:
         QCOMPARE(Money::fromCents(5).toYuanText(), QString("￥ 0.05"));
         // A rate of 0.1 a day over 3 days is 0.30, not a float artefact.
         QCOMPARE(Money::perDay(*Money::parse("0.1"), 3).toString(), QString("0.30"));
+    }
+
+    void roundedPlaces_data() {
+        QTest::addColumn<qlonglong>("cents");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole, half up") << 2550LL << 0 << "26";
+        QTest::newRow("whole, below half") << 2549LL << 0 << "25";
+        QTest::newRow("whole, negative half away from zero") << -2550LL << 0 << "-26";
+        QTest::newRow("one place") << 2585LL << 1 << "25.9";
+        QTest::newRow("rounds to zero without a sign") << -4LL << 1 << "0.0";
+        QTest::newRow("more places add zeros") << -2580LL << 3 << "-25.800";
+    }
+    void roundedPlaces() {
+        QFETCH(qlonglong, cents);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(Money::fromCents(cents).toString(decimals), text);
+    }
+
+    // Fields read generically (asText, toDouble, sorting of loaded rows) see the amount.
+    void inAVariant() {
+        const QVariant a = QVariant::fromValue(*Money::parse("25.8"));
+        const QVariant b = QVariant::fromValue(*Money::parse("100"));
+        QVERIFY(isMoney(a));
+        QCOMPARE(asText(a), QString("25.80"));
+        QCOMPARE(a.toString(), QString("25.80"));
+        QCOMPARE(a.toDouble(), 25.8);
+        QVERIFY(QVariant::compare(a, b) == QPartialOrdering::Less);  // 25.80 < 100.00, not by text
+        QCOMPARE(a, QVariant::fromValue(Money::fromCents(2580)));
     }
 
     void database() {

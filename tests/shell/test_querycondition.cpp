@@ -39,7 +39,7 @@ private slots:
         QCOMPARE(b.add(row(b, "入库时间", "<", "2024-01-01", "并且")), Problem::None);
         const SqlCondition c = b.condition(Dialect(Dialect::Kind::SQLite));
         QCOMPARE(c.sql, QString("([书籍名称] like ? and [书籍价格]>=? or [入库时间]<?)"));
-        QCOMPARE(c.params, (Params{"%数据%", 10.5, "2024-01-01"}));
+        QCOMPARE(c.params, (Params{"%数据%", qlonglong(1050), "2024-01-01"}));  // money in cents
         QCOMPARE(b.text(), QString("书籍名称 模糊匹配 '数据' 并且 书籍价格 >= 10.5 或者 入库时间 < '2024-01-01'"));
         b.removeAt(1);
         QCOMPARE(b.condition(Dialect(Dialect::Kind::SQLite)).sql, QString("([书籍名称] like ? and [入库时间]<?)"));
@@ -58,7 +58,7 @@ private slots:
         QTest::newRow("=") << "书籍资料" << "书籍名称" << "=" << "红楼梦" << "([书籍名称]=?)" << QVariant("红楼梦");
         QTest::newRow("<>") << "书籍资料" << "在馆状态" << "<>" << "在馆" << "([在馆状态]<>?)" << QVariant("在馆");
         QTest::newRow("integer") << "书籍资料" << "借出次数" << ">" << "3" << "([借出次数]>?)" << QVariant(qlonglong(3));
-        QTest::newRow("money") << "读者资料" << "押金金额" << "<=" << "-2.5" << "([押金金额]<=?)" << QVariant(-2.5);
+        QTest::newRow("money") << "读者资料" << "押金金额" << "<=" << "-2.5" << "([押金金额]<=?)" << QVariant(qlonglong(-250));
         QTest::newRow("date") << "读者资料" << "截止日期" << ">=" << "2024-02-29" << "([截止日期]>=?)" << QVariant("2024-02-29");
         QTest::newRow("date-time by its day") << "申请归还" << "申请日期" << "=" << "2024-03-01"
                                               << "(substr([申请日期],1,10)=?)" << QVariant("2024-03-01");
@@ -208,6 +208,32 @@ private slots:
         QCOMPARE(count("模糊匹配", "--"), 1);
         QCOMPARE(count("<>", "O'Reilly -- 指南"), 3);
         QCOMPARE(count("=", "' or '1'='1"), 0);
+    }
+
+    // Amounts are compared with the stored cents exactly, a third decimal included.
+    void moneyCondition() {
+        TestHome home;
+        const Connection& c = home.createDm()->ADOConnection1;
+        c.exec("insert into [书籍资料]([书籍编号],[书籍价格]) values('B1',1049),('B2',1050),('B3',1051),('B4',NULL)");
+        auto matching = [&](const QString& op, const QString& value) {
+            ConditionBuilder b = over("书籍资料");
+            if (b.add(row(b, "书籍价格", op, value)) != Problem::None) return QString("refused");
+            const SqlCondition cond = b.condition(c.dialect());
+            QStringList ids;
+            for (const Row& r : c.rows("select [书籍编号] from [书籍资料] where " + cond.sql + " order by 1", cond.params))
+                ids << r[0].toString();
+            return ids.join(',');
+        };
+        QCOMPARE(matching("=", "10.5"), QString("B2"));
+        QCOMPARE(matching(">=", " 10.50 "), QString("B2,B3"));
+        QCOMPARE(matching("<", "10.5"), QString("B1"));
+        QCOMPARE(matching(">", "10.505"), QString("B3"));
+        QCOMPARE(matching("<>", "10.49"), QString("B2,B3"));
+        QCOMPARE(matching("=", "10.5元"), QString("refused"));
+
+        ConditionBuilder b = over("书籍资料");
+        b.add(row(b, "书籍价格", ">=", "10.5"));
+        QCOMPARE(b.condition(Dialect(Dialect::Kind::SqlServer)).params, Params{"10.50"});  // the money type's decimal text
     }
 
     void orAfterJoinKeepsJoin() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "shell/AppPaths.h"
 #include "shell/Db.h"
 #include "shell/dmdal.h"
 
@@ -37,9 +38,11 @@ void copyTo(const Connection& c, const QString& target, const QString& catalogue
     }
     const QFileInfo fi(target);
     if (!QDir().mkpath(fi.absolutePath())) throw DbError(QStringLiteral("无法创建备份文件夹"));
-    // VACUUM INTO refuses an existing file: write beside it, then replace.
+    // VACUUM INTO refuses a file that is not empty: write beside the target, then replace it.
+    // The copy goes into an empty file readable by its owner only (it holds operator hashes).
     const QString part = fi.absoluteFilePath() + QStringLiteral(".part");
     QFile::remove(part);
+    if (!paths::createPrivateFile(part)) throw DbError(QStringLiteral("无法写入备份文件"));
     try {
         c.exec(QStringLiteral("VACUUM INTO ?"), {part});
     } catch (const DbError&) {

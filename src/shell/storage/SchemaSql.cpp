@@ -1,6 +1,9 @@
 #include "shell/storage/SchemaSql.h"
 
+#include <QPair>
+#include <QSet>
 #include <QStringList>
+#include <QVector>
 
 #include "shell/Db.h"
 #include "shell/PasswordHash.h"
@@ -12,8 +15,8 @@ namespace {
 QString sqliteType(Kind k) {
     switch (k) {
     case Kind::Integer:
+    case Kind::Money:  // whole cents
     case Kind::Boolean: return QStringLiteral("INTEGER");
-    case Kind::Money:
     case Kind::Real: return QStringLiteral("REAL");
     case Kind::Picture: return QStringLiteral("BLOB");
     case Kind::Text:
@@ -46,6 +49,104 @@ QString columnSql(const Column& c, const Dialect& d, bool forAlter) {
     return s;
 }
 
+// A money value of a version-1 file (REAL yuan, or the text a REAL column kept) as whole cents,
+// rounded half away from zero. An empty text becomes NULL; a text that is no number stays.
+QString centsExpression(const QString& col) {
+    return QStringLiteral(
+               "CASE WHEN typeof(%1) IN ('integer','real') THEN CAST(round(%1*100) AS INTEGER) "
+               "WHEN typeof(%1)='text' AND trim(%1)='' THEN NULL "
+               "WHEN typeof(%1)='text' AND trim(%1) NOT GLOB '*[^0-9.+-]*' THEN CAST(round(CAST(trim(%1) AS REAL)*100) AS INTEGER) "
+               "ELSE %1 END")
+        .arg(col);
+}
+
+// Rebuilds table `t` of an older file with INTEGER money columns: SQLite cannot change a
+// column's type, and a REAL column would turn stored cents back into reals. The rows move with
+// their keys (and the table's AUTOINCREMENT counter), the indexes and triggers are made again,
+// and columns the file has beyond the schema keep their declared type. A column keeps the
+// nullability the file gave it. Runs inside the caller's transaction.
+void rebuildWithCents(const Connection& c, const Table& t, const QVector<Row>& fileColumns) {
+    const QString tmp = t.name + QStringLiteral("__cents");
+    Table nt = t;
+    nt.name = tmp;
+    QString extras;
+    QStringList targets, sources;
+    for (const Row& r : fileColumns) {
+        const QString name = r[0].toString();
+        const QString type = r[1].toString();
+        const QString id = Dialect::ident(name);
+        if (id.isEmpty()) throw DbError(QStringLiteral("数据表【%1】的字段名【%2】无法转换").arg(t.name, name));
+        targets << id;
+        const Column* col = t.column(name);
+        if (!col) {
+            extras += QStringLiteral(", ") + id + QLatin1Char(' ') + type;
+            sources << id;
+            continue;
+        }
+        if (r[2].toInt() == 0 && !col->isKey())
+            for (Column& n : nt.columns)
+                if (n.name == col->name) n.flags &= ~NotNull;
+        const bool convert = col->kind == Kind::Money && type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) != 0;
+        sources << (convert ? centsExpression(id) : id);
+    }
+    QString ddl = createTableSql(nt, c.dialect());
+    ddl.insert(ddl.size() - 1, extras);
+    const auto dependents = c.rows(QStringLiteral("select sql from sqlite_master where type in ('index','trigger') "
+                                                  "and tbl_name=? collate nocase and sql is not null"),
+                                   {t.name});
+    const QVariant seq = c.tableExists(QStringLiteral("sqlite_sequence"))
+                             ? c.scalar(QStringLiteral("select seq from sqlite_sequence where name=? collate nocase"), {t.name})
+                             : QVariant();
+
+    c.exec(ddl);
+    c.exec(QStringLiteral("insert into %1 (%2) select %3 from %4")
+               .arg(Dialect::ident(tmp), targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), Dialect::ident(t.name)));
+    c.exec(QStringLiteral("drop table %1").arg(Dialect::ident(t.name)));
+    c.exec(QStringLiteral("alter table %1 rename to %2").arg(Dialect::ident(tmp), Dialect::ident(t.name)));
+    for (const Row& d : dependents) c.exec(d[0].toString());
+    // A key handed out once is never handed out again, even when its row is gone.
+    if (seq.isValid() && !c.exec(QStringLiteral("update sqlite_sequence set seq=max(seq,?) where name=?"), {seq, t.name}))
+        c.exec(QStringLiteral("insert into sqlite_sequence (name, seq) values (?,?)"), {t.name, seq});
+}
+
+// Version 2: money columns hold whole cents. Only tables whose money columns the file still
+// declares otherwise are rebuilt, so a file that has them already is left alone.
+void moneyToCents(const Connection& c) {
+    // The dropped tables' pages hold the rows just copied: zeroing them (the system library
+    // deletes securely) would double the writes of a large file, so free them plainly here.
+    struct FastFree {
+        const Connection& c;
+        const QVariant before = c.scalar(QStringLiteral("PRAGMA secure_delete"));
+        explicit FastFree(const Connection& conn) : c(conn) { c.exec(QStringLiteral("PRAGMA secure_delete = FAST")); }
+        ~FastFree() {
+            try {
+                c.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(before.toInt()));
+            } catch (const DbError&) {
+            }
+        }
+    } fastFree(c);
+    for (const auto& t : tables()) {
+        const auto fileColumns = c.rows(QStringLiteral("select name, type, \"notnull\" from pragma_table_info(?)"), {t.name});
+        bool needed = false;
+        for (const Row& r : fileColumns) {
+            const Column* col = t.column(r[0].toString());
+            if (col && col->kind == Kind::Money && r[1].toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) != 0)
+                needed = true;
+        }
+        if (needed) rebuildWithCents(c, t, fileColumns);
+    }
+}
+
+// Changes of stored form that a file older than `version` needs once its tables, columns and
+// indexes are complete, in version order.
+struct Conversion {
+    int version;
+    void (*run)(const Connection&);
+};
+const Conversion kConversions[] = {
+    {kMoneyInCentsVersion, &moneyToCents},
+};
+
 }  // namespace
 
 QString createTableSql(const Table& t, const Dialect& d) {
@@ -70,45 +171,141 @@ QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion) {
 
 int fileVersion(const Connection& c) { return c.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
 
+namespace {
+
+// What an existing file lacks of the current schema.
+struct Missing {
+    QVector<const Table*> tables;
+    QVector<QPair<const Table*, const Column*>> columns;
+    QVector<QPair<const Table*, const Index*>> indexes;  // on tables the file has
+    bool isEmpty() const { return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty(); }
+};
+
+Missing missingParts(const Connection& c) {
+    Missing m;
+    QSet<QString> indexes;
+    for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type='index'")))
+        indexes.insert(asText(r[0]).toLower());
+    for (const auto& t : tables()) {
+        if (!c.tableExists(t.name)) {
+            m.tables << &t;
+            continue;
+        }
+        const QStringList existing = c.columnsOf(t.name);
+        for (const auto& col : t.columns)
+            if (!existing.contains(col.name, Qt::CaseInsensitive)) m.columns << qMakePair(&t, &col);
+        for (const auto& i : t.indexes)
+            if (!indexes.contains(i.name.toLower())) m.indexes << qMakePair(&t, &i);
+    }
+    return m;
+}
+
+// The rows that keep a unique index from being created: for each group of equal values
+// (equal as the columns compare, so letter case counts only where the column says so), the
+// values as stored, in the order of the rows, joined with "、". At most `limit` + 1 groups;
+// empty when the index can be created.
+QStringList clashes(const Connection& c, const Table& t, const Index& i, int limit) {
+    QStringList cols, notNull, sameAs;
+    for (const auto& name : i.columns) {
+        const QString col = Dialect::ident(name);
+        cols << col;
+        notNull << col + QStringLiteral(" is not null");
+        sameAs << QStringLiteral("%1=(select %1 from %2 where rowid=?)").arg(col, Dialect::ident(t.name));
+    }
+    const QString table = Dialect::ident(t.name);
+    const auto groups = c.rows(QStringLiteral("select min(rowid) from %1 where %2 group by %3 having count(*)>1 order by 1 limit %4")
+                                   .arg(table, notNull.join(QStringLiteral(" and ")), cols.join(QLatin1Char(',')))
+                                   .arg(limit + 1));
+    QStringList out;
+    for (const auto& g : groups) {
+        Params first;
+        for (int k = 0; k < i.columns.size(); ++k) first << g[0];
+        QStringList values;
+        for (const auto& r : c.rows(QStringLiteral("select %1 from %2 where %3 order by rowid")
+                                        .arg(cols.join(QStringLiteral("||'/'||")), table, sameAs.join(QStringLiteral(" and "))),
+                                    first))
+            values << asText(r[0]);
+        out << values.join(QStringLiteral("、"));
+    }
+    return out;
+}
+
+// Refuses an upgrade that a unique index would stop half-way, saying which values clash.
+void checkUniqueIndexes(const Connection& c, const Missing& m) {
+    constexpr int kShown = 10;
+    for (const auto& [t, i] : m.indexes) {
+        if (!i->unique) continue;
+        const QStringList existing = c.columnsOf(t->name);
+        bool haveAll = true;
+        for (const auto& col : i->columns) haveAll = haveAll && existing.contains(col, Qt::CaseInsensitive);
+        if (!haveAll) continue;  // a column added now holds no values yet
+        QStringList groups = clashes(c, *t, *i, kShown);
+        if (groups.isEmpty()) continue;
+        const bool more = groups.size() > kShown;
+        if (more) groups.removeLast();
+        throw DbError(QStringLiteral("数据库不能升级到本版本：【%1】中有重复的%2：%3%4。请先修改这些重复的%2；数据库文件没有改动。")
+                          .arg(t->name, i->columns.join(QLatin1Char('+')), groups.join(QStringLiteral("；")),
+                               more ? QStringLiteral("……") : QString()),
+                      {}, DbError::Kind::Upgrade);
+    }
+}
+
+}  // namespace
+
 void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     const int target = currentVersion();
     const int have = fileVersion(c);
-    if (have >= target) return;
+    // A file of a newer program is left as it is.
+    if (have > target) return;
     const Dialect& d = c.dialect();
     // A file without tables is new; one with tables and version 0 was made before versions
     // were kept and is brought up to date like any older file.
     const bool isNew = c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'")).toInt() == 0;
-
-    Transaction tx(c);
     if (isNew) {
+        Transaction tx(c);
         for (const auto& t : tables()) {
             c.exec(createTableSql(t, d));
             for (const auto& s : createIndexSql(t, d)) c.exec(s);
         }
         seed(c, seeds);
-    } else {
-        for (const auto& t : tables()) {
-            if (!c.tableExists(t.name)) {
-                c.exec(createTableSql(t, d));
-                for (const auto& s : createIndexSql(t, d)) c.exec(s);
-                continue;
-            }
-            const QStringList existing = c.columnsOf(t.name);
-            for (const auto& col : t.columns) {
-                if (existing.contains(col.name, Qt::CaseInsensitive)) continue;
-                c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Dialect::ident(t.name), columnSql(col, d, true)));
-            }
-            for (const auto& s : createIndexSql(t, d, 0)) c.exec(s);
-        }
+        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
+        tx.commit();
+        return;
     }
-    c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
+
+    // An older file, or one of this version that lost a table, a column or an index (an
+    // outside tool, a partial restore): add what is missing. Nothing is written when nothing
+    // is missing, so a read-only file of this version still opens.
+    if (missingParts(c).isEmpty() && have == target) return;
+    Transaction tx(c);
+    // Looked at again under the write lock: another program may have mended it meanwhile.
+    const Missing m = missingParts(c);
+    checkUniqueIndexes(c, m);
+    for (const Table* t : m.tables) {
+        c.exec(createTableSql(*t, d));
+        for (const auto& s : createIndexSql(*t, d)) c.exec(s);
+    }
+    for (const auto& [t, col] : m.columns)
+        c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Dialect::ident(t->name), columnSql(*col, d, true)));
+    for (const auto& [t, i] : m.indexes) {
+        Table one;
+        one.name = t->name;
+        one.indexes = {*i};
+        for (const auto& s : createIndexSql(one, d)) c.exec(s);
+    }
+    // Changes of stored form, by the version read under the write lock.
+    const int before = fileVersion(c);
+    for (const auto& conv : kConversions)
+        if (before < conv.version) conv.run(c);
+    if (have != target) c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
     tx.commit();
 }
 
 void seed(const Connection& c, const SeedOptions& seeds) {
     c.exec(QStringLiteral("insert into [参数设置] ([ID],[有效期],[书籍罚款],[期刊罚款],[分页记录],[显示超期],[一对一],[种类条件],[还书]) "
                           "values (1,?,?,?,?,?,?,?,?)"),
-           {3, 0.0, 0.0, 50, QStringLiteral("否"), 1, QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"), 1});
+           {3, QVariant::fromValue(Money()), QVariant::fromValue(Money()), 50, QStringLiteral("否"), 1,
+            QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"), 1});
     c.exec(QStringLiteral("insert into [系统信息] ([ID],[图书馆名称],[预约天数],[编号宽度],[前置字符],[后置字符],[编号值],"
                           "[期刊编号宽度],[期刊前置字符],[期刊后置字符],[期刊编号值],[读者编号宽度],[读者前置字符],[读者后置字符],[读者编号值]) "
                           "values (1,?,?,8,'','',1,8,'','',1,8,'','',1)"),

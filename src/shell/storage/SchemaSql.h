@@ -24,8 +24,10 @@ QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion = 0
 int fileVersion(const Connection& c);
 
 // Brings an embedded database to the current version: a file without tables gets the whole
-// schema and the seed rows; an older one gets the tables, columns and indexes it lacks. All
-// of it in one transaction. Throws DbError.
+// schema and the seed rows; an older one, or one of this version that lost a part, gets the
+// tables, columns and indexes it lacks. All of it in one transaction; nothing is written when
+// nothing is missing. Throws DbError; a unique index that existing rows would break gives
+// kind Upgrade with a message naming the clashing values, before anything is changed.
 void ensureSchema(const Connection& c, const SeedOptions& seeds = {});
 
 // Writes the seed rows of a new database (inside the caller's transaction).

@@ -1,0 +1,50 @@
+// Workstations sharing one database file draw book numbers at the same time, also while the
+// file is being backed up: no draw fails with a lock error and no number is handed out twice.
+// (The full run, 8 processes of 1,000 draws each, is bench_numberdraw.)
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "support/DrawHarness.h"
+
+class TestNumberDraw : public QObject {
+    Q_OBJECT
+private slots:
+    void processesDrawTogether_data() {
+        QTest::addColumn<int>("processes");
+        QTest::addColumn<int>("draws");
+        QTest::addColumn<int>("books");  // the file's size, for the backup
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("8 processes") << 8 << 60 << 0 << false;
+        QTest::newRow("during backups") << 4 << 60 << 20000 << true;
+    }
+    void processesDrawTogether() {
+        QFETCH(int, processes);
+        QFETCH(int, draws);
+        QFETCH(int, books);
+        QFETCH(bool, backup);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("excel.cab");
+        drawharness::makeDatabase(file, books);
+        const auto r = drawharness::run(QCoreApplication::applicationFilePath(), file, processes, draws,
+                                        backup ? dir.filePath("backup") : QString());
+        QVERIFY2(r.failureTexts.isEmpty(), qPrintable(r.failureTexts.join("\n")));
+        QCOMPARE(r.failures, 0);
+        QCOMPARE(r.backupFailures, 0);
+        QCOMPARE(r.draws, processes * draws);
+        QCOMPARE(r.duplicates, 0);
+        QVERIFY(r.counterAgrees);
+        if (backup) QVERIFY(r.backups >= 1);
+        qInfo("%d draws in %lld ms, %d backups meanwhile", r.draws, r.milliseconds, r.backups);
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int code = 0;
+    if (drawharness::runChild(argc, argv, code)) return code;
+    TestNumberDraw t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "test_numberdraw.moc"
