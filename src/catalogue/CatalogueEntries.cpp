@@ -1,7 +1,34 @@
 #include "catalogue/CatalogueEntries.h"
 
+#include "catalogue/AddBookTypeDlg.h"
+#include "catalogue/AddCbsDlg.h"
+#include "catalogue/SelBookDlg.h"
+#include "catalogue/SelBookLdDlg.h"
+#include "catalogue/ShowPicDlg.h"
+#include "catalogue/bookTypeDlg.h"
+#include "catalogue/booktypeslDlg.h"
+#include "catalogue/chubansheDlg.h"
+#include "shell/Entries.h"
+#include "shell/Windows.h"
+
 namespace catalogue {
 
-void registerEntries() {}
+void registerEntries() {
+    using entries::StartupSlot;
+    entries::add(QStringLiteral("actBookType"),
+                 [] { windows::open<TfrmbookType>({windows::Show::Modal, windows::Place::Corner}); });
+    // From the main window the publisher list maintains; it picks nothing.
+    entries::add(QStringLiteral("actChubanshe"),
+                 [] { windows::open<Tfrmchubanshe>({}, [](Tfrmchubanshe* w) { w->setPicking(false); }); });
+
+    entries::addStartupWindow(StartupSlot::TfrmbookType, [] { windows::instance<TfrmbookType>(); });
+    entries::addStartupWindow(StartupSlot::TfrmAddBookType, [] { windows::instance<TfrmAddBookType>(); });
+    entries::addStartupWindow(StartupSlot::Tfrmchubanshe, [] { windows::instance<Tfrmchubanshe>(); });
+    entries::addStartupWindow(StartupSlot::TfrmAddCbs, [] { windows::instance<TfrmAddCbs>(); });
+    entries::addStartupWindow(StartupSlot::Tfrmbooktypesl, [] { windows::instance<Tfrmbooktypesl>(); });
+    entries::addStartupWindow(StartupSlot::TfrmSelBookLd, [] { windows::instance<TfrmSelBookLd>(); });
+    entries::addStartupWindow(StartupSlot::TfrmSelBook, [] { windows::instance<TfrmSelBook>(); });
+    entries::addStartupWindow(StartupSlot::TfrmShowPic, [] { windows::instance<TfrmShowPic>(); });
+}
 
 }  // namespace catalogue

@@ -94,7 +94,7 @@ void ListGrid::setDataSet(DataSet* ds) {
     // The columns' order, visibility and widths outlive a new result, even one that had no
     // columns in between (a closed query).
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        if (model_->columnCount() > 0) keptColumns_ = columnStates();
+        if (model_->columnCount() > 0 && !choosingColumns_) keptColumns_ = columnStates();
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         if (!keptColumns_.isEmpty() && model_->columnCount() > 0) applyColumnStates(gridlayouts::merged(columnStates(), keptColumns_));
@@ -125,7 +125,12 @@ void ListGrid::setDataSet(DataSet* ds) {
 }
 
 void ListGrid::setColumns(const QStringList& fields) {
-    if (model_) model_->setColumns(fields);
+    if (!model_) return;
+    // The columns asked for, in their order: the columns shown before do not come back.
+    keptColumns_.clear();
+    choosingColumns_ = true;
+    model_->setColumns(fields);
+    choosingColumns_ = false;
 }
 
 void ListGrid::setTitle(const QString& field, const QString& title) {

@@ -86,6 +86,7 @@ private:
     QHash<QString, Sort> markers_;
     QString sortedSql_;  // the statement of the last title click
     gridlayouts::Columns keptColumns_;  // the columns before the last new result
+    bool choosingColumns_ = false;      // setColumns() is replacing the columns
     QHash<QString, Footer> footers_;
     QHash<QString, QString> footerValues_;
     QHash<QString, int> hiddenWidths_;  // widths of hidden columns, by field

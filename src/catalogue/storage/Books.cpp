@@ -1,0 +1,38 @@
+#include "catalogue/storage/Books.h"
+
+#include "shell/DataSet.h"
+#include "shell/TitleColumns.h"
+
+namespace bookstore {
+
+int countTitlesInClass(const Connection& c, const QString& cls, const QString& kindColumns) {
+    const QString sql = QStringLiteral("select count(*) from (select 1 as [种] from [书籍资料] where [中图分类]=? group by %1) t")
+                            .arg(kindcolumns::groupBy(kindColumns));
+    return c.scalar(sql, {cls}).toInt();
+}
+
+const QStringList& pickerColumns() {
+    static const QStringList l = {
+        QStringLiteral("在馆状态"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("当前本数"),
+        QStringLiteral("标准ISBN"), QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("种次号"),
+        QStringLiteral("索书号"),   QStringLiteral("书籍价格"), QStringLiteral("作者信息"), QStringLiteral("密级"),
+        QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"), QStringLiteral("出版社名"), QStringLiteral("出版地点"),
+        QStringLiteral("出版日期"), QStringLiteral("书籍页码"), QStringLiteral("存放位置"), QStringLiteral("书籍开本"),
+        QStringLiteral("所属语种"), QStringLiteral("配送物品"), QStringLiteral("书籍版次"), QStringLiteral("所属丛书"),
+        QStringLiteral("印刷版面"), QStringLiteral("入库时间"),
+    };
+    return l;
+}
+
+void openPickerList(DataSet& ds, const query::SqlCondition& where, int limit) {
+    QStringList cols{QStringLiteral("[ID]")};
+    for (const QString& f : pickerColumns()) cols << Dialect::ident(f);
+    QString body = cols.join(QLatin1Char(',')) + QStringLiteral(" from [书籍资料]");
+    if (!where.isEmpty()) body += QStringLiteral(" where ") + where.sql;
+    body += QStringLiteral(" order by [书籍编号]");
+    const Dialect& d = ds.connection()->dialect();
+    ds.setTable(QStringLiteral("书籍资料"));
+    ds.open(limit > 0 ? d.selectTop(limit, body) : QStringLiteral("select ") + body, where.params);
+}
+
+}  // namespace bookstore
