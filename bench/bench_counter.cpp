@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <time.h>
 
 #include "circulation/Lending.h"
 #include "shell/Db.h"
@@ -77,6 +78,32 @@ double percentile(std::vector<double> v, double p) {
 
 using Clock = std::chrono::steady_clock;
 
+// The time this thread spent on the processor, in ms: what the program itself costs, apart
+// from waiting for the disk or for a processor on a busy machine.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// Times one call: wall time into `wall`, processor time into `cpu`; returns the wall time.
+template <typename F>
+double timed(std::vector<double>& wall, std::vector<double>& cpu, F f) {
+    const double c0 = cpuMs();
+    const auto t0 = Clock::now();
+    f();
+    const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    cpu.push_back(cpuMs() - c0);
+    wall.push_back(t);
+    return t;
+}
+
+void report(benchmark::State& state, const std::vector<double>& wall, const std::vector<double>& cpu) {
+    state.counters["p50_ms"] = percentile(wall, 0.50);
+    state.counters["p99_ms"] = percentile(wall, 0.99);
+    state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
+}
+
 int nextBook = kLoans + 1;  // books on the shelf, lent in order across repetitions
 int nextReader = 1;         // readers served in turn, each once, so no limit is reached
 
@@ -88,7 +115,7 @@ void BM_OneLoan(benchmark::State& state) {
     desk.oneKey = [] { return true; };
     desk.chongfu = [] { return 1; };
     desk.operatorName = [] { return QStringLiteral("admin"); };
-    std::vector<double> ms;
+    std::vector<double> wall, cpu;
     int n = 0;
     for (auto _ : state) {
         if (n++ % 5 == 0) {
@@ -96,50 +123,45 @@ void BM_OneLoan(benchmark::State& state) {
             desk.lookUp(readerNumber(nextReader++ % kReaders + 1));
         }
         const QString number = bookNumber(nextBook++);
-        const auto t0 = Clock::now();
-        const counter::ScanOutcome o = desk.scan(desk.reader().number, number, counter::ScanBy::Number, {});
-        const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (o.status != counter::ScanStatus::Lent) state.SkipWithError("a loan was refused");
-        ms.push_back(t);
+        counter::ScanStatus status{};
+        const double t = timed(wall, cpu, [&] {
+            status = desk.scan(desk.reader().number, number, counter::ScanBy::Number, {}).status;
+        });
+        if (status != counter::ScanStatus::Lent) state.SkipWithError("a loan was refused");
         state.SetIterationTime(t / 1000.0);
     }
-    state.counters["p50_ms"] = percentile(ms, 0.50);
-    state.counters["p99_ms"] = percentile(ms, 0.99);
+    report(state, wall, cpu);
 }
 
 // The floor under every loan: a transaction of one conditional update, committed (the disk's
 // flush of the write-ahead log).
 void BM_OneUpdateCommitted(benchmark::State& state) {
     if (!conn) buildDatabase();
-    std::vector<double> ms;
+    std::vector<double> wall, cpu;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        Transaction tx(*conn);
-        conn->exec(QStringLiteral("update [读者资料] set [借阅次数]=[借阅次数]+0 where [读者编号]=?"), {readerNumber(1)});
-        tx.commit();
-        const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        ms.push_back(t);
+        const double t = timed(wall, cpu, [&] {
+            Transaction tx(*conn);
+            conn->exec(QStringLiteral("update [读者资料] set [借阅次数]=[借阅次数]+1 where [读者编号]=?"), {readerNumber(1)});
+            tx.commit();
+        });
         state.SetIterationTime(t / 1000.0);
     }
-    state.counters["p50_ms"] = percentile(ms, 0.50);
-    state.counters["p99_ms"] = percentile(ms, 0.99);
+    report(state, wall, cpu);
 }
 
 void BM_ReaderLookUp(benchmark::State& state) {
     if (!conn) buildDatabase();
     counter::LendingDesk desk(*conn, counter::books());
     std::mt19937 rng(7);
-    std::vector<double> ms;
+    std::vector<double> wall, cpu;
     for (auto _ : state) {
         const QString number = readerNumber(int(rng() % kReaders) + 1);
-        const auto t0 = Clock::now();
-        if (desk.lookUp(number) != counter::ReaderRefusal::None) state.SkipWithError("a reader was refused");
-        const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        ms.push_back(t);
+        counter::ReaderRefusal r{};
+        const double t = timed(wall, cpu, [&] { r = desk.lookUp(number); });
+        if (r != counter::ReaderRefusal::None) state.SkipWithError("a reader was refused");
         state.SetIterationTime(t / 1000.0);
     }
-    state.counters["p50_ms"] = percentile(ms, 0.50);
-    state.counters["p99_ms"] = percentile(ms, 0.99);
+    report(state, wall, cpu);
 }
 
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }

@@ -1,14 +1,29 @@
 #include "circulation/CounterPickers.h"
 
+#include <QLineEdit>
+
+#include "catalogue/SelBookDlg.h"
+#include "catalogue/SelBookLdDlg.h"
+#include "shell/DataSet.h"
 #include "shell/Messages.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
 
 namespace counterpickers {
 
 namespace {
+
 void notThereYet(QWidget* w) { msg::info(QStringLiteral("该功能尚未提供！"), w); }
+
+// Pickers are created at start-up and not handed to the skin engine by their callers.
+constexpr windows::OpenOptions kPicker{windows::Show::Modal, windows::Place::Default, false};
+
+// The screen point just below a box: its left edge, its bottom edge.
+QPoint below(QWidget* box) { return box->mapToGlobal(QPoint(0, box->height())); }
+
 }  // namespace
 
-std::optional<QString> pickReader(QWidget* box) {
+std::optional<QString> pickReader(QLineEdit* box) {
     notThereYet(box);
     return std::nullopt;
 }
@@ -19,12 +34,35 @@ std::optional<QString> readIdCard(QWidget* parent) {
 }
 
 std::optional<QString> pickBook(QWidget* box) {
-    notThereYet(box);
-    return std::nullopt;
+    auto* w = windows::open<TfrmSelBookLd>(kPicker, [box](TfrmSelBookLd* p) { p->move(below(box)); });
+    if (!w->Ok) return std::nullopt;
+    return w->BookNumber;
 }
 
-int chooseBook(const QVector<counter::Item>&, QWidget* box) {
-    notThereYet(box);
+int chooseBook(const QVector<counter::Item>& items, QWidget* box) {
+    if (items.isEmpty()) return -1;
+    auto* w = windows::instance<TfrmSelBook>();
+    // The candidates, as the result picker lists book rows: a dataset kept with the picker.
+    auto* rows = w->findChild<DataSet*>(QStringLiteral("counterCandidates"));
+    if (!rows) {
+        rows = new DataSet(w);
+        rows->setObjectName(QStringLiteral("counterCandidates"));
+    }
+    rows->setConnection(&dm->ADOConnection1);
+    QStringList marks;
+    Params ids;
+    for (const counter::Item& it : items) {
+        marks << QStringLiteral("?");
+        ids << it.id;
+    }
+    rows->openTable(QStringLiteral("书籍资料"), QStringLiteral("[ID] in (%1)").arg(marks.join(QLatin1Char(','))), ids,
+                    QStringLiteral("[书籍编号]"));
+    w->setDataSource(rows);
+    windows::open<TfrmSelBook>(kPicker, [box](TfrmSelBook* p) { p->move(below(box)); });
+    if (!w->Ok || rows->recNo() < 0) return -1;
+    const qint64 chosen = rows->value(QStringLiteral("ID")).toLongLong();
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].id == chosen) return i;
     return -1;
 }
 

@@ -9,12 +9,13 @@
 
 #include "circulation/CounterRules.h"
 
+class QLineEdit;
 class QWidget;
 
 namespace counterpickers {
 
 // The reader picker, placed just below `box`: the chosen reader's number, or nothing.
-std::optional<QString> pickReader(QWidget* box);
+std::optional<QString> pickReader(QLineEdit* box);
 // The identity-card read: the card's identity number (trimmed), or nothing when no card was
 // read (the read has shown its own message).
 std::optional<QString> readIdCard(QWidget* parent);

@@ -64,6 +64,9 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     readerName->setEditable(true);
     readerName->setInsertPolicy(QComboBox::NoInsert);
     readerName->setModel(new QStringListModel(readerName));
+    // Every reader's name is listed: the box must not measure them all for its width.
+    readerName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    readerName->setMinimumContentsLength(10);
     readerType = p.type;
     readerSex = p.sex;
     idNumber = p.idNumber;

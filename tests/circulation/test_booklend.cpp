@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "catalogue/SelBookDlg.h"
+#include "catalogue/SelBookLdDlg.h"
 #include "circulation/CounterEntries.h"
 #include "circulation/CounterFixture.h"
 #include "circulation/bookLendOkDlg.h"
@@ -217,6 +219,39 @@ private slots:
         child<QToolButton>(*w, "SpeedButton12")->click();
         QCOMPARE(rows, 2);
         QVERIFY(!periodicalsShown);
+    }
+
+    // Several books for one ISBN fragment: the result picker chooses; the picture button beside
+    // 书籍编号 scans the book the book picker hands back.
+    void pickers() {
+        fx().c.exec("update [书籍资料] set [标准ISBN]='978-7-302-' || [书籍编号] where [书籍编号] in ('B1','B2')");
+        open(0);
+        type("Edit1", "R1");
+        bool cancel = true;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* p = qobject_cast<TfrmSelBook*>(d);
+            QVERIFY(p);
+            auto* grid = child<ListGrid>(*p, "DBGridEh1");
+            QCOMPARE(grid->dataSet()->recordCount(), 2);
+            QCOMPARE(p->pos(), w->bookNumber->mapToGlobal(QPoint(0, w->bookNumber->height())));
+            grid->selectRow(1);
+            child<QToolButton>(*p, cancel ? "SpeedButton2" : "SpeedButton1")->click();
+        });
+        type("Edit9", "7-302");
+        QVERIFY(listed().isEmpty());
+        cancel = false;
+        type("Edit9", "7-302");
+        QCOMPARE(listed(), QStringList({"B2"}));
+        windows::setModalRunner([&](QDialog* d) {
+            auto* p = qobject_cast<TfrmSelBookLd*>(d);
+            QVERIFY(p);
+            p->Ok = true;
+            p->BookNumber = "B4";
+            p->accept();
+        });
+        child<QToolButton>(*w, "SpeedButton5")->click();
+        QCOMPARE(listed(), QStringList({"B2", "B4"}));
+        QCOMPARE(said(), QStringList());
     }
 
     // The main window's entry opens the window modeless; F1 hands over to the return window.
