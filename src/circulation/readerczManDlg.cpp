@@ -35,7 +35,8 @@ TfrmReaderCzMan::TfrmReaderCzMan(QWidget* parent) : FormDialog(parent) {
     grid->setFooterText("读者编号", QStringLiteral("合计"));
     grid->setFooterCount("读者姓名");
     grid->setFooterSum("充押金额", 2, QStringLiteral("￥"));
-    grid->setStyleSheet(QStringLiteral("QTableView { alternate-background-color: #e9fbfe; }"));
+    // Rows with an odd record number (the first, the third, ...) on $FEFBE9.
+    grid->setStyleSheet(QStringLiteral("QTableView { background-color: #e9fbfe; alternate-background-color: #ffffff; }"));
     grid->setAlternatingRowColors(true);
 
     auto* bar = new QHBoxLayout;
