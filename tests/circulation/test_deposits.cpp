@@ -12,10 +12,12 @@
 #include "shell/App.h"
 #include "shell/DataSet.h"
 #include "shell/ListGrid.h"
+#include "shell/PrintDocument.h"
 #include "shell/Session.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/findDlg.h"
+#include "shell/yulan2Dlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -198,6 +200,12 @@ private slots:
         });
         child<QToolButton>(*w, "ToolButton5")->click();
         QCOMPARE(w->movements->recordCount(), 2);
+        QString printed;
+        windows::setModalRunner([&](QDialog* d) {
+            printed = static_cast<GridPrintDocument*>(qobject_cast<TfrmYulan2*>(d)->document())->title();
+        });
+        child<QToolButton>(*w, "ToolButton9")->click();
+        QCOMPARE(printed, QString("读者充押金报表"));
         w->setManagement(false);
         QVERIFY(!child<QToolButton>(*w, "ToolButton2")->isVisible());
         QVERIFY(!child<QToolButton>(*w, "ToolButton3")->isVisible());

@@ -7,8 +7,10 @@
 #include "circulation/showydDlg.h"
 #include "shell/DataSet.h"
 #include "shell/ListGrid.h"
+#include "shell/PrintDocument.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/yulan2Dlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -111,6 +113,22 @@ private slots:
                                                       "是否删除当前申请归还记录？", "删除成功！", "是否确定删除全部申请记录？"}));
         click(w, "BitBtn7");  // an empty list still asks, and deletes nothing
         QCOMPARE(home->messages.last(), QString("是否确定删除全部申请记录？"));
+    }
+
+    // Each half prints its own grid under its own title.
+    void printTitles() {
+        TfrmShowYd w;
+        w.show();
+        QStringList titles;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* preview = qobject_cast<TfrmYulan2*>(d);
+            QVERIFY(preview);
+            titles << static_cast<GridPrintDocument*>(preview->document())->title();
+        });
+        click(w, "BitBtn4");
+        click(w, "BitBtn9");
+        windows::setModalRunner({});
+        QCOMPARE(titles, QStringList({"预定记录", "申请归还记录"}));
     }
 };
 
