@@ -1,14 +1,19 @@
-// Speed of the list-window toolkit: a page of a large table, export of a large grid to .xlsx,
-// and a sheet of barcode labels to PDF.
+// What a librarian waits for in a list window over 1,000,000 realistic books: the first, a
+// middle and the last page (by a jump and by the next/previous buttons), with and without a
+// condition, and a title click; the memory of a 100,000-row page and of its export; and a
+// sheet of barcode labels to PDF. Every page is loaded into a real grid and painted.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "BigLibrary.h"
 #include "shell/DataSet.h"
 #include "shell/GridExport.h"
+#include "shell/ListGrid.h"
 #include "shell/ListQuery.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
@@ -16,79 +21,162 @@
 
 namespace {
 
-long maxRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
+constexpr int kPageSize = 100;
 
-QTemporaryDir& home() {
-    static QTemporaryDir d;
-    return d;
-}
-
-// A database of 1,000,000 books, made once.
-const Connection& bigDatabase() {
-    if (!dm) {
-        qputenv("LIBRARY_HOME", home().path().toUtf8());
-        for (const char* f : {"set_ini", "excel", "database", "report"}) QDir(home().path()).mkpath(QString::fromLatin1(f));
-        dm = new Tdm();
-        const Connection& c = dm->ADOConnection1;
-        c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000) "
-               "insert into [书籍资料] ([书籍编号],[书籍名称],[作者信息],[书籍价格],[藏书总量],[馆内剩余]) "
-               "select printf('B%07d', i), '书名' || i, '作者' || (i % 997), i % 5000, 1, 1 from n");  // prices in cents
-    }
+const Connection& db() {
+    if (!dm) biglibrary::openDataModule(QStringLiteral(LIBRARY_STAGE));
     return dm->ADOConnection1;
 }
 
-void BM_ListPage(benchmark::State& state, bool lastPage) {
-    const Connection& c = bigDatabase();
-    DataSet ds(&c);
-    ListQuery q(&c, &ds);
-    q.setSource("书籍资料");
-    q.setPageSize(100);
-    q.open();  // counts once, as the window does when its condition changes
-    for (auto _ : state) {
-        if (lastPage) q.last();
-        else q.first();
-        benchmark::DoNotOptimize(ds.recordCount());
-    }
-    state.counters["rows"] = ds.recordCount();
-    state.counters["pages"] = q.pageCount();
-}
-BENCHMARK_CAPTURE(BM_ListPage, first, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ListPage, last, true)->Unit(benchmark::kMillisecond);
+double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-void BM_ListOpenWithCount(benchmark::State& state) {
-    const Connection& c = bigDatabase();
-    DataSet ds(&c);
-    ListQuery q(&c, &ds);
-    q.setSource("书籍资料");
-    q.setPageSize(100);
-    for (auto _ : state) q.open();
-}
-BENCHMARK(BM_ListOpenWithCount)->Unit(benchmark::kMillisecond);
-
-void BM_ExportXlsx(benchmark::State& state) {
-    const int rows = 100000, cols = 20;
-    gridexport::Table t;
-    for (int c = 0; c < cols; ++c) t.titles << QStringLiteral("列%1").arg(c + 1);
-    t.rowCount = rows;
-    t.value = [](int r, int c) -> QVariant {
-        if (c % 4 == 0) return r * 1.25 + c;
-        return QStringLiteral("图书馆%1-%2").arg(r).arg(c);
-    };
-    const QString path = home().filePath("export.xlsx");
-    const long before = maxRssKb();
-    for (auto _ : state) {
-        const QString err = gridexport::write(path, gridexport::Format::Excel, t);
-        if (!err.isEmpty()) state.SkipWithError(err.toUtf8().constData());
+// A book list: the grid with its columns, over a page-wise query.
+struct BookList {
+    DataSet ds;
+    ListQuery q;
+    ListGrid grid;
+    explicit BookList(const QString& condition = {}, const Params& params = {}, const QStringList& columns = biglibrary::bookListColumns())
+        : ds(&db()), q(&db(), &ds) {
+        grid.setDataSet(&ds);
+        grid.setListQuery(&q);
+        grid.setFooterText("书籍编号", "本页合计");
+        grid.setFooterCount("书籍名称");
+        grid.setFooterSum("书籍价格", 2, "￥");
+        grid.resize(1280, 800);
+        grid.show();
+        q.setSource("书籍资料", columns, condition, params);
+        q.setPageSize(kPageSize);
+        q.open();
+        paint();
     }
-    state.counters["peak_rss_growth_MB"] = double(maxRssKb() - before) / 1024.0;
+    void paint() { grid.viewport()->repaint(); }
+};
+
+// One timed step: `prepare` untimed, then `step` and the grid painted.
+template <class Prepare, class Step>
+void timed(benchmark::State& state, BookList& l, Prepare prepare, Step step) {
+    for (auto _ : state) {
+        prepare();
+        QElapsedTimer t;
+        t.start();
+        step();
+        l.paint();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    state.counters["rows"] = l.ds.recordCount();
+    state.counters["page"] = l.q.currentPage();
+    state.counters["pages"] = l.q.pageCount();
 }
-BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+enum class Move { First, Last, JumpMiddle, NextInMiddle, PriorInMiddle };
+
+void BM_Page(benchmark::State& state, Move move, bool withCondition) {
+    // The class filter of the category tree, written so that the index on 中图分类 serves it.
+    BookList l(withCondition ? QStringLiteral("where [中图分类]>=? and [中图分类]<?") : QString(),
+               withCondition ? Params{QStringLiteral("TP"), QStringLiteral("TQ")} : Params{});
+    const int middle = l.q.pageCount() / 2;
+    switch (move) {
+    case Move::First: timed(state, l, [&] { l.q.setPage(middle); }, [&] { l.q.first(); }); break;
+    case Move::Last: timed(state, l, [&] { l.q.setPage(middle); }, [&] { l.q.last(); }); break;
+    case Move::JumpMiddle: timed(state, l, [&] { l.q.first(); }, [&] { l.q.setPage(middle); }); break;
+    case Move::NextInMiddle: timed(state, l, [&] { l.q.setPage(middle); }, [&] { l.q.next(); }); break;
+    case Move::PriorInMiddle: timed(state, l, [&] { l.q.setPage(middle); }, [&] { l.q.prior(); }); break;
+    }
+}
+
+#define PAGE_BENCH(name, move, cond)                                                                              \
+    BENCHMARK_CAPTURE(BM_Page, name, move, cond)                                                                  \
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)                          \
+        ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true)
+PAGE_BENCH(first, Move::First, false);
+PAGE_BENCH(jump_to_middle, Move::JumpMiddle, false);
+PAGE_BENCH(next_in_middle, Move::NextInMiddle, false);
+PAGE_BENCH(prior_in_middle, Move::PriorInMiddle, false);
+PAGE_BENCH(last, Move::Last, false);
+PAGE_BENCH(class_TP_first, Move::First, true);
+PAGE_BENCH(class_TP_jump_to_middle, Move::JumpMiddle, true);
+PAGE_BENCH(class_TP_next_in_middle, Move::NextInMiddle, true);
+PAGE_BENCH(class_TP_last, Move::Last, true);
+
+// A new condition: the rows are counted and the first page shown.
+void BM_ListOpen(benchmark::State& state, bool withCondition) {
+    BookList l(withCondition ? QStringLiteral("where [中图分类]>=? and [中图分类]<?") : QString(),
+               withCondition ? Params{QStringLiteral("TP"), QStringLiteral("TQ")} : Params{});
+    timed(state, l, [] {}, [&] { l.q.open(); });
+}
+BENCHMARK_CAPTURE(BM_ListOpen, all_books, false)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ListOpen, class_TP, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
+
+// A title click on a middle page, toggling ascending and descending.
+void BM_TitleClick(benchmark::State& state, const char* field) {
+    BookList l;
+    l.q.setPage(l.q.pageCount() / 2);
+    timed(state, l, [] {}, [&] { l.grid.titleClick(QString::fromUtf8(field)); });
+}
+#define CLICK_BENCH(name, field)                                                                                  \
+    BENCHMARK_CAPTURE(BM_TitleClick, name, field)                                                                 \
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)                          \
+        ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true)
+CLICK_BENCH(title_书籍名称, "书籍名称");
+CLICK_BENCH(price_书籍价格, "书籍价格");
+CLICK_BENCH(date_入库时间, "入库时间");
+
+// A page of 100,000 rows in the grid: the memory it holds once shown (resident growth) and
+// the peak while it loads; then its export to a workbook.
+void BM_BigPage(benchmark::State& state, bool everyColumn, bool exportIt) {
+    QTemporaryDir tmp;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long base = biglibrary::residentKb();
+        biglibrary::resetPeak();
+        QElapsedTimer t;
+        t.start();
+        {
+            DataSet ds(&db());
+            ListQuery q(&db(), &ds);
+            ListGrid grid;
+            grid.setDataSet(&ds);
+            grid.setListQuery(&q);
+            grid.resize(1280, 800);
+            grid.show();
+            q.setSource("书籍资料", everyColumn ? QStringList() : biglibrary::bookListColumns());
+            q.setPageSize(100000);
+            q.open();
+            q.setPage(q.pageCount() / 2);
+            grid.viewport()->repaint();
+            malloc_trim(0);
+            state.counters["held_MB"] = double(biglibrary::residentKb() - base) / 1024.0;
+            state.counters["load_peak_MB"] = double(biglibrary::peakKb() - base) / 1024.0;
+            state.counters["rows"] = ds.recordCount();
+            if (exportIt) {
+                const long before = biglibrary::residentKb();
+                biglibrary::resetPeak();
+                t.restart();
+                const QString err = gridexport::write(tmp.filePath("export.xlsx"), gridexport::Format::Excel, gridexport::fromGrid(&grid));
+                if (!err.isEmpty()) state.SkipWithError(err.toUtf8().constData());
+                state.counters["export_peak_growth_MB"] = double(biglibrary::peakKb() - before) / 1024.0;
+            }
+        }
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+BENCHMARK_CAPTURE(BM_BigPage, list_columns_100000_rows, false, false)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_BigPage, every_column_100000_rows, true, false)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_BigPage, export_xlsx_100000_row_grid, false, true)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
 
 void BM_LabelSheetPdf(benchmark::State& state) {
+    static QTemporaryDir tmp;
     report::Layout l;
     l.columns = 4;
     l.columnGap = 2;
@@ -116,14 +204,15 @@ void BM_LabelSheetPdf(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) data.push_back({QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("红楼梦%1").arg(i)});
     report::TableRows rows({"书籍编号", "书籍名称"}, data);
     report::Report r(l, &rows);
-    const QString path = home().filePath("labels.pdf");
+    const QString path = tmp.filePath("labels.pdf");
     for (auto _ : state) {
         const QString err = printing::toPdf(r, path);
         if (!err.isEmpty()) state.SkipWithError(err.toUtf8().constData());
     }
     state.counters["pages"] = r.pageCount();
 }
-BENCHMARK(BM_LabelSheetPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelSheetPdf)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,49 +1,101 @@
-// Start-up of the data module on a large database, and the speed of the pinyin routine.
+// Start-up as the librarian waits for it: the real program started in a fresh process on a
+// library of 1,000,000 books, timed from the process start until its login window has been
+// painted; once with nothing to purge and once with expired reservations to purge. Also the
+// speed of the pinyin routine.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
-#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <algorithm>
 
+#include "BigLibrary.h"
 #include "shell/TextRoutines.h"
 #include "shell/dmdal.h"
 
 namespace {
 
-QTemporaryDir* home = nullptr;
-
-void buildDatabase() {
-    home = new QTemporaryDir;
-    qputenv("LIBRARY_HOME", home->path().toUtf8());
-    Tdm d;
-    const Connection& c = d.ADOConnection1;
-    Transaction tx(c);
-    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-    const QString old = QDate::currentDate().addDays(-400).toString("yyyy-MM-dd");
-    for (int i = 1; i <= 100000; ++i)
-        c.exec("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[标准ISBN],[中图分类],[入库时间]) values (?,?,?,?,?,?)",
-               {QString("B%1").arg(i, 8, 10, QChar('0')), QString("书名%1").arg(i), "SM", "978-7-5600-1234-5", "TP3", old});
-    for (int i = 1; i <= 20000; ++i)
-        c.exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[办证日期]) values (?,?,?,?)",
-               {QString("R%1").arg(i, 8, 10, QChar('0')), QString("读者%1").arg(i), "普通读者", old});
-    for (int i = 1; i <= 50000; ++i)
-        c.exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) values (?,?,?,?,?)",
-               {QString("R%1").arg(i % 20000 + 1, 8, 10, QChar('0')), i, old, today, "admin"});
-    // A few reservations, some expired, so the purge has work.
-    for (int i = 1; i <= 200; ++i)
-        c.exec("insert into [读者预定] ([读者编号],[书籍索引],[终止日期]) values (?,?,?)",
-               {"R00000001", i, i % 2 ? old : today});
-    tx.commit();
+QString folder() {
+    static const QString dir = [] {
+        const QString d = biglibrary::programFolder(QStringLiteral(LIBRARY_STAGE));
+        biglibrary::openDataModule(QStringLiteral(LIBRARY_STAGE));  // upgrades an older file once, untimed
+        delete dm;
+        dm = nullptr;
+        return d;
+    }();
+    return dir;
 }
 
-void BM_DataModuleStartup(benchmark::State& state) {
-    if (!home) buildDatabase();
+// Adds `n` reservations that ended yesterday, their books marked as reserved.
+void addExpiredReservations(int n) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reserve"));
+        db.setDatabaseName(folder() + QStringLiteral("/excel/excel.cab"));
+        db.open();
+        QSqlQuery q(db);
+        db.transaction();
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        q.prepare(QStringLiteral("insert into [读者预定] ([读者编号],[书籍索引],[终止日期]) values (?,?,?)"));
+        for (int i = 0; i < n; ++i) {
+            q.bindValue(0, QStringLiteral("R%1").arg(i % biglibrary::kReaders + 1, 7, 10, QLatin1Char('0')));
+            q.bindValue(1, 1 + (i * 7919) % biglibrary::kBooks);
+            q.bindValue(2, yesterday);
+            q.exec();
+        }
+        q.exec(QStringLiteral("update [书籍资料] set [在馆状态]='已被预定' where [ID] in (select [书籍索引] from [读者预定] where [终止日期]=?)"));
+        q.bindValue(0, yesterday);
+        q.exec();
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reserve"));
+}
+
+// One start of the program; returns the milliseconds until the login window was shown.
+double startOnce() {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LIBRARY_HOME"), folder());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LIBRARY_STARTUP_PROBE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(LIBRARY_EXE), {});
+    QByteArray out;
+    while (!out.contains("login window shown") && p.waitForReadyRead(60000)) out += p.readAllStandardOutput();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!out.contains("login window shown")) return -1;
+    p.waitForFinished(10000);
+    return ms;
+}
+
+void BM_ProgramStart(benchmark::State& state, int expired) {
+    folder();
     for (auto _ : state) {
-        Tdm d;
-        benchmark::DoNotOptimize(d.ADOConnection1.isOpen());
+        if (expired > 0) addExpiredReservations(expired);
+        const double ms = startOnce();
+        if (ms < 0) {
+            state.SkipWithError("the login window was not shown");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
     }
 }
-BENCHMARK(BM_DataModuleStartup)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+BENCHMARK_CAPTURE(BM_ProgramStart, nothing_to_purge, 0)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ProgramStart, purge_1000_expired_reservations, 1000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
 
 void BM_PinyinInitials(benchmark::State& state) {
     QString text;
@@ -52,15 +104,16 @@ void BM_PinyinInitials(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PinyinInitials(text));
     state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_PinyinInitials)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinInitials)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete home;
     return 0;
 }

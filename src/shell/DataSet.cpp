@@ -1,12 +1,17 @@
 #include "shell/DataSet.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
+#include <optional>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 
+#include "shell/GridSort.h"
 #include "shell/Schema.h"
 
 namespace {
@@ -42,6 +47,41 @@ QVariant storageValue(const schema::Column* c, const QVariant& v) {
     }
 }
 
+// Texts in the order of the Chinese dictionary (pinyin), digits within a text by their number
+// ("第2版" before "第10版").
+const QCollator& chineseOrder() {
+    static const QCollator c = [] {
+        QCollator k(QLocale(QLocale::Chinese, QLocale::China));
+        k.setNumericMode(true);
+        return k;
+    }();
+    return c;
+}
+
+bool isNumberType(int typeId) {
+    switch (typeId) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
+    }
+}
+
+// How the values of one field are ordered.
+enum class SortAs { Number, Text, Value };
+
+// A value prepared for comparing: NULLs first, then the values.
+struct SortCell {
+    bool null = true;
+    double number = 0;
+    std::optional<QCollatorSortKey> text;
+    QVariant value;  // dates, times and other types, compared as values
+};
+
 }  // namespace
 
 bool DataSet::isMoneyField(const QString& field) const {
@@ -59,6 +99,7 @@ DataSet::DataSet(QObject* parent) : QObject(parent) {}
 DataSet::DataSet(const Connection* c, QObject* parent) : QObject(parent), conn_(c) {}
 
 void DataSet::setSql(const QString& sql, const Params& params) {
+    if (sql != sql_) sortField_.clear();
     sql_ = sql;
     params_ = params;
 }
@@ -100,17 +141,24 @@ void DataSet::open() {
     const QSqlRecord rec = q.record();
     QStringList fields;
     for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
-    QVector<Row> rows;
+    RowStore rows;
     const int n = fields.size();
     QVector<bool> money(n);
     for (int i = 0; i < n; ++i) money[i] = isMoneyField(fields[i]);
+    Row r(n);
     while (q.next()) {
-        Row r(n);
         for (int i = 0; i < n; ++i) r[i] = money[i] ? readMoney(q.value(i)) : q.value(i);
-        rows.push_back(std::move(r));
+        rows.append(r);
     }
     fields_ = fields;
     rows_ = std::move(rows);
+    if (!sortField_.isEmpty()) {
+        try {
+            applySort();
+        } catch (const DbError&) {
+            sortField_.clear();  // the field is gone from the new result: read order
+        }
+    }
     changed_.clear();
     insertRow_ = -1;
     state_ = State::Browse;
@@ -199,7 +247,7 @@ bool DataSet::locate(const QString& field, const QVariant& v) {
     if (idx < 0) return false;
     const QString want = asText(v);
     for (int r = 0; r < rows_.size(); ++r) {
-        if (asText(rows_[r][idx]).compare(want, Qt::CaseInsensitive) == 0) return moveTo(r);
+        if (asText(rows_.value(r, idx)).compare(want, Qt::CaseInsensitive) == 0) return moveTo(r);
     }
     return false;
 }
@@ -219,12 +267,12 @@ QVariant DataSet::value(const QString& field) const {
     requireField(idx, field);
     if (isEditing()) return buffer_[idx];
     if (cur_ < 0) return {};
-    return rows_[cur_][idx];
+    return rows_.value(cur_, idx);
 }
 
 QVariant DataSet::valueAt(int row, int column) const {
     if (isEditing() && row == cur_) return buffer_[column];
-    return rows_[row][column];
+    return rows_.value(row, column);
 }
 
 void DataSet::setValue(const QString& field, const QVariant& v) {
@@ -243,7 +291,7 @@ void DataSet::append() {
     if (!isActive()) throw DbError(QStringLiteral("数据集没有打开"), sql_);
     if (isEditing()) post();
     buffer_ = Row(fields_.size());
-    rows_.push_back(buffer_);
+    rows_.append(buffer_);
     insertRow_ = rows_.size() - 1;
     cur_ = insertRow_;
     changed_.clear();
@@ -256,7 +304,7 @@ void DataSet::append() {
 void DataSet::edit() {
     if (isEditing()) return;
     if (!isActive() || cur_ < 0) throw DbError(QStringLiteral("没有可以修改的记录"), sql_);
-    buffer_ = rows_[cur_];
+    buffer_ = rows_.row(cur_);
     changed_.clear();
     setState(State::Edit);
 }
@@ -282,10 +330,12 @@ void DataSet::reloadRow(int row, const QVariant& key) {
                             .arg(cols.join(QLatin1Char(',')), Dialect::ident(t->name), Dialect::ident(t->keyColumn()));
     const auto found = conn_->rows(sql, {key});
     if (found.isEmpty()) return;
+    Row r = rows_.row(row);
     for (int i = 0; i < idx.size(); ++i) {
         const QVariant& v = found.first()[i];
-        rows_[row][idx[i]] = isMoneyField(fields_[idx[i]]) ? readMoney(v) : v;
+        r[idx[i]] = isMoneyField(fields_[idx[i]]) ? readMoney(v) : v;
     }
+    rows_.setRow(row, r);
 }
 
 void DataSet::post() {
@@ -312,11 +362,11 @@ void DataSet::post() {
                       .arg(Dialect::ident(t->name), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         }
         QVariant id = conn_->insert(sql, values);
-        rows_[cur_] = buffer_;
+        rows_.setRow(cur_, buffer_);
         const schema::Column* kc = t->column(key);
         if (kc && !kc->isAutoKey()) id = buffer_[fieldIndex(key)];
         if (!key.isEmpty() && id.isValid()) {
-            if (fieldIndex(key) >= 0) rows_[cur_][fieldIndex(key)] = id;
+            if (fieldIndex(key) >= 0) rows_.setValue(cur_, fieldIndex(key), id);
             reloadRow(cur_, id);
         }
     } else {
@@ -325,12 +375,12 @@ void DataSet::post() {
             if (key.isEmpty() || ki < 0) throw DbError(QStringLiteral("不能保存：没有关键字段"), sql_);
             QStringList sets;
             for (const auto& c : cols) sets << c + QStringLiteral("=?");
-            values << rows_[cur_][ki];
+            values << rows_.value(cur_, ki);
             conn_->exec(QStringLiteral("update %1 set %2 where %3=?")
                             .arg(Dialect::ident(t->name), sets.join(QLatin1Char(',')), Dialect::ident(key)),
                         values);
         }
-        rows_[cur_] = buffer_;
+        rows_.setRow(cur_, buffer_);
     }
     changed_.clear();
     insertRow_ = -1;
@@ -357,6 +407,94 @@ void DataSet::cancel() {
     emit rowChanged(cur_);
 }
 
+bool DataSet::sort(const QString& field, bool desc) {
+    const int idx = fieldIndex(field);
+    if (idx < 0) return false;
+    if (isEditing()) post();
+    const QString oldField = sortField_;
+    const bool oldDesc = sortDesc_;
+    sortField_ = fields_[idx];
+    sortDesc_ = desc;
+    try {
+        applySort();
+    } catch (const DbError&) {
+        sortField_ = oldField;
+        sortDesc_ = oldDesc;
+        throw;
+    }
+    // The statement reads the same rows in this order, should it run again elsewhere.
+    const QString ordered = gridsort::orderedSql(sql_, sortField_, desc, fields_);
+    if (!ordered.isEmpty()) sql_ = ordered;
+    cur_ = rows_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    emit reordered();
+    emit currentChanged(cur_);
+    return true;
+}
+
+void DataSet::applySort() {
+    const int idx = fieldIndex(sortField_);
+    if (idx < 0) throw DbError(QStringLiteral("字段不存在：") + sortField_, sql_);
+    const int n = rows_.size();
+    // The kind of the column when it is one of the table's, else the type of its values.
+    std::optional<SortAs> how;
+    const schema::Table* t = schema::findTable(table_);
+    if (const schema::Column* c = t ? t->column(sortField_) : nullptr) {
+        switch (c->kind) {
+        case schema::Kind::Picture: throw DbError(QStringLiteral("图片字段不能排序：") + sortField_, sql_);
+        case schema::Kind::Integer:
+        case schema::Kind::Money:
+        case schema::Kind::Real:
+        case schema::Kind::Boolean: how = SortAs::Number; break;
+        case schema::Kind::Date:
+        case schema::Kind::DateTime: how = SortAs::Value; break;
+        case schema::Kind::Text: how = SortAs::Text; break;
+        }
+    }
+    QVector<SortCell> cells(n);
+    const QCollator& order = chineseOrder();
+    for (int r = 0; r < n; ++r) {
+        const QVariant v = rows_.value(r, idx);
+        if (v.isNull()) continue;
+        if (v.typeId() == QMetaType::QByteArray) throw DbError(QStringLiteral("图片字段不能排序：") + sortField_, sql_);
+        if (!how) how = isNumberType(v.typeId()) ? SortAs::Number : v.typeId() == QMetaType::QString ? SortAs::Text : SortAs::Value;
+        SortCell& cell = cells[r];
+        cell.null = false;
+        if (*how == SortAs::Number) {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (ok) {
+                cell.number = d;
+                continue;
+            }
+        }
+        if (*how != SortAs::Value && v.canConvert<QString>()) cell.text = order.sortKey(v.toString());
+        else cell.value = v;
+    }
+    // Numbers before texts before other values, should a column hold several kinds.
+    auto rank = [](const SortCell& c) { return c.null ? 0 : c.text ? 2 : c.value.isValid() ? 3 : 1; };
+    auto less = [&](const SortCell& a, const SortCell& b) {
+        const int ra = rank(a), rb = rank(b);
+        if (ra != rb) return ra < rb;
+        switch (ra) {
+        case 1: return a.number < b.number;
+        case 2: return a.text->compare(*b.text) < 0;
+        case 3: return QVariant::compare(a.value, b.value) == QPartialOrdering::Less;
+        default: return false;
+        }
+    };
+    QVector<int> perm(n);
+    for (int i = 0; i < n; ++i) perm[i] = i;
+    const bool desc = sortDesc_;
+    std::sort(perm.begin(), perm.end(), [&](int a, int b) {
+        if (desc ? less(cells[b], cells[a]) : less(cells[a], cells[b])) return true;
+        if (desc ? less(cells[a], cells[b]) : less(cells[b], cells[a])) return false;
+        return rows_.origin(a) < rows_.origin(b);  // equal values: in the order they were read
+    });
+    rows_.reorder(perm);
+}
+
 void DataSet::remove() {
     if (state_ == State::Insert) {
         cancel();
@@ -368,7 +506,7 @@ void DataSet::remove() {
     const QString key = keyField();
     if (!t || key.isEmpty()) throw DbError(QStringLiteral("不能删除：没有关键字段"), sql_);
     conn_->exec(QStringLiteral("delete from %1 where %2=?").arg(Dialect::ident(t->name), Dialect::ident(key)),
-                {rows_[cur_][fieldIndex(key)]});
+                {rows_.value(cur_, fieldIndex(key))});
     const int r = cur_;
     rows_.remove(r);
     cur_ = rows_.isEmpty() ? -1 : std::min(r, int(rows_.size()) - 1);

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include "shell/Db.h"
+#include "shell/RowStore.h"
 
 class DataSet : public QObject {
     Q_OBJECT
@@ -73,7 +74,7 @@ public:
     QString text(const QString& field) const { return asText(value(field)); }
     int integer(const QString& field) const { return value(field).toInt(); }
     QVariant valueAt(int row, int column) const;
-    const Row& rowAt(int row) const { return rows_[row]; }
+    Row rowAt(int row) const { return rows_.row(row); }
 
     // Sets a field of the current row; a browsing dataset enters the edit state first.
     // A money field takes a Money, a number of yuan or typed text ("25.8"; empty = NULL) and
@@ -88,6 +89,17 @@ public:
     void remove();
     bool isModified() const { return !changed_.isEmpty(); }
 
+    // The dataset's own sort of the rows it holds, without reading them again: by one field,
+    // ascending or descending; equal values keep the order in which the rows were read.
+    // Texts in the order of the Chinese dictionary (pinyin; digits by their number), numbers
+    // and money by value, dates in time order, NULLs first. A row being edited is written
+    // first and the first row becomes the current one. The sort stays over refresh(); a new
+    // statement drops it. Returns false (nothing changed) for a field not in the result;
+    // throws DbError for a field that cannot be sorted (pictures).
+    bool sort(const QString& field, bool desc);
+    const QString& sortField() const { return sortField_; }
+    bool sortDescending() const { return sortDesc_; }
+
 signals:
     void opened();              // a new result (open, refresh, close)
     void currentChanged(int row);
@@ -95,6 +107,7 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void stateChanged(DataSet::State state);
+    void reordered();           // the same rows in another order (sort)
 
 private:
     void setState(State s);
@@ -102,6 +115,7 @@ private:
     void requireField(int idx, const QString& name) const;
     QString keyField() const;
     void reloadRow(int row, const QVariant& key);
+    void applySort();
     bool isMoneyField(const QString& field) const;
     QVariant readMoney(const QVariant& v) const;
 
@@ -110,7 +124,7 @@ private:
     Params params_;
     QString table_;
     QStringList fields_;
-    QVector<Row> rows_;
+    RowStore rows_;
     int cur_ = -1;
     bool eof_ = true;
     bool bof_ = true;
@@ -118,4 +132,6 @@ private:
     Row buffer_;
     QSet<int> changed_;
     int insertRow_ = -1;
+    QString sortField_;
+    bool sortDesc_ = false;
 };

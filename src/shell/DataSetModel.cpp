@@ -3,11 +3,13 @@
 #include <QByteArray>
 
 DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(parent), ds_(ds) {
-    connect(ds, &DataSet::opened, this, [this] {
+    auto reset = [this] {
         beginResetModel();
         rebuild();
         endResetModel();
-    });
+    };
+    connect(ds, &DataSet::opened, this, reset);
+    connect(ds, &DataSet::reordered, this, reset);
     connect(ds, &DataSet::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });

@@ -1,5 +1,11 @@
 #include "shell/Entries.h"
 
+#include <QWidget>
+
+#include "shell/App.h"
+#include "shell/SkinEngine.h"
+#include "shell/Windows.h"
+
 #include <QHash>
 #include <map>
 
@@ -34,8 +40,12 @@ std::map<StartupSlot, std::function<void()>>& startup() {
 void addStartupWindow(StartupSlot slot, std::function<void()> create) { startup()[slot] = std::move(create); }
 
 void createStartupWindows() {
+    const QList<QWidget*> before = windows::all();
     for (const auto& [slot, create] : startup())
         if (create) create();
+    // Every window created here takes the skin of the run.
+    for (QWidget* w : windows::all())
+        if (!before.contains(w)) app::skin().addForm(w);
 }
 
 }  // namespace entries

@@ -250,7 +250,8 @@ void ListGrid::resizeEvent(QResizeEvent* e) {
 
 void ListGrid::resultOpened() {
     if (markers_.isEmpty()) return;
-    const bool sorted = query_ ? !query_->sortField().isEmpty() : ds_->sql() == sortedSql_;
+    // A page of the same list, or the same statement read again, keeps its sort.
+    const bool sorted = query_ ? !query_->sortField().isEmpty() : !ds_->sortField().isEmpty();
     if (sorted) return;
     markers_.clear();
     horizontalHeader()->setSortIndicatorShown(false);
@@ -261,24 +262,11 @@ void ListGrid::titleClick(const QString& field) {
     const bool desc = sortMarker(field) == Sort::Ascending;
     try {
         if (ds_->isEditing()) ds_->post();  // a new order must not drop the row being edited
-        if (query_) {
-            if (!query_->sortBy(field, desc)) return;
-        } else {
-            const QString sql = gridsort::orderedSql(ds_->sql(), field, desc, ds_->fieldNames());
-            if (sql.isEmpty()) return;
-            const QString old = ds_->sql();
-            try {
-                sortedSql_ = sql;
-                ds_->open(sql, ds_->params());
-            } catch (const DbError&) {
-                ds_->setSql(old, ds_->params());
-                throw;
-            }
-        }
+        // The rows held are sorted as they are; nothing is read again.
+        if (!(query_ ? query_->sortBy(field, desc) : ds_->sort(field, desc))) return;
     } catch (const DbError&) {
         return;  // a column that cannot be sorted leaves the rows as they were
     }
-    if (!query_) sortedSql_ = ds_->sql();
     markers_.insert(field.toLower(), desc ? Sort::Descending : Sort::Ascending);
     const int c = logicalOf(field);
     if (c >= 0) {

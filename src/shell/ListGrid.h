@@ -1,8 +1,9 @@
 #pragma once
 // The grid of every list window: a table view over a DataSet with a totals footer, sorting by a
 // click on a column title (ascending, descending, ascending, ...), read-only or editable, and
-// its columns (order, visibility, width) kept in the window's layout file. With a ListQuery
-// the rows come page by page from the database and a title click sorts the page shown.
+// its columns (order, visibility, width) kept in the window's layout file. A title click sorts
+// the rows the grid holds, without reading them again. With a ListQuery the rows come page by
+// page from the database and a title click sorts the page shown.
 
 #include <QHash>
 #include <QTableView>
@@ -84,7 +85,6 @@ private:
     DataSetModel* model_ = nullptr;
     ListQuery* query_ = nullptr;
     QHash<QString, Sort> markers_;
-    QString sortedSql_;  // the statement of the last title click
     gridlayouts::Columns keptColumns_;  // the columns before the last new result
     bool choosingColumns_ = false;      // setColumns() is replacing the columns
     QHash<QString, Footer> footers_;

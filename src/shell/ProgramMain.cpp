@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
 #include "shell/App.h"
 #include "shell/Entries.h"
@@ -24,6 +27,33 @@
 #include "shell/setzdDlg.h"
 #include "shell/sysSetDlg.h"
 #include "shell/yyDayDlg.h"
+
+namespace {
+
+// With LIBRARY_STARTUP_PROBE set (the start-up benchmark), the program writes one line when
+// the login window has been painted for the first time, and ends.
+class StartupProbe : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("login window shown\n", stdout);
+                std::fflush(stdout);
+                QApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
 
 void setupApplication(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("图书馆管理系统"));
@@ -84,6 +114,7 @@ int ProgramMain(int argc, char** argv) {
     setupApplication(app);
     createStartupObjects();
     QApplication::setQuitOnLastWindowClosed(false);  // the login window ends the run
+    if (qEnvironmentVariableIsSet("LIBRARY_STARTUP_PROBE")) frmlogin->installEventFilter(new StartupProbe(&app));
     frmlogin->show();
     return app.exec();
 }

@@ -118,6 +118,10 @@ Table books() {
         .index({QStringLiteral("拼音")})
         .index({QStringLiteral("中图分类")})
         .index({QStringLiteral("入库时间")})
+        // The key alone, narrow: the paged list counts and finds a page's first key in it
+        // without stepping over the wide rows before the page.
+        .index({QStringLiteral("ID")})
+        .since(3)
         .build();
 }
 
@@ -149,6 +153,10 @@ Table periodicals() {
         .index({QStringLiteral("标准ISSN")})
         .index({QStringLiteral("中图分类")})
         .index({QStringLiteral("入库时间")})
+        // The key alone, narrow: the paged list counts and finds a page's first key in it
+        // without stepping over the wide rows before the page.
+        .index({QStringLiteral("ID")})
+        .since(3)
         .build();
 }
 

@@ -77,6 +77,13 @@ void destroyAll() {
     }
 }
 
+QList<QWidget*> all() {
+    QList<QWidget*> out;
+    for (const Kept& k : kept())
+        if (k.window) out << k.window;
+    return out;
+}
+
 void present(QWidget* w, bool created, OpenOptions o, const std::function<void()>& prepare) {
     if (created && o.skin) app::skin().addForm(w);
     if (prepare) prepare();

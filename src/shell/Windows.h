@@ -44,6 +44,8 @@ W* existing() {
 }
 // Frees the run's windows, the last created first (end of the run; tests).
 void destroyAll();
+// The run's windows in the order they were created.
+QList<QWidget*> all();
 
 enum class Show { Modal, Modeless };
 enum class Place {

@@ -1,14 +1,18 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 #include "shell/DataSet.h"
 #include "shell/DataSetModel.h"
 #include "shell/Dialect.h"
 #include "shell/FieldBinder.h"
 #include "shell/ListGrid.h"
+#include "shell/Money.h"
+#include "shell/RowStore.h"
 #include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
@@ -284,6 +288,95 @@ private slots:
             outer.commit();
         }
         QCOMPARE(count(), 1);
+    }
+
+    // The compact rows give back every value as it was put in: its type, NULLs of a type,
+    // empty texts apart from NULL ones, Chinese and Latin-1 texts, bytes, numbers at their
+    // limits, and values of other types; an edited row and a new order keep the others.
+    void compactRowsKeepEveryValue() {
+        const Row values = {QVariant(),
+                            QVariant(QMetaType::fromType<QString>()),
+                            QVariant(QMetaType::fromType<qlonglong>()),
+                            QString(""),
+                            QString("978-7-5600-1234-5 café"),
+                            QString("红楼梦（第3版）\n数学分析"),
+                            QByteArray("\xff\xd8\x00jpeg", 7),
+                            QByteArray(""),
+                            std::numeric_limits<int>::min(),
+                            qlonglong(std::numeric_limits<qlonglong>::max()),
+                            qlonglong(-1),
+                            12.35,
+                            true,
+                            QDate(2026, 12, 14),
+                            QVariant::fromValue(Money::fromCents(-2580))};
+        RowStore store;
+        store.append(values);
+        store.append({QString("第二行"), 7});
+        auto same = [](const QVariant& got, const QVariant& want) {
+            QCOMPARE(got.isValid(), want.isValid());
+            QCOMPARE(got.isNull(), want.isNull());
+            QCOMPARE(got.typeId(), want.typeId());
+            QCOMPARE(got, want);
+        };
+        for (int i = 0; i < values.size(); ++i) same(store.value(0, i), values[i]);
+        QCOMPARE(store.value(0, 14).value<Money>().cents(), -2580);
+        QCOMPARE(store.row(0).size(), values.size());
+        store.setValue(0, 5, QString("改过的书名"));
+        same(store.value(0, 5), QString("改过的书名"));
+        same(store.value(0, 13), QDate(2026, 12, 14));
+        store.reorder({1, 0});
+        same(store.value(0, 0), QString("第二行"));
+        same(store.value(1, 9), qlonglong(std::numeric_limits<qlonglong>::max()));
+        QCOMPARE(store.origin(0), 1);
+        QCOMPARE(store.origin(1), 0);
+    }
+
+    // The dataset sorts the rows it holds as a Chinese librarian expects: titles by pinyin,
+    // numbers, money and dates by value, digits inside a text by their number, NULLs first;
+    // equal values stay in the order they were read, descending too.
+    void sortOrdersTheRowsHeld_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("desc");
+        QTest::addColumn<QStringList>("expected");  // 书籍编号 in the order shown
+        QTest::newRow("titles by pinyin") << "书籍名称" << false << QStringList{"B5", "B2", "B3", "B1", "B4"};
+        QTest::newRow("titles descending, equal ones in read order") << "书籍名称" << true << QStringList{"B4", "B1", "B2", "B3", "B5"};
+        QTest::newRow("copies by number") << "藏书总量" << false << QStringList{"B4", "B1", "B2", "B3", "B5"};
+        QTest::newRow("price by value, none first") << "书籍价格" << false << QStringList{"B5", "B3", "B4", "B1", "B2"};
+        QTest::newRow("edition: 第2版 before 第10版") << "书籍版次" << false << QStringList{"B3", "B4", "B5", "B1", "B2"};
+        QTest::newRow("dates") << "入库时间" << true << QStringList{"B2", "B4", "B1", "B5", "B3"};
+    }
+    void sortOrdersTheRowsHeld() {
+        QFETCH(QString, field);
+        QFETCH(bool, desc);
+        QFETCH(QStringList, expected);
+        const QVariant none;
+        const QList<QVariantList> books = {
+            {"B1", "数学分析", 9, 25.5, "第10版", "2024-03-01"},
+            {"B2", "红楼梦", 10, 120.0, "第11版", "2026-01-09"},
+            {"B3", "红楼梦", 100, 3.0, "第1版", "2019-12-31"},
+            {"B4", "中国历史", 2, 9.99, "第2版", "2025-07-15"},
+            {"B5", "阿Q正传", 1000, none, "第3版", "2020-02-02"},
+        };
+        for (const auto& b : books)
+            c().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[书籍价格],[书籍版次],[入库时间]) values (?,?,?,?,?,?)", b);
+        DataSet ds(&c());
+        ds.setTable("书籍资料");  // the column kinds come from the schema
+        ds.open("select [书籍编号],[书籍名称],[藏书总量],[书籍价格],[书籍版次],[入库时间],[bookimage] from [书籍资料] order by [ID]");
+        QSignalSpy reads(&ds, &DataSet::opened);
+        ds.last();
+        QVERIFY(ds.sort(field, desc));
+        QStringList shown;
+        for (int r = 0; r < ds.recordCount(); ++r) shown << ds.valueAt(r, 0).toString();
+        QCOMPARE(shown, expected);
+        QCOMPARE(ds.recNo(), 0);
+        QCOMPARE(reads.count(), 0);  // sorted in memory, not read again
+        // The sort stays when the same statement is read again.
+        ds.refresh();
+        QCOMPARE(ds.valueAt(0, 0).toString(), expected.first());
+        // Pictures cannot be sorted; the rows stay as they were.
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.sort("bookimage", false));
+        QCOMPARE(ds.valueAt(0, 0).toString(), expected.first());
+        QVERIFY(!ds.sort("no such field", false));
     }
 
     void dialectTexts() {

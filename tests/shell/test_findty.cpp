@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 
 #include "shell/ProgramMain.h"
+#include "shell/App.h"
+#include "shell/SkinEngine.h"
 #include "shell/Windows.h"
 #include "shell/storage/SavedConditions.h"
 #include "shell/dmdal.h"
@@ -340,6 +342,7 @@ private slots:
         QVERIFY(dm);
         QVERIFY(windows::existing<TfrmFindTySel>());
         QCOMPARE(windows::instance<TfrmFindTySel>()->windowTitle(), QString("选择列值"));
+        QVERIFY(app::skin().holds(windows::existing<TfrmFindTySel>()));  // takes the run's skin
         destroyStartupObjects();
     }
 };

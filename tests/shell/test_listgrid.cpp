@@ -113,6 +113,86 @@ private slots:
         QCOMPARE(ds.recordCount(), 0);
     }
 
+    // Every way of reaching a page gives the rows a plain ordered read of the condition would
+    // cut there: first, next and previous from the page shown (also while it is shown in
+    // another order), a jump to any page from either half, the last page, the same page again.
+    // Small pages are read by their listed keys, large ones by their key range.
+    void pagesWithAConditionAtAnyDepth_data() {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("books");
+        QTest::addColumn<int>("every");  // one book in `every` does not match (or, below 0, only one matches)
+        QTest::newRow("listed keys, most books match") << 7 << 130 << 3;
+        QTest::newRow("listed keys, few books match") << 7 << 2400 << -40;
+        QTest::newRow("key range") << 1001 << 7500 << 3;
+    }
+    void pagesWithAConditionAtAnyDepth() {
+        QFETCH(int, pageSize);
+        QFETCH(int, books);
+        QFETCH(int, every);
+        {
+            Transaction t(c());
+            for (int i = 1; i <= books; ++i) {  // some are deleted below
+                const bool match = every > 0 ? i % every != 0 : i % -every == 0;
+                c().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类]) values (?,?,?)",
+                         {QString("B%1").arg(i, 5, 10, QChar('0')), QString("书%1").arg(i % 13), match ? "TP311" : "I247"});
+            }
+            c().exec("delete from [书籍资料] where [ID] % 11 = 0");
+            t.commit();
+        }
+        const QString cond = "where [中图分类]>=? and [中图分类]<?";
+        const Params params = {"TP", "TQ"};
+        QList<int> all;  // what the pages must hold, in order
+        for (const Row& r : c().rows("select [ID] from [书籍资料] " + cond + " order by [ID]", params)) all << r[0].toInt();
+        DataSet ds(&c());
+        ListQuery q(&c(), &ds);
+        q.setSource("书籍资料", {"书籍名称"}, cond, params);
+        q.setPageSize(pageSize);
+        q.open();
+        const int pages = (int(all.size()) + pageSize - 1) / pageSize;
+        QCOMPARE(q.totalRows(), int(all.size()));
+        QCOMPARE(q.pageCount(), pages);
+        auto check = [&](int page) {
+            QCOMPARE(q.currentPage(), page);
+            QList<int> ids;
+            for (int r = 0; r < ds.recordCount(); ++r) ids << ds.valueAt(r, ds.fieldIndex("ID")).toInt();
+            std::sort(ids.begin(), ids.end());  // the page may be shown sorted by a title
+            QCOMPARE(ids, all.mid((page - 1) * pageSize, pageSize));
+        };
+        check(1);
+        q.next();
+        check(2);
+        QVERIFY(q.sortBy("书籍名称", true));  // boundaries come from the keys, not the order shown
+        q.next();
+        check(3);
+        QCOMPARE(q.sortField(), QString("书籍名称"));
+        q.prior();
+        check(2);
+        q.setPage(2);
+        check(2);
+        for (int page : {pages / 2, pages - 1, 2, pages, pages + 5, 1, 0}) {
+            q.setPage(page);
+            check(std::max(1, std::min(page, pages)));
+        }
+        q.last();
+        q.prior();
+        check(pages - 1);
+    }
+
+    // The statements of the SQL Server path (which cannot run here) say the same as SQLite's.
+    void pageStatementsOfBothDialects() {
+        const PageSql ms(Dialect(Dialect::Kind::SqlServer), "书籍资料", "ID", "[书籍名称],[ID]", " WHERE [中图分类]>=?");
+        QCOMPARE(ms.keys(PageSql::Keys::After, 20), QString("select top 20 [ID] from [书籍资料] where ([中图分类]>=?) and [ID]>? order by [ID]"));
+        QCOMPARE(ms.keys(PageSql::Keys::Before, 20),
+                 QString("select * from (select top 20 [ID] from [书籍资料] where ([中图分类]>=?) and [ID]<? order by [ID] DESC) as q order by [ID]"));
+        QCOMPARE(ms.keyAt(40, true),
+                 QString("select [ID] from [书籍资料] where [中图分类]>=? order by [ID] DESC offset 40 rows fetch next 1 rows only"));
+        QCOMPARE(ms.rows(2), QString("select [书籍名称],[ID] from [书籍资料] where [ID] in (?,?) order by [ID]"));
+        QCOMPARE(ms.rows(0), QString("select [书籍名称],[ID] from [书籍资料] where ([中图分类]>=?) and [ID]>=? and [ID]<=? order by [ID]"));
+        const PageSql lite(Dialect(Dialect::Kind::SQLite), "书籍资料", "ID", "*", {});
+        QCOMPARE(lite.keyAt(40, false), QString("select [ID] from [书籍资料] order by [ID] limit 1 offset 40"));
+        QCOMPARE(lite.keys(PageSql::Keys::First, 20), QString("select [ID] from [书籍资料] order by [ID] limit 20"));
+    }
+
     // Clicking one title three times: ascending, descending, ascending; another title sorts by
     // it alone and earlier markers stay.
     void titleClickToggles() {
@@ -170,9 +250,11 @@ private slots:
         ds.open("select [读者编号],[读者姓名] from [读者资料] order by [读者编号] desc limit 3");
         grid.titleClick("读者编号");
         QCOMPARE(column(ds, "读者编号"), QStringList({"R007", "R008", "R009"}));
-        // A click that cannot sort leaves rows and markers as they were.
+        // A click that cannot sort (a column of pictures) leaves rows and markers as they were;
+        // the rows held are sorted, so the table is not read again.
+        c().exec("update [读者资料] set [Image]=?", {QByteArray("\xff\xd8\xff\xe0photo")});
         DataSet broken(&c());
-        broken.open("select [读者编号] as x from [读者资料] order by x");
+        broken.open("select [Image] as x, [读者编号] from [读者资料] order by [读者编号]");
         ListGrid g2;
         g2.setDataSet(&broken);
         c().exec("drop table [读者资料]");
