@@ -21,6 +21,7 @@ bool showBox(const Shown& s, QWidget* parent, bool defaultNo) {
     case Kind::Information: box.setIcon(QMessageBox::Information); break;
     case Kind::Warning: box.setIcon(QMessageBox::Warning); break;
     case Kind::Error: box.setIcon(QMessageBox::Critical); break;
+    case Kind::Plain: box.setIcon(QMessageBox::NoIcon); break;
     case Kind::Question:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -46,11 +47,17 @@ void warn(const QString& text, QWidget* parent) { warnAs(caption(), text, parent
 bool ask(const QString& text, QWidget* parent) { return askAs(caption(), text, parent); }
 bool askNo(const QString& text, QWidget* parent) { return askNoAs(caption(), text, parent); }
 
-void error(const QString& text, QWidget* parent) {
-    const QString title = QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("图书馆管理系统")
-                                                                           : QApplication::applicationDisplayName();
-    showBox({Kind::Error, title, text}, parent, false);
+namespace {
+
+QString applicationTitle() {
+    return QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("图书馆管理系统")
+                                                            : QApplication::applicationDisplayName();
 }
+
+}  // namespace
+
+void error(const QString& text, QWidget* parent) { showBox({Kind::Error, applicationTitle(), text}, parent, false); }
+void plain(const QString& text, QWidget* parent) { showBox({Kind::Plain, applicationTitle(), text}, parent, false); }
 
 Handler setHandler(Handler h) {
     Handler old = current();

@@ -14,6 +14,7 @@ enum class Kind {
     Warning,      // "提示", warning icon (refusals)
     Question,     // "提示", Yes/No
     Error,        // error dialog of the application (error icon, OK)
+    Plain,        // simple message dialog under the application title (no icon, OK)
 };
 
 struct Shown {
@@ -34,6 +35,8 @@ bool ask(const QString& text, QWidget* parent = nullptr);
 // A question whose answer defaults to No (for deletions).
 bool askNo(const QString& text, QWidget* parent = nullptr);
 void error(const QString& text, QWidget* parent = nullptr);
+// The class library's simple message dialog: the text under the application title, no icon.
+void plain(const QString& text, QWidget* parent = nullptr);
 
 // The same boxes under another caption than "提示" (for example "警告", "删除确认", "举例").
 void infoAs(const QString& caption, const QString& text, QWidget* parent = nullptr);

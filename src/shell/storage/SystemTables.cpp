@@ -23,7 +23,13 @@ void editSingleRow(DataSet& ds, const QString& table) {
 }
 
 QString infoColumn(InfoText which) {
-    return which == InfoText::LibraryName ? QStringLiteral("图书馆名称") : QStringLiteral("预约天数");
+    switch (which) {
+    case InfoText::ReserveDays: return QStringLiteral("预约天数");
+    case InfoText::SmsUser: return QStringLiteral("短信用户名");
+    case InfoText::SmsPassword: return QStringLiteral("短信密码");
+    case InfoText::LibraryName: break;
+    }
+    return QStringLiteral("图书馆名称");
 }
 
 }  // namespace

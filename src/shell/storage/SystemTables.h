@@ -37,8 +37,9 @@ void writeCounter(const Connection& c, NumberKind k, qint64 value);
 // Raises a counter by one; false when the table has no row.
 bool raiseCounter(const Connection& c, NumberKind k);
 
-// 系统信息.图书馆名称 / 预约天数, and the other text columns the settings windows edit.
-enum class InfoText { LibraryName, ReserveDays };
+// 系统信息.图书馆名称 / 预约天数 / 短信用户名 / 短信密码, the text columns the settings windows
+// edit. The SMS password column holds the password as its owner stores it (encrypted).
+enum class InfoText { LibraryName, ReserveDays, SmsUser, SmsPassword };
 QString readInfo(const Connection& c, InfoText which);
 void writeInfo(const Connection& c, InfoText which, const QString& value);
 
