@@ -167,27 +167,18 @@ void BM_ReaderLookUp(benchmark::State& state) {
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_OneLoan)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2000)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf);
-BENCHMARK(BM_OneUpdateCommitted)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2000)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf);
-BENCHMARK(BM_ReaderLookUp)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5000)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", minOf)
-    ->ComputeStatistics("max", maxOf);
+// Each call timed by itself, five repetitions, with their minimum and maximum.
+void timedRuns(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", minOf)
+        ->ComputeStatistics("max", maxOf);
+}
+
+BENCHMARK(BM_OneLoan)->Apply(timedRuns)->Iterations(2000);
+BENCHMARK(BM_OneUpdateCommitted)->Apply(timedRuns)->Iterations(2000);
+BENCHMARK(BM_ReaderLookUp)->Apply(timedRuns)->Iterations(5000);
 
 }  // namespace
 
