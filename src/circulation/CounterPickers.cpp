@@ -4,16 +4,15 @@
 
 #include "catalogue/SelBookDlg.h"
 #include "catalogue/SelBookLdDlg.h"
+#include "circulation/IdCard.h"
+#include "circulation/selreaderDlg.h"
 #include "shell/DataSet.h"
-#include "shell/Messages.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 
 namespace counterpickers {
 
 namespace {
-
-void notThereYet(QWidget* w) { msg::info(QStringLiteral("该功能尚未提供！"), w); }
 
 // Pickers are created at start-up and not handed to the skin engine by their callers.
 constexpr windows::OpenOptions kPicker{windows::Show::Modal, windows::Place::Default, false};
@@ -24,13 +23,14 @@ QPoint below(QWidget* box) { return box->mapToGlobal(QPoint(0, box->height())); 
 }  // namespace
 
 std::optional<QString> pickReader(QLineEdit* box) {
-    notThereYet(box);
-    return std::nullopt;
+    if (!TfrmSelReader::pick(box)) return std::nullopt;
+    return box->text();
 }
 
 std::optional<QString> readIdCard(QWidget* parent) {
-    notThereYet(parent);
-    return std::nullopt;
+    const auto card = idcard::ReadIdCard(parent);
+    if (!card) return std::nullopt;
+    return card->idNumber.trimmed();
 }
 
 std::optional<QString> pickBook(QWidget* box) {

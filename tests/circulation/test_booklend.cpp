@@ -10,6 +10,7 @@
 #include "catalogue/SelBookDlg.h"
 #include "catalogue/SelBookLdDlg.h"
 #include "circulation/CounterEntries.h"
+#include "circulation/selreaderDlg.h"
 #include "circulation/CounterFixture.h"
 #include "circulation/bookLendOkDlg.h"
 #include "circulation/booklendDlg.h"
@@ -21,6 +22,7 @@
 #include "shell/Settings.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "support/FakeDevices.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -251,6 +253,28 @@ private slots:
         });
         child<QToolButton>(*w, "SpeedButton5")->click();
         QCOMPARE(listed(), QStringList({"B2", "B4"}));
+        QCOMPARE(said(), QStringList());
+    }
+
+    // The reader picker and the identity card both end in the reader look-up.
+    void readerPickerAndCard() {
+        open(1);
+        windows::setModalRunner([](QDialog* d) {
+            auto* p = qobject_cast<TfrmSelReader*>(d);
+            QVERIFY(p);
+            p->Ok = true;
+            p->ReaderNumber = "R2";
+            p->accept();
+        });
+        child<QToolButton>(*w, "SpeedButton8")->click();
+        QCOMPARE(w->readerName->currentText(), QString("李四"));
+        auto card = std::make_unique<FakeIdCard>();
+        card->record = QByteArray(devices::kIdCardRecordSize, '\0');
+        card->record.replace(148, 18, "110101199001011234");
+        devices::setIdCard(std::move(card));
+        child<QToolButton>(*w, "SpeedButton13")->click();
+        QCOMPARE(w->readerNumber->text(), QString("R1"));
+        QCOMPARE(w->readerName->currentText(), QString("张三"));
         QCOMPARE(said(), QStringList());
     }
 

@@ -206,6 +206,7 @@ private slots:
         QFETCH(QString, entry);
         TestHome home;
         ShellWindows w(home);
+        windows::setModalRunner([](QDialog* d) { d->reject(); });  // a window the entry opens
         QSignalSpy spy(frmmain->entry(entry), &QAction::triggered);
         frmmain->topButtons()[index]->click();
         QCOMPARE(spy.count(), 1);

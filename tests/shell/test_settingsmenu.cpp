@@ -35,6 +35,10 @@ private slots:
         QTest::newRow("bulletins") << "actGongGao" << "网站公告栏设置";
         QTest::newRow("password") << "actModiPass" << " 管理员密码修改";
         QTest::newRow("proxy") << "actDaiLi" << "代理服务器上网设置";
+        QTest::newRow("free labels") << "actPSelf" << "自定义条码打印";
+        QTest::newRow("today") << "actToday" << "今日数据";
+        QTest::newRow("clean-up") << "actClear" << "旧数据清理";
+        QTest::newRow("advanced") << "actClearAll" << "高级操作";
     }
     void entriesOpenTheirWindows() {
         QFETCH(QString, entry);
