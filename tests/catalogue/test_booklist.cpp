@@ -318,15 +318,15 @@ private slots:
             QVERIFY(f);
             QCOMPARE(f->TableName, QString("书籍资料"));
             auto add = [f](const QString& column, const QString& op, const QString& value, const QString& relation) {
-                f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(column));
-                f->ComboBox2->setCurrentIndex(f->ComboBox2->findText(op));
-                f->ComboBox4->setCurrentText(relation);
-                f->Edit1->setText(value);
-                f->SpeedButton1->click();
+                f->conditionField->setCurrentIndex(f->conditionField->findText(column));
+                f->comparison->setCurrentIndex(f->comparison->findText(op));
+                f->relation->setCurrentText(relation);
+                f->textValue->setText(value);
+                f->addConditionButton->click();
             };
             add("书籍名称", "模糊匹配", "abc", "或者");
             add("书籍编号", "=", "X1", "并且");
-            f->SpeedButton5->click();
+            f->okButton->click();
         });
         child<QToolButton>(w, "SpeedButton19")->click();
         windows::setModalRunner(previous);
