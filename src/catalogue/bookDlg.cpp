@@ -25,6 +25,7 @@
 #include "catalogue/CategoryTree.h"
 #include "catalogue/CategoryTreeWidget.h"
 #include "catalogue/ShowPicDlg.h"
+#include "catalogue/addbookDlg.h"
 #include "shell/App.h"
 #include "shell/DataSet.h"
 #include "shell/DataSetModel.h"
@@ -45,8 +46,6 @@ namespace {
 
 const QString kTable = QStringLiteral("书籍资料");
 const QString kLayout = QStringLiteral("book");
-const QString kAddCaption = QStringLiteral("添加新书籍资料");
-const QString kEditCaption = QStringLiteral("修改书籍资料");
 
 // The columns of the list, in order; 内容简介 is hidden until the librarian shows it.
 const QStringList& gridColumns() {
@@ -545,18 +544,12 @@ void Tfrmbook::advancedSearch() {
     }
 }
 
-bool Tfrmbook::openEntry(const QString& caption) {
-    Q_UNUSED(caption);
-    // The book entry window is not part of this version yet: the new or edited row is dropped.
-    ADOQuery1->cancel();
-    notYet();
-    return false;
-}
+bool Tfrmbook::openEntry(const QString& caption) { return TfrmAddBook::showFor(ADOQuery1, caption); }
 
 void Tfrmbook::addBook() {
     try {
         mainlists::prepareNewRow(*ADOQuery1, mainlists::NewRow::Book, QDate::currentDate());
-        const bool saved = openEntry(kAddCaption);
+        const bool saved = openEntry(TfrmAddBook::addCaption());
         if (saved) elseFind(condition_);
         else pages().setPage(CurrentPage());  // the page as it was
     } catch (const DbError& e) {
@@ -578,7 +571,7 @@ void Tfrmbook::editBook() {
             }
         }
         ADOQuery1->edit();
-        openEntry(kEditCaption);
+        openEntry(TfrmAddBook::editCaption());
         if (mode_ == booklist::Mode::CountsOnly) elseFind(condition_);
     } catch (const DbError& e) {
         msg::error(e.message(), this);

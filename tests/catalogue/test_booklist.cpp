@@ -13,6 +13,7 @@
 #include "catalogue/BookList.h"
 #include "catalogue/CatalogueEntries.h"
 #include "catalogue/CategoryTree.h"
+#include "catalogue/addbookDlg.h"
 #include "catalogue/bookDlg.h"
 #include "catalogue/storage/BookList.h"
 #include "shell/App.h"
@@ -76,6 +77,14 @@ bool pagingButtonsEnabled(Tfrmbook& w) {
     }
     if (any != all) qFatal("paging buttons disagree");
     return all;
+}
+
+// Types into a field of the entry window as the librarian does (Chinese included).
+void typeInto(QWidget& w, const char* name, const QString& text) {
+    auto* e = child<QLineEdit>(w, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, text, Qt::NoModifier);
 }
 
 int marked() { return db().scalar("select count(*) from [书籍资料] where [选中]=1").toInt(); }
@@ -431,6 +440,84 @@ private slots:
         QCOMPARE(booklist::modeOf("0"), Mode::CountsOnly);
         QCOMPARE(booklist::groupedYuan(Money::fromCents(123456789)), QString("￥ 1,234,567.89"));
         QCOMPARE(booklist::groupedYuan(Money::fromCents(-5)), QString("￥ -0.05"));
+    }
+
+    // 添加新书 and 修改资料 open the entry window on the list's query: a save refreshes the
+    // list (statistics and page 1), a cancel leaves the page as it was; an edit stays on its
+    // row in the full mode and lists again in the counts-only mode, where the entry window
+    // still gets every column.
+    void entryWindowFromTheList() {
+        TestHome home;
+        home.createDm();
+        addBooks(25);
+        setPageSize(10);
+        app::settings().valuesForTest().Auto = 0;
+        Tfrmbook w;
+        w.show();
+        child<QPushButton>(w, "Button3")->click();
+        QCOMPARE(label(w, "Label15"), QString("2/3"));
+
+        struct Seen {
+            QString caption;
+            bool allColumns = false;
+        };
+        QList<Seen> seen;
+        // The entry window's work: type a number and a title (or only a title when editing), save, close.
+        auto entry = [&](const QString& number, const QString& title) {
+            return [&seen, number, title](QDialog* d) {
+                auto* f = qobject_cast<TfrmAddBook*>(d);
+                QVERIFY(f);
+                seen << Seen{f->windowTitle(), f->dataSet()->hasField("bookimage")};
+                if (!number.isEmpty()) typeInto(*f, "DBEdit1", number);
+                typeInto(*f, "DBEdit2", title);
+                child<QPushButton>(*f, "BitBtn1")->click();
+                if (f->isVisible()) f->reject();
+            };
+        };
+        auto previous = windows::setModalRunner(entry("N001", "新书一"));
+        child<QToolButton>(w, "SpeedButton14")->click();
+        QCOMPARE(seen.value(0).caption, QString("添加新书籍资料"));
+        QVERIFY(seen.value(0).allColumns);
+        QCOMPARE(w.TotalRows(), 26);
+        QCOMPARE(label(w, "Label4"), QString("26"));
+        QCOMPARE(label(w, "Label15"), QString("1/3"));
+        QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='N001'").toString(), QString("新书一"));
+
+        // Cancelled at once: nothing stored, the page shown stays.
+        child<QPushButton>(w, "Button3")->click();
+        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        child<QToolButton>(w, "SpeedButton14")->click();
+        QCOMPARE(w.TotalRows(), 26);
+        QCOMPARE(label(w, "Label15"), QString("2/3"));
+        QCOMPARE(numbersShown(w).value(0), QString("B011"));
+        QVERIFY(!w.ADOQuery1->isEditing());
+
+        // Edit in the full mode: the row changes in place, on its page.
+        w.ADOQuery1->moveTo(2);
+        windows::setModalRunner(entry({}, "改过的书名"));
+        child<QToolButton>(w, "SpeedButton15")->click();
+        QCOMPARE(seen.last().caption, QString("修改书籍资料"));
+        QCOMPARE(home.messages.last(), QString("书籍资料保存成功！"));
+        QCOMPARE(label(w, "Label15"), QString("2/3"));
+        QCOMPARE(w.ADOQuery1->text("书籍名称"), QString("改过的书名"));
+        QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B013'").toString(), QString("改过的书名"));
+
+        // Counts-only mode: the edited book is read with every column, then the list starts again.
+        app::settings().valuesForTest().StatisticsMode = "0";
+        windows::setModalRunner(previous);
+        w.FormShow();
+        QVERIFY(!w.ADOQuery1->hasField("bookimage"));
+        w.ADOQuery1->moveTo(1);
+        windows::setModalRunner(entry({}, "再改一次"));
+        child<QToolButton>(w, "SpeedButton15")->click();
+        QVERIFY(seen.last().allColumns);
+        QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B002'").toString(), QString("再改一次"));
+        QCOMPARE(label(w, "Label15"), QString("1/3"));
+        QCOMPARE(label(w, "Label2"), QString("26"));
+        QVERIFY(!w.ADOQuery1->hasField("bookimage"));
+        windows::setModalRunner(previous);
+        app::settings().valuesForTest().StatisticsMode = "52716";
+        windows::destroyAll();
     }
 
     // 书籍资料管理 and 新增书籍 are the catalogue's entries; 新增书籍 gives the list's dataset a
