@@ -187,7 +187,8 @@ void Tfrmbookfind::showReceived(const QDate& day) {
 
 void Tfrmbookfind::FormShow() {
     ADOQuery1->setConnection(&dm->ADOConnection1);
-    DBGridEh1->loadLayout(kLayout);
+    layoutPending_ = true;
+    applyLayout();
     try {
         categorytree::fill(TreeView1, categorytree::loadCached(dm->ADOConnection1));
     } catch (const DbError& e) {
@@ -201,10 +202,29 @@ void Tfrmbookfind::FormShow() {
 bool Tfrmbookfind::list(const query::SqlCondition& where, bool byNumber) {
     try {
         bookfind::open(*ADOQuery1, where, byNumber);
+        applyLayout();
         return true;
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return false;
+    }
+}
+
+void Tfrmbookfind::applyLayout() {
+    if (!ADOQuery1->isActive()) return;
+    if (!widthsSet_) {
+        // Widths that fit the usual contents; a saved layout replaces them.
+        const std::pair<const char*, int> widths[] = {
+            {"在馆状态", 60}, {"书籍编号", 90}, {"书籍名称", 200}, {"当前本数", 60}, {"标准ISBN", 130},
+            {"作者信息", 120}, {"中图分类", 80}, {"种次号", 60}, {"书籍价格", 80}, {"藏书总量", 60}, {"馆内剩余", 60},
+        };
+        for (const auto& [field, width] : widths) DBGridEh1->setFieldWidth(QString::fromUtf8(field), width);
+        widthsSet_ = true;
+    }
+    // database/bookfind.txt, moved to its working name, once per showing.
+    if (layoutPending_) {
+        DBGridEh1->loadLayout(kLayout);
+        layoutPending_ = false;
     }
 }
 
@@ -221,7 +241,9 @@ void Tfrmbookfind::TreeView1Click(QTreeWidgetItem* item) {
     try {
         bookfind::open(*ADOQuery1, booklist::classCondition(categorytree::split(text).code, dm->dialect()).where, false);
     } catch (const DbError&) {
+        return;
     }
+    applyLayout();
 }
 
 void Tfrmbookfind::quickSearch() {

@@ -46,4 +46,10 @@ public:
 private:
     // Lists the books of `where`; false after the database's message (the rows stay).
     bool list(const query::SqlCondition& where, bool byNumber);
+
+    // The column widths and the saved layout, once a result gives the grid its columns.
+    void applyLayout();
+
+    bool widthsSet_ = false;
+    bool layoutPending_ = false;
 };

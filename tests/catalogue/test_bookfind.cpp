@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -8,6 +9,7 @@
 
 #include "catalogue/CatalogueEntries.h"
 #include "catalogue/bookFindDlg.h"
+#include "shell/GridLayouts.h"
 #include "shell/ListGrid.h"
 #include "shell/DataSet.h"
 #include "shell/Entries.h"
@@ -82,6 +84,23 @@ private slots:
         QCOMPARE(shown(w).size(), 2);  // TP3 and TP311 under T
         QCOMPARE(w.DBGridEh1->isColumnVisible("内容简介"), true);
         QVERIFY(!w.DBGridEh1->visibleFields().contains("选中"));
+    }
+
+    // database/bookfind.txt applies once the first result gives the grid its columns, and
+    // moves to its working name; the chooser saves there.
+    void layoutFile() {
+        TestHome home;
+        home.createDm();
+        add("L1", "书", "A", "2020-01-01");
+        QVERIFY(gridlayouts::write(gridlayouts::layoutFile("bookfind"), {{"书籍编号", {}, true, 77}, {"作者信息", {}, false, 50}}));
+        Tfrmbookfind w;
+        w.show();
+        child<QToolButton>(w, "SpeedButton21")->click();
+        QVERIFY(!w.DBGridEh1->isColumnVisible("作者信息"));
+        QCOMPARE(w.DBGridEh1->fieldWidth("书籍编号"), 77);
+        QCOMPARE(w.DBGridEh1->fieldWidth("书籍名称"), 200);
+        QVERIFY(!QFile::exists(gridlayouts::layoutFile("bookfind")));
+        QVERIFY(QFile::exists(gridlayouts::workingFile("bookfind")));
     }
 
     // The main window's entries: the query window empty, today's additions with their date in
