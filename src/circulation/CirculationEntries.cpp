@@ -6,6 +6,7 @@
 #include "catalogue/PictureCamera.h"
 #include "circulation/ReaderGsdlg.h"
 #include "circulation/allreaderdlg.h"
+#include "circulation/createJhDlg.h"
 #include "circulation/bookFFDlg.h"
 #include "circulation/bookFFmanDlg.h"
 #include "circulation/duanxinCzDlg.h"
@@ -97,6 +98,7 @@ void registerSms() {
 // Books handed out to readers: the window and its register in two modes.
 void registerDistribution() {
     entries::add(QStringLiteral("actAllReader"), [] { windows::open<TfrmAllreader>(); });
+    entries::add(QStringLiteral("actCreateJh"), [] { windows::open<TfrmCreateJh>(); });
     entries::add(QStringLiteral("actBookFF"), [] { windows::open<TfrmBookFF>({windows::Show::Modal, windows::Place::Corner}); });
     auto registerIn = [](bool managing) {
         windows::open<TfrmBookFFman>({}, [managing](TfrmBookFFman* w) {
