@@ -6,6 +6,7 @@
 #include "catalogue/SelBookLdDlg.h"
 #include "catalogue/ShowPicDlg.h"
 #include "catalogue/bookTypeDlg.h"
+#include "catalogue/bookYbDlg.h"
 #include "catalogue/booktypeslDlg.h"
 #include "catalogue/chubansheDlg.h"
 #include "shell/Entries.h"
@@ -28,6 +29,10 @@ void registerEntries() {
     entries::addStartupWindow(StartupSlot::Tfrmbooktypesl, [] { windows::instance<Tfrmbooktypesl>(); });
     entries::addStartupWindow(StartupSlot::TfrmSelBookLd, [] { windows::instance<TfrmSelBookLd>(); });
     entries::addStartupWindow(StartupSlot::TfrmSelBook, [] { windows::instance<TfrmSelBook>(); });
+    entries::addStartupWindow(StartupSlot::TfrmbookYb, [] { windows::instance<TfrmbookYb>(); });
+    entries::add(QStringLiteral("actBookYb"), [] {
+        windows::open<TfrmbookYb>({}, [](TfrmbookYb* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+    });
     entries::addStartupWindow(StartupSlot::TfrmShowPic, [] { windows::instance<TfrmShowPic>(); });
 }
 
