@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "catalogue/PictureCamera.h"
+#include "circulation/CounterEntries.h"
 #include "circulation/ReaderGsdlg.h"
 #include "circulation/allreaderdlg.h"
 #include "circulation/createJhDlg.h"
@@ -95,8 +96,9 @@ void registerSms() {
     entries::add(QStringLiteral("actDuanxinCz"), [] { windows::open<TfrmDuanxinCz>(); });
 }
 
-// Books handed out to readers: the window and its register in two modes.
-void registerDistribution() {
+// Reader cards, the loan generator, and books handed out to readers (the window and its
+// register in two modes).
+void registerHandOutsAndCards() {
     entries::add(QStringLiteral("actAllReader"), [] { windows::open<TfrmAllreader>(); });
     entries::add(QStringLiteral("actCreateJh"), [] { windows::open<TfrmCreateJh>(); });
     entries::add(QStringLiteral("actBookFF"), [] { windows::open<TfrmBookFF>({windows::Show::Modal, windows::Place::Corner}); });
@@ -115,7 +117,8 @@ void registerDistribution() {
 void registerEntries() {
     registerReaders();
     registerSms();
-    registerDistribution();
+    registerCounterEntries();
+    registerHandOutsAndCards();
 }
 
 }  // namespace circulation
