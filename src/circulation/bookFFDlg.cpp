@@ -15,9 +15,9 @@
 
 #include "catalogue/DaoChuDlg.h"
 #include "catalogue/SelBookLdDlg.h"
-#include "circulation/ReaderState.h"
+#include "circulation/CounterRules.h"
 #include "circulation/selreaderDlg.h"
-#include "circulation/storage/Readers.h"
+#include "circulation/storage/CounterStore.h"
 #include "shell/App.h"
 #include "shell/Messages.h"
 #include "shell/Session.h"
@@ -144,9 +144,9 @@ void TfrmBookFF::readerLookUp() {
         readerName->setFocus();
         return;
     }
-    std::optional<readers::Reader> r;
+    std::optional<counter::Reader> r;
     try {
-        r = readers::find(db(), number);
+        r = counterstore::reader(db(), number);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -156,8 +156,8 @@ void TfrmBookFF::readerLookUp() {
         readerName->setFocus();
         return;
     }
-    if (const QString refused = readerstate::refusal(*r, QDate::currentDate()); !refused.isEmpty()) {
-        msg::warn(refused, this);
+    if (const auto refused = counter::checkReader(number, r, QDate::currentDate(), true); refused != counter::ReaderRefusal::None) {
+        msg::warn(counter::message(refused), this);
         readerNumber->setFocus();
         return;
     }
@@ -259,9 +259,10 @@ void TfrmBookFF::commitClick() {
     try {
         // The reader may have lost the card since the look-up.
         if (const QString number = to.number.trimmed(); !number.isEmpty()) {
-            if (const auto r = readers::find(db(), number)) {
-                if (const QString refused = readerstate::refusal(*r, QDate::currentDate()); !refused.isEmpty()) {
-                    msg::warn(refused, this);
+            if (const auto r = counterstore::reader(db(), number)) {
+                if (const auto refused = counter::checkReader(number, r, QDate::currentDate(), true);
+                    refused != counter::ReaderRefusal::None) {
+                    msg::warn(counter::message(refused), this);
                     readerNumber->setFocus();
                     return;
                 }
