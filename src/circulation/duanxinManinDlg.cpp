@@ -22,6 +22,7 @@
 #include "circulation/SmsJob.h"
 #include "circulation/SmsRules.h"
 #include "circulation/duanxinAdd.h"
+#include "circulation/selreaderDlg.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
@@ -48,7 +49,9 @@ TfrmDuanXinMain::TfrmDuanXinMain(QWidget* parent) : FormDialog(parent) {
     readerPicker = ui::named<QToolButton>(nullptr, "SpeedButton5");
     readerPicker->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     readerPicker->setToolTip(QStringLiteral("选择读者"));
-    readerPicker->setEnabled(false);  // opens the reader picker once that window is part of the program
+    connect(readerPicker, &QToolButton::clicked, this, [this] {
+        if (TfrmSelReader::pick(readerNumber)) lookUpReader();
+    });
     lookUpButton = ui::named<QToolButton>(nullptr, "SpeedButton1");
     lookUpButton->hide();
     connect(lookUpButton, &QToolButton::clicked, this, &TfrmDuanXinMain::lookUpReader);

@@ -41,17 +41,17 @@ RowEditDialog::RowEditDialog(const QStringList& captions, const QString& table, 
     model_ = new DataSetModel(ds_, this);
     binder_ = new FieldBinder(ds_, this);
 
-    DBGridEh1 = ui::named<QTableView>(nullptr, "DBGridEh1");
-    DBGridEh1->setModel(model_);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    rowList = ui::named<QTableView>(nullptr, "DBGridEh1");
+    rowList->setModel(model_);
+    rowList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rowList->setSelectionMode(QAbstractItemView::SingleSelection);
+    rowList->horizontalHeader()->setStretchLastSection(true);
+    connect(rowList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (i.isValid() && !editing_) ds_->moveTo(i.row());
     });
     connect(ds_, &DataSet::currentChanged, this, [this](int row) {
-        if (row >= 0 && model_->columnCount() > 0) DBGridEh1->setCurrentIndex(model_->index(row, 0));
+        if (row >= 0 && model_->columnCount() > 0) rowList->setCurrentIndex(model_->index(row, 0));
     });
 
     add_ = button("BitBtn1", captions.value(0), this, &RowEditDialog::addClick);
@@ -69,7 +69,7 @@ void RowEditDialog::FormShow() {
         msg::error(e.message(), this);
     }
     model_->setColumns(listColumns_);
-    if (!ds_->isEmpty()) DBGridEh1->setCurrentIndex(model_->index(ds_->recNo(), 0));
+    if (!ds_->isEmpty()) rowList->setCurrentIndex(model_->index(ds_->recNo(), 0));
     setEditing(false);
 }
 
@@ -79,7 +79,7 @@ void RowEditDialog::setEditing(bool on) {
     save_->setEnabled(on);
     cancel_->setEnabled(on);
     for (QWidget* w : {static_cast<QWidget*>(add_), static_cast<QWidget*>(modify_), static_cast<QWidget*>(delete_),
-                       static_cast<QWidget*>(DBGridEh1)})
+                       static_cast<QWidget*>(rowList)})
         w->setEnabled(!on);
     editingChanged();
 }
@@ -106,9 +106,18 @@ void RowEditDialog::modifyClick() {
 
 void RowEditDialog::deleteClick() {
     if (!ds_->isActive() || ds_->recordCount() <= keepRows_) return;
+    try {
+        if (!mayDelete()) return;
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
     if (!msg::askNo(deleteQuestion_, this)) return;
     try {
+        Transaction tx(*ds_->connection());
+        if (!mayDelete()) return;  // another workstation may have changed the rows meanwhile
         ds_->remove();
+        tx.commit();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -118,9 +127,11 @@ void RowEditDialog::saveClick() {
     if (!ds_->isEditing()) return;
     try {
         binder_->store();
+        Transaction tx(*ds_->connection());
         if (!completeRow()) return;
         ds_->post();
         afterPost();
+        tx.commit();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

@@ -29,6 +29,14 @@ QPushButton* button(const char* name, const QString& text, R* receiver, F slot) 
     return b;
 }
 
+// The same as the window's default button: Enter in any of its boxes presses it.
+template <typename R, typename F>
+QPushButton* defaultButton(const char* name, const QString& text, R* receiver, F slot) {
+    QPushButton* b = button(name, text, receiver, slot);
+    b->setDefault(true);
+    return b;
+}
+
 // The buttons right-aligned in a row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 
@@ -68,7 +76,10 @@ protected:
     // The new row's presets.
     virtual void prepareNew() {}
     // The checks and last values of a save; false (after a message) keeps the row editing.
+    // It runs in the save's transaction, so what it reads stays true until the row is posted.
     virtual bool completeRow() = 0;
+    // The check of a delete, before the question; false (after a message) keeps the row.
+    virtual bool mayDelete() { return true; }
     virtual void afterPost() {}
     virtual void editingChanged() {}
     void setEditing(bool on);
@@ -77,7 +88,7 @@ protected:
     DataSet* ds_;
     DataSetModel* model_;
     FieldBinder* binder_;
-    QTableView* DBGridEh1;
+    QTableView* rowList;  // DBGridEh1
     QList<QWidget*> editors_;  // enabled only while editing; the first gets the focus
     QPushButton* add_;
     QPushButton* modify_;

@@ -258,6 +258,8 @@ bool exportGrid(const ListGrid* grid, Format f, QWidget* parent) {
     dlg.setObjectName(QStringLiteral("SaveDialog1"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
+    // The replace question is the export's own, asked once for the name with its extension.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.setNameFilter(filter(f));
     if (windows::execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     return exportTo(grid, f, dlg.selectedFiles().first(), parent);

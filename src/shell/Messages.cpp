@@ -41,6 +41,8 @@ void infoAs(const QString& cap, const QString& text, QWidget* parent) { showBox(
 void warnAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Warning, cap, text}, parent, false); }
 bool askAs(const QString& cap, const QString& text, QWidget* parent) { return showBox({Kind::Question, cap, text}, parent, false); }
 bool askNoAs(const QString& cap, const QString& text, QWidget* parent) { return showBox({Kind::Question, cap, text}, parent, true); }
+void errorAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Error, cap, text}, parent, false); }
+
 
 void info(const QString& text, QWidget* parent) { infoAs(caption(), text, parent); }
 void warn(const QString& text, QWidget* parent) { warnAs(caption(), text, parent); }

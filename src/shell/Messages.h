@@ -43,6 +43,8 @@ void infoAs(const QString& caption, const QString& text, QWidget* parent = nullp
 void warnAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
 bool askAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
 bool askNoAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
+// An error dialog (error icon, OK) under its own caption.
+void errorAs(const QString& caption, const QString& text, QWidget* parent = nullptr);
 
 // Replaces how messages are shown; an empty handler restores the real message boxes.
 // Returns the previous handler.

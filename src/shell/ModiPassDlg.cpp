@@ -30,7 +30,7 @@ TfrmModiPass::TfrmModiPass(QWidget* parent) : FormDialog(parent) {
     form->addRow(QStringLiteral("旧密码"), oldPassword);
     form->addRow(QStringLiteral("新密码"), newPassword);
     form->addRow(QStringLiteral("确  认"), confirmation);
-    auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn1", QStringLiteral("确定"), this, &TfrmModiPass::BitBtn1Click),
+    auto* buttons = dlgkit::buttonRow({dlgkit::defaultButton("BitBtn1", QStringLiteral("确定"), this, &TfrmModiPass::BitBtn1Click),
                                        dlgkit::button("BitBtn2", QStringLiteral("关闭"), this, &QDialog::reject)});
     auto* main = new QVBoxLayout(this);
     main->addWidget(box);

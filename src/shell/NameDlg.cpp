@@ -16,12 +16,12 @@ SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, s
                                  const QString& emptyMessage, QWidget* parent)
     : FormDialog(parent), column_(column), emptyMessage_(emptyMessage) {
     setWindowTitle(caption);
-    Edit1 = ui::named<QLineEdit>(nullptr, "Edit1");
-    Edit1->setMinimumWidth(260);
+    fieldValue = ui::named<QLineEdit>(nullptr, "Edit1");
+    fieldValue->setMinimumWidth(260);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(label));
-    row->addWidget(Edit1);
-    auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn1", QStringLiteral("保存(&E)"), this, &SysInfoFieldDlg::BitBtn1Click),
+    row->addWidget(fieldValue);
+    auto* buttons = dlgkit::buttonRow({dlgkit::defaultButton("BitBtn1", QStringLiteral("保存(&E)"), this, &SysInfoFieldDlg::BitBtn1Click),
                                        dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject)});
     auto* main = new QVBoxLayout(this);
     main->addLayout(row);
@@ -31,20 +31,20 @@ SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, s
 void SysInfoFieldDlg::FormShow() {
     if (!dm) return;
     try {
-        Edit1->setText(systables::readInfo(dm->ADOConnection1, column_));
+        fieldValue->setText(systables::readInfo(dm->ADOConnection1, column_));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
 }
 
 void SysInfoFieldDlg::BitBtn1Click() {
-    if (Edit1->text().trimmed().isEmpty()) {
+    if (fieldValue->text().trimmed().isEmpty()) {
         msg::warn(emptyMessage_, this);
-        Edit1->setFocus();
+        fieldValue->setFocus();
         return;
     }
     try {
-        systables::writeInfo(dm->ADOConnection1, column_, Edit1->text());
+        systables::writeInfo(dm->ADOConnection1, column_, fieldValue->text());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

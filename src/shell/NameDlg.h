@@ -19,7 +19,7 @@ protected:
     SysInfoFieldDlg(const QString& caption, const QString& label, systables::InfoText column,
                     const QString& emptyMessage, QWidget* parent);
 
-    QLineEdit* Edit1;
+    QLineEdit* fieldValue;  // Edit1
 
 private:
     systables::InfoText column_;

@@ -41,6 +41,7 @@ Numbering::Rule Numbering::rule() const {
     out.suffix = t.suffix;
     out.next = t.counter.trimmed().toLongLong(&okNext);
     if (!okWidth || !okNext) throw DbError(QStringLiteral("编号宽度或编号数值不是整数！"));
+    if (!isWidth(out.width)) throw DbError(QStringLiteral("编号宽度不能超过%1位！").arg(maxWidth));
     return out;
 }
 

@@ -19,6 +19,9 @@ public:
         qint64 next = 0;  // the counter the next number uses
     };
 
+    // The widest rule: numbers are kept in columns of 50 characters.
+    static constexpr int maxWidth = 50;
+
     Numbering(const Connection& c, Kind kind) : c_(c), kind_(kind) {}
 
     // prefix + counter + suffix, the counter's digits left-padded with "0" until the whole
@@ -27,10 +30,13 @@ public:
     static QString make(const QString& prefix, qint64 counter, const QString& suffix, int width);
     // n in decimal, left-padded with "0" to `width`; nothing is cut.
     static QString pad(qint64 n, int width);
+    // True for a width a rule may have: 0 to maxWidth.
+    static bool isWidth(int width) { return width >= 0 && width <= maxWidth; }
     // True when prefix, suffix and at least one digit fit into the width (GBK bytes, as make).
     static bool fits(int width, const QString& prefix, const QString& suffix);
 
-    // The rule of this kind. Throws DbError when 系统信息 has no row or no valid width/counter.
+    // The rule of this kind. Throws DbError when 系统信息 has no row or no valid width (a whole
+    // number up to maxWidth) or counter.
     Rule rule() const;
     int width() const { return rule().width; }
     // The number the counter stands at now; the counter is not raised (a proposal).

@@ -1,5 +1,6 @@
 #include "shell/PrintPreview.h"
 
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -15,6 +16,11 @@ QPrinter* PageView::newPrinter() { return new QPrinter(QPrinter::HighResolution)
 
 PageView::PageView(QWidget* parent, QPrinter* printer) : QPrintPreviewWidget(printer, parent), printer_(printer) {
     setObjectName(QStringLiteral("frPreview1"));
+    // The vertical scroll bar stays. A bar that came only when the pages overflowed narrowed
+    // the view, the pages fitted to its width shrank until they no longer overflowed, the bar
+    // went, the pages grew again: at some window sizes this never ended and the window
+    // answered nothing else.
+    if (auto* pages = findChild<QGraphicsView*>()) pages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(this, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* pr) {
         if (doc_) printing::print(*doc_, *pr);
     });

@@ -15,17 +15,22 @@
 #include "shell/NameDlg.h"
 #include "shell/SetGongGaoDlg.h"
 #include "shell/SkinEngine.h"
+#include "shell/UpgradeCommand.h"
 #include "shell/Windows.h"
+#include "shell/clearAllDlg.h"
+#include "shell/clearDlg.h"
 #include "shell/dailiDlg.h"
 #include "shell/dmdal.h"
 #include "shell/findtySelDlg.h"
 #include "shell/frmselectitem.h"
 #include "shell/loginDlg.h"
 #include "shell/mainDlg.h"
+#include "shell/pselfDlg.h"
 #include "shell/setNumLengthDlg.h"
 #include "shell/setmanDlg.h"
 #include "shell/setzdDlg.h"
 #include "shell/sysSetDlg.h"
+#include "shell/todayDlg.h"
 #include "shell/yyDayDlg.h"
 
 namespace {
@@ -103,6 +108,14 @@ void registerEntries() {
     entries::add(QStringLiteral("actGongGao"), [] { windows::open<TfrmSetGongGao>(); });
     entries::add(QStringLiteral("actModiPass"), [] { windows::open<TfrmModiPass>(); });
     entries::add(QStringLiteral("actDaiLi"), [] { windows::open<TfrmDaiLi>(); });
+
+    // Free labels, today's figures, clean-up and the schema upgrade.
+    entries::add(QStringLiteral("actPSelf"), [] { windows::open<TfrmpSelf>(); });
+    entries::add(QStringLiteral("actToday"), [] { windows::open<TfrmToday>(); });
+    entries::add(QStringLiteral("actClear"), [] { windows::open<TfrmClear>(); });
+    entries::add(QStringLiteral("actClearAll"), [] { windows::open<TfrmClearAll>(); });
+    entries::add(QStringLiteral("N177"), [] { N177Click(); });
+    entries::add(QStringLiteral("N178"), [] { N177Click(); });
 
     // The shell's windows among those created at start-up, at their places in the order.
     entries::addStartupWindow(entries::StartupSlot::Tfmselectitem, [] { windows::instance<Tfmselectitem>(); });

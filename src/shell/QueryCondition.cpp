@@ -181,18 +181,15 @@ const Field* ConditionBuilder::field(const QString& label) const {
     return nullptr;
 }
 
-QString ConditionBuilder::valueListSql(const Field& f) const {
-    if (f.line != Line::Text || !schema::isColumn(f.table, f.column)) return {};
-    if (isJoin()) {
-        static const QStringList classifying = {
-            QStringLiteral("中图分类"), QStringLiteral("在馆状态"), QStringLiteral("馆藏地"),
-            QStringLiteral("存放位置"), QStringLiteral("读者类型"), QStringLiteral("单位部门"),
-            QStringLiteral("读者状态"), QStringLiteral("读者性别"),
-        };
-        if (!classifying.contains(f.column)) return {};
-    }
-    const QString col = Dialect::ident(f.column);
-    return QStringLiteral("select distinct %1 from %2 order by %1").arg(col, Dialect::ident(f.table));
+bool ConditionBuilder::offersValueList(const Field& f) const {
+    if (f.line != Line::Text || !schema::isColumn(f.table, f.column)) return false;
+    if (!isJoin()) return true;
+    static const QStringList classifying = {
+        QStringLiteral("中图分类"), QStringLiteral("在馆状态"), QStringLiteral("馆藏地"),
+        QStringLiteral("存放位置"), QStringLiteral("读者类型"), QStringLiteral("单位部门"),
+        QStringLiteral("读者状态"), QStringLiteral("读者性别"),
+    };
+    return classifying.contains(f.column);
 }
 
 Problem ConditionBuilder::add(const ConditionRow& row) {

@@ -83,9 +83,9 @@ public:
     const Field* field(const QString& label) const;
     static bool isExcluded(const QString& column);
 
-    // The select of the distinct values the picker offers for a column, empty when it
-    // offers none (over several tables only a few classifying columns have a list).
-    QString valueListSql(const Field& f) const;
+    // True when the value picker offers the distinct values of a column: text columns of one
+    // table, and over several tables only a few classifying columns (storage/ValueLists.h).
+    bool offersValueList(const Field& f) const;
 
     const QVector<ConditionRow>& rows() const { return rows_; }
     // Appends a row after check(); returns why it was refused.

@@ -55,6 +55,11 @@ public:
         return *this;
     }
     T& unique(const QStringList& cols) { return index(cols, true); }
+    // What existing rows get when the column added last comes to an older table.
+    T& filled(const QString& expr) {
+        t_.columns.back().fill = expr;
+        return *this;
+    }
     // Marks the column or index added last as new in schema version v: an older file gets it
     // at its next start.
     T& since(int v) {
@@ -116,6 +121,7 @@ Table books() {
         .texts({QStringLiteral("内容简介"), QStringLiteral("备注信息"), QStringLiteral("图片")})
         .picture(QStringLiteral("bookimage"))
         .integer(QStringLiteral("收藏次数"), None, QStringLiteral("0"))
+        .filled(QStringLiteral("0"))
         .texts({QStringLiteral("类型"), QStringLiteral("年龄"), QStringLiteral("书籍流水")})
         .unique({QStringLiteral("书籍编号")})
         .index({QStringLiteral("标准ISBN")})
@@ -188,9 +194,12 @@ Table openLoans(const QString& name, const QString& itemIndex, bool renewals) {
         .date(QStringLiteral("借阅日期"))
         .date(QStringLiteral("应还日期"))
         .text(QStringLiteral("操作员"));
+    // An open loan of an older file may be renewed once.
     if (renewals)
         t.integer(QStringLiteral("允许续借"))
+            .filled(QStringLiteral("1"))
             .integer(QStringLiteral("已经续借"), None, QStringLiteral("0"))
+            .filled(QStringLiteral("0"))
             .index({itemIndex})
             .index({QStringLiteral("读者索引")})
             .index({QStringLiteral("借阅日期")})
@@ -242,6 +251,7 @@ QVector<Table> buildTables() {
              .text(QStringLiteral("显示超期"))
              .integer(QStringLiteral("一对一"))
              .text(QStringLiteral("种类条件"))
+             .filled(QLatin1Char('\'') + defaultKindColumns() + QLatin1Char('\''))
              .integer(QStringLiteral("还书"))
              .build();
 
@@ -392,14 +402,19 @@ QVector<Table> buildTables() {
              .text(QStringLiteral("类型名称"), NotNull)
              .integer(QStringLiteral("书籍借出册数"), None, QStringLiteral("0"))
              .integer(QStringLiteral("书籍借出天数"), None, QStringLiteral("0"))
+             // A type of an older file renews once, for as many days as it lends.
              .integer(QStringLiteral("书籍续借次数"), None, QStringLiteral("0"))
+             .filled(QStringLiteral("1"))
              .integer(QStringLiteral("书籍续借天数"), None, QStringLiteral("0"))
+             .filled(QStringLiteral("[书籍借出天数]"))
              .money(QStringLiteral("书籍每日租金"), None, QStringLiteral("0"))
              .money(QStringLiteral("书籍超期罚款"), None, QStringLiteral("0"))
              .integer(QStringLiteral("杂志借出册数"), None, QStringLiteral("0"))
              .integer(QStringLiteral("杂志借出天数"), None, QStringLiteral("0"))
              .integer(QStringLiteral("期刊续借次数"), None, QStringLiteral("0"))
+             .filled(QStringLiteral("1"))
              .integer(QStringLiteral("期刊续借天数"), None, QStringLiteral("0"))
+             .filled(QStringLiteral("[杂志借出天数]"))
              .money(QStringLiteral("期刊每日租金"), None, QStringLiteral("0"))
              .money(QStringLiteral("期刊超期罚款"), None, QStringLiteral("0"))
              .text(QStringLiteral("无限制"), NotNull, QStringLiteral("'否'"))
@@ -671,6 +686,8 @@ bool isColumn(const QString& table, const QString& column) {
     const Table* t = findTable(table);
     return t && t->column(column);
 }
+
+QString defaultKindColumns() { return QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"); }
 
 bool isMoneyName(const QString& column) {
     static const QHash<QString, bool> byName = [] {

@@ -30,6 +30,10 @@ struct Column {
     unsigned flags = None;
     QString defaultValue;   // SQL literal, empty = none
     int since = 1;          // schema version that added the column
+    // What the rows of an older table get when the column is added to it: an SQL expression
+    // over the table's columns or a literal (empty: the default). Rows added later take the
+    // default like any other.
+    QString fill;
 
     bool isKey() const { return flags & (PrimaryKey | SingleRow | ManualKey); }
     bool isAutoKey() const { return (flags & PrimaryKey) && kind == Kind::Integer; }
@@ -69,6 +73,9 @@ bool isColumn(const QString& table, const QString& column);
 // True when the schema has columns of this name and every one of them holds money: a field of
 // a select over several tables (or a sum named after its column) is read as money by its name.
 bool isMoneyName(const QString& column);
+
+// The title columns of a new database (参数设置.种类条件): equal values make one title.
+QString defaultKindColumns();
 
 // The nine dictionary tables of the dictionary window, each with one value column named
 // like the table.

@@ -22,22 +22,22 @@ TfrmSetGongGao::TfrmSetGongGao(QWidget* parent)
     setObjectName(QStringLiteral("frmSetGongGao"));
     setWindowTitle(QStringLiteral("网站公告栏设置"));
 
-    DBEdit1 = ui::named<QLineEdit>(nullptr, "DBEdit1");
-    DBMemo1 = ui::named<QPlainTextEdit>(nullptr, "DBMemo1");
-    DBMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DBMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    binder_->bind(DBEdit1, QStringLiteral("标题"));
-    binder_->bind(DBMemo1, QStringLiteral("内容"));
-    editors_ = {DBEdit1, DBMemo1};
+    bulletinTitle = ui::named<QLineEdit>(nullptr, "DBEdit1");
+    bulletinBody = ui::named<QPlainTextEdit>(nullptr, "DBMemo1");
+    bulletinBody->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bulletinBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bulletinBody->setLineWrapMode(QPlainTextEdit::NoWrap);
+    binder_->bind(bulletinTitle, QStringLiteral("标题"));
+    binder_->bind(bulletinBody, QStringLiteral("内容"));
+    editors_ = {bulletinTitle, bulletinBody};
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("标题")), 0, 0);
-    fields->addWidget(DBEdit1, 0, 1);
+    fields->addWidget(bulletinTitle, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("内容")), 1, 0, Qt::AlignTop);
-    fields->addWidget(DBMemo1, 1, 1);
+    fields->addWidget(bulletinBody, 1, 1);
     auto* body = new QHBoxLayout;
-    body->addWidget(DBGridEh1, 2);
+    body->addWidget(rowList, 2);
     body->addLayout(fields, 3);
     auto* main = new QVBoxLayout(this);
     main->addLayout(body);
@@ -48,12 +48,12 @@ TfrmSetGongGao::TfrmSetGongGao(QWidget* parent)
 bool TfrmSetGongGao::completeRow() {
     if (ds_->text(QStringLiteral("标题")).trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入标题！"), this);
-        DBEdit1->setFocus();
+        bulletinTitle->setFocus();
         return false;
     }
     if (ds_->text(QStringLiteral("内容")).trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入内容！"), this);
-        DBMemo1->setFocus();
+        bulletinBody->setFocus();
         return false;
     }
     ds_->setValue(QStringLiteral("日期"), QDateTime::currentDateTime());

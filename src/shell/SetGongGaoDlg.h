@@ -16,7 +16,7 @@ protected:
     void afterPost() override;
 
 private:
-    QLineEdit* DBEdit1;       // 标题
-    QPlainTextEdit* DBMemo1;  // 内容
+    QLineEdit* bulletinTitle;  // DBEdit1: 标题
+    QPlainTextEdit* bulletinBody;  // DBMemo1: 内容
 };
 

@@ -16,12 +16,13 @@ QString defaultText() { return choices().join(QLatin1Char(',')); }
 QStringList parse(const QString& text) {
     QStringList out;
     if (text.trimmed().isEmpty()) return out;
+    const schema::Table* books = schema::findTable(QStringLiteral("书籍资料"));
     for (QString item : text.split(QLatin1Char(','))) {
         item = item.trimmed();
         if (item.startsWith(QLatin1Char('[')) && item.endsWith(QLatin1Char(']'))) item = item.mid(1, item.size() - 2).trimmed();
-        const int i = choices().indexOf(item);
-        if (i < 0 || !schema::isColumn(QStringLiteral("书籍资料"), item)) return {};
-        out << choices()[i];
+        const schema::Column* col = books ? books->column(item) : nullptr;
+        if (!col || col->kind == schema::Kind::Picture) return {};
+        out << col->name;
     }
     return out;
 }

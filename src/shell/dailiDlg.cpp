@@ -25,66 +25,66 @@ bool isProxyPort(const QString& text) {
 TfrmDaiLi::TfrmDaiLi(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmDaiLi"));
     setWindowTitle(QStringLiteral("代理服务器上网设置"));
-    CheckBox1 = ui::named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("启用代理服务器上网"));
-    Edit1 = ui::named<QLineEdit>(nullptr, "Edit1");
-    Edit2 = ui::named<QLineEdit>(nullptr, "Edit2");
-    Edit3 = ui::named<QLineEdit>(nullptr, "Edit3");
-    Edit4 = ui::named<QLineEdit>(nullptr, "Edit4");
-    Edit1->setMinimumWidth(220);
-    Edit3->hide();
-    Edit4->hide();
-    Edit4->setEchoMode(QLineEdit::Password);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TfrmDaiLi::useProxy);
+    proxyOn = ui::named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("启用代理服务器上网"));
+    proxyHost = ui::named<QLineEdit>(nullptr, "Edit1");
+    proxyPort = ui::named<QLineEdit>(nullptr, "Edit2");
+    proxyUser = ui::named<QLineEdit>(nullptr, "Edit3");
+    proxyPassword = ui::named<QLineEdit>(nullptr, "Edit4");
+    proxyHost->setMinimumWidth(220);
+    proxyUser->hide();
+    proxyPassword->hide();
+    proxyPassword->setEchoMode(QLineEdit::Password);
+    connect(proxyOn, &QCheckBox::clicked, this, &TfrmDaiLi::proxySwitched);
 
     auto* form = new QFormLayout;
-    form->addRow(CheckBox1);
-    form->addRow(QStringLiteral("代理服务器地址："), Edit1);
-    form->addRow(QStringLiteral("代理服务器端口："), Edit2);
-    auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn1", QStringLiteral("保存(&E)"), this, &TfrmDaiLi::BitBtn1Click),
+    form->addRow(proxyOn);
+    form->addRow(QStringLiteral("代理服务器地址："), proxyHost);
+    form->addRow(QStringLiteral("代理服务器端口："), proxyPort);
+    auto* buttons = dlgkit::buttonRow({dlgkit::defaultButton("BitBtn1", QStringLiteral("保存(&E)"), this, &TfrmDaiLi::BitBtn1Click),
                                        dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject)});
     auto* main = new QVBoxLayout(this);
     main->addLayout(form);
-    main->addWidget(Edit3);
-    main->addWidget(Edit4);
+    main->addWidget(proxyUser);
+    main->addWidget(proxyPassword);
     main->addLayout(buttons);
 }
 
 void TfrmDaiLi::FormShow() {
     const SettingValues& v = app::settings().values();
-    CheckBox1->setChecked(v.Dl == 1);
-    Edit1->setText(v.DlIp);
-    Edit2->setText(v.DlSort);
-    Edit3->setText(v.DlName);
-    Edit4->setText(v.DlPass);
-    Edit1->setEnabled(CheckBox1->isChecked());
-    Edit2->setEnabled(CheckBox1->isChecked());
+    proxyOn->setChecked(v.Dl == 1);
+    proxyHost->setText(v.DlIp);
+    proxyPort->setText(v.DlSort);
+    proxyUser->setText(v.DlName);
+    proxyPassword->setText(v.DlPass);
+    proxyHost->setEnabled(proxyOn->isChecked());
+    proxyPort->setEnabled(proxyOn->isChecked());
 }
 
-void TfrmDaiLi::useProxy(bool on) {
-    Edit1->setEnabled(on);
-    Edit2->setEnabled(on);
+void TfrmDaiLi::proxySwitched(bool on) {
+    proxyHost->setEnabled(on);
+    proxyPort->setEnabled(on);
     if (!on) {
-        Edit1->clear();
-        Edit2->clear();
+        proxyHost->clear();
+        proxyPort->clear();
     }
 }
 
 void TfrmDaiLi::BitBtn1Click() {
-    const bool on = CheckBox1->isChecked();
+    const bool on = proxyOn->isChecked();
     if (on) {
-        if (Edit1->text().trimmed().isEmpty()) {
+        if (proxyHost->text().trimmed().isEmpty()) {
             msg::warn(QStringLiteral("请输入代理服务器地址！"), this);
-            Edit1->setFocus();
+            proxyHost->setFocus();
             return;
         }
-        if (!isProxyPort(Edit2->text())) {
+        if (!isProxyPort(proxyPort->text())) {
             msg::warn(QStringLiteral("请输入代理服务器端口！"), this);
-            Edit2->setFocus();
+            proxyPort->setFocus();
             return;
         }
     }
-    if (!app::settings().saveProxy(on, Edit1->text().trimmed(), Edit2->text().trimmed(), Edit3->text().trimmed(),
-                                   Edit4->text().trimmed())) {
+    if (!app::settings().saveProxy(on, proxyHost->text().trimmed(), proxyPort->text().trimmed(), proxyUser->text().trimmed(),
+                                   proxyPassword->text().trimmed())) {
         msg::error(Settings::notWrittenMessage(), this);
         return;
     }

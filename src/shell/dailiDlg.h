@@ -19,12 +19,12 @@ public:
     void BitBtn1Click();  // 保存(&E)
 
 private:
-    void useProxy(bool on);
+    void proxySwitched(bool on);
 
-    QCheckBox* CheckBox1;
-    QLineEdit* Edit1;  // address
-    QLineEdit* Edit2;  // port
-    QLineEdit* Edit3;  // user (kept, not shown)
-    QLineEdit* Edit4;  // password (kept, not shown)
+    QCheckBox* proxyOn;  // CheckBox1
+    QLineEdit* proxyHost;  // Edit1: address
+    QLineEdit* proxyPort;  // Edit2: port
+    QLineEdit* proxyUser;  // Edit3: user (kept, not shown)
+    QLineEdit* proxyPassword;  // Edit4: password (kept, not shown)
 };
 

@@ -40,11 +40,15 @@ void Tdm::openMain() {
     const QString path = paths::file(QStringLiteral("excel/excel.cab"));
     paths::createPrivateFile(path);  // a new database is SQLite's empty file, readable by its owner only
     ADOConnection1.openSqlite(path);
+    schema::ensureSchema(ADOConnection1, seedOptions());
+}
+
+schema::SeedOptions Tdm::seedOptions() {
     schema::SeedOptions seeds;
     const Settings& s = app::settings();
     seeds.adminPassword = s.iniText(QStringLiteral("pw"), QStringLiteral("login"), QStringLiteral("52716"));
     seeds.webUserPassword = s.iniText(QStringLiteral("pw"), QStringLiteral("webpass"), QStringLiteral("52716"));
-    schema::ensureSchema(ADOConnection1, seeds);
+    return seeds;
 }
 
 void Tdm::DataModuleCreate() {

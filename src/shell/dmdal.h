@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "shell/Db.h"
+#include "shell/storage/SchemaSql.h"
 
 class QComboBox;
 
@@ -35,6 +36,10 @@ public:
     // Sets the books of reservations that ended before today back to "在馆" and deletes those
     // reservations, together or not at all. Returns false when it failed (nothing changed).
     bool purgeExpiredReservations();
+
+    // The rows a new database (or a table the upgrade creates) gets from the settings: the
+    // first operator's password, the web front end's first user's password.
+    static schema::SeedOptions seedOptions();
 
 private:
     void openMain();

@@ -11,14 +11,14 @@ TfrmExit::TfrmExit(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("退出选项"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("单机版用户建议选备份退出"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* row = new QHBoxLayout(GroupBox1);
+    choiceGroup = new QGroupBox(QStringLiteral("单机版用户建议选备份退出"), this);
+    choiceGroup->setObjectName(QStringLiteral("GroupBox1"));
+    auto* row = new QHBoxLayout(choiceGroup);
     int n = 0;
-    for (QPushButton** b : {&Button1, &Button2, &Button3}) {
+    for (QPushButton** b : {&plainExitButton, &backupExitButton, &cancelExitButton}) {
         static const char* captions[] = {"直接退出", "备份退出", "取消退出"};
         const QString caption = QString::fromUtf8(captions[n]);
-        *b = new QPushButton(caption, GroupBox1);
+        *b = new QPushButton(caption, choiceGroup);
         (*b)->setObjectName(QStringLiteral("Button%1").arg(++n));
         (*b)->setAutoDefault(false);
         (*b)->setMinimumSize(96, 34);
@@ -29,7 +29,7 @@ TfrmExit::TfrmExit(QWidget* parent) : QDialog(parent) {
         });
     }
     auto* l = new QVBoxLayout(this);
-    l->addWidget(GroupBox1);
+    l->addWidget(choiceGroup);
     setFixedSize(sizeHint().expandedTo(QSize(380, 110)));
 }
 
@@ -40,7 +40,7 @@ void TfrmExit::showEvent(QShowEvent* e) {
 
 void TfrmExit::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        Button3->click();
+        cancelExitButton->click();
         return;
     }
     QDialog::keyPressEvent(e);

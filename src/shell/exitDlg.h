@@ -16,10 +16,10 @@ public:
     // "备份退出" or "取消退出".
     QString ExitChoice = QStringLiteral("直接退出");
 
-    QGroupBox* GroupBox1 = nullptr;
-    QPushButton* Button1 = nullptr;  // 直接退出
-    QPushButton* Button2 = nullptr;  // 备份退出
-    QPushButton* Button3 = nullptr;  // 取消退出 (Esc)
+    QGroupBox* choiceGroup = nullptr;  // GroupBox1
+    QPushButton* plainExitButton = nullptr;  // Button1: 直接退出
+    QPushButton* backupExitButton = nullptr;  // Button2: 备份退出
+    QPushButton* cancelExitButton = nullptr;  // Button3: 取消退出 (Esc)
 
 protected:
     void showEvent(QShowEvent* e) override;

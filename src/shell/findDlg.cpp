@@ -45,41 +45,41 @@ TfrmFind::TfrmFind(QWidget* parent) : FormDialog(parent) {
     const QStringList textOps = {QStringLiteral("="), QStringLiteral("<>"), query::likeOperator()};
     const QStringList compareOps = query::operatorsOf(Line::Number);
 
-    ComboBox1 = chooser(this, "ComboBox1", {}, true);
-    ComboBox2 = chooser(this, "ComboBox2", textOps, false);
-    Edit1 = named<QLineEdit>(this, "Edit1");
-    ComboBox4 = chooser(this, "ComboBox4", relations, false);
-    BitBtn3 = pushButton(this, "BitBtn3", QStringLiteral("添加条件(&A)"));
-    ComboBox3 = chooser(this, "ComboBox3", {}, true);
-    ComboBox5 = chooser(this, "ComboBox5", compareOps, false);
-    Edit2 = named<QLineEdit>(this, "Edit2");
-    ComboBox6 = chooser(this, "ComboBox6", relations, false);
-    BitBtn4 = pushButton(this, "BitBtn4", QStringLiteral("添加条件(&B)"));
-    ComboBox7 = chooser(this, "ComboBox7", {}, true);
-    ComboBox8 = chooser(this, "ComboBox8", compareOps, false);
-    DateTimePicker1 = named<QDateEdit>(this, "DateTimePicker1");
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker1->setCalendarPopup(true);
-    ComboBox9 = chooser(this, "ComboBox9", relations, false);
-    BitBtn5 = pushButton(this, "BitBtn5", QStringLiteral("添加条件(&C)"));
+    textColumn = chooser(this, "ComboBox1", {}, true);
+    textComparison = chooser(this, "ComboBox2", textOps, false);
+    textValue = named<QLineEdit>(this, "Edit1");
+    textRelation = chooser(this, "ComboBox4", relations, false);
+    addTextButton = pushButton(this, "BitBtn3", QStringLiteral("添加条件(&A)"));
+    numberColumn = chooser(this, "ComboBox3", {}, true);
+    numberComparison = chooser(this, "ComboBox5", compareOps, false);
+    numberValue = named<QLineEdit>(this, "Edit2");
+    numberRelation = chooser(this, "ComboBox6", relations, false);
+    addNumberButton = pushButton(this, "BitBtn4", QStringLiteral("添加条件(&B)"));
+    dateColumn = chooser(this, "ComboBox7", {}, true);
+    dateComparison = chooser(this, "ComboBox8", compareOps, false);
+    dateValue = named<QDateEdit>(this, "DateTimePicker1");
+    dateValue->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateValue->setCalendarPopup(true);
+    dateRelation = chooser(this, "ComboBox9", relations, false);
+    addDateButton = pushButton(this, "BitBtn5", QStringLiteral("添加条件(&C)"));
 
-    ListView1 = named<QTreeWidget>(this, "ListView1");
-    ListView1->setHeaderLabels({QStringLiteral("查询字段"), QStringLiteral("查询方法"), QStringLiteral("查询内容"),
+    conditionRows = named<QTreeWidget>(this, "ListView1");
+    conditionRows->setHeaderLabels({QStringLiteral("查询字段"), QStringLiteral("查询方法"), QStringLiteral("查询内容"),
                                 QStringLiteral("并且或者")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->header()->resizeSection(0, 160);
+    conditionRows->setRootIsDecorated(false);
+    conditionRows->header()->resizeSection(0, 160);
 
-    BitBtn6 = pushButton(this, "BitBtn6", QStringLiteral("删除条件(&D)"));
-    BitBtn7 = pushButton(this, "BitBtn7", QStringLiteral("删除全部(&F)"));
-    BitBtn1 = pushButton(this, "BitBtn1", QStringLiteral("确定查询"));
-    BitBtn2 = pushButton(this, "BitBtn2", QStringLiteral("取消返回"));
+    removeRowButton = pushButton(this, "BitBtn6", QStringLiteral("删除条件(&D)"));
+    removeAllButton = pushButton(this, "BitBtn7", QStringLiteral("删除全部(&F)"));
+    okButton = pushButton(this, "BitBtn1", QStringLiteral("确定查询"));
+    cancelButton = pushButton(this, "BitBtn2", QStringLiteral("取消返回"));
 
     auto* grid = new QGridLayout;
     const QStringList labels = {QStringLiteral("文本字段："), QStringLiteral("数值字段："), QStringLiteral("日期字段：")};
     const QList<QList<QWidget*>> lines = {
-        {ComboBox1, ComboBox2, Edit1, ComboBox4, BitBtn3},
-        {ComboBox3, ComboBox5, Edit2, ComboBox6, BitBtn4},
-        {ComboBox7, ComboBox8, DateTimePicker1, ComboBox9, BitBtn5},
+        {textColumn, textComparison, textValue, textRelation, addTextButton},
+        {numberColumn, numberComparison, numberValue, numberRelation, addNumberButton},
+        {dateColumn, dateComparison, dateValue, dateRelation, addDateButton},
     };
     for (int r = 0; r < lines.size(); ++r) {
         grid->addWidget(new QLabel(labels[r], this), r, 0);
@@ -89,32 +89,32 @@ TfrmFind::TfrmFind(QWidget* parent) : FormDialog(parent) {
     grid->setColumnStretch(3, 3);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn6);
-    buttons->addWidget(BitBtn7);
+    buttons->addWidget(removeRowButton);
+    buttons->addWidget(removeAllButton);
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(ListView1, 1);
+    layout->addWidget(conditionRows, 1);
     layout->addLayout(buttons);
 
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { addRow(Line::Text); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { addRow(Line::Number); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { addRow(Line::Date); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] {
-        QTreeWidgetItem* item = ListView1->currentItem();
+    connect(addTextButton, &QPushButton::clicked, this, [this] { addRow(Line::Text); });
+    connect(addNumberButton, &QPushButton::clicked, this, [this] { addRow(Line::Number); });
+    connect(addDateButton, &QPushButton::clicked, this, [this] { addRow(Line::Date); });
+    connect(removeRowButton, &QPushButton::clicked, this, [this] {
+        QTreeWidgetItem* item = conditionRows->currentItem();
         if (!item || !item->isSelected()) return;
-        rows_.remove(ListView1->indexOfTopLevelItem(item));
+        rows_.remove(conditionRows->indexOfTopLevelItem(item));
         showRows();
     });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] {
+    connect(removeAllButton, &QPushButton::clicked, this, [this] {
         rows_.clear();
         showRows();
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmFind::confirm);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+    connect(okButton, &QPushButton::clicked, this, &TfrmFind::confirm);
+    connect(cancelButton, &QPushButton::clicked, this, [this] {
         Ok = false;
         reject();
     });
@@ -129,9 +129,9 @@ void TfrmFind::setFields(const QString& table, const QStringList& text, const QS
         for (const QString& n : names)
             if (t && t->column(n)) c->addItem(t->column(n)->name);
     };
-    fill(ComboBox1, text);
-    fill(ComboBox3, numbers);
-    fill(ComboBox7, dates);
+    fill(textColumn, text);
+    fill(numberColumn, numbers);
+    fill(dateColumn, dates);
 }
 
 void TfrmFind::FormShow() {
@@ -139,22 +139,22 @@ void TfrmFind::FormShow() {
     Condition = {};
     rows_.clear();
     showRows();
-    for (QComboBox* c : {ComboBox1, ComboBox3, ComboBox7}) {
+    for (QComboBox* c : {textColumn, numberColumn, dateColumn}) {
         c->setCurrentIndex(-1);
         c->clearEditText();
     }
-    for (QComboBox* c : {ComboBox2, ComboBox4, ComboBox5, ComboBox6, ComboBox8, ComboBox9}) c->setCurrentIndex(0);
-    Edit1->clear();
-    Edit2->clear();
-    DateTimePicker1->setDate(QDate::currentDate());
-    ComboBox1->setFocus();
+    for (QComboBox* c : {textComparison, textRelation, numberComparison, numberRelation, dateComparison, dateRelation}) c->setCurrentIndex(0);
+    textValue->clear();
+    numberValue->clear();
+    dateValue->setDate(QDate::currentDate());
+    textColumn->setFocus();
 }
 
 void TfrmFind::addRow(Line line) {
-    QComboBox* columnBox = line == Line::Text ? ComboBox1 : line == Line::Number ? ComboBox3 : ComboBox7;
-    QComboBox* opBox = line == Line::Text ? ComboBox2 : line == Line::Number ? ComboBox5 : ComboBox8;
-    QComboBox* relationBox = line == Line::Text ? ComboBox4 : line == Line::Number ? ComboBox6 : ComboBox9;
-    QLineEdit* valueBox = line == Line::Text ? Edit1 : line == Line::Number ? Edit2 : nullptr;
+    QComboBox* columnBox = line == Line::Text ? textColumn : line == Line::Number ? numberColumn : dateColumn;
+    QComboBox* opBox = line == Line::Text ? textComparison : line == Line::Number ? numberComparison : dateComparison;
+    QComboBox* relationBox = line == Line::Text ? textRelation : line == Line::Number ? numberRelation : dateRelation;
+    QLineEdit* valueBox = line == Line::Text ? textValue : line == Line::Number ? numberValue : nullptr;
 
     const QString column = columnBox->currentText().trimmed();
     if (column.isEmpty()) {
@@ -182,7 +182,7 @@ void TfrmFind::addRow(Line line) {
     query::ConditionRow row;
     row.field = {t->name, c->name, c->kind, line, c->name};
     row.op = opBox->currentText();
-    row.value = valueBox ? valueBox->text() : DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    row.value = valueBox ? valueBox->text() : dateValue->date().toString(QStringLiteral("yyyy-MM-dd"));
     row.relation = relationBox->currentText();
     if (query::check(row) == query::Problem::NotANumber) {
         msg::warn(QStringLiteral("查询内容必须是数字！"), this);
@@ -205,14 +205,14 @@ void TfrmFind::addRow(Line line) {
 }
 
 void TfrmFind::showRows() {
-    ListView1->clear();
-    for (const query::ConditionRow& r : rows_) new QTreeWidgetItem(ListView1, {r.field.label, r.op, r.value, r.relation});
+    conditionRows->clear();
+    for (const query::ConditionRow& r : rows_) new QTreeWidgetItem(conditionRows, {r.field.label, r.op, r.value, r.relation});
 }
 
 void TfrmFind::confirm() {
     if (rows_.isEmpty()) {
         msg::warn(QStringLiteral("查询条件不能为空！"), this);
-        ComboBox1->setFocus();
+        textColumn->setFocus();
         return;
     }
     Condition = query::toSql(rows_, false, dm ? dm->dialect() : Dialect());

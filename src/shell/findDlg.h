@@ -34,26 +34,26 @@ public:
     query::SqlCondition Condition;
     const QVector<query::ConditionRow>& rows() const { return rows_; }
 
-    QComboBox* ComboBox1 = nullptr;  // text column
-    QComboBox* ComboBox2 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QComboBox* ComboBox4 = nullptr;
-    QPushButton* BitBtn3 = nullptr;  // 添加条件(&A)
-    QComboBox* ComboBox3 = nullptr;  // numeric column
-    QComboBox* ComboBox5 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QComboBox* ComboBox6 = nullptr;
-    QPushButton* BitBtn4 = nullptr;  // 添加条件(&B)
-    QComboBox* ComboBox7 = nullptr;  // date column
-    QComboBox* ComboBox8 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QComboBox* ComboBox9 = nullptr;
-    QPushButton* BitBtn5 = nullptr;  // 添加条件(&C)
-    QTreeWidget* ListView1 = nullptr;
-    QPushButton* BitBtn6 = nullptr;  // 删除条件(&D)
-    QPushButton* BitBtn7 = nullptr;  // 删除全部(&F)
-    QPushButton* BitBtn1 = nullptr;  // 确定查询
-    QPushButton* BitBtn2 = nullptr;  // 取消返回
+    QComboBox* textColumn = nullptr;  // ComboBox1: text column
+    QComboBox* textComparison = nullptr;  // ComboBox2
+    QLineEdit* textValue = nullptr;  // Edit1
+    QComboBox* textRelation = nullptr;  // ComboBox4
+    QPushButton* addTextButton = nullptr;  // BitBtn3: 添加条件(&A)
+    QComboBox* numberColumn = nullptr;  // ComboBox3: numeric column
+    QComboBox* numberComparison = nullptr;  // ComboBox5
+    QLineEdit* numberValue = nullptr;  // Edit2
+    QComboBox* numberRelation = nullptr;  // ComboBox6
+    QPushButton* addNumberButton = nullptr;  // BitBtn4: 添加条件(&B)
+    QComboBox* dateColumn = nullptr;  // ComboBox7: date column
+    QComboBox* dateComparison = nullptr;  // ComboBox8
+    QDateEdit* dateValue = nullptr;  // DateTimePicker1
+    QComboBox* dateRelation = nullptr;  // ComboBox9
+    QPushButton* addDateButton = nullptr;  // BitBtn5: 添加条件(&C)
+    QTreeWidget* conditionRows = nullptr;  // ListView1
+    QPushButton* removeRowButton = nullptr;  // BitBtn6: 删除条件(&D)
+    QPushButton* removeAllButton = nullptr;  // BitBtn7: 删除全部(&F)
+    QPushButton* okButton = nullptr;  // BitBtn1: 确定查询
+    QPushButton* cancelButton = nullptr;  // BitBtn2: 取消返回
 
 protected:
     void FormShow() override;

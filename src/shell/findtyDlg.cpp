@@ -18,6 +18,7 @@
 
 #include "shell/DataSet.h"
 #include "shell/Messages.h"
+#include "shell/storage/ValueLists.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -36,48 +37,48 @@ TfrmFindTy::TfrmFindTy(QWidget* parent) : FormDialog(parent) {
     setWindowTitle(QStringLiteral("查询"));
     resize(720, 560);
 
-    ComboBox1 = named<QComboBox>(this, "ComboBox1");
-    ComboBox1->setMinimumWidth(160);
-    ComboBox1->setMaxVisibleItems(20);
-    ComboBox2 = named<QComboBox>(this, "ComboBox2");
-    ComboBox2->setMinimumWidth(90);
-    Edit1 = named<QLineEdit>(this, "Edit1");
-    SpeedButton2 = named<QToolButton>(this, "SpeedButton2", QStringLiteral("…"));
-    SpeedButton2->setToolTip(QStringLiteral("选择列值"));
-    Edit2 = named<QLineEdit>(this, "Edit2");
-    Edit2->setAlignment(Qt::AlignRight);
-    DateTimePicker1 = named<QDateEdit>(this, "DateTimePicker1");
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker1->setCalendarPopup(true);
-    ComboBox4 = named<QComboBox>(this, "ComboBox4");
-    ComboBox4->addItems({query::relationAnd(), query::relationOr()});
-    SpeedButton1 = named<QToolButton>(this, "SpeedButton1", QStringLiteral("＋添加条件(&A)"));
+    conditionField = named<QComboBox>(this, "ComboBox1");
+    conditionField->setMinimumWidth(160);
+    conditionField->setMaxVisibleItems(20);
+    comparison = named<QComboBox>(this, "ComboBox2");
+    comparison->setMinimumWidth(90);
+    textValue = named<QLineEdit>(this, "Edit1");
+    pickValueButton = named<QToolButton>(this, "SpeedButton2", QStringLiteral("…"));
+    pickValueButton->setToolTip(QStringLiteral("选择列值"));
+    numberValue = named<QLineEdit>(this, "Edit2");
+    numberValue->setAlignment(Qt::AlignRight);
+    dateValue = named<QDateEdit>(this, "DateTimePicker1");
+    dateValue->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateValue->setCalendarPopup(true);
+    relation = named<QComboBox>(this, "ComboBox4");
+    relation->addItems({query::relationAnd(), query::relationOr()});
+    addConditionButton = named<QToolButton>(this, "SpeedButton1", QStringLiteral("＋添加条件(&A)"));
 
-    ListView1 = named<QTreeWidget>(this, "ListView1");
-    ListView1->setHeaderLabels({QStringLiteral("查询字段"), QStringLiteral("比较符"), QStringLiteral("值"),
+    conditionRows = named<QTreeWidget>(this, "ListView1");
+    conditionRows->setHeaderLabels({QStringLiteral("查询字段"), QStringLiteral("比较符"), QStringLiteral("值"),
                                 QStringLiteral("关系")});
-    ListView1->setRootIsDecorated(false);
-    ListView1->setToolTip(QStringLiteral("双击删除选中的行"));
-    ListView1->header()->resizeSection(0, 180);
+    conditionRows->setRootIsDecorated(false);
+    conditionRows->setToolTip(QStringLiteral("双击删除选中的行"));
+    conditionRows->header()->resizeSection(0, 180);
 
-    ComboBox3 = named<QComboBox>(this, "ComboBox3");
-    ComboBox3->setMinimumWidth(160);
-    ComboBox3->setMaxVisibleItems(20);
-    ComboBox5 = named<QComboBox>(this, "ComboBox5");
-    ComboBox5->addItems({QStringLiteral("升序"), QStringLiteral("降序")});
-    SpeedButton3 = named<QToolButton>(this, "SpeedButton3", QStringLiteral("添加排序(&P)"));
-    SpeedButton4 = named<QToolButton>(this, "SpeedButton4", QStringLiteral("删除排序(&O)"));
-    ListBox1 = named<QListWidget>(this, "ListBox1");
+    sortField = named<QComboBox>(this, "ComboBox3");
+    sortField->setMinimumWidth(160);
+    sortField->setMaxVisibleItems(20);
+    sortDirection = named<QComboBox>(this, "ComboBox5");
+    sortDirection->addItems({QStringLiteral("升序"), QStringLiteral("降序")});
+    addSortButton = named<QToolButton>(this, "SpeedButton3", QStringLiteral("添加排序(&P)"));
+    removeSortButton = named<QToolButton>(this, "SpeedButton4", QStringLiteral("删除排序(&O)"));
+    sortRows = named<QListWidget>(this, "ListBox1");
 
-    Memo1 = named<QPlainTextEdit>(this, "Memo1");
-    Memo1->setReadOnly(true);
+    conditionText = named<QPlainTextEdit>(this, "Memo1");
+    conditionText->setReadOnly(true);
 
-    SpeedButton7 = named<QToolButton>(this, "SpeedButton7", QStringLiteral("保存条件"));
-    SpeedButton8 = named<QToolButton>(this, "SpeedButton8", QStringLiteral("打开条件"));
-    SpeedButton5 = named<QToolButton>(this, "SpeedButton5", QStringLiteral("确定"));
-    SpeedButton6 = named<QToolButton>(this, "SpeedButton6", QStringLiteral("取消"));
+    saveConditionButton = named<QToolButton>(this, "SpeedButton7", QStringLiteral("保存条件"));
+    openConditionButton = named<QToolButton>(this, "SpeedButton8", QStringLiteral("打开条件"));
+    okButton = named<QToolButton>(this, "SpeedButton5", QStringLiteral("确定"));
+    cancelButton = named<QToolButton>(this, "SpeedButton6", QStringLiteral("取消"));
 
-    ADOQuery2 = new DataSet(this);
+    valueList = new DataSet(this);
 
     // Layout: the condition line, the rows, the sort line, the condition text, the buttons.
     auto* condBox = new QGroupBox(QStringLiteral("查询条件"), this);
@@ -86,70 +87,70 @@ TfrmFindTy::TfrmFindTy(QWidget* parent) : FormDialog(parent) {
     line->addWidget(new QLabel(QStringLiteral("比较符"), condBox), 0, 1);
     line->addWidget(new QLabel(QStringLiteral("值"), condBox), 0, 2);
     line->addWidget(new QLabel(QStringLiteral("关系"), condBox), 0, 3);
-    line->addWidget(ComboBox1, 1, 0);
-    line->addWidget(ComboBox2, 1, 1);
+    line->addWidget(conditionField, 1, 0);
+    line->addWidget(comparison, 1, 1);
     auto* valueBox = new QHBoxLayout;
     valueBox->setSpacing(2);
-    valueBox->addWidget(Edit1, 1);
-    valueBox->addWidget(SpeedButton2);
-    valueBox->addWidget(Edit2, 1);
-    valueBox->addWidget(DateTimePicker1, 1);
+    valueBox->addWidget(textValue, 1);
+    valueBox->addWidget(pickValueButton);
+    valueBox->addWidget(numberValue, 1);
+    valueBox->addWidget(dateValue, 1);
     line->addLayout(valueBox, 1, 2);
-    line->addWidget(ComboBox4, 1, 3);
-    line->addWidget(SpeedButton1, 1, 4);
+    line->addWidget(relation, 1, 3);
+    line->addWidget(addConditionButton, 1, 4);
     line->setColumnStretch(2, 1);
     auto* condLayout = new QVBoxLayout(condBox);
     condLayout->addLayout(line);
-    condLayout->addWidget(ListView1, 1);
+    condLayout->addWidget(conditionRows, 1);
 
     auto* sortBox = new QGroupBox(QStringLiteral("排序"), this);
     auto* sortLine = new QHBoxLayout;
     sortLine->addWidget(new QLabel(QStringLiteral("排序字段"), sortBox));
-    sortLine->addWidget(ComboBox3);
-    sortLine->addWidget(ComboBox5);
-    sortLine->addWidget(SpeedButton3);
-    sortLine->addWidget(SpeedButton4);
+    sortLine->addWidget(sortField);
+    sortLine->addWidget(sortDirection);
+    sortLine->addWidget(addSortButton);
+    sortLine->addWidget(removeSortButton);
     sortLine->addStretch();
     auto* sortLayout = new QVBoxLayout(sortBox);
     sortLayout->addLayout(sortLine);
-    sortLayout->addWidget(ListBox1);
-    ListBox1->setMaximumHeight(70);
+    sortLayout->addWidget(sortRows);
+    sortRows->setMaximumHeight(70);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton7);
-    buttons->addWidget(SpeedButton8);
+    buttons->addWidget(saveConditionButton);
+    buttons->addWidget(openConditionButton);
     buttons->addStretch();
-    buttons->addWidget(SpeedButton5);
-    buttons->addWidget(SpeedButton6);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(condBox, 3);
     layout->addWidget(sortBox);
     layout->addWidget(new QLabel(QStringLiteral("查询条件："), this));
-    layout->addWidget(Memo1, 1);
+    layout->addWidget(conditionText, 1);
     layout->addLayout(buttons);
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TfrmFindTy::ComboBox1Click);
-    connect(ComboBox2, &QComboBox::activated, this, [this] {
-        for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
-                           static_cast<QWidget*>(DateTimePicker1)})
+    connect(conditionField, &QComboBox::currentIndexChanged, this, &TfrmFindTy::ComboBox1Click);
+    connect(comparison, &QComboBox::activated, this, [this] {
+        for (QWidget* w : {static_cast<QWidget*>(textValue), static_cast<QWidget*>(numberValue),
+                           static_cast<QWidget*>(dateValue)})
             if (!w->isHidden()) w->setFocus();
     });
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmFindTy::addCondition);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmFindTy::pickValue);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TfrmFindTy::addSort);
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] {
+    connect(addConditionButton, &QToolButton::clicked, this, &TfrmFindTy::addCondition);
+    connect(pickValueButton, &QToolButton::clicked, this, &TfrmFindTy::pickValue);
+    connect(addSortButton, &QToolButton::clicked, this, &TfrmFindTy::addSort);
+    connect(removeSortButton, &QToolButton::clicked, this, [this] {
         builder_.clearSort();
-        ListBox1->clear();
+        sortRows->clear();
     });
-    connect(SpeedButton5, &QToolButton::clicked, this, &TfrmFindTy::confirm);
-    connect(SpeedButton6, &QToolButton::clicked, this, [this] {
+    connect(okButton, &QToolButton::clicked, this, &TfrmFindTy::confirm);
+    connect(cancelButton, &QToolButton::clicked, this, [this] {
         Ok = false;
         reject();
     });
-    connect(SpeedButton7, &QToolButton::clicked, this, &TfrmFindTy::saveCondition);
-    connect(SpeedButton8, &QToolButton::clicked, this, &TfrmFindTy::loadCondition);
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &TfrmFindTy::deleteSelectedRow);
+    connect(saveConditionButton, &QToolButton::clicked, this, &TfrmFindTy::saveCondition);
+    connect(openConditionButton, &QToolButton::clicked, this, &TfrmFindTy::loadCondition);
+    connect(conditionRows, &QTreeWidget::itemDoubleClicked, this, &TfrmFindTy::deleteSelectedRow);
 }
 
 void TfrmFindTy::FormShow() {
@@ -157,71 +158,67 @@ void TfrmFindTy::FormShow() {
     Condition = {};
     OrderedCondition = {};
     builder_.setTables(TableName);
-    ADOQuery2->close();
+    valueList->close();
 
-    const QSignalBlocker block(ComboBox1);
-    ComboBox1->clear();
-    ComboBox3->clear();
-    ComboBox2->clear();
+    const QSignalBlocker block(conditionField);
+    conditionField->clear();
+    sortField->clear();
+    comparison->clear();
     for (const query::Field& f : builder_.fields()) {
-        ComboBox1->addItem(f.label);
-        ComboBox3->addItem(f.label);
+        conditionField->addItem(f.label);
+        sortField->addItem(f.label);
     }
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox3->setCurrentIndex(-1);
-    Edit1->clear();
-    Edit2->clear();
-    DateTimePicker1->setDate(QDate::currentDate());
-    ComboBox4->setCurrentIndex(0);
-    ComboBox5->setCurrentIndex(0);
-    Edit1->show();
-    SpeedButton2->show();
-    Edit2->hide();
-    DateTimePicker1->hide();
-    ListBox1->clear();
+    conditionField->setCurrentIndex(-1);
+    sortField->setCurrentIndex(-1);
+    textValue->clear();
+    numberValue->clear();
+    dateValue->setDate(QDate::currentDate());
+    relation->setCurrentIndex(0);
+    sortDirection->setCurrentIndex(0);
+    textValue->show();
+    pickValueButton->show();
+    numberValue->hide();
+    dateValue->hide();
+    sortRows->clear();
     showIf();
-    ComboBox1->setFocus();
+    conditionField->setFocus();
 }
 
-const query::Field* TfrmFindTy::chosenField() const { return builder_.field(ComboBox1->currentText().trimmed()); }
+const query::Field* TfrmFindTy::chosenField() const { return builder_.field(conditionField->currentText().trimmed()); }
 
 void TfrmFindTy::ComboBox1Click() {
     const query::Field* f = chosenField();
     if (!f) return;
-    ComboBox2->clear();
+    comparison->clear();
     const Line line = f->line;
-    Edit1->setVisible(line == Line::Text || line == Line::None);
-    SpeedButton2->setVisible(line == Line::Text || line == Line::None);
-    Edit2->setVisible(line == Line::Number);
-    DateTimePicker1->setVisible(line == Line::Date);
-    ComboBox2->addItems(query::operatorsOf(line));
-    ComboBox2->setCurrentIndex(line == Line::Text ? 0 : -1);
+    textValue->setVisible(line == Line::Text || line == Line::None);
+    pickValueButton->setVisible(line == Line::Text || line == Line::None);
+    numberValue->setVisible(line == Line::Number);
+    dateValue->setVisible(line == Line::Date);
+    comparison->addItems(query::operatorsOf(line));
+    comparison->setCurrentIndex(line == Line::Text ? 0 : -1);
 
-    ADOQuery2->close();
-    const QString sql = builder_.valueListSql(*f);
-    if (!sql.isEmpty()) {
-        ADOQuery2->setConnection(&dm->ADOConnection1);
-        try {
-            ADOQuery2->open(sql);
-        } catch (const DbError& err) {
-            msg::error(err.message(), this);
-        }
+    valueList->close();
+    try {
+        if (dm) query::valuelists::open(*valueList, dm->ADOConnection1, builder_, *f);
+    } catch (const DbError& err) {
+        msg::error(err.message(), this);
     }
-    ComboBox2->setFocus();
+    comparison->setFocus();
 }
 
 void TfrmFindTy::addCondition() {
-    if (ComboBox1->currentText().trimmed().isEmpty() || !chosenField()) {
+    if (conditionField->currentText().trimmed().isEmpty() || !chosenField()) {
         msg::warn(QStringLiteral("请选择查询字段！"), this);
-        ComboBox1->setFocus();
+        conditionField->setFocus();
         return;
     }
-    if (ComboBox2->currentText().trimmed().isEmpty()) {
+    if (comparison->currentText().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请选择比较符！"), this);
-        ComboBox2->setFocus();
+        comparison->setFocus();
         return;
     }
-    QLineEdit* box = !Edit2->isHidden() ? Edit2 : !Edit1->isHidden() ? Edit1 : nullptr;
+    QLineEdit* box = !numberValue->isHidden() ? numberValue : !textValue->isHidden() ? textValue : nullptr;
     if (box && box->text().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入查询值！"), this);
         box->setFocus();
@@ -229,16 +226,16 @@ void TfrmFindTy::addCondition() {
     }
     query::ConditionRow row;
     row.field = *chosenField();
-    row.op = ComboBox2->currentText();
-    row.value = row.field.line == Line::Date ? DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"))
-                : row.field.line == Line::Number ? Edit2->text().trimmed()
-                                                 : Edit1->text();
-    row.relation = ComboBox4->currentText();
+    row.op = comparison->currentText();
+    row.value = row.field.line == Line::Date ? dateValue->date().toString(QStringLiteral("yyyy-MM-dd"))
+                : row.field.line == Line::Number ? numberValue->text().trimmed()
+                                                 : textValue->text();
+    row.relation = relation->currentText();
     switch (builder_.add(row)) {
     case Problem::None: break;
     case Problem::NotANumber:
         msg::warn(QStringLiteral("查询值必须是数字！"), this);
-        Edit2->setFocus();
+        numberValue->setFocus();
         return;
     case Problem::EmptyValue:
     case Problem::NotADate:
@@ -246,63 +243,63 @@ void TfrmFindTy::addCondition() {
         return;
     case Problem::BadOperator:
         msg::warn(QStringLiteral("请选择比较符！"), this);
-        ComboBox2->setFocus();
+        comparison->setFocus();
         return;
     case Problem::BadColumn:
         msg::warn(QStringLiteral("请选择查询字段！"), this);
-        ComboBox1->setFocus();
+        conditionField->setFocus();
         return;
     }
-    Edit1->clear();
-    Edit2->clear();
+    textValue->clear();
+    numberValue->clear();
     showIf();
-    ComboBox1->setFocus();
+    conditionField->setFocus();
 }
 
 void TfrmFindTy::showIf() {
-    ListView1->clear();
+    conditionRows->clear();
     for (const query::ConditionRow& r : builder_.rows())
-        new QTreeWidgetItem(ListView1, {r.field.label, r.op, r.value, r.relation});
-    Memo1->setPlainText(builder_.text());
+        new QTreeWidgetItem(conditionRows, {r.field.label, r.op, r.value, r.relation});
+    conditionText->setPlainText(builder_.text());
 }
 
 void TfrmFindTy::deleteSelectedRow() {
-    QTreeWidgetItem* item = ListView1->currentItem();
+    QTreeWidgetItem* item = conditionRows->currentItem();
     if (!item || !item->isSelected()) return;
-    builder_.removeAt(ListView1->indexOfTopLevelItem(item));
+    builder_.removeAt(conditionRows->indexOfTopLevelItem(item));
     showIf();
 }
 
 void TfrmFindTy::pickValue() {
-    if (ComboBox1->currentText().trimmed().isEmpty()) {
+    if (conditionField->currentText().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请选择查询字段！"), this);
-        ComboBox1->setFocus();
+        conditionField->setFocus();
         return;
     }
     const query::Field* f = chosenField();
-    if (!f || !ADOQuery2->isActive() || ADOQuery2->isEmpty()) return;
+    if (!f || !valueList->isActive() || valueList->isEmpty()) return;
     TfrmFindTySel* sel = windows::instance<TfrmFindTySel>();
-    if (sel->pick(ADOQuery2, f->column, Edit1->mapToGlobal(Edit1->rect().bottomLeft())))
-        Edit1->setText(asText(sel->chosen()));
+    if (sel->pick(valueList, f->column, textValue->mapToGlobal(textValue->rect().bottomLeft())))
+        textValue->setText(asText(sel->chosen()));
 }
 
 void TfrmFindTy::addSort() {
-    const query::Field* f = builder_.field(ComboBox3->currentText().trimmed());
+    const query::Field* f = builder_.field(sortField->currentText().trimmed());
     if (!f) {
         msg::warn(QStringLiteral("请选择要排序的字段！"), this);
-        ComboBox3->setFocus();
+        sortField->setFocus();
         return;
     }
-    const bool desc = ComboBox5->currentText() == QStringLiteral("降序");
+    const bool desc = sortDirection->currentText() == QStringLiteral("降序");
     builder_.addSort(*f, desc);
-    ListBox1->addItem((ListBox1->count() ? QStringLiteral(",") : QString()) + f->label +
+    sortRows->addItem((sortRows->count() ? QStringLiteral(",") : QString()) + f->label +
                       (desc ? QStringLiteral(" desc") : QString()));
 }
 
 void TfrmFindTy::confirm() {
     if (builder_.rows().isEmpty()) {
         msg::warn(QStringLiteral("查询条件不能为空！"), this);
-        ComboBox1->setFocus();
+        conditionField->setFocus();
         return;
     }
     Condition = builder_.condition(dm->dialect());
@@ -316,7 +313,7 @@ void TfrmFindTy::confirm() {
 void TfrmFindTy::saveCondition() {
     if (builder_.rows().isEmpty()) {
         msg::warn(QStringLiteral("查询条件不能为空！"), this);
-        ComboBox1->setFocus();
+        conditionField->setFocus();
         return;
     }
     QInputDialog input(this);

@@ -8,7 +8,7 @@
 //   windows::execModal(f);
 //   if (f->Ok) ds->open("select * from [书籍资料] where " + f->Condition.sql, f->Condition.params);
 //
-// A caller that shows the condition to the librarian takes builder().text() (what Memo1 shows);
+// A caller that shows the condition to the librarian takes builder().text() (what the box Memo1 shows);
 // it stays until the window is shown again.
 
 #include "shell/DlgKit.h"
@@ -38,27 +38,27 @@ public:
 
     const query::ConditionBuilder& builder() const { return builder_; }
 
-    QComboBox* ComboBox1 = nullptr;  // 查询字段
-    QComboBox* ComboBox2 = nullptr;  // 比较符
-    QLineEdit* Edit1 = nullptr;      // text value
-    QToolButton* SpeedButton2 = nullptr;  // value picker
-    QLineEdit* Edit2 = nullptr;      // numeric value
-    QDateEdit* DateTimePicker1 = nullptr;
-    QComboBox* ComboBox4 = nullptr;  // 关系
-    QToolButton* SpeedButton1 = nullptr;  // ＋添加条件
-    QTreeWidget* ListView1 = nullptr;
-    QComboBox* ComboBox3 = nullptr;  // 排序字段
-    QComboBox* ComboBox5 = nullptr;  // 升序 / 降序
-    QToolButton* SpeedButton3 = nullptr;  // 添加排序
-    QToolButton* SpeedButton4 = nullptr;  // 删除排序
-    QListWidget* ListBox1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;  // 保存条件
-    QToolButton* SpeedButton8 = nullptr;  // 打开条件
-    QToolButton* SpeedButton5 = nullptr;  // 确定
-    QToolButton* SpeedButton6 = nullptr;  // 取消
+    QComboBox* conditionField = nullptr;  // ComboBox1: 查询字段
+    QComboBox* comparison = nullptr;  // ComboBox2: 比较符
+    QLineEdit* textValue = nullptr;  // Edit1: text value
+    QToolButton* pickValueButton = nullptr;  // SpeedButton2: value picker
+    QLineEdit* numberValue = nullptr;  // Edit2: numeric value
+    QDateEdit* dateValue = nullptr;  // DateTimePicker1
+    QComboBox* relation = nullptr;  // ComboBox4: 关系
+    QToolButton* addConditionButton = nullptr;  // SpeedButton1: ＋添加条件
+    QTreeWidget* conditionRows = nullptr;  // ListView1
+    QComboBox* sortField = nullptr;  // ComboBox3: 排序字段
+    QComboBox* sortDirection = nullptr;  // ComboBox5: 升序 / 降序
+    QToolButton* addSortButton = nullptr;  // SpeedButton3: 添加排序
+    QToolButton* removeSortButton = nullptr;  // SpeedButton4: 删除排序
+    QListWidget* sortRows = nullptr;  // ListBox1
+    QPlainTextEdit* conditionText = nullptr;  // Memo1
+    QToolButton* saveConditionButton = nullptr;  // SpeedButton7: 保存条件
+    QToolButton* openConditionButton = nullptr;  // SpeedButton8: 打开条件
+    QToolButton* okButton = nullptr;  // SpeedButton5: 确定
+    QToolButton* cancelButton = nullptr;  // SpeedButton6: 取消
 
-    DataSet* ADOQuery2 = nullptr;  // distinct values of the chosen column
+    DataSet* valueList = nullptr;  // ADOQuery2: distinct values of the chosen column
 
 protected:
     void FormShow() override;

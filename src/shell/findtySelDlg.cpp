@@ -18,13 +18,13 @@ TfrmFindTySel::TfrmFindTySel(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("选择列值"));
     resize(260, 320);
 
-    DBGridEh1 = ui::named<QTableView>(this, "DBGridEh1");
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    DBGridEh1->verticalHeader()->setVisible(false);
-    connect(DBGridEh1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+    valueGrid = ui::named<QTableView>(this, "DBGridEh1");
+    valueGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    valueGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    valueGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    valueGrid->horizontalHeader()->setStretchLastSection(true);
+    valueGrid->verticalHeader()->setVisible(false);
+    connect(valueGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) choose();
     });
 
@@ -32,20 +32,20 @@ TfrmFindTySel::TfrmFindTySel(QWidget* parent) : QDialog(parent) {
     footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footer->setFrameShape(QFrame::StyledPanel);
 
-    SpeedButton1 = ui::named<QToolButton>(this, "SpeedButton1", QStringLiteral("确定"));
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmFindTySel::choose);
-    SpeedButton2 = ui::named<QToolButton>(this, "SpeedButton2", QStringLiteral("取消"));
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] {
+    okButton = ui::named<QToolButton>(this, "SpeedButton1", QStringLiteral("确定"));
+    connect(okButton, &QToolButton::clicked, this, &TfrmFindTySel::choose);
+    cancelButton = ui::named<QToolButton>(this, "SpeedButton2", QStringLiteral("取消"));
+    connect(cancelButton, &QToolButton::clicked, this, [this] {
         Ok = false;
         reject();
     });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(valueGrid, 1);
     layout->addWidget(footer);
     layout->addLayout(buttons);
 }
@@ -58,18 +58,18 @@ void TfrmFindTySel::showEvent(QShowEvent* e) {
 bool TfrmFindTySel::pick(DataSet* values, const QString& field, const QPoint& topLeft) {
     values_ = values;
     field_ = field;
-    QItemSelectionModel* oldSelection = DBGridEh1->selectionModel();
+    QItemSelectionModel* oldSelection = valueGrid->selectionModel();
     DataSetModel* oldModel = model_;
     model_ = new DataSetModel(values, this);
     model_->setColumns({field});
-    DBGridEh1->setModel(model_);
+    valueGrid->setModel(model_);
     delete oldSelection;
     delete oldModel;
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(valueGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) {
                 if (values_ && i.isValid()) values_->moveTo(i.row());
             });
-    if (values->recordCount() > 0) DBGridEh1->selectRow(0);
+    if (values->recordCount() > 0) valueGrid->selectRow(0);
     footer->setText(QString::number(values->recordCount()));
     move(topLeft);
     windows::execModal(this);

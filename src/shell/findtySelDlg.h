@@ -24,10 +24,10 @@ public:
 
     bool Ok = false;
 
-    QTableView* DBGridEh1 = nullptr;
+    QTableView* valueGrid = nullptr;  // DBGridEh1
     QLabel* footer = nullptr;  // counts the rows under the grid
-    QToolButton* SpeedButton1 = nullptr;  // 确定
-    QToolButton* SpeedButton2 = nullptr;  // 取消
+    QToolButton* okButton = nullptr;  // SpeedButton1: 确定
+    QToolButton* cancelButton = nullptr;  // SpeedButton2: 取消
 
 protected:
     void showEvent(QShowEvent* e) override;  // FormShow

@@ -28,34 +28,34 @@ Tfmselectitem::Tfmselectitem(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmselectitem"));
     setWindowTitle(QStringLiteral("选择输出列"));
     resize(360, 460);
-    LV = new QTreeWidget(this);
-    LV->setObjectName(QStringLiteral("LV"));
-    LV->setToolTip(QStringLiteral("双击修改列宽度"));
-    LV->setHeaderLabels({QStringLiteral("选择输出列"), QStringLiteral("列宽度")});
-    LV->setRootIsDecorated(false);
-    LV->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    SpeedButton1 = button(QStringLiteral("SpeedButton1"), QStringLiteral("确定"), this);
-    SpeedButton2 = button(QStringLiteral("SpeedButton2"), QStringLiteral("取消"), this);
-    SpeedButton3 = button(QStringLiteral("SpeedButton3"), QStringLiteral("全选"), this);
-    SpeedButton4 = button(QStringLiteral("SpeedButton4"), QStringLiteral("全不选"), this);
+    columnList = new QTreeWidget(this);
+    columnList->setObjectName(QStringLiteral("LV"));
+    columnList->setToolTip(QStringLiteral("双击修改列宽度"));
+    columnList->setHeaderLabels({QStringLiteral("选择输出列"), QStringLiteral("列宽度")});
+    columnList->setRootIsDecorated(false);
+    columnList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    okButton = button(QStringLiteral("SpeedButton1"), QStringLiteral("确定"), this);
+    cancelButton = button(QStringLiteral("SpeedButton2"), QStringLiteral("取消"), this);
+    checkAllButton = button(QStringLiteral("SpeedButton3"), QStringLiteral("全选"), this);
+    uncheckAllButton = button(QStringLiteral("SpeedButton4"), QStringLiteral("全不选"), this);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton3);
-    buttons->addWidget(SpeedButton4);
+    buttons->addWidget(checkAllButton);
+    buttons->addWidget(uncheckAllButton);
     buttons->addStretch();
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(LV);
+    lay->addWidget(columnList);
     lay->addLayout(buttons);
 
-    connect(LV, &QTreeWidget::itemDoubleClicked, this, [this] { LVDblClick(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(columnList, &QTreeWidget::itemDoubleClicked, this, [this] { LVDblClick(); });
+    connect(okButton, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(cancelButton, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     auto checkAll = [this](Qt::CheckState s) {
-        for (int i = 0; i < LV->topLevelItemCount(); ++i) LV->topLevelItem(i)->setCheckState(0, s);
+        for (int i = 0; i < columnList->topLevelItemCount(); ++i) columnList->topLevelItem(i)->setCheckState(0, s);
     };
-    connect(SpeedButton3, &QToolButton::clicked, this, [checkAll] { checkAll(Qt::Checked); });
-    connect(SpeedButton4, &QToolButton::clicked, this, [checkAll] { checkAll(Qt::Unchecked); });
+    connect(checkAllButton, &QToolButton::clicked, this, [checkAll] { checkAll(Qt::Checked); });
+    connect(uncheckAllButton, &QToolButton::clicked, this, [checkAll] { checkAll(Qt::Unchecked); });
 }
 
 void Tfmselectitem::showEvent(QShowEvent* e) {
@@ -65,21 +65,21 @@ void Tfmselectitem::showEvent(QShowEvent* e) {
 
 void Tfmselectitem::FormShow() {
     Ok = false;
-    LV->clear();
+    columnList->clear();
     if (!Columns || Columns->columnStates().isEmpty()) {
         msg::warn(QStringLiteral("列表出错可能是没有项目！"), this);
         return;
     }
     for (const auto& c : Columns->columnStates()) {
-        auto* item = new QTreeWidgetItem(LV, {c.title, QString::number(c.width)});
+        auto* item = new QTreeWidgetItem(columnList, {c.title, QString::number(c.width)});
         item->setData(0, Qt::UserRole, c.field);
         item->setCheckState(0, c.visible ? Qt::Checked : Qt::Unchecked);
     }
-    if (LV->topLevelItemCount() > 0) LV->setCurrentItem(LV->topLevelItem(0));
+    if (columnList->topLevelItemCount() > 0) columnList->setCurrentItem(columnList->topLevelItem(0));
 }
 
 void Tfmselectitem::LVDblClick() {
-    QTreeWidgetItem* item = LV->currentItem();
+    QTreeWidgetItem* item = columnList->currentItem();
     if (!item) return;
     QInputDialog box(this);
     box.setObjectName(QStringLiteral("InputBox"));
@@ -95,14 +95,14 @@ void Tfmselectitem::SpeedButton1Click() {
     if (!Columns) return;
     // Every width is checked before any column changes: a bad one changes nothing.
     gridlayouts::Columns cols = Columns->columnStates();
-    for (int i = 0; i < LV->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = LV->topLevelItem(i);
+    for (int i = 0; i < columnList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = columnList->topLevelItem(i);
         const QString field = item->data(0, Qt::UserRole).toString();
         bool ok = false;
         const int w = item->text(1).trimmed().toInt(&ok);
         if (item->checkState(0) == Qt::Checked && (!ok || w < 0)) {
             msg::warn(QStringLiteral("列【%1】的宽度【%2】不是有效的整数！").arg(item->text(0), item->text(1)), this);
-            LV->setCurrentItem(item);
+            columnList->setCurrentItem(item);
             return;
         }
         for (auto& c : cols) {

@@ -17,11 +17,11 @@ public:
     ListGrid* Columns = nullptr;  // the caller's grid, set before showing (not owned)
     bool Ok = false;
 
-    QTreeWidget* LV;
-    QToolButton* SpeedButton1;  // 确定
-    QToolButton* SpeedButton2;  // 取消
-    QToolButton* SpeedButton3;  // 全选
-    QToolButton* SpeedButton4;  // 全不选
+    QTreeWidget* columnList;  // LV
+    QToolButton* okButton;  // SpeedButton1: 确定
+    QToolButton* cancelButton;  // SpeedButton2: 取消
+    QToolButton* checkAllButton;  // SpeedButton3: 全选
+    QToolButton* uncheckAllButton;  // SpeedButton4: 全不选
 
     void FormShow();
     void LVDblClick();

@@ -1,6 +1,7 @@
 #include "shell/loginDlg.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -19,6 +20,8 @@
 #include "shell/Devices.h"
 #include "shell/GridLayouts.h"
 #include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Pictures.h"
 #include "shell/Session.h"
 #include "shell/Settings.h"
 #include "shell/SkinEngine.h"
@@ -56,51 +59,58 @@ Tfrmlogin::Tfrmlogin(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(464, 328);
 
-    Image3 = new QLabel(this);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setGeometry(0, 0, 464, 328);
-    Image3->setScaledContents(true);
+    banner = new QLabel(this);
+    banner->setObjectName(QStringLiteral("Image3"));
+    banner->setGeometry(0, 0, 464, 328);
+    banner->setScaledContents(true);
 
-    ComboBox1 = new QComboBox(Image3);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);  // the list stays empty: names are typed
-    ComboBox1->setGeometry(196, 168, 170, 26);
+    userName = new QComboBox(banner);
+    userName->setObjectName(QStringLiteral("ComboBox1"));
+    userName->setEditable(true);
+    userName->setInsertPolicy(QComboBox::NoInsert);  // the list stays empty: names are typed
+    userName->setGeometry(196, 168, 170, 26);
 
-    Edit1 = new QLineEdit(Image3);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setGeometry(196, 208, 170, 26);
+    userNameLabel = ui::named<QLabel>(banner, "UserNameLabel", QStringLiteral("用户名："));
+    userNameLabel->setGeometry(110, 168, 80, 26);
+    userNameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    passwordLabel = ui::named<QLabel>(banner, "PasswordLabel", QStringLiteral("密码："));
+    passwordLabel->setGeometry(110, 208, 80, 26);
+    passwordLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Image1 = new ClickLabel(Image3);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(140, 256, 88, 32);
-    Image4 = new ClickLabel(Image3);
-    Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setGeometry(248, 256, 88, 32);
-    Image1->setPicture(paths::file(QStringLiteral("photo/login.png")), QStringLiteral("登录"));
-    Image4->setPicture(paths::file(QStringLiteral("photo/cancel.png")), QStringLiteral("取消"));
+    password = new QLineEdit(banner);
+    password->setObjectName(QStringLiteral("Edit1"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setGeometry(196, 208, 170, 26);
+
+    loginPicture = new ClickLabel(banner);
+    loginPicture->setObjectName(QStringLiteral("Image1"));
+    loginPicture->setGeometry(140, 256, 88, 32);
+    cancelPicture = new ClickLabel(banner);
+    cancelPicture->setObjectName(QStringLiteral("Image4"));
+    cancelPicture->setGeometry(248, 256, 88, 32);
+    loginPicture->setPicture(pictures::path(pictures::loginButton()), QStringLiteral("登录"));
+    cancelPicture->setPicture(pictures::path(pictures::cancelButton()), QStringLiteral("取消"));
 
     // The buttons carry the same actions but stay hidden: Enter and Esc trigger nothing.
-    BitBtn1 = new QPushButton(QStringLiteral("登录(&E)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->hide();
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->hide();
+    loginButton = new QPushButton(QStringLiteral("登录(&E)"), this);
+    loginButton->setObjectName(QStringLiteral("BitBtn1"));
+    loginButton->hide();
+    cancelButton = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+    cancelButton->hide();
 
-    connect(Image1, &ClickLabel::clicked, this, [this] { Image1Click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Image1Click(); });
-    connect(Image4, &ClickLabel::clicked, this, [this] { Image4Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { Image4Click(); });
+    connect(loginPicture, &ClickLabel::clicked, this, [this] { Image1Click(); });
+    connect(loginButton, &QPushButton::clicked, this, [this] { Image1Click(); });
+    connect(cancelPicture, &ClickLabel::clicked, this, [this] { Image4Click(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { Image4Click(); });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
     se = &app::skin();
     se->setObjectName(QStringLiteral("se"));
-    auAutoUpgrader1 = new AutoUpgrader(this);
-    auAutoUpgrader1->setObjectName(QStringLiteral("auAutoUpgrader1"));
+    upgrader = new AutoUpgrader(this);
+    upgrader->setObjectName(QStringLiteral("auAutoUpgrader1"));
 
     FormCreate();
 }
@@ -109,8 +119,13 @@ void Tfrmlogin::FormCreate() {
     devices::LoadIdCardApi();
 
     const int tc = app::settings()->Tc;
-    const QPixmap banner(paths::file(tc == 1 ? QStringLiteral("photo/tsgtopoem.jpg") : QStringLiteral("photo/tsgtop.jpg")));
-    if (!banner.isNull()) Image3->setPixmap(banner);
+    const QString bannerFile = pictures::path(pictures::loginBanner(tc));
+    const QPixmap picture(bannerFile);
+    // The captions of the two boxes are part of the banner: without it the window names them.
+    userNameLabel->setVisible(picture.isNull());
+    passwordLabel->setVisible(picture.isNull());
+    if (!picture.isNull()) banner->setPixmap(picture);
+    else msg::error(QStringLiteral("无法打开登录界面图片【%1】！").arg(QDir::toNativeSeparators(bannerFile)), this);
 
     const QString skin = app::settings().iniText(QStringLiteral("skin"), QStringLiteral("s"), QStringLiteral("无"));
     const QString path = SkinEngine::skinPath(skin);
@@ -118,7 +133,7 @@ void Tfrmlogin::FormCreate() {
     se->setActive(!path.isEmpty() && tc != 1);
     se->addForm(this);
 
-    auAutoUpgrader1->CheckUpdate();
+    upgrader->CheckUpdate();
 }
 
 void Tfrmlogin::showEvent(QShowEvent* e) {
@@ -137,20 +152,20 @@ void Tfrmlogin::FormShow() {
             msg::error(QStringLiteral("读卡机初始化失败！请在系统设置里进行设置！"), this);
     }
 
-    ComboBox1->clear();
-    ComboBox1->setEditText(QString());
-    Edit1->clear();
-    Edit1->setReadOnly(false);
-    ComboBox1->setFocus();
+    userName->clear();
+    userName->setEditText(QString());
+    password->clear();
+    password->setReadOnly(false);
+    userName->setFocus();
 }
 
 bool Tfrmlogin::Image1Click() {
-    const QString name = ComboBox1->currentText();
-    const LoginResult r = dm ? checkLogin(dm->ADOConnection1, name, Edit1->text())
+    const QString name = userName->currentText();
+    const LoginResult r = dm ? checkLogin(dm->ADOConnection1, name, password->text())
                              : LoginResult{name.isEmpty() ? LoginResult::EmptyName : LoginResult::NoDatabase, {}};
     if (r.outcome != LoginResult::Accepted) {
         msg::warn(r.message(), this);
-        if (r.outcome == LoginResult::EmptyName) ComboBox1->setFocus();
+        if (r.outcome == LoginResult::EmptyName) userName->setFocus();
         return false;
     }
     app::session().logIn(name, r.rights);

@@ -38,15 +38,18 @@ public:
 
     // The run's skin engine (app::skin()).
     SkinEngine* se = nullptr;
-    AutoUpgrader* auAutoUpgrader1 = nullptr;
+    AutoUpgrader* upgrader = nullptr;  // auAutoUpgrader1
 
-    QLabel* Image3 = nullptr;       // banner
-    QComboBox* ComboBox1 = nullptr; // user name
-    QLineEdit* Edit1 = nullptr;     // password
-    ClickLabel* Image1 = nullptr;   // 登录
-    ClickLabel* Image4 = nullptr;   // 取消
-    QPushButton* BitBtn1 = nullptr; // hidden
-    QPushButton* BitBtn2 = nullptr; // hidden
+    QLabel* banner = nullptr;  // Image3
+    // The captions of the two boxes, shown only when the banner (which carries them) is missing.
+    QLabel* userNameLabel = nullptr;
+    QLabel* passwordLabel = nullptr;
+    QComboBox* userName = nullptr;  // ComboBox1
+    QLineEdit* password = nullptr;  // Edit1
+    ClickLabel* loginPicture = nullptr;  // Image1: 登录
+    ClickLabel* cancelPicture = nullptr;  // Image4: 取消
+    QPushButton* loginButton = nullptr;  // BitBtn1: hidden
+    QPushButton* cancelButton = nullptr;  // BitBtn2: hidden
 
     void FormCreate();
     void FormShow();

@@ -28,6 +28,7 @@
 #include "shell/storage/DbBackup.h"
 #include "shell/Entries.h"
 #include "shell/Messages.h"
+#include "shell/Pictures.h"
 #include "shell/Session.h"
 #include "shell/Settings.h"
 #include "shell/SkinEngine.h"
@@ -320,7 +321,7 @@ Tfrmmain::Tfrmmain(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildPanels();
     connectEntries();
-    windows::setCornerProvider([this] { return image1Corner(); });
+    windows::setCornerProvider([this] { return backgroundCorner(); });
     pictureChooser = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("更改背景图片"), paths::file(QStringLiteral("photo")),
                                             QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif)"));
@@ -385,14 +386,14 @@ void Tfrmmain::buildPanels() {
     outer->setSpacing(0);
 
     // Top: banner with the sixteen buttons.
-    Panel1 = new QFrame(central);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(70);
-    Image2 = new QLabel(Panel1);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setScaledContents(true);
-    Image2->setPixmap(QPixmap(paths::file(QStringLiteral("photo/mainbanner.jpg"))));
-    auto* top = new QHBoxLayout(Panel1);
+    topPanel = new QFrame(central);
+    topPanel->setObjectName(QStringLiteral("Panel1"));
+    topPanel->setFixedHeight(70);
+    topBanner = new QLabel(topPanel);
+    topBanner->setObjectName(QStringLiteral("Image2"));
+    topBanner->setScaledContents(true);
+    topBanner->setPixmap(QPixmap(pictures::path(pictures::mainBanner())));
+    auto* top = new QHBoxLayout(topPanel);
     top->setContentsMargins(4, 2, 4, 2);
     top->setSpacing(0);
     const QString topStyle = QStringLiteral(
@@ -401,11 +402,11 @@ void Tfrmmain::buildPanels() {
         "QToolButton:disabled { color: #9fb3c8; }");
     int n = 0;
     for (const auto& [caption, target] : kTopButtons) {
-        auto* b = new QToolButton(Panel1);
+        auto* b = new QToolButton(topPanel);
         b->setObjectName(QStringLiteral("TopButton%1").arg(++n));
         b->setProperty("Tag", 9999);
         b->setText(u(caption));
-        b->setIcon(QIcon(paths::file(QStringLiteral("photo/top%1.png").arg(n, 2, 10, QLatin1Char('0')))));
+        b->setIcon(QIcon(pictures::path(pictures::topButton(n))));
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         // Wide screens give each button its natural width; at 1024 pixels all sixteen still fit.
@@ -417,17 +418,17 @@ void Tfrmmain::buildPanels() {
         if (*target) follow(b, entry(u(target)));
     }
     top->addStretch();
-    Image2->lower();
+    topBanner->lower();
 
     // 借阅排行: the pop-up menu under the button.
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    rankingMenu = new QMenu(this);
+    rankingMenu->setObjectName(QStringLiteral("PopupMenu1"));
     QToolButton* ranking = topButtons_[13];
     QList<QAction*> rankingEntries;
     int p = 0;
     for (const auto& [caption, target] : kPopup) {
         QAction* to = entry(u(target));
-        auto* a = PopupMenu1->addAction(u(caption));
+        auto* a = rankingMenu->addAction(u(caption));
         a->setObjectName(QStringLiteral("PopupItem%1").arg(++p));
         connect(a, &QAction::triggered, to, [to] {
             if (to->isEnabled()) to->trigger();
@@ -441,21 +442,21 @@ void Tfrmmain::buildPanels() {
         });
     }
     connect(ranking, &QToolButton::clicked, this, [this, ranking] {
-        PopupMenu1->popup(ranking->mapToGlobal(QPoint(0, ranking->height())));
+        rankingMenu->popup(ranking->mapToGlobal(QPoint(0, ranking->height())));
     });
 
     // Middle: the picture buttons on the left, the background picture beside them.
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
-    Panel2 = new QFrame(central);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedWidth(196);
-    Image3 = new QLabel(Panel2);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setScaledContents(true);
-    Image3->setPixmap(QPixmap(paths::file(QStringLiteral("photo/side.jpg"))));
-    auto* left = new QVBoxLayout(Panel2);
+    sidePanel = new QFrame(central);
+    sidePanel->setObjectName(QStringLiteral("Panel2"));
+    sidePanel->setFixedWidth(196);
+    sidePicture = new QLabel(sidePanel);
+    sidePicture->setObjectName(QStringLiteral("Image3"));
+    sidePicture->setScaledContents(true);
+    sidePicture->setPixmap(QPixmap(pictures::path(pictures::sidePicture())));
+    auto* left = new QVBoxLayout(sidePanel);
     left->setContentsMargins(14, 10, 14, 10);
     left->setSpacing(2);
     const QString picStyle = QStringLiteral(
@@ -466,11 +467,11 @@ void Tfrmmain::buildPanels() {
     for (int i = 0; i < 12; ++i) {
         if (i > 0 && i % 3 == 0) left->addSpacing(12);
         QAction* a = entry(u(kFunctionEntries[i]));
-        auto* b = new QToolButton(Panel2);
+        auto* b = new QToolButton(sidePanel);
         b->setObjectName(QStringLiteral("PicButton%1").arg(i + 1));
         b->setProperty("Tag", 9999);
         b->setText(a->text() + QStringLiteral("  F%1").arg(i + 1));
-        b->setIcon(QIcon(paths::file(QStringLiteral("photo/f%1.png").arg(i + 1, 2, 10, QLatin1Char('0')))));
+        b->setIcon(QIcon(pictures::path(pictures::pictureButton(i + 1))));
         b->setIconSize(QSize(28, 28));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -482,46 +483,46 @@ void Tfrmmain::buildPanels() {
         follow(b, a);
     }
     left->addStretch();
-    Image3->lower();
+    sidePicture->lower();
 
-    Panel5 = new QFrame(central);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    auto* client = new QVBoxLayout(Panel5);
+    backgroundPanel = new QFrame(central);
+    backgroundPanel->setObjectName(QStringLiteral("Panel5"));
+    auto* client = new QVBoxLayout(backgroundPanel);
     client->setContentsMargins(0, 0, 0, 0);
-    Image1 = new QLabel(Panel5);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setScaledContents(true);
-    Image1->setMinimumSize(1, 1);
-    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    client->addWidget(Image1);
-    middle->addWidget(Panel2);
-    middle->addWidget(Panel5, 1);
+    background = new QLabel(backgroundPanel);
+    background->setObjectName(QStringLiteral("Image1"));
+    background->setScaledContents(true);
+    background->setMinimumSize(1, 1);
+    background->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    client->addWidget(background);
+    middle->addWidget(sidePanel);
+    middle->addWidget(backgroundPanel, 1);
 
     // Bottom: the status line.
-    Panel4 = new QFrame(central);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setFixedHeight(24);
-    Panel4->setFrameShape(QFrame::StyledPanel);
-    auto* bottom = new QHBoxLayout(Panel4);
+    statusPanel = new QFrame(central);
+    statusPanel->setObjectName(QStringLiteral("Panel4"));
+    statusPanel->setFixedHeight(24);
+    statusPanel->setFrameShape(QFrame::StyledPanel);
+    auto* bottom = new QHBoxLayout(statusPanel);
     bottom->setContentsMargins(8, 0, 8, 0);
-    Label1 = new QLabel(QStringLiteral("操作员：  "), Panel4);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    bottom->addWidget(Label1);
+    operatorLabel = new QLabel(QStringLiteral("操作员：  "), statusPanel);
+    operatorLabel->setObjectName(QStringLiteral("Label1"));
+    bottom->addWidget(operatorLabel);
     bottom->addStretch();
 
-    outer->addWidget(Panel1);
+    outer->addWidget(topPanel);
     outer->addLayout(middle, 1);
-    outer->addWidget(Panel4);
+    outer->addWidget(statusPanel);
     setCentralWidget(central);
-    Panel1->installEventFilter(this);
-    Panel2->installEventFilter(this);
+    topPanel->installEventFilter(this);
+    sidePanel->installEventFilter(this);
 }
 
 bool Tfrmmain::eventFilter(QObject* o, QEvent* e) {
     // The banner and the side picture fill their panels.
     if (e->type() == QEvent::Resize) {
-        if (o == Panel1) Image2->setGeometry(Panel1->rect());
-        else if (o == Panel2) Image3->setGeometry(Panel2->rect());
+        if (o == topPanel) topBanner->setGeometry(topPanel->rect());
+        else if (o == sidePanel) sidePicture->setGeometry(sidePanel->rect());
     }
     return QMainWindow::eventFilter(o, e);
 }
@@ -582,13 +583,13 @@ void Tfrmmain::connectEntries() {
     }
 }
 
-QPoint Tfrmmain::image1Corner() const { return Image1->mapToGlobal(QPoint(0, 0)); }
+QPoint Tfrmmain::backgroundCorner() const { return background->mapToGlobal(QPoint(0, 0)); }
 
 void Tfrmmain::prepareForOperator(int tc, const QString& libraryName, const Rights& rights) {
     const bool neutral = tc == 1;
     menu(QStringLiteral("menuHelp"))->menuAction()->setVisible(!neutral);
     menu(QStringLiteral("menuSkin"))->menuAction()->setVisible(!neutral);
-    Panel4->setVisible(!neutral);
+    statusPanel->setVisible(!neutral);
     setWindowTitle(libraryName.isEmpty() ? QStringLiteral("图书馆管理系统") : libraryName);
     applyRights(rights);
 }
@@ -605,16 +606,16 @@ void Tfrmmain::showEvent(QShowEvent* e) {
 void Tfrmmain::loadBackground() {
     const QString name = app::settings()->PicturePath;
     QPixmap p;
-    if (!name.isEmpty() && paths::isSafeFileName(name)) p.load(paths::file(QStringLiteral("photo/") + name));
+    if (!name.isEmpty() && paths::isSafeFileName(name)) p.load(pictures::path(name));
     // Without a picture of its own the window shows the installed background.
-    if (p.isNull()) p.load(paths::file(QStringLiteral("photo/back.jpg")));
-    Image1->setPixmap(p);
+    if (p.isNull()) p.load(pictures::path(pictures::defaultBackground()));
+    background->setPixmap(p);
 }
 
 void Tfrmmain::FormShow() {
     DateQuote = dm ? dm->DateQuote : QString();
     loadBackground();
-    Label1->setText(QStringLiteral("操作员：  ") + app::session().OperatorName);
+    operatorLabel->setText(QStringLiteral("操作员：  ") + app::session().OperatorName);
     if (app::settings()->ShowOverdue == QStringLiteral("是")) {
         QAction* a = entry(QStringLiteral("actShowCq"));
         if (a->isEnabled()) a->trigger();
@@ -623,34 +624,52 @@ void Tfrmmain::FormShow() {
 
 bool Tfrmmain::changeBackground(const QString& file) {
     const QImage img(file);
-    const QString name = QFileInfo(file).fileName();
-    if (img.isNull() || !paths::isSafeFileName(name)) {
+    const QString chosen = QFileInfo(file).fileName();
+    if (img.isNull() || !paths::isSafeFileName(chosen)) {
         msg::warn(QStringLiteral("无法打开这个图片文件！"));
         return false;
     }
-    const QString target = paths::file(QStringLiteral("photo/") + name);
-    if (QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
+    Settings& settings = app::settings();
+    const QString before = settings->PicturePath;
+    // The program's own pictures keep theirs: a chosen login.png is kept as 背景-login.png.
+    const QString name = pictures::backgroundName(chosen);
+    const QString target = pictures::path(name);
+    const bool copy = QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath();
+    // The copy waits beside its place until the settings file has taken the new name: a
+    // setting that cannot be written leaves the folder and the window as they were.
+    const QString part = target + QStringLiteral(".part");
+    if (copy) {
         QDir().mkpath(QFileInfo(target).absolutePath());
-        const QString part = target + QStringLiteral(".part");
         QFile::remove(part);
-        if (!QFile::copy(file, part) || (QFile::exists(target) && !QFile::remove(target)) ||
-            !QFile::rename(part, target)) {
+        if (!QFile::copy(file, part)) {
             QFile::remove(part);
             msg::warn(QStringLiteral("背景图片无法保存到 photo 文件夹！"));
             return false;
         }
     }
-    Image1->setPixmap(QPixmap::fromImage(img));
-    app::settings().savePicturePath(name);
+    if (!settings.savePicturePath(name)) {
+        QFile::remove(part);
+        msg::error(Settings::notWrittenMessage());
+        return false;
+    }
+    if (copy && ((QFile::exists(target) && !QFile::remove(target)) || !QFile::rename(part, target))) {
+        QFile::remove(part);
+        settings.savePicturePath(before);
+        msg::warn(QStringLiteral("背景图片无法保存到 photo 文件夹！"));
+        return false;
+    }
+    background->setPixmap(QPixmap::fromImage(img));
     return true;
 }
 
 void Tfrmmain::selectSkin(const QString& file) {
-    const bool none = file == QStringLiteral("无");
-    app::settings().saveSkin(file);
+    if (!app::settings().saveSkin(file)) {
+        msg::error(Settings::notWrittenMessage());
+        return;
+    }
     SkinEngine& se = app::skin();
     se.setActive(false);
-    if (none) return;
+    if (file == QStringLiteral("无")) return;
     se.setSkinFile(SkinEngine::skinPath(file));
     se.setActive(true);
 }
@@ -696,7 +715,15 @@ void Tfrmmain::restoreFromMenu() {
 bool Tfrmmain::FormCloseQuery() {
     const QString choice = windows::open<TfrmExit>()->ExitChoice;
     if (choice == QStringLiteral("取消退出")) return false;
-    if (choice == QStringLiteral("备份退出") && !dbbackup::exitBackup()) msg::error(dbbackup::failureMessage());
+    if (choice == QStringLiteral("备份退出")) {
+        // A failed backup keeps the program open: the librarian may mend the folder and try
+        // again, or leave with 直接退出.
+        QString why;
+        if (!dbbackup::exitBackup(&why)) {
+            msg::error(dbbackup::exitFailureMessage(why), this);
+            return false;
+        }
+    }
     return true;
 }
 

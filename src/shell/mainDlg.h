@@ -35,20 +35,20 @@ public:
     explicit Tfrmmain(QWidget* parent = nullptr);
 
     // The screen position of the top-left corner of the background picture.
-    QPoint image1Corner() const;
+    QPoint backgroundCorner() const;
 
     // Copy of the data module's date delimiter, taken at every showing.
     QString DateQuote;
 
-    QFrame* Panel1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QFrame* Panel2 = nullptr;
-    QLabel* Image3 = nullptr;
-    QFrame* Panel5 = nullptr;
-    QLabel* Image1 = nullptr;
-    QFrame* Panel4 = nullptr;
-    QLabel* Label1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
+    QFrame* topPanel = nullptr;  // Panel1
+    QLabel* topBanner = nullptr;  // Image2
+    QFrame* sidePanel = nullptr;  // Panel2
+    QLabel* sidePicture = nullptr;  // Image3
+    QFrame* backgroundPanel = nullptr;  // Panel5
+    QLabel* background = nullptr;  // Image1
+    QFrame* statusPanel = nullptr;  // Panel4
+    QLabel* operatorLabel = nullptr;  // Label1
+    QMenu* rankingMenu = nullptr;  // PopupMenu1
 
     // The menu entries of the main window, their menus and right flags.
     static const QVector<MainEntry>& entries();

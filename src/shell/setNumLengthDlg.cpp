@@ -46,7 +46,7 @@ TfrmSetNumLength::TfrmSetNumLength(QWidget* parent) : FormDialog(parent) {
         main->addWidget(box);
     }
     auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn3", QStringLiteral("举例"), this, &TfrmSetNumLength::BitBtn3Click),
-                                       dlgkit::button("BitBtn1", QStringLiteral("保存"), this, &TfrmSetNumLength::BitBtn1Click),
+                                       dlgkit::defaultButton("BitBtn1", QStringLiteral("保存"), this, &TfrmSetNumLength::BitBtn1Click),
                                        dlgkit::button("BitBtn2", QStringLiteral("关闭"), this, &QDialog::reject)});
     main->addLayout(buttons);
 }
@@ -84,7 +84,8 @@ void TfrmSetNumLength::BitBtn1Click() {
         bool okWidth = false, okValue = false;
         const int w = width->text().trimmed().toInt(&okWidth);
         value->text().trimmed().toLongLong(&okValue);
-        if (!okWidth) return refuse(QStringLiteral("输入%1编号宽度！").arg(kinds[g]), width);
+        // A width the number columns cannot hold is refused like a missing one.
+        if (!okWidth || !Numbering::isWidth(w)) return refuse(QStringLiteral("输入%1编号宽度！").arg(kinds[g]), width);
         if (!okValue) return refuse(QStringLiteral("输入%1编号数值！").arg(kinds[g]), value);
         if (!Numbering::fits(w, edits_[g * 4 + 1]->text(), edits_[g * 4 + 2]->text()))
             return refuse(QStringLiteral("%1编号宽度太小！").arg(kinds[g]), width);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/DataSet.h"
+#include "shell/Db.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -20,6 +21,9 @@ namespace {
 const QString kStandIn = QStringLiteral("********");
 const QString kName = QStringLiteral("用户名");
 const QString kPassword = QStringLiteral("密码");
+// The right to the settings windows, this one among them: somebody must always keep it.
+const QString kSettingsRight = QStringLiteral("系统设置");
+QString noSettingsHolder() { return QStringLiteral("至少要有一个管理员拥有【系统设置】权限！"); }
 }  // namespace
 
 TfrmSetMan::TfrmSetMan(QWidget* parent)
@@ -30,21 +34,21 @@ TfrmSetMan::TfrmSetMan(QWidget* parent)
                     parent) {
     setObjectName(QStringLiteral("frmSetMan"));
     setWindowTitle(QStringLiteral("管理员设置"));
-    DBGridEh1->setMinimumWidth(160);
+    rowList->setMinimumWidth(160);
     connect(ds_, &DataSet::currentChanged, this, &TfrmSetMan::showPassword);
 
-    DBEdit1 = ui::named<QLineEdit>(nullptr, "DBEdit1");
-    DBEdit2 = ui::named<QLineEdit>(nullptr, "DBEdit2");
-    DBEdit2->setEchoMode(QLineEdit::Password);
-    binder_->bind(DBEdit1, kName);
-    connect(DBEdit2, &QLineEdit::textEdited, this, &TfrmSetMan::passwordEdited);
-    editors_ = {DBEdit1, DBEdit2};
+    userName = ui::named<QLineEdit>(nullptr, "DBEdit1");
+    password = ui::named<QLineEdit>(nullptr, "DBEdit2");
+    password->setEchoMode(QLineEdit::Password);
+    binder_->bind(userName, kName);
+    connect(password, &QLineEdit::textEdited, this, &TfrmSetMan::passwordEdited);
+    editors_ = {userName, password};
 
     auto* info = new QGridLayout;
     info->addWidget(new QLabel(QStringLiteral("用户名")), 0, 0);
-    info->addWidget(DBEdit1, 0, 1);
+    info->addWidget(userName, 0, 1);
     info->addWidget(new QLabel(QStringLiteral("密码")), 1, 0);
-    info->addWidget(DBEdit2, 1, 1);
+    info->addWidget(password, 1, 1);
 
     auto* rights = new QGroupBox(QStringLiteral("权限"));
     auto* rightsL = new QGridLayout(rights);
@@ -64,7 +68,7 @@ TfrmSetMan::TfrmSetMan(QWidget* parent)
     right->addLayout(info);
     right->addWidget(rights);
     auto* top = new QHBoxLayout;
-    top->addWidget(DBGridEh1);
+    top->addWidget(rowList);
     top->addLayout(right, 1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
@@ -82,7 +86,7 @@ void TfrmSetMan::showPassword() {
     const bool stored = ds_->isActive() && ds_->recNo() >= 0 && ds_->state() != DataSet::State::Insert &&
                         !ds_->text(kPassword).isEmpty();
     passwordShown_ = stored;
-    DBEdit2->setText(stored ? kStandIn : QString());
+    password->setText(stored ? kStandIn : QString());
 }
 
 void TfrmSetMan::passwordEdited(const QString& text) {
@@ -93,22 +97,43 @@ void TfrmSetMan::passwordEdited(const QString& text) {
     QString typed = text;
     if (text.startsWith(kStandIn)) typed = text.mid(kStandIn.size());
     else if (kStandIn.startsWith(text)) typed.clear();
-    if (typed != text) DBEdit2->setText(typed);
+    if (typed != text) password->setText(typed);
 }
 
 bool TfrmSetMan::completeRow() {
-    if (ds_->text(kName).trimmed().isEmpty()) {
+    const QString name = ds_->text(kName);
+    if (name.trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入用户名！"), this);
-        DBEdit1->setFocus();
+        userName->setFocus();
+        return false;
+    }
+    const Connection& c = *ds_->connection();
+    const QVariant id = ds_->value(QStringLiteral("ID"));
+    // The login takes names without the blanks around them.
+    if (const QString other = operators::nameDifferingOnlyByBlanks(c, name, id); !other.isEmpty()) {
+        msg::warn(QStringLiteral("用户名【%1】与管理员【%2】只差前后的空格，请换一个用户名！").arg(name, other), this);
+        userName->setFocus();
         return false;
     }
     const bool keepStored = passwordShown_ && !passwordTouched_;
-    if (keepStored) return true;
-    if (DBEdit2->text().trimmed().isEmpty()) {
+    if (!keepStored && password->text().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入密码！"), this);
-        DBEdit2->setFocus();
+        password->setFocus();
         return false;
     }
-    ds_->setValue(kPassword, operators::storedPassword(DBEdit2->text()));
+    if (ds_->integer(kSettingsRight) == 0 && !operators::othersHoldRight(c, kSettingsRight, id)) {
+        msg::warn(noSettingsHolder(), this);
+        return false;
+    }
+    if (!keepStored) ds_->setValue(kPassword, operators::storedPassword(password->text()));
+    return true;
+}
+
+bool TfrmSetMan::mayDelete() {
+    const QVariant id = ds_->value(QStringLiteral("ID"));
+    if (ds_->integer(kSettingsRight) != 0 && !operators::othersHoldRight(*ds_->connection(), kSettingsRight, id)) {
+        msg::warn(noSettingsHolder(), this);
+        return false;
+    }
     return true;
 }

@@ -16,14 +16,15 @@ public:
 protected:
     void prepareNew() override;
     bool completeRow() override;
+    bool mayDelete() override;
     void editingChanged() override;
 
 private:
     void showPassword();
     void passwordEdited(const QString& text);
 
-    QLineEdit* DBEdit1;  // 用户名
-    QLineEdit* DBEdit2;  // 密码
+    QLineEdit* userName;  // DBEdit1: 用户名
+    QLineEdit* password;  // DBEdit2: 密码
     QList<QCheckBox*> flags_;
     // The password box shows a stand-in while the stored hash is kept; typing replaces it.
     bool passwordShown_ = false;

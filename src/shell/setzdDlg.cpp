@@ -38,20 +38,20 @@ TfrmSetZd::TfrmSetZd(QWidget* parent) : FormDialog(parent) {
     model_ = new DataSetModel(ds_, this);
     model_->setEditable(true);
 
-    TreeView1 = ui::named<QTreeWidget>(nullptr, "TreeView1");
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setMaximumWidth(200);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { nodeClicked(i); });
+    dictionaryTree = ui::named<QTreeWidget>(nullptr, "TreeView1");
+    dictionaryTree->setHeaderHidden(true);
+    dictionaryTree->setMaximumWidth(200);
+    connect(dictionaryTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { nodeClicked(i); });
 
-    DBGridEh1 = ui::named<QTableView>(nullptr, "DBGridEh1");
-    DBGridEh1->setModel(model_);
-    DBGridEh1->setToolTip(QStringLiteral("按【回车】可继续添加"));
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    valueGrid = ui::named<QTableView>(nullptr, "DBGridEh1");
+    valueGrid->setModel(model_);
+    valueGrid->setToolTip(QStringLiteral("按【回车】可继续添加"));
+    valueGrid->horizontalHeader()->setStretchLastSection(true);
+    valueGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    valueGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
-    DBGridEh1->installEventFilter(this);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+    valueGrid->installEventFilter(this);
+    connect(valueGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (!i.isValid() || i.row() == ds_->recNo()) return;
         // Leaving a row saves it; an empty one, or one the database refuses, stays where it is.
         bool posted = false;
@@ -61,7 +61,7 @@ TfrmSetZd::TfrmSetZd(QWidget* parent) : FormDialog(parent) {
             msg::error(e.message(), this);
         }
         if (!posted) {
-            DBGridEh1->setCurrentIndex(model_->index(ds_->recNo(), 0));
+            valueGrid->setCurrentIndex(model_->index(ds_->recNo(), 0));
             return;
         }
         ds_->moveTo(i.row());
@@ -88,8 +88,8 @@ TfrmSetZd::TfrmSetZd(QWidget* parent) : FormDialog(parent) {
     tools->addStretch();
 
     auto* body = new QHBoxLayout;
-    body->addWidget(TreeView1);
-    body->addWidget(DBGridEh1, 1);
+    body->addWidget(dictionaryTree);
+    body->addWidget(valueGrid, 1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(tools);
     main->addLayout(body);
@@ -97,24 +97,24 @@ TfrmSetZd::TfrmSetZd(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmSetZd::FormShow() {
-    TreeView1->clear();
-    auto* root = new QTreeWidgetItem(TreeView1, {QStringLiteral("设置数据字典")});
+    dictionaryTree->clear();
+    auto* root = new QTreeWidgetItem(dictionaryTree, {QStringLiteral("设置数据字典")});
     for (const QString& table : treeOrder()) {
         const QString caption = table == QStringLiteral("单位部门") ? app::settings()->BranchGroupLabel : table;
         auto* child = new QTreeWidgetItem(root, {caption});
         child->setData(0, Qt::UserRole, table);
     }
-    TreeView1->expandAll();
+    dictionaryTree->expandAll();
     if (ds_->isActive()) ds_->close();
     table_.clear();
 }
 
 void TfrmSetZd::commitEditor() {
     // Moving the current cell away and back hands an open cell editor's text to the row.
-    const QModelIndex at = DBGridEh1->currentIndex();
+    const QModelIndex at = valueGrid->currentIndex();
     if (!at.isValid()) return;
-    DBGridEh1->setCurrentIndex(QModelIndex());
-    DBGridEh1->setCurrentIndex(at);
+    valueGrid->setCurrentIndex(QModelIndex());
+    valueGrid->setCurrentIndex(at);
 }
 
 bool TfrmSetZd::postPending(bool showRefusal) {
@@ -162,9 +162,9 @@ void TfrmSetZd::SpeedButton1Click() {
         return;
     }
     const QModelIndex at = model_->index(ds_->recNo(), 0);
-    DBGridEh1->setCurrentIndex(at);
-    DBGridEh1->setFocus();
-    DBGridEh1->edit(at);
+    valueGrid->setCurrentIndex(at);
+    valueGrid->setFocus();
+    valueGrid->edit(at);
 }
 
 bool TfrmSetZd::SpeedButton2Click() {
@@ -172,8 +172,9 @@ bool TfrmSetZd::SpeedButton2Click() {
     commitEditor();
     try {
         return postPending(true);
-    } catch (const DbError&) {
-        msg::warn(QStringLiteral("项目名称不能为空！"), this);
+    } catch (const DbError& e) {
+        // The database's own reason: the row stays for another try.
+        msg::error(e.message(), this);
         return false;
     }
 }
@@ -189,7 +190,7 @@ void TfrmSetZd::SpeedButton3Click() {
 }
 
 bool TfrmSetZd::eventFilter(QObject* o, QEvent* e) {
-    if (o == DBGridEh1 && e->type() == QEvent::KeyPress) {
+    if (o == valueGrid && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {
             SpeedButton1Click();
@@ -200,11 +201,13 @@ bool TfrmSetZd::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfrmSetZd::done(int r) {
-    // A pending row is saved on leaving; one that cannot be saved is dropped without a word.
+    // A pending row is saved on leaving; an empty one is dropped without a word. One the
+    // database refuses is dropped only when the librarian agrees, told why it was refused.
     try {
         commitEditor();
         if (!postPending(false)) ds_->cancel();
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (!msg::askNo(QStringLiteral("这一行没有保存：%1\n关闭窗口将放弃这一行，是否关闭？").arg(e.message()), this)) return;
         ds_->cancel();
     }
     QDialog::done(r);

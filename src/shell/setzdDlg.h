@@ -37,8 +37,8 @@ private:
 
     DataSet* ds_;
     DataSetModel* model_;
-    QTreeWidget* TreeView1;
-    QTableView* DBGridEh1;
+    QTreeWidget* dictionaryTree;  // TreeView1
+    QTableView* valueGrid;  // DBGridEh1
     QString table_;
 };
 

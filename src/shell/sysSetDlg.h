@@ -56,35 +56,35 @@ private:
     void save();
     void folderChosen();
 
-    QSpinBox* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QLineEdit* Edit5;
-    QLineEdit* Edit6;
-    QSpinBox* Edit7;
-    QComboBox* ComboBox1;
-    QComboBox* DriveComboBox1;
-    QTreeView* DirectoryListBox1;
+    QSpinBox* validYears;  // Edit1
+    QLineEdit* bookFine;  // Edit2
+    QLineEdit* periodicalFine;  // Edit3
+    QLineEdit* pageSize;  // Edit4
+    QLineEdit* kindColumns;  // Edit5
+    QLineEdit* backupFolder;  // Edit6
+    QSpinBox* classDigits;  // Edit7
+    QComboBox* showOverdue;  // ComboBox1
+    QComboBox* drives;  // DriveComboBox1
+    QTreeView* folderList;  // DirectoryListBox1
     QFileSystemModel* folders_;
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox2;
-    QCheckBox* CheckBox3;
-    QCheckBox* CheckBox4;
-    QCheckBox* CheckBox5;
-    QCheckBox* CheckBox6;
-    QCheckBox* CheckBox7;
-    QCheckBox* CheckBox8;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QRadioButton* RadioButton3;
-    QRadioButton* RadioButton4;
-    QRadioButton* RadioButton5;
-    QRadioButton* RadioButton6;
-    QRadioButton* RadioButton7;
-    QRadioButton* RadioButton8;
-    QRadioButton* RadioButton9;
-    QRadioButton* RadioButton10;
-    QRadioButton* RadioButton11;
+    QCheckBox* titleByName;  // CheckBox1
+    QCheckBox* titleByPublisher;  // CheckBox2
+    QCheckBox* titleByAuthor;  // CheckBox3
+    QCheckBox* titleByIsbn;  // CheckBox4
+    QCheckBox* openCardReader;  // CheckBox5
+    QCheckBox* coverWithIsbn;  // CheckBox6
+    QCheckBox* warnRepeatLoan;  // CheckBox7
+    QCheckBox* autoNumber;  // CheckBox8
+    QRadioButton* oneToOne;  // RadioButton1
+    QRadioButton* oneToMany;  // RadioButton2
+    QRadioButton* returnListsLoans;  // RadioButton3
+    QRadioButton* returnCardThenBooks;  // RadioButton4
+    QRadioButton* coverSource1;  // RadioButton5
+    QRadioButton* coverSource2;  // RadioButton6
+    QRadioButton* school;  // RadioButton7
+    QRadioButton* organisation;  // RadioButton8
+    QRadioButton* lendAtScan;  // RadioButton9
+    QRadioButton* lendOnConfirm;  // RadioButton10
+    QRadioButton* returnAtScan;  // RadioButton11
 };
 

@@ -18,18 +18,18 @@ TfrmYulan::TfrmYulan(QWidget* parent) : PrintPreview(parent) {
     setObjectName(QStringLiteral("frmYulan"));
     setWindowTitle(QStringLiteral("打印预览"));
     view()->setObjectName(QStringLiteral("frPreview1"));
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    zoomMenu = new QMenu(this);
+    zoomMenu->setObjectName(QStringLiteral("PopupMenu1"));
     for (const auto& z : {QStringLiteral("200%"), QStringLiteral("150%"), QStringLiteral("100%"), QStringLiteral("75%"),
                           QStringLiteral("50%"), QStringLiteral("25%"), QStringLiteral("10%")})
-        PopupMenu1->addAction(z, this, [this, z] { zoom(z); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("一页"), this, [this] { zoom(QStringLiteral("一页")); });
-    PopupMenu1->addAction(QStringLiteral("双页"), this, [this] { zoom(QStringLiteral("双页")); });
+        zoomMenu->addAction(z, this, [this, z] { zoom(z); });
+    zoomMenu->addSeparator();
+    zoomMenu->addAction(QStringLiteral("一页"), this, [this] { zoom(QStringLiteral("一页")); });
+    zoomMenu->addAction(QStringLiteral("双页"), this, [this] { zoom(QStringLiteral("双页")); });
 
     QToolButton* zoomButton = addButton(QStringLiteral("SpeedButton1"), QStringLiteral("100%"));
     connect(zoomButton, &QToolButton::clicked, this, [this, zoomButton] {
-        PopupMenu1->popup(zoomButton->mapToGlobal(QPoint(0, zoomButton->height())));
+        zoomMenu->popup(zoomButton->mapToGlobal(QPoint(0, zoomButton->height())));
     });
     connect(addButton(QStringLiteral("SpeedButton2"), QStringLiteral("页宽")), &QToolButton::clicked, this, [this] {
         view()->setViewMode(QPrintPreviewWidget::SinglePageView);

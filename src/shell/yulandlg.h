@@ -22,7 +22,7 @@ public:
 
     ~TfrmYulan() override;
 
-    QMenu* PopupMenu1;  // the zoom menu
+    QMenu* zoomMenu;  // PopupMenu1: the zoom menu
     // The report shown (not owned, unless it came from "打开").
     void setReport(report::Report* r);
     report::Report* shownReport() const { return report_; }

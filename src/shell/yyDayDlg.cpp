@@ -9,5 +9,5 @@ TfrmyyDay::TfrmyyDay(QWidget* parent)
                       QStringLiteral("请输入预约天数！"), parent) {
     setObjectName(QStringLiteral("frmyyDay"));
     // The column holds a whole number of days: only digits can be typed.
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this));
+    fieldValue->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this));
 }

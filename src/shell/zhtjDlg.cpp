@@ -19,80 +19,80 @@ TfrmZhtj::TfrmZhtj(QWidget* parent) : FormDialog(parent) {
     setWindowTitle(QStringLiteral("综合查询条件"));
     resize(320, 360);
 
-    ADOQuery1 = new DataSet(this);
-    model_ = new DataSetModel(ADOQuery1, this);
+    savedConditions = new DataSet(this);
+    model_ = new DataSetModel(savedConditions, this);
     model_->setColumns({QStringLiteral("条件名称")});
 
-    DBGridEh1 = new QTableView(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setModel(model_);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    DBGridEh1->verticalHeader()->setVisible(false);
-    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    conditionGrid = new QTableView(this);
+    conditionGrid->setObjectName(QStringLiteral("DBGridEh1"));
+    conditionGrid->setModel(model_);
+    conditionGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    conditionGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    conditionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    conditionGrid->horizontalHeader()->setStretchLastSection(true);
+    conditionGrid->verticalHeader()->setVisible(false);
+    connect(conditionGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& i) {
-                if (i.isValid()) ADOQuery1->moveTo(i.row());
+                if (i.isValid()) savedConditions->moveTo(i.row());
             });
-    connect(DBGridEh1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+    connect(conditionGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) openCurrent();
     });
 
-    SpeedButton7 = ui::named<QToolButton>(this, "SpeedButton7", QStringLiteral("打开"));
-    SpeedButton5 = ui::named<QToolButton>(this, "SpeedButton5", QStringLiteral("删除"));
-    SpeedButton4 = ui::named<QToolButton>(this, "SpeedButton4", QStringLiteral("关闭"));
-    connect(SpeedButton7, &QToolButton::clicked, this, &TfrmZhtj::openCurrent);
-    connect(SpeedButton5, &QToolButton::clicked, this, &TfrmZhtj::deleteCurrent);
-    connect(SpeedButton4, &QToolButton::clicked, this, [this] {
+    openButton = ui::named<QToolButton>(this, "SpeedButton7", QStringLiteral("打开"));
+    deleteButton = ui::named<QToolButton>(this, "SpeedButton5", QStringLiteral("删除"));
+    closeButton = ui::named<QToolButton>(this, "SpeedButton4", QStringLiteral("关闭"));
+    connect(openButton, &QToolButton::clicked, this, &TfrmZhtj::openCurrent);
+    connect(deleteButton, &QToolButton::clicked, this, &TfrmZhtj::deleteCurrent);
+    connect(closeButton, &QToolButton::clicked, this, [this] {
         Ok = false;
         reject();
     });
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton7);
-    buttons->addWidget(SpeedButton5);
+    buttons->addWidget(openButton);
+    buttons->addWidget(deleteButton);
     buttons->addStretch();
-    buttons->addWidget(SpeedButton4);
+    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(conditionGrid, 1);
 }
 
 void TfrmZhtj::FormShow() {
     Ok = false;
-    ADOQuery1->setConnection(&dm->ADOConnection1);
+    savedConditions->setConnection(&dm->ADOConnection1);
     try {
-        ADOQuery1->openTable(QStringLiteral("查询条件"), QStringLiteral("[表名称]=?"), {TableName},
+        savedConditions->openTable(QStringLiteral("查询条件"), QStringLiteral("[表名称]=?"), {TableName},
                              QStringLiteral("[条件名称]"));
     } catch (const DbError& err) {
         msg::error(err.message(), this);
     }
-    if (!ADOQuery1->isEmpty()) DBGridEh1->selectRow(0);
+    if (!savedConditions->isEmpty()) conditionGrid->selectRow(0);
 }
 
-QString TfrmZhtj::content() const { return ADOQuery1->isEmpty() ? QString() : ADOQuery1->text(QStringLiteral("条件内容")); }
+QString TfrmZhtj::content() const { return savedConditions->isEmpty() ? QString() : savedConditions->text(QStringLiteral("条件内容")); }
 
 void TfrmZhtj::openCurrent() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!savedConditions->isActive() || savedConditions->isEmpty()) return;
     Ok = true;
     accept();
 }
 
 void TfrmZhtj::deleteCurrent() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!savedConditions->isActive() || savedConditions->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定删除当前查询条件？"), this)) return;
-    const int row = ADOQuery1->recNo();
+    const int row = savedConditions->recNo();
     try {
-        ADOQuery1->remove();
+        savedConditions->remove();
     } catch (const DbError& err) {
         msg::error(err.message(), this);
         return;
     }
     // The grid moves its current row while the row goes away; keep the grid and the list on
     // the same condition, the one that took the deleted row's place.
-    if (ADOQuery1->isEmpty()) return;
-    const int next = std::min(row, ADOQuery1->recordCount() - 1);
-    ADOQuery1->moveTo(next);
-    DBGridEh1->selectRow(next);
+    if (savedConditions->isEmpty()) return;
+    const int next = std::min(row, savedConditions->recordCount() - 1);
+    savedConditions->moveTo(next);
+    conditionGrid->selectRow(next);
 }

@@ -19,11 +19,11 @@ public:
     // The current row's 条件内容 (when Ok).
     QString content() const;
 
-    DataSet* ADOQuery1 = nullptr;
-    QTableView* DBGridEh1 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;  // 打开
-    QToolButton* SpeedButton5 = nullptr;  // 删除
-    QToolButton* SpeedButton4 = nullptr;  // 关闭
+    DataSet* savedConditions = nullptr;  // ADOQuery1
+    QTableView* conditionGrid = nullptr;  // DBGridEh1
+    QToolButton* openButton = nullptr;  // SpeedButton7: 打开
+    QToolButton* deleteButton = nullptr;  // SpeedButton5: 删除
+    QToolButton* closeButton = nullptr;  // SpeedButton4: 关闭
 
 protected:
     void FormShow() override;

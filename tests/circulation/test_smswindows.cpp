@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "SmsFixture.h"
@@ -18,6 +19,8 @@
 #include "circulation/duanxinEditpass.h"
 #include "circulation/duanxinManinDlg.h"
 #include "circulation/duanxinServer.h"
+#include "circulation/selreaderDlg.h"
+#include "shell/DataSet.h"
 #include "shell/App.h"
 #include "shell/Entries.h"
 #include "shell/Settings.h"
@@ -167,6 +170,16 @@ private slots:
         QCOMPARE(w.numbers(), (QStringList{"13900000004", "13900000006", "13900000002"}));
         QCOMPARE(child<QTreeWidget>(w, "ListView1")->topLevelItem(2)->text(1), QString("李二"));
         QCOMPARE(box->text(), QString());
+
+        // The reader picker fills the box and looks the chosen reader up.
+        windows::setModalRunner([](QDialog* d) {
+            auto* picker = qobject_cast<TfrmSelReader*>(d);
+            QVERIFY(picker);
+            picker->ADOQuery1->locate("读者编号", "R007");
+            picker->SpeedButton1->click();
+        });
+        child<QToolButton>(w, "SpeedButton5")->click();
+        QCOMPARE(w.numbers().last(), QString("13900000007"));
     }
 
     void sending() {

@@ -157,9 +157,19 @@ private slots:
         ShellWindows w(home);
         answerExit("Button2");
         frmmain->close();
-        QVERIFY(!frmmain->isVisible());  // the program still ends
-        QCOMPARE(home.messages.texts(), QStringList{"数据库备份出现错误，请重新启动软件！"});
+        // The program stays open, so that the librarian can mend the folder and try again,
+        // or leave with 直接退出.
+        QVERIFY(frmmain->isVisible());
+        QCOMPARE(home.messages.shown.size(), 1);
         QCOMPARE(home.messages.shown.first().kind, msg::Kind::Error);
+        QVERIFY(home.messages.last().startsWith("退出时备份数据库出现错误"));
+        QVERIFY(home.messages.last().contains(QDir::toNativeSeparators(home.file("notafolder/backup"))));
+        QFile::remove(home.file("notafolder"));
+        answerExit("Button2");
+        frmmain->close();
+        QVERIFY(!frmmain->isVisible());
+        QVERIFY(QFile::exists(home.file("notafolder/backup/" + today() + ".db")));
+        QCOMPARE(home.messages.shown.size(), 1);
     }
 
     void menuBackup() {

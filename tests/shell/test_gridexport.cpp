@@ -1,3 +1,7 @@
+#include <QFileInfo>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -179,6 +183,34 @@ private slots:
         home->messages.answers = {false};
         QVERIFY(gridexport::exportGrid(grid, Format::Excel));
         QVERIFY(QFile::exists(home->file("名单.xlsx")));
+    }
+
+    // Choosing an existing file asks once, with the program's own question; the save
+    // dialog does not ask too.
+    void existingFileAskedOnce() {
+        const QString target = home->file("名单.xlsx");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QStringList dialogQuestions;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* dlg = qobject_cast<QFileDialog*>(d);
+            dlg->selectFile(target);
+            // A question box of the dialog itself would stop here: note it and say No.
+            QTimer::singleShot(0, d, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    dialogQuestions << box->text();
+                    box->reject();
+                }
+            });
+            d->accept();
+        });
+        home->messages.answers = {true, false};
+        QVERIFY(gridexport::exportGrid(grid, Format::Excel));
+        QCOMPARE(dialogQuestions, QStringList());
+        QCOMPARE(home->messages.texts().first(), QString("已经存在此文件【%1】，是否替换？").arg(target));
+        QVERIFY(QFileInfo(target).size() > 3);
     }
 
     // The grid print: title and "打印日期：" in the PDF text, the rows and the footer too.

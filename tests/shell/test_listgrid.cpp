@@ -336,10 +336,10 @@ private slots:
             windows::setModalRunner([](QDialog* d) {
                 auto* w = qobject_cast<Tfmselectitem*>(d);
                 QCOMPARE(w->windowTitle(), QString("选择输出列"));
-                QCOMPARE(w->LV->topLevelItemCount(), 3);
-                QCOMPARE(w->LV->topLevelItem(2)->text(0), QString("类型"));
-                w->LV->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-                w->LV->setCurrentItem(w->LV->topLevelItem(2));
+                QCOMPARE(w->columnList->topLevelItemCount(), 3);
+                QCOMPARE(w->columnList->topLevelItem(2)->text(0), QString("类型"));
+                w->columnList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+                w->columnList->setCurrentItem(w->columnList->topLevelItem(2));
                 windows::setModalRunner([](QDialog* box) {
                     auto* in = qobject_cast<QInputDialog*>(box);
                     QCOMPARE(in->windowTitle(), QString("修改宽度"));
@@ -347,8 +347,8 @@ private slots:
                     in->accept();
                 });
                 w->LVDblClick();
-                QCOMPARE(w->LV->topLevelItem(2)->text(1), QString("177"));
-                w->SpeedButton1->click();
+                QCOMPARE(w->columnList->topLevelItem(2)->text(1), QString("177"));
+                w->okButton->click();
             });
             QVERIFY(chooseColumns(&grid, "reader"));
             QVERIFY(!grid.isColumnVisible("读者姓名"));
@@ -409,13 +409,13 @@ private slots:
         bool stillOpen = false;
         windows::setModalRunner([&](QDialog* d) {
             auto* w = qobject_cast<Tfmselectitem*>(d);
-            w->LV->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-            w->LV->topLevelItem(1)->setText(1, "120");
-            w->LV->topLevelItem(2)->setText(1, "12a");
+            w->columnList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            w->columnList->topLevelItem(1)->setText(1, "120");
+            w->columnList->topLevelItem(2)->setText(1, "12a");
             if (cancel) {
-                w->SpeedButton2->click();
+                w->cancelButton->click();
             } else {
-                w->SpeedButton1->click();
+                w->okButton->click();
                 stillOpen = w->isVisible();
                 QVERIFY(!w->Ok);
             }

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -51,7 +52,10 @@ private slots:
         QTest::newRow("admin") << "admin" << "52716" << "";
         QTest::newRow("password with blanks around") << "admin" << "  52716 " << "";
         QTest::newRow("name kept with its blanks") << "  馆员 " << "abc" << "";
-        QTest::newRow("name blanks not stored") << " admin" << "52716" << "密码输入错误！";
+        // Names count without the blanks around them; the name is kept as typed.
+        QTest::newRow("name with a blank before") << " admin" << "52716" << "";
+        QTest::newRow("name with a blank after") << "admin " << "52716" << "";
+        QTest::newRow("trimmed name of blanks-around operator") << "馆员" << "xyz" << "";
         QTest::newRow("other case") << "ADMIN" << "52716" << "密码输入错误！";
         QTest::newRow("password with more") << "admin" << "52716x" << "密码输入错误！";
         QTest::newRow("wrong password") << "admin" << "12345" << "密码输入错误！";
@@ -76,14 +80,14 @@ private slots:
             QCOMPARE(app::session().OperatorName, name);
             QVERIFY(!frmlogin->isVisible());
             QVERIFY(frmmain->isVisible());
-            QCOMPARE(frmmain->Label1->text(), QStringLiteral("操作员：  ") + name);
+            QCOMPARE(frmmain->operatorLabel->text(), QStringLiteral("操作员：  ") + name);
         } else {
             QCOMPARE(home.messages.texts(), QStringList{message});
             QCOMPARE(home.messages.shown.first().kind, msg::Kind::Warning);
             QVERIFY(frmlogin->isVisible());
             QVERIFY(!frmmain->isVisible());
-            QCOMPARE(frmlogin->ComboBox1->currentText(), name);  // both boxes keep their text
-            QCOMPARE(frmlogin->Edit1->text(), password);
+            QCOMPARE(frmlogin->userName->currentText(), name);  // both boxes keep their text
+            QCOMPARE(frmlogin->password->text(), password);
         }
     }
 
@@ -156,10 +160,38 @@ private slots:
         QCOMPARE(frmlogin->se->active(), shown);
         QCOMPARE(frmmain->menu("menuHelp")->menuAction()->isVisible(), shown);
         QCOMPARE(frmmain->menu("menuSkin")->menuAction()->isVisible(), shown);
-        QCOMPARE(frmmain->Panel4->isVisible(), shown);
+        QCOMPARE(frmmain->statusPanel->isVisible(), shown);
         QVERIFY(frmmain->menu("menuSysSet")->menuAction()->isVisible());
         QCOMPARE(frmmain->windowTitle(), QStringLiteral("实验中学图书馆"));
-        QVERIFY(!frmlogin->Image3->pixmap().isNull());  // the banner of its kind
+        QVERIFY(!frmlogin->banner->pixmap().isNull());  // the banner of its kind
+    }
+
+    // A banner that cannot be loaded is reported, the window names its two boxes itself
+    // (their labels are part of the picture), and the skin still comes.
+    void missingBannerIsReported() {
+        TestHome home;
+        home.installData();
+        home.setIni("SetUserInfo", "tc", 0);
+        home.setIni("skin", "s", "mdd_spring.ssk");
+        QVERIFY(QFile::remove(home.file("photo/tsgtop.jpg")));
+        home.createDm();
+        ShellWindows w(home, false);
+        QCOMPARE(home.messages.shown.size(), 1);
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Error);
+        QVERIFY(home.messages.last().contains(QDir::toNativeSeparators(home.file("photo/tsgtop.jpg"))));
+        QStringList labels;
+        for (auto* l : frmlogin->findChildren<QLabel*>())
+            if (l->isVisible() && !l->text().isEmpty()) labels << l->text();
+        QVERIFY2(labels.contains("用户名：") && labels.contains("密码："), qPrintable(labels.join('|')));
+        QVERIFY(frmlogin->se->active());
+        QVERIFY(w.login("admin", "52716"));
+
+        // With its banner the window shows no labels of its own.
+        TestHome other;
+        other.createDm();
+        ShellWindows again(other, false);
+        QVERIFY(other.messages.shown.isEmpty());
+        for (auto* l : frmlogin->findChildren<QLabel*>()) QVERIFY(!l->isVisible() || l->text() != "用户名：");
     }
 
     void cachedSettings() {
@@ -175,8 +207,8 @@ private slots:
         QCOMPARE(app::settings()->ValidPeriod, 5);
         QCOMPARE(app::settings()->ReturnMode, 2);
         QCOMPARE(app::settings()->KindColumns, QStringLiteral("书籍名称,作者信息"));
-        QCOMPARE(frmlogin->ComboBox1->count(), 0);
-        QVERIFY(frmlogin->Edit1->text().isEmpty());
+        QCOMPARE(frmlogin->userName->count(), 0);
+        QVERIFY(frmlogin->password->text().isEmpty());
     }
 
     // An older database without 种类条件 and 还书: the defaults, without a message.

@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(frmmain->topButtons().size(), 16);
         QVERIFY(frmmain->minimumSizeHint().width() <= 1024);  // all sixteen fit on a 1024-pixel screen
         QCOMPARE(frmmain->pictureButtons().size(), 12);
-        QCOMPARE(frmmain->PopupMenu1->actions().size(), 5);
+        QCOMPARE(frmmain->rankingMenu->actions().size(), 5);
         QCOMPARE(Tfrmmain::groupStatistics().value("actQikanFenlei6"), QStringLiteral("期刊刊期"));
     }
 
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(pictures, (QStringList{"书籍借阅", "书籍续借", "书籍归还", "期刊借阅", "期刊续借", "期刊归还",
                                         "新增书籍", "新增期刊", "新增读者", "书籍注销", "期刊注销", "丢失罚款"}));
         QStringList popup;
-        for (QAction* a : frmmain->PopupMenu1->actions()) popup << a->text();
+        for (QAction* a : frmmain->rankingMenu->actions()) popup << a->text();
         QCOMPARE(popup, (QStringList{"书籍借阅排行榜", "期刊借阅排行榜", "读者借阅排行榜", "读者类型借阅排行榜",
                                      "读者部门借阅排行榜"}));
         QStringList bar;
@@ -206,6 +206,7 @@ private slots:
         QFETCH(QString, entry);
         TestHome home;
         ShellWindows w(home);
+        windows::setModalRunner([](QDialog* d) { d->reject(); });  // a window the entry opens
         QSignalSpy spy(frmmain->entry(entry), &QAction::triggered);
         frmmain->topButtons()[index]->click();
         QCOMPARE(spy.count(), 1);
@@ -215,7 +216,7 @@ private slots:
         TestHome home;
         ShellWindows w(home);
         QSignalSpy spy(frmmain->entry("actReaderSortDep"), &QAction::triggered);
-        frmmain->PopupMenu1->actions().last()->trigger();
+        frmmain->rankingMenu->actions().last()->trigger();
         QCOMPARE(spy.count(), 1);
     }
 
@@ -226,7 +227,7 @@ private slots:
         windows::OpenOptions o{windows::Show::Modeless, windows::Place::Corner};
         ProbeWindow* first = windows::open<ProbeWindow>(o);
         QVERIFY(first->isVisible());
-        QCOMPARE(first->pos(), frmmain->image1Corner());
+        QCOMPARE(first->pos(), frmmain->backgroundCorner());
         QVERIFY(app::skin().holds(first));
         first->edit->setText("kept");
         first->move(5, 5);
@@ -235,7 +236,7 @@ private slots:
         ProbeWindow* second = windows::open<ProbeWindow>(o, [&](ProbeWindow*) { ++prepared; });
         QCOMPARE(second, first);
         QCOMPARE(prepared, 1);
-        QCOMPARE(second->pos(), frmmain->image1Corner());
+        QCOMPARE(second->pos(), frmmain->backgroundCorner());
         QCOMPARE(second->edit->text(), QStringLiteral("kept"));
         QVERIFY(second->isVisible());
     }
@@ -270,7 +271,7 @@ private slots:
         QVERIFY(frmlogin->se->active());
         QVERIFY(frmlogin->se->styleSheet().contains("[skin=\"on\"]"));
         QCOMPARE(frmmain->styleSheet(), frmlogin->se->styleSheet());
-        QCOMPARE(frmmain->Label1->property("skin").toString(), QStringLiteral("on"));
+        QCOMPARE(frmmain->operatorLabel->property("skin").toString(), QStringLiteral("on"));
         QVERIFY(!frmmain->topButtons()[0]->property("skin").isValid() ||
                 frmmain->topButtons()[0]->property("skin").toString().isEmpty());  // Tag 9999 keeps its look
         frmmain->entry("actSkinNone")->trigger();
@@ -291,13 +292,13 @@ private slots:
         frmmain->entry("actBackground")->trigger();
         QVERIFY(QFile::exists(home.file("photo/花园.png")));
         QCOMPARE(iniValue(home, "picturepath/pathstr"), QStringLiteral("花园.png"));
-        QCOMPARE(frmmain->Image1->pixmap().size(), QSize(40, 30));
+        QCOMPARE(frmmain->background->pixmap().size(), QSize(40, 30));
         // The next showing takes the picture from photo/.
         img.fill(Qt::red);
         QVERIFY(img.save(src));  // the original changes; the copy does not
         frmmain->hide();
         frmmain->show();
-        QCOMPARE(frmmain->Image1->pixmap().toImage().pixelColor(1, 1), QColor(Qt::darkGreen));
+        QCOMPARE(frmmain->background->pixmap().toImage().pixelColor(1, 1), QColor(Qt::darkGreen));
 
         // A file that is no picture changes nothing.
         QFile bad(elsewhere.filePath("x.jpg"));
@@ -309,6 +310,35 @@ private slots:
         QCOMPARE(iniValue(home, "picturepath/pathstr"), QStringLiteral("花园.png"));
         QVERIFY(!QFile::exists(home.file("photo/x.jpg")));
         QCOMPARE(home.messages.shown.size(), 1);
+    }
+
+    // A chosen picture named like one the program installed (the login button's) is kept
+    // under a name of its own: the program's pictures stay as installed.
+    void backgroundNeverReplacesInstalledPictures() {
+        TestHome home;
+        home.installData();
+        ShellWindows w(home);
+        QFile installed(home.file("photo/login.png"));
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        const QByteArray original = installed.readAll();
+        installed.close();
+        QTemporaryDir elsewhere;
+        for (const QString name : {"login.png", "LOGIN.png", "back.jpg"}) {
+            const QString src = elsewhere.filePath(name);
+            QImage img(40, 30, QImage::Format_RGB32);
+            img.fill(Qt::darkGreen);
+            QVERIFY(img.save(src, "PNG"));
+            frmmain->pictureChooser = [&] { return src; };
+            frmmain->entry("actBackground")->trigger();
+            const QString kept = iniValue(home, "picturepath/pathstr");
+            QVERIFY2(kept.compare(name, Qt::CaseInsensitive) != 0, qPrintable(kept));
+            QVERIFY(QFile::exists(home.file("photo/" + kept)));
+            QCOMPARE(frmmain->background->pixmap().size(), QSize(40, 30));
+        }
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QCOMPARE(installed.readAll(), original);
+        QVERIFY(!QImage(home.file("photo/back.jpg")).size().isEmpty());
+        QVERIFY(QImage(home.file("photo/back.jpg")).size() != QSize(40, 30));
     }
 
     void showOverdueAtShowing_data() {

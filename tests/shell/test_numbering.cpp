@@ -103,6 +103,13 @@ private slots:
     void missingRowIsAnError() {
         TestHome home;
         home.createDm();
+        // A rule wider than a number column is no rule: it is refused at once, never padded.
+        setRule("100000001", "", "", "1");
+        QVERIFY_THROWS_EXCEPTION(DbError, Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek());
+        QVERIFY_THROWS_EXCEPTION(DbError, Numbering(dm->ADOConnection1, Numbering::Kind::Book).take());
+        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Periodical).peek(), QString("00000001"));
+        setRule("50", "", "", "1");
+        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek(), Numbering::pad(1, 50));
         dm->ADOConnection1.exec("delete from [系统信息]");
         Numbering books(dm->ADOConnection1, Numbering::Kind::Book);
         QVERIFY_THROWS_EXCEPTION(DbError, books.peek());
@@ -137,6 +144,9 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::newRow("book width empty") << 1 << " " << "输入书籍编号宽度！" << "Edit1";
         QTest::newRow("book value empty") << 4 << "" << "输入书籍编号数值！" << "Edit4";
+        // Numbers go into columns of 50 characters: a wider rule is refused like a missing one.
+        QTest::newRow("book width 51") << 1 << "51" << "输入书籍编号宽度！" << "Edit1";
+        QTest::newRow("periodical width of nine digits") << 5 << "100000001" << "输入期刊编号宽度！" << "Edit5";
         QTest::newRow("book width 2 with A and Z") << 1 << "2" << "书籍编号宽度太小！" << "Edit1";
         // A Chinese prefix kept in the row counts two, as in the numbers made from it.
         QTest::newRow("chinese prefix counts two") << 2 << "图图图" << "书籍编号宽度太小！" << "Edit1";

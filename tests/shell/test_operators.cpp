@@ -155,7 +155,7 @@ private slots:
     void lastOperatorCannotBeDeleted() {
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec("insert into [管理员] ([用户名],[密码]) values ('b',?)", {password::hash("x")});
+        dm->ADOConnection1.exec("insert into [管理员] ([用户名],[密码],[系统设置]) values ('b',?,1)", {password::hash("x")});
         TfrmSetMan w;
         w.show();
         home.messages.answers = {false};
@@ -168,6 +168,72 @@ private slots:
         click(w, "BitBtn3");
         QVERIFY(home.messages.shown.isEmpty());
         QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 1);
+    }
+
+    // Somebody must keep the right to the settings windows: a save or delete that would leave
+    // no operator with 系统设置 is refused, and nothing changes.
+    void settingsRightKeepsAHolder() {
+        TestHome home;
+        home.createDm();
+        const QString refusal = "至少要有一个管理员拥有【系统设置】权限！";
+        dm->ADOConnection1.exec("insert into [管理员] ([用户名],[密码]) values ('clerk',?)", {password::hash("x")});
+        auto holders = [] { return dm->ADOConnection1.scalar("select count(*) from [管理员] where [系统设置]<>0").toInt(); };
+        TfrmSetMan w;
+        w.show();
+        QCOMPARE(child<QLineEdit>(w, "DBEdit1")->text(), QString("admin"));
+        // Unticking it on the only holder.
+        click(w, "BitBtn2");
+        child<QCheckBox>(w, "DBCheckBox1")->click();
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.texts(), QStringList{refusal});
+        checkState(w, true);
+        QCOMPARE(holders(), 1);
+        click(w, "BitBtn5");
+        // Deleting the only holder: refused before any question.
+        home.messages.clear();
+        click(w, "BitBtn3");
+        QCOMPARE(home.messages.texts(), QStringList{refusal});
+        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 2);
+        // Once another operator holds it, both go through.
+        w.dataSet()->locate("用户名", "clerk");
+        click(w, "BitBtn2");
+        child<QCheckBox>(w, "DBCheckBox1")->click();
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.last(), QString("保存成功！"));
+        QCOMPARE(holders(), 2);
+        w.dataSet()->locate("用户名", "admin");
+        click(w, "BitBtn3");
+        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 1);
+        // A new operator without it changes nothing for the holder.
+        click(w, "BitBtn1");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit1"), "new");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), "pw");
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.last(), QString("保存成功！"));
+    }
+
+    // A name that differs from another operator's only by blanks around it would log in as
+    // that operator: it is refused, for a new operator and for a renamed one alike.
+    void namesDifferingOnlyByBlanksRefused() {
+        TestHome home;
+        home.createDm();
+        TfrmSetMan w;
+        w.show();
+        click(w, "BitBtn1");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit1"), "admin ");
+        QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), "pw");
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.last(), QString("用户名【admin 】与管理员【admin】只差前后的空格，请换一个用户名！"));
+        checkState(w, true);
+        child<QLineEdit>(w, "DBEdit1")->setText(" lib");
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.last(), QString("保存成功！"));
+        w.dataSet()->locate("用户名", "admin");
+        click(w, "BitBtn2");
+        child<QLineEdit>(w, "DBEdit1")->setText("lib");
+        click(w, "BitBtn4");
+        QCOMPARE(home.messages.last(), QString("用户名【lib】与管理员【 lib】只差前后的空格，请换一个用户名！"));
+        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员] where [用户名]='admin'").toInt(), 1);
     }
 
     void passwordChange_data() {
@@ -184,6 +250,8 @@ private slots:
         // Blanks around a password count for nothing, as at the login.
         QTest::newRow("blanks only") << "admin" << QStringList{"52716", "  ", "  "} << "密码不能为空！" << "Edit2";
         QTest::newRow("blanks around") << "admin" << QStringList{" 52716", " n1 ", "n1"} << "密码修改成功！" << "";
+        // The operator logged in as "admin " (names count without blanks around them).
+        QTest::newRow("name typed with a blank") << "admin " << QStringList{"52716", "n1", "n1"} << "密码修改成功！" << "";
     }
     void passwordChange() {
         QFETCH(QString, name);

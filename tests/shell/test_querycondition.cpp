@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "shell/QueryCondition.h"
+#include "shell/storage/ValueLists.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -165,7 +166,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, sql);
         const ConditionBuilder b = over(tables);
-        QCOMPARE(b.valueListSql(*b.field(label)), sql);
+        QCOMPARE(query::valuelists::sql(b, *b.field(label)), sql);
     }
 
     void savedRowsRoundTrip() {

@@ -6,6 +6,10 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QGraphicsView>
+#include <QPageSize>
+#include <QPainter>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
@@ -16,6 +20,7 @@
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/yulan2Dlg.h"
 #include "shell/yulandlg.h"
 #include "support/TestHome.h"
 #include "support/ToolRun.h"
@@ -51,6 +56,16 @@ Layout labelSheet(Symbology sym) {
     l.objects = {bar, name};
     return l;
 }
+
+// One landscape page: fitted to the view's width, it is about as high as the view.
+class LandscapePage : public PrintDocument {
+public:
+    QPageLayout pageLayout() const override {
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    }
+    int pageCount() override { return 1; }
+    void drawPage(QPainter& p, int, double pxPerMm) override { p.drawText(QPointF(20 * pxPerMm, 20 * pxPerMm), "第1页"); }
+};
 
 QString write(const QString& path, const QByteArray& text) {
     QFile f(path);
@@ -229,7 +244,7 @@ private slots:
             QCOMPARE(w->findChild<QPrintPreviewWidget*>("frPreview1"), w->view());
             pages = w->pageCount();
             QStringList entries;
-            for (auto* a : w->PopupMenu1->actions())
+            for (auto* a : w->zoomMenu->actions())
                 if (!a->isSeparator()) entries << a->text();
             QCOMPARE(entries, QStringList({"200%", "150%", "100%", "75%", "50%", "25%", "10%", "一页", "双页"}));
             w->zoom("双页");
@@ -259,6 +274,31 @@ private slots:
     // "保存" as a report file that "打开" shows again without the rows it came from; "查找"
     // goes to the page of a text, marks it, goes on to the next place on a second search,
     // and says so when the report does not hold the text. Text export keeps labels side by side.
+    // A preview the window system does not maximise keeps its own size. At some heights a
+    // landscape page fitted to the width used to need the scroll bar only while the bar was
+    // hidden: the bar came and went without end and the window answered nothing else.
+    void previewSettlesAtAnySize() {
+        LandscapePage page;
+        TfrmYulan2 w;
+        w.setDocument(&page);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setWindowState(Qt::WindowNoState);
+        auto* bar = w.view()->findChild<QGraphicsView*>()->verticalScrollBar();
+        int changes = 0;
+        connect(bar, &QScrollBar::rangeChanged, &w, [&changes] { ++changes; });
+        for (const QString& fit : {QString("页宽"), QString("一页")}) {
+            if (fit == "一页") w.view()->fitInView();
+            for (int height = 360; height <= 780; height += 2) {
+                w.resize(700, height);
+                QTest::qWait(1);
+                changes = 0;
+                QTest::qWait(5);
+                QVERIFY2(changes <= 2, qPrintable(QString("%1 at 700x%2: %3 changes").arg(fit).arg(height).arg(changes)));
+            }
+        }
+    }
+
     void savedReportOpensAndFinds() {
         Layout l = labelSheet(Symbology::Code128);
         l.headerHeight = 10;

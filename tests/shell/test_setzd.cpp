@@ -143,6 +143,47 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), 1);
     }
 
+    // A save the database refuses says why (not that the value is empty), and closing the
+    // window does not drop the typed row without asking.
+    void failedSaveSaysWhyAndKeepsTheRow() {
+        TestHome home;
+        home.createDm();
+        const Connection& c = dm->ADOConnection1;
+        c.exec("create trigger [full] before insert on [馆藏地] begin select raise(abort, '磁盘已满'); end");
+        TfrmSetZd w;
+        w.show();
+        w.nodeClicked(node(w, "馆藏地"));
+        typeNewRow(w, "三楼");
+        QVERIFY(!w.SpeedButton2Click());
+        QCOMPARE(home.messages.shown.size(), 1);
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Error);
+        QVERIFY2(home.messages.last().contains("磁盘已满"), qPrintable(home.messages.last()));
+        QCOMPARE(w.dataSet()->state(), DataSet::State::Insert);
+        QCOMPARE(w.dataSet()->text("馆藏地"), QString("三楼"));
+
+        // Closing asks, with the reason; No keeps the window and the row.
+        home.messages.clear();
+        home.messages.answers = {false};
+        child<QToolButton>(w, "SpeedButton4")->click();
+        QCOMPARE(home.messages.shown.size(), 1);
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Question);
+        QVERIFY(home.messages.last().contains("磁盘已满"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.dataSet()->text("馆藏地"), QString("三楼"));
+        // Once the cause is gone the row saves.
+        c.exec("drop trigger [full]");
+        QVERIFY(w.SpeedButton2Click());
+        QCOMPARE(values("馆藏地"), QStringList{"三楼"});
+
+        // Yes leaves without the row.
+        c.exec("create trigger [full] before insert on [馆藏地] begin select raise(abort, '磁盘已满'); end");
+        typeNewRow(w, "四楼");
+        home.messages.answers = {true};
+        child<QToolButton>(w, "SpeedButton4")->click();
+        QVERIFY(!w.isVisible());
+        QCOMPARE(values("馆藏地"), QStringList{"三楼"});
+    }
+
     void bulletinBoard() {
         TestHome home;
         home.createDm();

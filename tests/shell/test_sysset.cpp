@@ -1,3 +1,6 @@
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,7 +49,8 @@ private slots:
         QTest::newRow("two") << "书籍名称,出版社名" << "书籍名称,出版社名";
         QTest::newRow("brackets and blanks") << " [书籍名称], 标准ISBN " << "书籍名称,标准ISBN";
         QTest::newRow("trailing comma") << "书籍名称,出版社名," << "";
-        QTest::newRow("not a choice") << "书籍名称,分类名称" << "";
+        QTest::newRow("any book column") << "书籍名称,分类名称" << "书籍名称,分类名称";
+        QTest::newRow("not a book column") << "书籍名称,读者姓名" << "";
         QTest::newRow("sql") << "书籍名称;delete from [管理员]" << "";
         QTest::newRow("empty") << "" << "";
     }
@@ -72,7 +76,7 @@ private slots:
         QTest::newRow("kinds") << QStringList{"Edit5=", "Edit6="} << "请选择书籍种类条件！";
         QTest::newRow("backup") << QStringList{"Edit6=", "Edit5=书籍名称,"} << "自动备份路径不能为空！";
         QTest::newRow("stray comma") << QStringList{"Edit5=书籍名称,出版社名,", "Edit1="} << "书籍种类输入错误！";
-        QTest::newRow("unknown column") << QStringList{"Edit5=书籍名称,类型"} << "书籍种类输入错误！";
+        QTest::newRow("unknown column") << QStringList{"Edit5=书籍名称,读者类型"} << "书籍种类输入错误！";
         QTest::newRow("card years") << QStringList{"Edit1=", "Edit7="} << "读者证有效期请输入0到100之间的整数！";
         QTest::newRow("class digits") << QStringList{"Edit7="} << "中图分类号获取位数请输入0到10之间的整数！";
     }
@@ -172,6 +176,63 @@ private slots:
         QCOMPARE(child<QSpinBox>(w, "Edit7")->value(), 4);
     }
 
+    // The exit backup's folder is made when the parameters are saved; one that cannot be made
+    // is refused there, not found out at the first backup.
+    void backupFolderIsMadeOrRefused() {
+        TestHome home;
+        home.createDm();
+        QFile blocker(home.file("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        TfrmsysSet w;
+        w.show();
+        child<QRadioButton>(w, "RadioButton11")->setChecked(true);
+        child<QLineEdit>(w, "Edit6")->setText(home.file("blocker/backup"));
+        child<QPushButton>(w, "BitBtn1")->click();
+        QCOMPARE(home.messages.texts(),
+                 QStringList{"自动备份路径【" + QDir::toNativeSeparators(home.file("blocker/backup")) + "】无法创建或写入，请重新选择！"});
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Warning);
+        QCOMPARE(w.focusWidget(), child(w, "Edit6"));
+        QCOMPARE(param("还书").toInt(), 1);
+        QVERIFY(!app::settings().hasIniKey("setnet", "backup"));
+
+        home.messages.clear();
+        child<QLineEdit>(w, "Edit6")->setText(home.file("new/backup"));
+        child<QPushButton>(w, "BitBtn1")->click();
+        QCOMPARE(home.messages.texts(), QStringList{"保存成功！"});
+        QVERIFY(QFileInfo(home.file("new/backup")).isDir());
+    }
+
+    // 种类条件 may name any column of 书籍资料; the check boxes still build their four.
+    void anyBookColumnMakesTitles_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("class number") << "书籍名称,中图分类" << "保存成功！" << "书籍名称,中图分类";
+        QTest::newRow("brackets") << "[书籍名称], [馆藏地]" << "保存成功！" << "书籍名称,馆藏地";
+        QTest::newRow("stray comma") << "书籍名称,出版社名," << "书籍种类输入错误！" << "书籍名称,出版社名,作者信息,标准ISBN";
+        QTest::newRow("reader column") << "书籍名称,读者姓名" << "书籍种类输入错误！" << "书籍名称,出版社名,作者信息,标准ISBN";
+        QTest::newRow("cover picture") << "书籍名称,bookimage" << "书籍种类输入错误！" << "书籍名称,出版社名,作者信息,标准ISBN";
+    }
+    void anyBookColumnMakesTitles() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        TestHome home;
+        home.createDm();
+        TfrmsysSet w;
+        w.show();
+        child<QLineEdit>(w, "Edit5")->setText(typed);
+        child<QPushButton>(w, "BitBtn1")->click();
+        QCOMPARE(home.messages.texts(), QStringList{message});
+        QCOMPARE(param("种类条件").toString(), stored);
+        if (message == "保存成功！") {
+            QCOMPARE(app::settings()->KindColumns, stored);
+            QCOMPARE(loginValues().KindColumns, stored);
+            QCOMPARE(kindcolumns::groupBy(stored), "[" + stored.split(',').join("],[") + "]");
+        }
+    }
+
     void cardReaderSwitchIsWrittenAtOnce() {
         TestHome home;
         home.createDm();
@@ -186,7 +247,7 @@ private slots:
         QVERIFY(child<QCheckBox>(w, "CheckBox5")->isChecked());
     }
 
-    // The login takes only title columns of the fixed list; anything else gives the default.
+    // The login takes only columns of 书籍资料 as title columns; anything else gives the default.
     void loginRefusesForeignTitleColumns() {
         TestHome home;
         home.createDm();

@@ -19,7 +19,7 @@ ShellWindows::ShellWindows(TestHome& home, bool doLogin) {
 ShellWindows::~ShellWindows() { destroyStartupObjects(); }
 
 bool ShellWindows::login(const QString& name, const QString& password) {
-    frmlogin->ComboBox1->setEditText(name);
-    frmlogin->Edit1->setText(password);
+    frmlogin->userName->setEditText(name);
+    frmlogin->password->setText(password);
     return frmlogin->Image1Click();
 }

@@ -32,6 +32,13 @@ TestHome::TestHome() {
     app::reset();
     for (const char* d : {"set_ini", "excel", "database", "report", "photo", "bookpic", "skin", "backup"})
         QDir(dir_.path()).mkpath(QString::fromLatin1(d));
+    // The login banners: a program folder without them is a broken installation, which the
+    // login reports.
+    const QString source = qEnvironmentVariable("LIBRARY_SOURCE_DIR");
+    if (!source.isEmpty())
+        for (const char* banner : {"tsgtop.jpg", "tsgtopoem.jpg"})
+            QFile::copy(source + QStringLiteral("/data/photo/") + QLatin1String(banner),
+                        file(QStringLiteral("photo/") + QLatin1String(banner)));
 }
 
 TestHome::~TestHome() {
@@ -53,6 +60,12 @@ void TestHome::writeIni(const QByteArray& text) {
 }
 
 void TestHome::removeIni() { QFile::remove(file(QStringLiteral("set_ini/init_ini.ini"))); }
+
+void TestHome::makeIniUnwritable() {
+    const QString ini = file(QStringLiteral("set_ini/init_ini.ini"));
+    QFile::remove(ini);
+    QDir().mkpath(ini);
+}
 
 Tdm* TestHome::createDm() {
     destroyDm();

@@ -47,6 +47,9 @@ public:
     // Writes the settings file as raw text.
     void writeIni(const QByteArray& text);
     void removeIni();
+    // Puts a folder where the settings file stands, so that no write reaches it (a read-only
+    // file does not stop a test run as root). The settings read before stay readable.
+    void makeIniUnwritable();
 
     // Creates the data module on this folder (into the global `dm`) and returns it.
     Tdm* createDm();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include "shell/AppPaths.h"
 #include "shell/Db.h"
@@ -59,15 +60,28 @@ void copyTo(const Connection& c, const QString& target, const QString& catalogue
     }
 }
 
-bool exitBackup() {
-    if (!dm) return false;
+bool makeFolder(const QString& folder) {
+    if (folder.trimmed().isEmpty() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir()) return false;
+    // A folder's permission bits say little to a run as root or on a read-only mount: try it.
+    QTemporaryFile probe(folder + QStringLiteral("/backup-XXXXXX"));
+    return probe.open();
+}
+
+bool exitBackup(QString* why) {
     try {
+        if (!dm) throw DbError(QStringLiteral("数据库没有连接"));
         const SettingValues& v = app::settings().values();
         copyTo(dm->ADOConnection1, exitFile(dm->ADOConnection1, v.Backup, QDate::currentDate()), v.ServerCatalogue);
         return true;
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        if (why) *why = e.message();
         return false;
     }
+}
+
+QString exitFailureMessage(const QString& why) {
+    return QStringLiteral("退出时备份数据库出现错误（%1），程序没有退出！\n请检查备份路径【%2】后重新选择备份退出，或选择直接退出。")
+        .arg(why, QDir::toNativeSeparators(app::settings()->Backup));
 }
 
 }  // namespace dbbackup

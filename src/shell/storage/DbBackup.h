@@ -23,10 +23,16 @@ QString sqlServerStatement(const QString& catalogue);
 // copy is complete. `catalogue` names the SQL Server catalogue. Throws DbError.
 void copyTo(const Connection& c, const QString& target, const QString& catalogue);
 
-// The backup on exit into the backup folder of the settings; false when it failed.
-bool exitBackup();
+// Makes the backup folder when it is missing; true when it exists and takes files.
+bool makeFolder(const QString& folder);
 
-// The message of a failed backup.
+// The backup on exit into the backup folder of the settings; false when it failed, with
+// the reason in `why`.
+bool exitBackup(QString* why = nullptr);
+
+// The message of a failed backup from the menu.
 QString failureMessage();
+// The message of a failed exit backup: the program stays open to try again.
+QString exitFailureMessage(const QString& why);
 
 }  // namespace dbbackup

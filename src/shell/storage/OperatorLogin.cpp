@@ -29,12 +29,10 @@ LoginResult checkLogin(const Connection& c, const QString& name, const QString& 
     for (const auto& f : flags) cols << Dialect::ident(f);
     const QString typed = password.trimmed();
     try {
-        const auto rows = c.rows(QStringLiteral("select %1 from [管理员] where [用户名]=? order by [ID]")
-                                     .arg(cols.join(QLatin1Char(','))),
-                                 {name});
+        // Names count without the blanks around them ("admin " is admin), in ID order.
+        const auto rows = c.rows(QStringLiteral("select %1 from [管理员] order by [ID]").arg(cols.join(QLatin1Char(','))));
         for (const auto& row : rows) {
-            // Exactly as typed, whatever the database's collation says.
-            if (asText(row[0]) != name || !password::verify(typed, asText(row[1]))) continue;
+            if (asText(row[0]).trimmed() != name.trimmed() || !password::verify(typed, asText(row[1]))) continue;
             r.outcome = LoginResult::Accepted;
             for (int i = 0; i < flags.size(); ++i)
                 if (row[i + 2].toInt() != 0) r.rights.grant(flags[i]);

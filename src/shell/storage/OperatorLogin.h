@@ -17,8 +17,9 @@ struct LoginResult {
 };
 
 // Checks a login as typed: an empty name is refused first ("请选择用户名！"); the name must
-// equal a 管理员.用户名 exactly and the trimmed password must match that operator's stored
-// hash ("密码输入错误！" otherwise, also for an unknown name). Of several operators with the
+// equal a 管理员.用户名 but for the blanks around either (letter case counts) and the trimmed
+// password must match that operator's stored hash ("密码输入错误！" otherwise, also for an
+// unknown name). Of several operators with the
 // same name, the first whose password matches is taken. A database error refuses the login;
 // without an open database nobody can be checked, and the refusal says so ("数据库连接错误！").
 LoginResult checkLogin(const Connection& c, const QString& name, const QString& password);

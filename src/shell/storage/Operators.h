@@ -1,8 +1,10 @@
 #pragma once
 // Operators (管理员) and their passwords, kept as salted hashes. A name may stand on several
 // rows; a password then matches when it matches any of them, and a change applies to all.
+// Names count without the blanks around them, as the login takes them: "admin " is admin.
 
 #include <QString>
+#include <QVariant>
 
 class Connection;
 
@@ -12,7 +14,7 @@ namespace operators {
 // stored as the hash of its trimmed text, so what was typed with blanks still logs in.
 QString storedPassword(const QString& typed);
 
-// True when `password` is the password of an operator named `name` (exactly as stored).
+// True when `password` is the password of an operator named `name`.
 bool verify(const Connection& c, const QString& name, const QString& password);
 
 enum class PasswordChange { Changed, WrongOldPassword, EmptyNewPassword, Mismatch };
@@ -22,5 +24,13 @@ enum class PasswordChange { Changed, WrongOldPassword, EmptyNewPassword, Mismatc
 // anything. Throws DbError.
 PasswordChange changePassword(const Connection& c, const QString& name, const QString& oldPassword,
                               const QString& newPassword, const QString& confirmation);
+
+// The name of an operator other than the row `exceptId` (invalid for a new row) that equals
+// `name` but for the blanks around either; empty when there is none. Such a name would log
+// in as that operator.
+QString nameDifferingOnlyByBlanks(const Connection& c, const QString& name, const QVariant& exceptId);
+
+// True when an operator other than the row `exceptId` holds the right flag `flag`.
+bool othersHoldRight(const Connection& c, const QString& flag, const QVariant& exceptId);
 
 }  // namespace operators

@@ -32,8 +32,11 @@ QString columnSql(const Column& c, const Dialect& d, bool forAlter) {
         s += Dialect::sqlServerType(static_cast<int>(c.kind), c.isKey());
         if (c.isAutoKey()) s += QStringLiteral(" IDENTITY(1,1) PRIMARY KEY");
         else if (c.isKey()) s += QStringLiteral(" NOT NULL PRIMARY KEY");
-        else if (c.flags & NotNull) s += QStringLiteral(" NOT NULL");
+        // A NOT NULL column comes to a table with rows only with a default.
+        else if ((c.flags & NotNull) && (!forAlter || !c.defaultValue.isEmpty())) s += QStringLiteral(" NOT NULL");
         if (!c.defaultValue.isEmpty()) s += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        // The rows already there take the default too, as they do in the embedded database.
+        if (forAlter && !c.defaultValue.isEmpty() && !c.isKey()) s += QStringLiteral(" WITH VALUES");
         return s;
     }
     s += sqliteType(c.kind);
@@ -169,6 +172,25 @@ QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion) {
     return out;
 }
 
+QString addColumnSql(const Table& t, const Column& col, const Dialect& d) {
+    if (d.isSqlServer())
+        return QStringLiteral("alter table %1 add %2").arg(Dialect::ident(t.name), columnSql(col, d, true));
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Dialect::ident(t.name), columnSql(col, d, true));
+}
+
+QString fillSql(const Table& t, const Column& col) {
+    return QStringLiteral("update %1 set %2=%3").arg(Dialect::ident(t.name), Dialect::ident(col.name), col.fill);
+}
+
+QVector<Statement> newTableRows(const QString& table, const SeedOptions& seeds) {
+    if (table.compare(QStringLiteral("联系我们"), Qt::CaseInsensitive) == 0)
+        return {{QStringLiteral("insert into [联系我们] ([联系我们],[阅读次数]) values (?,0)"), {QStringLiteral("图书馆")}}};
+    if (table.compare(QStringLiteral("userlogin"), Qt::CaseInsensitive) == 0)
+        return {{QStringLiteral("insert into [userlogin] ([username],[userpass]) values (?,?)"),
+                 {QStringLiteral("超级用户"), seeds.webUserPassword}}};
+    return {};
+}
+
 int fileVersion(const Connection& c) { return c.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
 
 namespace {
@@ -284,9 +306,14 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     for (const Table* t : m.tables) {
         c.exec(createTableSql(*t, d));
         for (const auto& s : createIndexSql(*t, d)) c.exec(s);
+        for (const auto& r : newTableRows(t->name, seeds)) c.exec(r.sql, r.params);
     }
     for (const auto& [t, col] : m.columns)
-        c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Dialect::ident(t->name), columnSql(*col, d, true)));
+        c.exec(addColumnSql(*t, *col, d));
+    // The rows already there get what the added columns say (every column first: a fill may
+    // read another column added now).
+    for (const auto& [t, col] : m.columns)
+        if (!col->fill.isEmpty()) c.exec(fillSql(*t, *col));
     for (const auto& [t, i] : m.indexes) {
         Table one;
         one.name = t->name;
@@ -305,7 +332,7 @@ void seed(const Connection& c, const SeedOptions& seeds) {
     c.exec(QStringLiteral("insert into [参数设置] ([ID],[有效期],[书籍罚款],[期刊罚款],[分页记录],[显示超期],[一对一],[种类条件],[还书]) "
                           "values (1,?,?,?,?,?,?,?,?)"),
            {3, QVariant::fromValue(Money()), QVariant::fromValue(Money()), 50, QStringLiteral("否"), 1,
-            QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"), 1});
+            defaultKindColumns(), 1});
     c.exec(QStringLiteral("insert into [系统信息] ([ID],[图书馆名称],[预约天数],[编号宽度],[前置字符],[后置字符],[编号值],"
                           "[期刊编号宽度],[期刊前置字符],[期刊后置字符],[期刊编号值],[读者编号宽度],[读者前置字符],[读者后置字符],[读者编号值]) "
                           "values (1,?,?,8,'','',1,8,'','',1,8,'','',1)"),
@@ -322,9 +349,8 @@ void seed(const Connection& c, const SeedOptions& seeds) {
                {QStringLiteral("admin"), password::hash(seeds.adminPassword)});
     }
 
-    c.exec(QStringLiteral("insert into [联系我们] ([联系我们],[阅读次数]) values (?,0)"), {QStringLiteral("图书馆")});
-    c.exec(QStringLiteral("insert into [userlogin] ([username],[userpass]) values (?,?)"),
-           {QStringLiteral("超级用户"), seeds.webUserPassword});
+    for (const auto& t : tables())
+        for (const auto& r : newTableRows(t.name, seeds)) c.exec(r.sql, r.params);
 
     static const char* const kClasses[][2] = {
         {"A", "马克思主义、列宁主义、毛泽东思想、邓小平理论"}, {"B", "哲学、宗教"}, {"C", "社会科学总论"},

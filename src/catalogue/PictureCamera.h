@@ -1,0 +1,45 @@
+#pragma once
+// The camera window as the entry windows of books, periodicals and readers use it. The camera
+// window lives in a subsystem above the book catalogue, so the book entry window reaches it
+// through this small interface: an entry window is a PictureTarget, and the camera's owner
+// registers how the camera opens for one and closes again.
+//
+//   // in the book entry window's 视频拍照 button:
+//   if (numberEdit->text().isEmpty()) { msg::info("请先输入书籍编号！"); numberEdit->setFocus(); return; }
+//   camera::openFor(this);
+//   // and when the entry window closes:
+//   camera::closeFor(this);
+
+#include <QString>
+#include <functional>
+
+// An entry window that takes a snapshot as its record's picture.
+class PictureTarget {
+public:
+    enum class Kind { Reader, Book, Periodical };
+    virtual ~PictureTarget() = default;
+
+    virtual Kind pictureKind() const = 0;
+    // The text of the window's number edit, read again at each save.
+    virtual QString pictureNumber() const = 0;
+    // Gives the number edit the focus (after the camera refused an empty number).
+    virtual void focusPictureNumber() = 0;
+    // The snapshot saved as `jpegFile` (bookpic/<number>.jpg): the window shows it in its
+    // picture box and puts it into its record as the Part of the window says.
+    virtual void takePicture(const QString& jpegFile) = 0;
+};
+
+namespace camera {
+
+using Opener = std::function<void(PictureTarget*)>;
+using Closer = std::function<void(PictureTarget*)>;
+// The camera's owner registers these once (at start-up).
+void setCamera(Opener open, Closer close);
+
+// Opens the camera window for `target` (modeless, at the screen's top-left corner, with the
+// save button of its kind). False when no camera window is registered.
+bool openFor(PictureTarget* target);
+// Closes the camera window when it is showing for `target`.
+void closeFor(PictureTarget* target);
+
+}  // namespace camera

@@ -1,0 +1,97 @@
+#include "circulation/Camera.h"
+
+#include <QCamera>
+#include <QCameraDevice>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMediaRecorder>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace {
+
+class QtCamera final : public CameraDevice {
+public:
+    QtCamera() {
+        session_.setVideoSink(&sink_);
+        connect(&sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+            if (!f.isValid()) return;
+            last_ = f.toImage();
+            emit frameArrived(last_);
+        });
+    }
+
+    bool start(QString* error) override {
+        stop();
+        const QCameraDevice device = QMediaDevices::defaultVideoInput();
+        if (device.isNull()) {
+            if (error) *error = QStringLiteral("没有找到摄像头！请检查摄像头是否已经连接。");
+            return false;
+        }
+        camera_ = std::make_unique<QCamera>(device);
+        session_.setCamera(camera_.get());
+        camera_->start();
+        if (camera_->error() != QCamera::NoError) {
+            if (error) *error = QStringLiteral("摄像头无法打开：") + camera_->errorString();
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    void stop() override {
+        if (recorder_) recorder_->stop();
+        if (!camera_) return;
+        camera_->stop();
+        session_.setCamera(nullptr);
+        camera_.reset();
+    }
+
+    bool isActive() const override { return camera_ != nullptr; }
+    QImage snapshot() const override { return last_; }
+
+    bool startRecording(const QString& file) override {
+        if (!camera_) return false;
+        if (!recorder_) {
+            recorder_ = std::make_unique<QMediaRecorder>();
+            session_.setRecorder(recorder_.get());
+        }
+        recorder_->setOutputLocation(QUrl::fromLocalFile(file));
+        recorder_->record();
+        return recorder_->error() == QMediaRecorder::NoError;
+    }
+
+    void stopRecording() override {
+        if (recorder_) recorder_->stop();
+    }
+
+private:
+    QMediaCaptureSession session_;
+    QVideoSink sink_;
+    std::unique_ptr<QCamera> camera_;
+    std::unique_ptr<QMediaRecorder> recorder_;
+    QImage last_;
+};
+
+cameradevice::Factory& factory() {
+    static cameradevice::Factory f;
+    return f;
+}
+
+}  // namespace
+
+namespace cameradevice {
+
+std::unique_ptr<CameraDevice> make() {
+    if (factory()) return factory()();
+    return std::make_unique<QtCamera>();
+}
+
+Factory setFactory(Factory f) {
+    Factory old = factory();
+    factory() = std::move(f);
+    return old;
+}
+
+}  // namespace cameradevice

@@ -1,0 +1,42 @@
+#pragma once
+// The video camera of the camera window: the first camera of the machine through Qt
+// Multimedia, behind a small interface so that tests use a fake. Started, it previews (each
+// new frame is signalled); a snapshot is the last frame.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CameraDevice : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~CameraDevice() override = default;
+
+    // Connects the camera and starts the preview; false when the machine has no camera (or it
+    // cannot be opened), with the reason in `error`.
+    virtual bool start(QString* error) = 0;
+    // Disconnects the camera; the last frame stays.
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    // The last frame the camera delivered (null before the first).
+    virtual QImage snapshot() const = 0;
+    // Records the video into `file` until stopRecording; false when it cannot.
+    virtual bool startRecording(const QString& file) = 0;
+    virtual void stopRecording() = 0;
+
+signals:
+    void frameArrived(const QImage& frame);
+};
+
+namespace cameradevice {
+
+// The camera of this run's camera window: Qt Multimedia's, or what the factory makes.
+std::unique_ptr<CameraDevice> make();
+using Factory = std::function<std::unique_ptr<CameraDevice>()>;
+// Tests install a fake here; an empty factory restores the real camera. Returns the old one.
+Factory setFactory(Factory f);
+
+}  // namespace cameradevice

@@ -1,0 +1,43 @@
+#pragma once
+// "选择读者": the reader picker of the counter and card windows. The librarian searches
+// 读者资料 by one field and chooses a row; the picker hands back the reader's number.
+//
+//   if (TfrmSelReader::pick(readerNumberEdit)) lookUpReader();  // as if typed and Enter pressed
+
+#include <QString>
+
+#include "shell/DlgKit.h"
+
+class DataSet;
+class ListGrid;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+class TfrmSelReader : public dlgkit::FormDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSelReader(QWidget* parent = nullptr);
+
+    bool Ok = false;
+    QString ReaderNumber;  // the chosen reader's 读者编号, valid when Ok
+
+    // The caller's side of the contract: places the picker just below `box` (its left edge and
+    // bottom edge on the screen), shows it modally and, when a reader was chosen, puts the
+    // number into `box`. Returns Ok.
+    static bool pick(QLineEdit* box);
+
+    QComboBox* ComboBox1;     // field
+    QComboBox* ComboBox2;     // "=", "<>", "模糊匹配"
+    QLineEdit* Edit1;         // value
+    QToolButton* SpeedButton3;  // search
+    QToolButton* SpeedButton1;  // choose
+    QToolButton* SpeedButton2;  // cancel
+    ListGrid* DBGridEh1;
+    DataSet* ADOQuery1;
+
+    void FormShow() override;
+    void SpeedButton3Click();  // search
+    void SpeedButton1Click();  // choose
+    void SpeedButton2Click();  // cancel
+};

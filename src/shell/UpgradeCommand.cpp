@@ -1,0 +1,27 @@
+#include "shell/UpgradeCommand.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+
+#include "shell/AppPaths.h"
+#include "shell/Messages.h"
+#include "shell/dmdal.h"
+#include "shell/storage/Upgrade.h"
+
+void N177Click(QWidget* parent) {
+    const schema::SeedOptions seeds = Tdm::seedOptions();
+    upgrade::Outcome o;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (dm) o = upgrade::run(dm->ADOConnection1, seeds);
+        else o.failed << QStringLiteral("数据库没有连接");
+        QApplication::restoreOverrideCursor();
+    }
+    for (const char* folder : {"bookpic/x", "bookpic/c"}) {
+        const QString path = paths::file(QString::fromLatin1(folder));
+        if (!QDir().mkpath(path)) o.failed << QStringLiteral("文件夹【%1】无法创建").arg(QDir::toNativeSeparators(path));
+    }
+    if (o.succeeded()) msg::info(QStringLiteral("升级成功！"), parent);
+    else msg::error(QStringLiteral("升级没有全部完成，以下项目没有成功：\n") + o.failed.join(QLatin1Char('\n')), parent);
+}

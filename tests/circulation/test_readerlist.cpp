@@ -1,0 +1,410 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "ReaderFixture.h"
+#include "circulation/CirculationEntries.h"
+#include "circulation/addRdTypeDlg.h"
+#include "circulation/editpiliangReaderDlg.h"
+#include "circulation/readerDlg.h"
+#include "circulation/readerTypeDlg.h"
+#include "circulation/readerfindDlg.h"
+#include "circulation/selreaderDlg.h"
+#include "shell/App.h"
+#include "shell/DataSet.h"
+#include "shell/Entries.h"
+#include "shell/GridExport.h"
+#include "shell/ListGrid.h"
+#include "shell/ListQuery.h"
+#include "shell/Settings.h"
+#include "support/FakeDevices.h"
+#include "support/ShellWindows.h"
+#include "support/TestHome.h"
+
+using fixture::count;
+using fixture::db;
+
+namespace {
+
+QString today(int days = 0) { return QDate::currentDate().addDays(days).toString("yyyy-MM-dd"); }
+
+QStringList numbers(const DataSet* ds) {
+    QStringList out;
+    for (int r = 0; r < ds->recordCount(); ++r) out << asText(ds->valueAt(r, ds->fieldIndex("读者编号")));
+    return out;
+}
+
+struct Run {
+    TestHome home;
+    FakeDevices devices;
+    std::unique_ptr<ShellWindows> shell;
+    fixture::ModalScript script;
+    Run() {
+        home.createDm();
+        circulation::registerEntries();
+        shell = std::make_unique<ShellWindows>(home);
+    }
+    // The reader list as 读者资料管理 shows it.
+    Tfrmreader* showList() {
+        script.steps << [](QDialog*) {};
+        entries::open("actReaderMan");
+        Tfrmreader* w = windows::existing<Tfrmreader>();
+        w->show();
+        return w;
+    }
+};
+
+}  // namespace
+
+class TestReaderList : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { windows::setModalRunner({}); }
+
+    // The tree, the quick search on its three fields, exact or as a part, and quotes as text.
+    void treeAndSearch_data() {
+        QTest::addColumn<int>("field");  // 1 number, 2 pinyin, 3 name
+        QTest::addColumn<bool>("fuzzy");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("number part") << 1 << true << "12" << QStringList{"112", "12", "120"};
+        QTest::newRow("number exact") << 1 << false << "12" << QStringList{"12"};
+        QTest::newRow("pinyin") << 2 << true << "zs" << QStringList{"112", "120"};
+        QTest::newRow("name exact") << 3 << false << "O'Brien--" << QStringList{"7"};
+        QTest::newRow("name with quote part") << 3 << true << "'B" << QStringList{"7"};
+        QTest::newRow("typed as is, blanks kept") << 1 << false << " 12" << QStringList{};
+    }
+    void treeAndSearch() {
+        QFETCH(int, field);
+        QFETCH(bool, fuzzy);
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        Run run;
+        db().exec("insert into [单位部门] ([单位部门]) values ('一班')");
+        fixture::addReader("12", "李四", {{"拼音", "LS"}, {"单位部门", "一班"}});
+        fixture::addReader("112", "张三", {{"拼音", "ZS"}, {"读者类型", "教师"}});
+        fixture::addReader("120", "张松", {{"拼音", "ZS"}});
+        fixture::addReader("7", "O'Brien--", {});
+        Tfrmreader* w = run.showList();
+        QCOMPARE(numbers(w->dataSet()), (QStringList{"112", "12", "120", "7"}));
+        QCOMPARE(w->TreeView1->topLevelItemCount(), 3);
+        QCOMPARE(w->TreeView1->topLevelItem(2)->text(0), app::settings()->BranchGroupLabel);
+        w->treeClick(w->TreeView1->topLevelItem(2)->child(0));
+        QCOMPARE(numbers(w->dataSet()), QStringList{"12"});
+        w->treeClick(w->TreeView1->topLevelItem(1));  // a root changes nothing
+        QCOMPARE(numbers(w->dataSet()), QStringList{"12"});
+        w->treeClick(w->TreeView1->topLevelItem(0));
+        QCOMPARE(w->dataSet()->recordCount(), 4);
+
+        QRadioButton* radios[] = {w->RadioButton1, w->RadioButton2, w->RadioButton3};
+        radios[field - 1]->setChecked(true);
+        w->CheckBox1->setChecked(fuzzy);
+        w->Edit1->setText(text);
+        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        QCOMPARE(numbers(w->dataSet()), found);
+        QVERIFY(run.home.messages.shown.isEmpty());
+        w->Edit1->setText("  ");
+        w->searchButton->click();
+        QCOMPARE(run.home.messages.texts(), QStringList{"请输入查询内容！"});
+    }
+
+    // 到期查询: limited cards whose end lies before today; 显示全部 again; the card read runs the
+    // search with the number on the card.
+    void expiredAndCardRead() {
+        Run run;
+        fixture::addReader("A", "过期", {{"无限制", "否"}, {"截止日期", today(-1)}});
+        fixture::addReader("B", "今天到期", {{"无限制", "否"}, {"截止日期", today()}});
+        fixture::addReader("C", "不限", {{"无限制", "是"}, {"截止日期", today(-30)}});
+        fixture::addReader("D", "没有日期", {{"无限制", "否"}});
+        Tfrmreader* w = run.showList();
+        w->SpeedButton2->click();
+        QCOMPARE(numbers(w->dataSet()), QStringList{"A"});
+        w->SpeedButton20->click();
+        QCOMPARE(w->dataSet()->recordCount(), 4);
+        run.devices.cardReader.cardText = "C";
+        devices::HCE300_Open(1);
+        w->CheckBox1->setChecked(false);
+        w->cardButton->click();
+        QCOMPARE(w->Edit1->text(), QString("C"));
+        QCOMPARE(numbers(w->dataSet()), QStringList{"C"});
+        run.devices.lastCardReader()->readResult = 1;
+        w->cardButton->click();
+        QCOMPARE(run.home.messages.shown.last().kind, msg::Kind::Error);
+        QCOMPARE(run.home.messages.last(), QString("初始化失败！"));
+    }
+
+    // Pages of 分页记录 rows; prints and exports cover the whole result, not the page.
+    void pagesAndWholeResult() {
+        Run run;
+        db().exec("update [参数设置] set [分页记录]=2");
+        for (const char* n : {"1", "2", "3", "4", "5"}) fixture::addReader(n, QString("读者") + n);
+        Tfrmreader* w = run.showList();
+        QCOMPARE(numbers(w->dataSet()), (QStringList{"1", "2"}));
+        QCOMPARE(w->listQuery()->pageCount(), 3);
+        QVERIFY(w->nextPage->isEnabled());
+        w->lastPage->click();
+        QCOMPARE(numbers(w->dataSet()), QStringList{"5"});
+        QCOMPARE(w->pageLabel->text(), QString("页数：3/3"));
+        const QString file = run.home.file("readers");
+        w->withWholeResult([&](ListGrid* g) { QVERIFY(gridexport::exportTo(g, gridexport::Format::Text, file, w)); });
+        QFile f(file + ".txt");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString exported = QString::fromUtf8(f.readAll());
+        for (const char* n : {"读者1", "读者3", "读者5"}) QVERIFY2(exported.contains(QString::fromUtf8(n)), n);
+    }
+
+    // Delete: open book or periodical loans refuse it; an audio-visual loan does not.
+    void deleteChecksLoans_data() {
+        QTest::addColumn<QString>("loanTable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("book loan") << "书籍借阅清单" << "此读者有书籍未归还，不能删除！";
+        QTest::newRow("periodical loan") << "期刊借阅清单" << "此读者有期刊未归还，不能删除！";
+        QTest::newRow("audio-visual loan") << "音像借阅清单" << "是否确定删除读者：《甲》？";
+        QTest::newRow("returns only") << "书籍归还清单" << "是否确定删除读者：《甲》？";
+    }
+    void deleteChecksLoans() {
+        QFETCH(QString, loanTable);
+        QFETCH(QString, message);
+        Run run;
+        fixture::addReader("A", "甲");
+        fixture::addLoanRow(loanTable, "A");
+        Tfrmreader* w = run.showList();
+        w->SpeedButton16->click();
+        QCOMPARE(run.home.messages.texts(), QStringList{message});
+        const bool asked = message.startsWith("是否");
+        QCOMPARE(count("select count(*) from [读者资料]"), asked ? 0 : 1);
+        QCOMPARE(w->dataSet()->recordCount(), asked ? 0 : 1);
+        QCOMPARE(count(QString("select count(*) from [%1]").arg(loanTable)), 1);  // the loan rows stay
+    }
+
+    // The selection menu: all marked, only the marked shown, all unmarked; the hidden 删除选中
+    // removes marked readers whatever they have on loan; the batch pinyin leaves empty names.
+    void marksAndPinyin() {
+        Run run;
+        fixture::addReader("1", "王芳");
+        fixture::addReader("2", "");
+        fixture::addReader("3", "李雷", {{"选中", 1}});
+        fixture::addLoanRow("书籍借阅清单", "3");
+        db().exec("update [读者资料] set [拼音]='keep' where [读者编号]='2'");
+        Tfrmreader* w = run.showList();
+        w->showMarked();
+        QCOMPARE(numbers(w->dataSet()), QStringList{"3"});
+        w->markAll();
+        QCOMPARE(count("select count(*) from [读者资料] where [选中]=1"), 3);
+        w->unmarkAll();
+        QCOMPARE(count("select count(*) from [读者资料] where [选中]=1"), 0);
+        w->batchPinyin();
+        QCOMPARE(fixture::text("select [拼音] from [读者资料] where [读者编号]='1'"), QString("WF"));
+        QCOMPARE(fixture::text("select [拼音] from [读者资料] where [读者编号]='2'"), QString("keep"));
+        db().exec("update [读者资料] set [选中]=1 where [读者编号]='3'");
+        run.home.messages.clear();
+        w->SpeedButton17->click();
+        QCOMPARE(run.home.messages.texts(), (QStringList{"是否确定批量删除所选中的记录？", "请再次确认是否批量删除所选中的记录？删除后将不能恢复！"}));
+        QCOMPARE(numbers(w->dataSet()), (QStringList{"1", "2"}));
+    }
+
+    // The current reader's photo and loans under the list; StatisticsMode "0" shows none and
+    // reads none.
+    void photoAndTabs() {
+        for (const QString& mode : {QString("52716"), QString("0")}) {
+            Run run;
+            app::settings().valuesForTest().StatisticsMode = mode;
+            db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[书籍价格]) values ('B1','红楼梦',2550)");
+            const QVariant book = db().scalar("select [ID] from [书籍资料]");
+            fixture::addReader("A", "甲");
+            db().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期]) values ('A',?,'2026-12-01')", {book});
+            Tfrmreader* w = run.showList();
+            QCOMPARE(w->Panel2->isVisibleTo(w), mode != "0");
+            QCOMPARE(w->ADOQuery4->isActive(), mode != "0");
+            if (mode == "0") continue;
+            QCOMPARE(w->ADOQuery4->recordCount(), 1);
+            QCOMPARE(w->ADOQuery4->text("书籍名称"), QString("红楼梦"));
+            QCOMPARE(w->DBGridEh2->footerText("书籍编号"), QString("1"));
+            QCOMPARE(w->PageControl1->tabText(3), QString("借阅期刊历史"));
+            QVERIFY(!w->DBGridEh2->isColumnVisible("读者编号"));
+            // 查看照片: nothing without a photo, the picture window with one.
+            w->showPhoto();
+            QCOMPARE(run.script.opened.size(), 1);
+            db().exec("update [读者资料] set [Image]=?", {fixture::jpeg()});
+            w->showPhoto();
+            QCOMPARE(run.script.opened.last(), QString("放大"));
+        }
+    }
+
+    // The reader query from the main window: its captions and results.
+    void queryWindowEntries() {
+        Run run;
+        fixture::addReader("A", "今天", {{"办证日期", today()}, {"无限制", "否"}, {"截止日期", today(-2)}});
+        fixture::addReader("B", "以前", {{"办证日期", today(-10)}});
+        QStringList captions;
+        QList<QStringList> rows;
+        for (int i = 0; i < 3; ++i)
+            run.script.steps << [&](QDialog* d) {
+                captions << d->windowTitle();
+                rows << numbers(static_cast<Tfrmreaderfind*>(d)->dataSet());
+            };
+        entries::open("actReaderExpired");
+        entries::open("actTodayReaders");
+        entries::open("actReaderFind");  // keeps the last result
+        QCOMPARE(captions, (QStringList{"读者借阅证到期查询", "【" + today() + "】 办证读者", "读者资料查询"}));
+        QCOMPARE(rows, (QList<QStringList>{{"A"}, {"A"}, {"A"}}));
+        auto* f = windows::existing<Tfrmreaderfind>();
+        QVERIFY(f->findChild<QPushButton*>("BitBtn6"));
+        QVERIFY(!f->findChild<QToolButton*>("SpeedButton14"));
+    }
+
+    // The reader picker: its fields and operators, Enter with nothing typed, choosing.
+    void picker_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("name contains") << "读者姓名" << "模糊匹配" << "张" << QStringList{"1", "3"};
+        QTest::newRow("other types") << "读者类型" << "<>" << "普通读者" << QStringList{"2"};
+        QTest::newRow("equal, trimmed") << "读者编号" << "=" << " 3 " << QStringList{"3"};
+        QTest::newRow("quote") << "联系地址" << "模糊匹配" << "'s" << QStringList{"2"};
+        QTest::newRow("nothing typed keeps the list") << "读者编号" << "=" << "  " << QStringList{"1", "2", "3"};
+    }
+    void picker() {
+        QFETCH(QString, field);
+        QFETCH(QString, op);
+        QFETCH(QString, value);
+        QFETCH(QStringList, found);
+        Run run;
+        fixture::addReader("3", "张三");
+        fixture::addReader("2", "李四", {{"读者类型", "教师"}, {"联系地址", "O's Street"}});
+        fixture::addReader("1", "小张");
+        QLineEdit box;
+        bool ok = false;
+        run.script.steps << [&](QDialog* d) {
+            auto* p = static_cast<TfrmSelReader*>(d);
+            QCOMPARE(p->ComboBox1->count(), 9);
+            QCOMPARE(p->ComboBox2->currentText(), QString("模糊匹配"));
+            QCOMPARE(numbers(p->ADOQuery1), (QStringList{"1", "2", "3"}));
+            p->ComboBox1->setCurrentText(field);
+            p->ComboBox2->setCurrentText(op);
+            p->Edit1->setText(value);
+            QTest::keyClick(p->Edit1, Qt::Key_Return);
+            QCOMPARE(numbers(p->ADOQuery1), found);
+            p->ADOQuery1->last();
+            p->SpeedButton1->click();
+        };
+        ok = TfrmSelReader::pick(&box);
+        QVERIFY(ok);
+        QCOMPARE(box.text(), found.last());
+        // Choosing in an empty list does nothing; cancel leaves Ok false.
+        run.script.steps << [&](QDialog* d) {
+            auto* p = static_cast<TfrmSelReader*>(d);
+            p->Edit1->setText("没有这个人");
+            p->SpeedButton3->click();
+            p->SpeedButton1->click();
+            QVERIFY(!p->Ok);
+            p->SpeedButton2->click();
+        };
+        QVERIFY(!TfrmSelReader::pick(&box));
+        QCOMPARE(box.text(), found.last());
+    }
+
+    // 读者类型设置: a new type with its presets, the name required and unique; the picker's Ok.
+    void readerTypes() {
+        Run run;
+        Tfrmreadertype* w = nullptr;
+        run.script.steps << [&](QDialog* d) {
+            w = static_cast<Tfrmreadertype*>(d);
+            QVERIFY(w->Button1->isHidden());  // maintenance, not picking
+            QCOMPARE(w->dataSet()->recordCount(), 1);
+            run.script.steps << [&](QDialog* e) {
+                auto* add = static_cast<TfrmAddRdType*>(e);
+                QCOMPARE(e->windowTitle(), QString("添加读者类型"));
+                QCOMPARE(add->DBComboBox1->currentText(), QString("否"));
+                for (QLineEdit* r : add->rules) QCOMPARE(r->text().toDouble(), 0.0);  // counts "0", rates "0.00"
+                add->BitBtn1->click();
+                QCOMPARE(run.home.messages.last(), QString("请输入读者类型名称！"));
+                add->DBEdit1->setText("普通读者");
+                emit add->DBEdit1->textEdited("普通读者");
+                add->BitBtn1->click();
+                QCOMPARE(run.home.messages.last(), QString("读者类型名称已经存在！请重新输入！"));
+                add->DBEdit1->setText("教师");
+                emit add->DBEdit1->textEdited("教师");
+                add->BitBtn1->click();
+                QVERIFY(!add->isVisible());
+            };
+            w->Button2->click();
+            run.script.steps << [&](QDialog* e) {  // a change to its own name is no clash
+                auto* add = static_cast<TfrmAddRdType*>(e);
+                QCOMPARE(e->windowTitle(), QString("修改读者类型"));
+                add->rules[0]->setText("5");
+                emit add->rules[0]->textEdited("5");
+                add->BitBtn1->click();
+                QVERIFY2(!add->isVisible(), qPrintable(run.home.messages.last()));
+            };
+            w->Button4->click();
+            w->Button6->click();
+        };
+        entries::open("actReaderType");
+        QVERIFY(!w->Ok);
+        QCOMPARE(count("select count(*) from [读者类型] where [类型名称]='教师' and [书籍借出册数]=5 and [杂志借出天数]=0 and [无限制]='否'"), 1);
+        run.script.steps << [&](QDialog* d) {
+            auto* t = static_cast<Tfrmreadertype*>(d);
+            t->dataSet()->locate("类型名称", "教师");
+            run.home.messages.answers = {false};
+            t->Button5->click();
+            QCOMPARE(run.home.messages.last(), QString("是否确定删除当前读者类型？"));
+            QCOMPARE(t->dataSet()->recordCount(), 2);
+            t->Button5->click();
+            QCOMPARE(t->dataSet()->recordCount(), 1);
+        };
+        entries::open("actReaderType");
+    }
+
+    // 批量修改读者资料: the refusals in order, the "空" choices, deletions that need a choice.
+    void batchWindow() {
+        Run run;
+        db().exec("insert into [单位部门] ([单位部门]) values ('一班'),('二班')");
+        db().exec("insert into [读者类型] ([类型名称]) values ('教师')");
+        fixture::addReader("1", "甲", {{"单位部门", "一班"}});
+        fixture::addReader("2", "乙", {{"单位部门", ""}});
+        fixture::addReader("3", "丙", {{"读者类型", ""}});
+        TfrmEditpiliangReader w;
+        w.show();
+        QCOMPARE(w.CheckBox2->text(), QString("修改学生班级 原学生班级"));
+        QCOMPARE(w.ComboBox3->itemText(w.ComboBox3->count() - 1), QString("空"));
+        QCOMPARE(w.ComboBox5->currentIndex(), -1);
+        w.BitBtn1->click();
+        QCOMPARE(run.home.messages.last(), QString("请选择要修改的字段！"));
+        // Type and department ticked, the type unchanged: nothing else is considered.
+        w.CheckBox1->setChecked(true);
+        w.CheckBox2->setChecked(true);
+        w.BitBtn1->click();
+        QCOMPARE(run.home.messages.last(), QString("新类型和旧类型一样！"));
+        w.CheckBox1->setChecked(false);
+        w.ComboBox3->setCurrentText("空");
+        w.ComboBox4->setCurrentText("二班");
+        run.home.messages.clear();
+        w.BitBtn1->click();
+        QCOMPARE(run.home.messages.texts(), (QStringList{"是否确定批量修改学生班级？", "修改成功！"}));
+        QCOMPARE(count("select count(*) from [读者资料] where [单位部门]='二班'"), 2);
+        // Deleting with a box ticked and nothing chosen deletes nobody (not the readers without
+        // a type).
+        w.CheckBox3->setChecked(true);
+        w.BitBtn3->click();
+        QCOMPARE(run.home.messages.last(), QString("请选择要删除的读者类型！"));
+        QCOMPARE(count("select count(*) from [读者资料]"), 3);
+        w.ComboBox5->setCurrentText("普通读者");
+        w.BitBtn3->click();
+        QCOMPARE(run.home.messages.last(), QString("读者类型删除成功！"));
+        QCOMPARE(count("select count(*) from [读者资料]"), 1);
+        QCOMPARE(count("select count(*) from [读者类型]"), 2);  // the types stay
+    }
+};
+
+QTEST_MAIN(TestReaderList)
+#include "test_readerlist.moc"

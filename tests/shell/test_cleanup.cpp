@@ -1,0 +1,265 @@
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "shell/App.h"
+#include "shell/Session.h"
+#include "shell/Windows.h"
+#include "shell/clearAllDlg.h"
+#include "shell/clearDlg.h"
+#include "shell/dmdal.h"
+#include "shell/storage/CleanUp.h"
+#include "support/FindChild.h"
+#include "support/TestHome.h"
+#include "support/WhileOpen.h"
+
+namespace {
+
+const QStringList kTables = {"书籍资料", "书籍借阅清单", "书籍归还清单", "期刊资料", "期刊借阅清单", "期刊归还清单", "读者资料"};
+
+}  // namespace
+
+// 旧数据清理 and 高级操作.
+class TestCleanUp : public QObject {
+    Q_OBJECT
+private:
+    TestHome* home = nullptr;
+    const Connection& c() { return dm->ADOConnection1; }
+
+    // The rows of each table of kTables.
+    QList<int> counts() {
+        QList<int> out;
+        for (const auto& t : kTables) out << c().scalar(QString("select count(*) from [%1]").arg(t)).toInt();
+        return out;
+    }
+    // "reader day" of the rows left in a return table.
+    QStringList returnsLeft(const QString& table) {
+        QStringList out;
+        for (const auto& r : c().rows(QString("select 读者索引, 归还日期 from [%1] order by 序号").arg(table)))
+            out << asText(r[0]) + " " + asText(r[1]).mid(5);
+        return out;
+    }
+    // Books 1 and 2 with a loan each, a loan of a book that is gone, returns; an issue with a
+    // loan and a loan of an issue that is gone; two readers.
+    void library() {
+        for (const char* no : {"B1", "B2"}) c().exec("insert into [书籍资料] ([书籍编号]) values (?)", {QString(no)});
+        for (int book : {1, 2, 99}) c().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',?)", {book});
+        c().exec("insert into [书籍归还清单] ([读者索引],[书籍索引]) values ('R1',1)");
+        c().exec("insert into [期刊资料] ([期刊编号]) values ('Q1')");
+        for (int issue : {1, 77}) c().exec("insert into [期刊借阅清单] ([读者索引],[期刊索引]) values ('R2',?)", {issue});
+        c().exec("insert into [期刊归还清单] ([读者索引],[期刊索引]) values ('R2',1)");
+        for (const char* no : {"R1", "R2"}) c().exec("insert into [读者资料] ([读者编号]) values (?)", {QString(no)});
+    }
+
+private slots:
+    void init() {
+        home = new TestHome;
+        home->createDm();
+        app::session().logIn("admin", Rights::all());
+    }
+    void cleanup() {
+        windows::setModalRunner({});
+        windows::destroyAll();
+        delete home;
+        home = nullptr;
+    }
+
+    // Return records from 03-02 to 03-31, both days included, of every reader or of one;
+    // a question answered No keeps its table; "操作完成！" closes the window in every case.
+    void oldReturns_data() {
+        QTest::addColumn<bool>("books");
+        QTest::addColumn<bool>("periodicals");
+        QTest::addColumn<QString>("reader");  // null: the box unticked
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("booksLeft");
+        QTest::addColumn<QStringList>("periodicalsLeft");
+        const QStringList all = {"R1 03-01", "R1 03-02", "R2 03-15", "R1 03-31", "R2 04-01"};
+        const QStringList outside = {"R1 03-01", "R2 04-01"};
+        const QStringList done = {"操作完成！"};
+        const QString askBooks = "是否确定清理书籍归还记录？", askPeriodicals = "是否确定清理期刊归还记录？";
+        QTest::newRow("both, every reader") << true << true << QString() << QList<bool>{} << QStringList{askBooks, askPeriodicals, "操作完成！"}
+                                            << outside << outside;
+        QTest::newRow("books of one reader") << true << false << " R1 " << QList<bool>{} << QStringList{askBooks, "操作完成！"}
+                                             << QStringList{"R1 03-01", "R2 03-15", "R2 04-01"} << all;
+        QTest::newRow("books declined") << true << true << QString() << QList<bool>{false, true}
+                                        << QStringList{askBooks, askPeriodicals, "操作完成！"} << all << outside;
+        QTest::newRow("nothing ticked") << false << false << QString() << QList<bool>{} << done << all << all;
+        QTest::newRow("reader missing") << true << true << "  " << QList<bool>{} << QStringList{"请输入要清理的读者编号！"} << all << all;
+    }
+    void oldReturns() {
+        QFETCH(bool, books);
+        QFETCH(bool, periodicals);
+        QFETCH(QString, reader);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, booksLeft);
+        QFETCH(QStringList, periodicalsLeft);
+        for (const auto& [table, item] : {std::pair{"书籍归还清单", "书籍索引"}, {"期刊归还清单", "期刊索引"}})
+            for (const auto& [who, day] : {std::pair{"R1", "03-01"}, {"R1", "03-02"}, {"R2", "03-15"}, {"R1", "03-31"}, {"R2", "04-01"}})
+                c().exec(QString("insert into [%1] ([读者索引],[%2],[归还日期]) values (?,1,?)").arg(table, item),
+                         {QString(who), QString("2026-") + day});
+        home->messages.answers = answers;
+        int result = -1;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* w = qobject_cast<TfrmClear*>(d);
+            QVERIFY(!w->readerNumber->isEnabled());
+            w->DateTimePicker1->setDate(QDate(2026, 3, 2));
+            w->DateTimePicker2->setDate(QDate(2026, 3, 31));
+            w->CheckBox1->setChecked(books);
+            w->CheckBox2->setChecked(periodicals);
+            if (!reader.isNull()) {
+                w->CheckBox3->click();
+                QVERIFY(w->readerNumber->isEnabled());
+                w->readerNumber->setText(reader);
+            }
+            child<QPushButton>(*w, "BitBtn1")->click();
+            result = w->result();
+            if (w->isVisible()) QCOMPARE(w->focusWidget(), w->readerNumber);
+        });
+        windows::open<TfrmClear>();
+        QCOMPARE(home->messages.texts(), messages);
+        QCOMPARE(result, messages.last() == "操作完成！" ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(returnsLeft("书籍归还清单"), booksLeft);
+        QCOMPARE(returnsLeft("期刊归还清单"), periodicalsLeft);
+    }
+
+    // Each delete button asks, empties its tables and says "删除成功！"; No changes nothing.
+    void purges_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QList<int>>("left");  // rows of kTables afterwards
+        QTest::newRow("books") << 1 << "是否确定删除所有图书数据和图书借阅记录？请谨慎操作，确定删除请点【是】，取消点【否】？"
+                               << QList<int>{0, 0, 0, 1, 2, 1, 2};
+        QTest::newRow("periodicals") << 2 << "是否确定删除所有期刊数据和期刊借阅记录？请谨慎操作，确定删除请点【是】，取消点【否】？"
+                                     << QList<int>{2, 3, 1, 0, 0, 0, 2};
+        QTest::newRow("readers") << 3 << "是否确定删除所有读者资料和读者借阅记录？请谨慎操作，确定删除请点【是】，取消点【否】？"
+                                 << QList<int>{2, 0, 0, 1, 0, 0, 0};
+        QTest::newRow("book loans") << 4 << "是否确定删除所有图书借阅记录？请谨慎操作，确定删除请点【是】，取消点【否】？"
+                                    << QList<int>{2, 0, 0, 1, 2, 1, 2};
+        QTest::newRow("periodical loans") << 5 << "是否确定删除所有期刊借阅记录？请谨慎操作，确定删除请点【是】，取消点【否】？"
+                                          << QList<int>{2, 3, 1, 1, 0, 0, 2};
+        QTest::newRow("orphan book loans") << 6 << "是否确定删除所有异常图书借阅记录？请谨慎操作，确定删除请点【是】，取消点【否】？"
+                                           << QList<int>{2, 2, 1, 1, 2, 1, 2};
+        QTest::newRow("orphan periodical loans") << 7 << "是否确定删除所有异常期刊借阅记录？请谨慎操作，确定删除请点【是】，取消点【否】？"
+                                                 << QList<int>{2, 3, 1, 1, 1, 1, 2};
+    }
+    void purges() {
+        QFETCH(int, button);
+        QFETCH(QString, question);
+        QFETCH(QList<int>, left);
+        library();
+        const QList<int> before = counts();
+        whileOpen<TfrmClearAll>([&](TfrmClearAll* w) {
+            QPushButton* b = child<QPushButton>(*w, QString("BitBtn%1").arg(button));
+            home->messages.answers = {false};
+            b->click();
+            QCOMPARE(home->messages.texts(), QStringList{question});
+            QCOMPARE(counts(), before);
+            home->messages.clear();
+            b->click();
+            QCOMPARE(home->messages.texts(), (QStringList{question, "删除成功！"}));
+        });
+        QCOMPARE(counts(), left);
+    }
+
+    // A delete that fails half-way leaves every table as it was and says why.
+    void failedPurgeChangesNothing() {
+        library();
+        c().exec("create trigger keep before delete on [书籍归还清单] begin select raise(abort, '归还记录不能删除'); end");
+        const QList<int> before = counts();
+        whileOpen<TfrmClearAll>([&](TfrmClearAll* w) { child<QPushButton>(*w, "BitBtn1")->click(); });
+        QCOMPARE(counts(), before);
+        QCOMPARE(home->messages.shown.last().kind, msg::Kind::Error);
+        QVERIFY(home->messages.last().contains("归还记录不能删除"));
+    }
+
+    // Book numbers compare as text: 1 to 3 takes 10, 199 and 2999 too; their loans stay.
+    void rangeDelete() {
+        for (const char* no : {"1", "2", "3", "10", "199", "2999", "4"})
+            c().exec("insert into [书籍资料] ([书籍编号]) values (?)", {QString(no)});
+        c().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',4)");
+        whileOpen<TfrmClearAll>([&](TfrmClearAll* w) {
+            w->rangeFrom->setText(" 1 ");
+            child<QPushButton>(*w, "BitBtn9")->click();
+            QCOMPARE(home->messages.texts(), QStringList{"请输入书籍编号范围！"});
+            QCOMPARE(w->focusWidget(), w->rangeTo);
+            home->messages.clear();
+            w->rangeTo->setText("3");
+            child<QPushButton>(*w, "BitBtn9")->click();
+        });
+        QCOMPARE(home->messages.texts(),
+                 (QStringList{"是否确定删除编号范围从【 1 】到【3】之间的图书资料？删除之后不能恢复，请谨慎操作！", "删除成功！"}));
+        QCOMPARE(c().rows("select 书籍编号 from [书籍资料]"), (QVector<Row>{{"4"}}));
+        QCOMPARE(c().scalar("select count(*) from [书籍借阅清单]").toInt(), 1);
+    }
+
+    // 执行SQL: the right 系统设置 and the password typed again, one statement only.
+    void typedStatement_data() {
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QString>("password");  // null: the password box is cancelled
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("libraryName");
+        const QString ask = "是否确定执行SQL语句操作？请谨慎操作，确定请点【是】，取消点【否】？";
+        const QString update = "update [系统信息] set [图书馆名称]='新馆'";
+        QTest::newRow("runs") << true << " 52716 " << update << QStringList{ask, "操作成功！"} << "新馆";
+        QTest::newRow("no right") << false << "52716" << update << QStringList{"执行SQL语句需要【系统设置】权限！"} << "图书馆";
+        QTest::newRow("wrong password") << true << "12345" << update << QStringList{ask, "密码输入错误！"} << "图书馆";
+        QTest::newRow("cancelled") << true << QString() << update << QStringList{ask} << "图书馆";
+        QTest::newRow("two statements") << true << "52716" << update + "; delete from [书籍资料]" << QStringList{ask, "语句错误！"}
+                                        << "图书馆";
+        QTest::newRow("bad statement") << true << "52716" << "update [无此表] set a=1" << QStringList{ask, "语句错误！"} << "图书馆";
+    }
+    void typedStatement() {
+        QFETCH(bool, right);
+        QFETCH(QString, password);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, libraryName);
+        Rights rights;
+        if (right) rights.grant("系统设置");
+        rights.grant("书籍管理");
+        app::session().logIn("admin", rights);
+        whileOpen<TfrmClearAll>([&](TfrmClearAll* w) {
+            w->memo1->setPlainText(sql);
+            windows::setModalRunner([&](QDialog* d) {
+                auto* box = qobject_cast<QInputDialog*>(d);
+                QCOMPARE(box->textEchoMode(), QLineEdit::Password);
+                if (password.isNull()) return box->reject();
+                box->setTextValue(password);
+                box->accept();
+            });
+            child<QPushButton>(*w, "BitBtn8")->click();
+        });
+        QCOMPARE(home->messages.texts(), messages);
+        if (messages.last() == "语句错误！") QCOMPARE(home->messages.shown.last().caption, QString("提示"));
+        QCOMPARE(c().scalar("select 图书馆名称 from [系统信息]").toString(), libraryName);
+    }
+
+    void singleStatement_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("single");
+        QTest::newRow("plain") << "delete from [书籍资料]" << true;
+        QTest::newRow("ended") << "delete from [书籍资料]; -- done\n" << true;
+        QTest::newRow("two") << "delete from a; delete from b" << false;
+        QTest::newRow("quoted ;") << "update t set a='x;y', b=\"c;d\", [e;f]=1" << true;
+        QTest::newRow("doubled quote") << "update t set a='it''s; fine'" << true;
+        QTest::newRow("after doubled quote") << "update t set a='it''s'; drop table t" << false;
+        QTest::newRow("comment ;") << "select 1 /* a; b */ -- c; d" << true;
+        QTest::newRow("open quote") << "select 'abc" << false;
+        QTest::newRow("empty") << " ;  -- nothing" << false;
+    }
+    void singleStatement() {
+        QFETCH(QString, sql);
+        QFETCH(bool, single);
+        QCOMPARE(cleanup::isSingleStatement(sql), single);
+    }
+};
+
+QTEST_MAIN(TestCleanUp)
+#include "test_cleanup.moc"
