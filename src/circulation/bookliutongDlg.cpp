@@ -19,6 +19,7 @@
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
 #include "shell/Settings.h"
+#include "shell/StatWindows.h"
 #include "shell/dmdal.h"
 #include "shell/yulandlg.h"
 
@@ -43,22 +44,8 @@ TfrmbookLiutong::TfrmbookLiutong(QWidget* parent) : FormDialog(parent) {
     resize(920, 640);
     ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
 
-    allTime = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("统计所有时间段"));
-    byPeriod = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("按时段统计"));
-    allTime->setChecked(true);
-    fromDate = ui::named<QDateEdit>(this, "DateTimePicker1");
-    toDate = ui::named<QDateEdit>(this, "DateTimePicker2");
-    for (QDateEdit* e : {fromDate, toDate}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
     auto* top = new QHBoxLayout;
-    top->addWidget(allTime);
-    top->addSpacing(12);
-    top->addWidget(byPeriod);
-    top->addWidget(fromDate);
-    top->addWidget(new QLabel(QStringLiteral("到"), this));
-    top->addWidget(toDate);
+    days_ = new stats::PeriodChoice(this, QStringLiteral("统计所有时间段"), QStringLiteral("按时段统计"), top);
     top->addStretch();
     auto* hidden = dlgkit::button("BitBtn5", QStringLiteral("分类统计"), this, &TfrmbookLiutong::BitBtn5Click);
     hidden->setParent(this);
@@ -96,6 +83,7 @@ TfrmbookLiutong::TfrmbookLiutong(QWidget* parent) : FormDialog(parent) {
                            QStringLiteral("借阅人数"), QStringLiteral("流通率"), QStringLiteral("借阅率"), QStringLiteral("占总流通率")});
     for (const char* rate : {"流通率", "借阅率", "占总流通率"})
         DBGridEh1->setNumberFormat(QString::fromUtf8(rate), 2, {}, QStringLiteral("%"));
+    DBGridEh1->setFieldWidth(QStringLiteral("书籍类型"), 260);
     DBGridEh1->setFooterText(QStringLiteral("书籍类型"), QStringLiteral("合计"));
     for (const char* sum : {"总册数", "流通次数", "流通册数"}) DBGridEh1->setFooterSum(QString::fromUtf8(sum));
 
@@ -105,15 +93,11 @@ TfrmbookLiutong::TfrmbookLiutong(QWidget* parent) : FormDialog(parent) {
     main->addWidget(DBGridEh1, 1);
 }
 
-void TfrmbookLiutong::FormShow() {
-    fromDate->setDate(QDate::currentDate());
-    toDate->setDate(QDate::currentDate());
-}
+TfrmbookLiutong::~TfrmbookLiutong() { delete days_; }
 
-std::optional<DateRange> TfrmbookLiutong::period() const {
-    if (!byPeriod->isChecked()) return std::nullopt;
-    return DateRange{fromDate->date(), toDate->date()};
-}
+void TfrmbookLiutong::FormShow() { days_->setToday(); }
+
+std::optional<DateRange> TfrmbookLiutong::period() const { return days_->period(); }
 
 void TfrmbookLiutong::BitBtn1Click() {
     try {

@@ -10,14 +10,16 @@
 
 class DataSet;
 class ListGrid;
-class QDateEdit;
 class QLineEdit;
-class QRadioButton;
+namespace stats {
+class PeriodChoice;
+}
 
 class TfrmbookLiutong : public dlgkit::FormDialog {
     Q_OBJECT
 public:
     explicit TfrmbookLiutong(QWidget* parent = nullptr);
+    ~TfrmbookLiutong() override;
 
     void FormShow() override;
     void BitBtn1Click();  // 开始统计
@@ -33,10 +35,7 @@ private:
     void showTotals();
 
     DataSet* ds_;
-    QRadioButton* allTime;   // RadioButton1
-    QRadioButton* byPeriod;  // RadioButton2
-    QDateEdit* fromDate;     // DateTimePicker1
-    QDateEdit* toDate;       // DateTimePicker2
+    stats::PeriodChoice* days_;
     // Edit1 总流通次数, Edit2 总流通册数, Edit3 总借阅人数, Edit4 图书流通率, Edit5 读者借阅率,
     // Edit6 读者到馆率, Edit7 图书总册数, Edit8 读者总人数
     QLineEdit* Edit[9] = {};

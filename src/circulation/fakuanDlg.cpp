@@ -70,6 +70,9 @@ TfrmFaKuan::TfrmFaKuan(QWidget* parent) : FormDialog(parent) {
 
 void TfrmFaKuan::FormShow() {
     for (int i = 1; i <= 8; ++i) Edit[i]->setText(QStringLiteral("0"));
+    // The pies of an earlier count would not match the zeros.
+    Chart1->clear();
+    Chart2->clear();
     fromDate->setDate(QDate::currentDate());
     toDate->setDate(QDate::currentDate());
 }
@@ -93,8 +96,9 @@ void TfrmFaKuan::BitBtn1Click() {
 }
 
 void TfrmFaKuan::BitBtn2Click() {
-    const QImage rents = Chart2->picture();
-    const QImage fines = Chart1->picture();
+    const QSize box(352, 320);  // the report's 88 × 80 mm boxes, 4 pixels a millimetre
+    const QImage rents = Chart2->picture(box);
+    const QImage fines = Chart1->picture(box);
     const QString day = QStringLiteral("yyyy-MM-dd");
     previewReportFile(QStringLiteral("fakuan"), nullptr, [&](report::Report& r) {
         r.setText(QStringLiteral("Memo1"), fromDate->date().toString(day));

@@ -46,6 +46,12 @@ QString Dialect::ident(const QString& name) {
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+QString Dialect::identList(const QStringList& names, const QString& prefix) {
+    QStringList out;
+    for (const QString& n : names) out << prefix + ident(n);
+    return out.join(QLatin1Char(','));
+}
+
 QString Dialect::sqlServerType(int kind, bool key) {
     using schema::Kind;
     switch (static_cast<Kind>(kind)) {

@@ -46,6 +46,8 @@ public:
     // A table or column name in square brackets. The caller must have checked the name
     // against the schema; a name carrying "]" is refused with an empty result.
     static QString ident(const QString& name);
+    // Checked names joined with ",", each after `prefix` ("b.[书籍名称],b.[出版社名]").
+    static QString identList(const QStringList& names, const QString& prefix = {});
 
     // Type names for a CREATE TABLE on SQL Server.
     static QString sqlServerType(int kind, bool key);

@@ -5,6 +5,10 @@
 #include <QBarSet>
 #include <QChart>
 #include <QPainter>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedBarSeries>
@@ -147,7 +151,9 @@ void StatChart::showPie(const QString& title, const QVector<Slice>& slices) {
     QVector<double> v;
     for (int i = 0; i < slices.size(); ++i) {
         const Slice& s = slices[i];
-        auto* slice = pie->append(s.name + QStringLiteral("：") + s.valueText, std::max(0.0, s.value));
+        // The value beside the slice, the name in the legend below: long names beside a
+        // slice would be cut at the chart's edge.
+        auto* slice = pie->append(s.valueText, std::max(0.0, s.value));
         const QColor c = palette()[i % palette().size()];
         slice->setColor(c);
         slice->setBorderColor(Qt::white);
@@ -159,15 +165,28 @@ void StatChart::showPie(const QString& title, const QVector<Slice>& slices) {
     }
     values_ << v;
     chart()->addSeries(pie);
+    chart()->legend()->setAlignment(Qt::AlignBottom);
+    chart()->legend()->show();
+    const QList<QLegendMarker*> markers = chart()->legend()->markers(pie);
+    for (int i = 0; i < markers.size() && i < slices.size(); ++i)
+        markers[i]->setLabel(slices[i].name);
 }
 
-QImage StatChart::picture(double scale) {
-    const QSize shown = viewport()->size().isEmpty() ? QSize(640, 360) : viewport()->size();
-    QImage img(shown * scale, QImage::Format_ARGB32);
+QImage StatChart::picture(const QSize& size) {
+    QImage img(size, QImage::Format_ARGB32);
     img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    render(&p, QRectF(img.rect()), viewport()->rect());
+    // The chart is laid out again at the picture's size, so that the printed chart has the
+    // shape of its box on the page, then given back its size on the screen.
+    const QSizeF shown = chart()->size();
+    chart()->resize(QSizeF(size));
+    if (chart()->layout()) chart()->layout()->activate();
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        scene()->render(&p, QRectF(img.rect()), chart()->geometry());
+    }
+    chart()->resize(shown);
+    if (chart()->layout()) chart()->layout()->activate();
     return img;
 }

@@ -39,7 +39,8 @@ public:
     void showGroups(const QStringList& labels, const QVector<Bars>& series);
     // One bar per label, each in a colour of its own.
     void showRanking(const QStringList& labels, const QVector<double>& values);
-    // One slice per entry, named and with its value beside it; `title` above the pie.
+    // One slice per entry with its value beside it and its name in the legend below; `title`
+    // above the pie.
     void showPie(const QString& title, const QVector<Slice>& slices);
 
     // What the chart shows: the labels (bars or slices) and the values of series `s`.
@@ -51,8 +52,8 @@ public:
     // True when the rows were more than the chart draws.
     bool isCut() const { return cut_; }
 
-    // The chart as it is shown, drawn `scale` times larger for the printed page.
-    QImage picture(double scale = 2.0);
+    // The chart drawn into a picture of `size` pixels (the shape of its box on the printed page).
+    QImage picture(const QSize& size);
 
     // Colours of the ranking bars, one after another.
     static const QVector<QColor>& palette();

@@ -39,6 +39,34 @@ QString labelOf(const QVariant& v) {
     return t.trimmed().isEmpty() ? QStringLiteral("无") : t;
 }
 
+PeriodChoice::PeriodChoice(QWidget* owner, const QString& allText, const QString& periodText, QHBoxLayout* row) {
+    allTime = ui::named<QRadioButton>(owner, "RadioButton1", allText);
+    byPeriod = ui::named<QRadioButton>(owner, "RadioButton2", periodText);
+    allTime->setChecked(true);
+    fromDate = ui::named<QDateEdit>(owner, "DateTimePicker1");
+    toDate = ui::named<QDateEdit>(owner, "DateTimePicker2");
+    for (QDateEdit* e : {fromDate, toDate}) {
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    row->addWidget(allTime);
+    row->addSpacing(12);
+    row->addWidget(byPeriod);
+    row->addWidget(fromDate);
+    row->addWidget(new QLabel(QStringLiteral("到"), owner));
+    row->addWidget(toDate);
+}
+
+std::optional<DateRange> PeriodChoice::period() const {
+    if (!byPeriod->isChecked()) return std::nullopt;
+    return DateRange{fromDate->date(), toDate->date()};
+}
+
+void PeriodChoice::setToday() {
+    fromDate->setDate(QDate::currentDate());
+    toDate->setDate(QDate::currentDate());
+}
+
 }  // namespace stats
 
 namespace {
@@ -72,25 +100,11 @@ RankingDlg::RankingDlg(const Design& d, QWidget* parent) : FormDialog(parent), d
     resize(900, 640);
     ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
 
-    allTime = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("统计所有时间段借阅排名"));
-    byPeriod = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("按时段统计借阅排名"));
-    allTime->setChecked(true);
-    fromDate = ui::named<QDateEdit>(this, "DateTimePicker1");
-    toDate = ui::named<QDateEdit>(this, "DateTimePicker2");
-    for (QDateEdit* e : {fromDate, toDate}) {
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    auto* top = new QHBoxLayout;
+    days_ = new stats::PeriodChoice(this, QStringLiteral("统计所有时间段借阅排名"), QStringLiteral("按时段统计借阅排名"), top);
     topBox = ui::named<QLineEdit>(this, "Edit1", QStringLiteral("5"));
     topBox->setMaximumWidth(60);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(allTime);
-    top->addSpacing(12);
-    top->addWidget(byPeriod);
-    top->addWidget(fromDate);
-    top->addWidget(new QLabel(QStringLiteral("到"), this));
-    top->addWidget(toDate);
     top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("统计前"), this));
     top->addWidget(topBox);
@@ -118,10 +132,9 @@ RankingDlg::RankingDlg(const Design& d, QWidget* parent) : FormDialog(parent), d
     main->addWidget(gridOverChart(DBGridEh1, Chart1), 1);
 }
 
-void RankingDlg::FormShow() {
-    fromDate->setDate(QDate::currentDate());
-    toDate->setDate(QDate::currentDate());
-}
+RankingDlg::~RankingDlg() { delete days_; }
+
+void RankingDlg::FormShow() { days_->setToday(); }
 
 void RankingDlg::BitBtn1Click() {
     const std::optional<int> n = stats::topCount(topBox->text());
@@ -130,10 +143,8 @@ void RankingDlg::BitBtn1Click() {
         topBox->setFocus();
         return;
     }
-    std::optional<DateRange> period;
-    if (byPeriod->isChecked()) period = DateRange{fromDate->date(), toDate->date()};
     try {
-        openRanking(*ds_, period, *n);
+        openRanking(*ds_, days_->period(), *n);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -157,7 +168,7 @@ void RankingDlg::fillChart() {
 void RankingDlg::BitBtn2Click() { printGrid(DBGridEh1, design_.caption, this); }
 
 void RankingDlg::BitBtn3Click() {
-    const QImage picture = Chart1->picture();
+    const QImage picture = Chart1->picture(QSize(720, 560));  // the report's 180 × 140 mm box, 4 pixels a millimetre
     previewReportFile(QStringLiteral("ranking"), nullptr, [&](report::Report& r) {
         r.setText(QStringLiteral("Title"), design_.caption);
         r.setImage(QStringLiteral("Chart1"), picture);

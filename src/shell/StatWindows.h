@@ -22,6 +22,7 @@
 class DataSet;
 class ListGrid;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -36,6 +37,23 @@ std::optional<int> topCount(const QString& typed);
 QString badTopCountMessage();
 // The text a chart shows for a group or row whose label is NULL or empty.
 QString labelOf(const QVariant& v);
+
+// The choice between all time (RadioButton1, checked at first) and a period of days
+// (RadioButton2 with DateTimePicker1 "到" DateTimePicker2), put into `row`.
+class PeriodChoice {
+public:
+    PeriodChoice(QWidget* owner, const QString& allText, const QString& periodText, QHBoxLayout* row);
+    // Nothing for all time.
+    std::optional<DateRange> period() const;
+    // Both days today.
+    void setToday();
+
+private:
+    QRadioButton* allTime;
+    QRadioButton* byPeriod;
+    QDateEdit* fromDate;
+    QDateEdit* toDate;
+};
 
 }  // namespace stats
 
@@ -52,6 +70,7 @@ public:
         bool skipUnreadable = false;                  // a row without label or count gets no bar
     };
 
+    ~RankingDlg() override;
     void FormShow() override;
     void BitBtn1Click();  // 开始统计
     void BitBtn2Click();  // 打印表格
@@ -72,10 +91,7 @@ private:
 
     Design design_;
     DataSet* ds_;
-    QRadioButton* allTime;   // RadioButton1
-    QRadioButton* byPeriod;  // RadioButton2
-    QDateEdit* fromDate;     // DateTimePicker1
-    QDateEdit* toDate;       // DateTimePicker2
+    stats::PeriodChoice* days_;
     QLineEdit* topBox;       // Edit1, "统计前"
     ListGrid* DBGridEh1;
     StatChart* Chart1;

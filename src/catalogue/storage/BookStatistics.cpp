@@ -4,16 +4,6 @@
 
 namespace bookstats {
 
-namespace {
-
-QString joined(const QStringList& columns, const QString& prefix = {}) {
-    QStringList out;
-    for (const QString& c : columns) out << prefix + Dialect::ident(c);
-    return out.join(QLatin1Char(','));
-}
-
-}  // namespace
-
 const QStringList& groupColumns() {
     static const QStringList l = {
         QStringLiteral("书籍名称"), QStringLiteral("作者信息"), QStringLiteral("分类名称"), QStringLiteral("出版社名"),
@@ -52,7 +42,7 @@ void openSummary(DataSet& ds, const QStringList& columns) {
     for (const QString& c : columns)
         if (!summaryColumns().contains(c)) throw DbError(QStringLiteral("不能按【%1】汇总书籍资料！").arg(c));
     if (chosen.isEmpty()) throw DbError(QStringLiteral("请选择统计字段！"));
-    const QString l = joined(chosen);
+    const QString l = Dialect::identList(chosen);
     ds.setMoneyFields({QStringLiteral("价格")});
     ds.open(QStringLiteral("select %1,[书籍价格],count(*) as [册数],([书籍价格]*count(*)) as [价格] from [书籍资料] "
                            "group by %1,[书籍价格] order by %1,[书籍价格]")
@@ -71,7 +61,7 @@ void openLendingRanking(DataSet& ds, const std::optional<DateRange>& period, int
     if (!period) {
         ds.open(d.selectTopBound(QStringLiteral("sum([借出次数]) as [借出次数],%1 from [书籍资料] group by %1 "
                                                 "order by 1 desc,%1")
-                                     .arg(joined(titleColumns()))),
+                                     .arg(Dialect::identList(titleColumns()))),
                 d.withTop(top, {}));
         return;
     }
@@ -84,7 +74,7 @@ void openLendingRanking(DataSet& ds, const std::optional<DateRange>& period, int
         QStringLiteral("sum(x.[次数]) as [借出次数],%1 from [书籍资料] b cross join "
                        "(select [书籍索引],count(*) as [次数] from [书籍归还清单] where [归还日期]>=? and [归还日期]<=? "
                        "group by [书籍索引]) x where x.[书籍索引]=b.[ID] group by %2 order by 1 desc,%2")
-            .arg(select.join(QLatin1Char(',')), joined(titleColumns(), QStringLiteral("b.")));
+            .arg(select.join(QLatin1Char(',')), Dialect::identList(titleColumns(), QStringLiteral("b.")));
     ds.open(d.selectTopBound(body), d.withTop(top, {period->fromText(), period->toText()}));
 }
 

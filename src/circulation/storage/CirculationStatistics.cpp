@@ -7,12 +7,6 @@ namespace circstats {
 
 namespace {
 
-QString joined(const QStringList& columns, const QString& prefix = {}) {
-    QStringList out;
-    for (const QString& c : columns) out << prefix + Dialect::ident(c);
-    return out.join(QLatin1Char(','));
-}
-
 // " and <alias>[借阅日期]>=? and <alias>[借阅日期]<=?" with its two values, or nothing.
 QString lentIn(const std::optional<DateRange>& period, const QString& alias, Params& params) {
     if (!period) return {};
@@ -60,7 +54,7 @@ void openReaderRanking(DataSet& ds, ReaderRanking by, const std::optional<DateRa
     const QStringList g = rankingColumns(by);
     if (!period) {
         ds.open(d.selectTopBound(QStringLiteral("sum([借阅次数]) as [借阅次数],%1 from [读者资料] group by %1 order by 1 desc,%1")
-                                     .arg(joined(g))),
+                                     .arg(Dialect::identList(g))),
                 d.withTop(top, {}));
         return;
     }
@@ -71,7 +65,7 @@ void openReaderRanking(DataSet& ds, ReaderRanking by, const std::optional<DateRa
         QStringLiteral("sum(x.[次数]) as [借阅次数],%1 from [读者资料] r cross join "
                        "(select [读者索引],count(*) as [次数] from [书籍归还清单] where [归还日期]>=? and [归还日期]<=? "
                        "group by [读者索引]) x where x.[读者索引]=r.[读者编号] group by %2 order by 1 desc,%2")
-            .arg(select.join(QLatin1Char(',')), joined(g, QStringLiteral("r.")));
+            .arg(select.join(QLatin1Char(',')), Dialect::identList(g, QStringLiteral("r.")));
     ds.open(d.selectTopBound(body), d.withTop(top, {period->fromText(), period->toText()}));
 }
 
