@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "catalogue/storage/BookStatistics.h"
+#include "catalogue/storage/BookGroupStats.h"
 #include "shell/DataSet.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
@@ -33,7 +33,7 @@ TfrmbookHuizong::TfrmbookHuizong(QWidget* parent) : FormDialog(parent) {
     auto* group = ui::named<QGroupBox>(this, "GroupBox1", QStringLiteral("选择统计字段"));
     group->setTitle(QStringLiteral("选择统计字段"));
     auto* boxes = new QGridLayout(group);
-    const QStringList& columns = bookstats::summaryColumns();
+    const QStringList& columns = bookranks::summaryColumns();
     for (int i = 0; i < columns.size(); ++i) {
         const QByteArray name = "CheckBox" + QByteArray::number(i + 1);
         auto* b = ui::named<QCheckBox>(group, name.constData(), captionOf(columns[i]));
@@ -76,12 +76,12 @@ TfrmbookHuizong::TfrmbookHuizong(QWidget* parent) : FormDialog(parent) {
 QStringList TfrmbookHuizong::chosenColumns() const {
     QStringList out;
     for (int i = 0; i < boxes_.size(); ++i)
-        if (boxes_[i]->isChecked()) out << bookstats::summaryColumns()[i];
+        if (boxes_[i]->isChecked()) out << bookranks::summaryColumns()[i];
     return out;
 }
 
 QCheckBox* TfrmbookHuizong::box(const QString& column) const {
-    const int i = int(bookstats::summaryColumns().indexOf(column));
+    const int i = int(bookranks::summaryColumns().indexOf(column));
     return i >= 0 ? boxes_[i] : nullptr;
 }
 
@@ -92,7 +92,7 @@ void TfrmbookHuizong::BitBtn1Click() {
         return;
     }
     try {
-        bookstats::openSummary(*ds_, columns);
+        bookranks::openSummary(*ds_, columns);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }

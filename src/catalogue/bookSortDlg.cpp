@@ -1,6 +1,6 @@
 #include "catalogue/bookSortDlg.h"
 
-#include "catalogue/storage/BookStatistics.h"
+#include "catalogue/storage/BookGroupStats.h"
 
 namespace {
 
@@ -21,5 +21,5 @@ RankingDlg::Design design() {
 TfrmBookSort::TfrmBookSort(QWidget* parent) : RankingDlg(design(), parent) { setObjectName(QStringLiteral("frmBookSort")); }
 
 void TfrmBookSort::openRanking(DataSet& ds, const std::optional<DateRange>& period, int top) {
-    bookstats::openLendingRanking(ds, period, top);
+    bookranks::openLendingRanking(ds, period, top);
 }

@@ -1,6 +1,6 @@
 #include "catalogue/bookfenleiDlg.h"
 
-#include "catalogue/storage/BookStatistics.h"
+#include "catalogue/storage/BookGroupStats.h"
 #include "shell/App.h"
 #include "shell/ListGrid.h"
 #include "shell/Settings.h"
@@ -16,7 +16,7 @@ GroupStatsDlg::Design design() {
         QStringLiteral("按出版社名统计"), QStringLiteral("按存放位置统计"), QStringLiteral("按书籍开本统计"),
         QStringLiteral("按所属语种统计"), QStringLiteral("按印刷版面统计"),
     };
-    for (int i = 0; i < captions.size(); ++i) d.choices.push_back({captions[i], bookstats::groupColumns()[i]});
+    for (int i = 0; i < captions.size(); ++i) d.choices.push_back({captions[i], bookranks::groupColumns()[i]});
     d.fields = {QStringLiteral("总价格"), QStringLiteral("总数量"), QStringLiteral("馆内数量"), QStringLiteral("借出数量"),
                 QStringLiteral("借出次数")};
     d.moneyFields = {QStringLiteral("总价格")};
@@ -33,7 +33,7 @@ Tfrmbookfenlei::Tfrmbookfenlei(QWidget* parent) : GroupStatsDlg(design(), parent
 
 void Tfrmbookfenlei::FormShow() { showCounters(); }
 
-void Tfrmbookfenlei::openGroups(DataSet& ds, const QString& column) { bookstats::openGroups(ds, column); }
+void Tfrmbookfenlei::openGroups(DataSet& ds, const QString& column) { bookranks::openGroups(ds, column); }
 
 void Tfrmbookfenlei::resultShown() { showCounters(); }
 

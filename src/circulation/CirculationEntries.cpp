@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "catalogue/PictureCamera.h"
+#include "circulation/CounterEntries.h"
 #include "circulation/ReaderGsdlg.h"
 #include "circulation/addRdTypeDlg.h"
 #include "circulation/addreaderDlg.h"
@@ -118,6 +119,7 @@ void registerStatistics() {
 void registerEntries() {
     registerReaders();
     registerSms();
+    registerCounterEntries();
     registerStatistics();
 }
 

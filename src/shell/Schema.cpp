@@ -133,6 +133,15 @@ Table books() {
         // without stepping over the wide rows before the page.
         .index({QStringLiteral("ID")})
         .since(3)
+        // The book list's statistics bar: the figures of all books, or of a class and the
+        // classes below it, are read from this index alone, never from the wide rows.
+        .index({QStringLiteral("中图分类"), QStringLiteral("在馆状态"), QStringLiteral("藏书总量"),
+                QStringLiteral("馆内剩余"), QStringLiteral("书籍价格")})
+        .since(4)
+        // Titles are counted in the order of the default title columns (参数设置.种类条件).
+        .index({QStringLiteral("书籍名称"), QStringLiteral("出版社名"), QStringLiteral("作者信息"),
+                QStringLiteral("标准ISBN")})
+        .since(4)
         // The statistics of books by a column (书籍资料分类统计) and the lending ranking read
         // these indexes alone, in their order, never the wide rows: each holds a grouping
         // column with the figures summed. The first also gives the titles of the ranking.

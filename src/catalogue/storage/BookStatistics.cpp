@@ -1,88 +1,117 @@
 #include "catalogue/storage/BookStatistics.h"
 
-#include "shell/DataSet.h"
+#include <cmath>
+
+#include "catalogue/BookStatistics.h"
+#include "shell/TitleColumns.h"
 
 namespace bookstats {
 
-const QStringList& groupColumns() {
-    static const QStringList l = {
-        QStringLiteral("书籍名称"), QStringLiteral("作者信息"), QStringLiteral("分类名称"), QStringLiteral("出版社名"),
-        QStringLiteral("存放位置"), QStringLiteral("书籍开本"), QStringLiteral("所属语种"), QStringLiteral("印刷版面"),
-    };
-    return l;
+namespace {
+
+const QString kOnShelf = QStringLiteral("在馆");
+const QString kLent = QStringLiteral("借出");
+
+// A count or sum as the database gives it; NULL (a sum over no rows) is 0.
+qint64 whole(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return 0;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    const double d = v.toDouble(&ok);
+    return ok && std::isfinite(d) ? std::llround(d) : 0;
 }
 
-void openGroups(DataSet& ds, const QString& column) {
-    if (!groupColumns().contains(column)) throw DbError(QStringLiteral("不能按【%1】统计书籍资料！").arg(column));
-    const QString k = Dialect::ident(column);
-    ds.setMoneyFields({QStringLiteral("总价格")});
-    // Each grouping column has an index that holds the figures too, so the groups come from
-    // it in their order without reading the books' rows.
-    ds.open(QStringLiteral("select %1 as [统计名],sum([书籍价格]*[藏书总量]) as [总价格],sum([藏书总量]) as [总数量],"
-                           "sum([馆内剩余]) as [馆内数量],sum([藏书总量]-[馆内剩余]) as [借出数量],"
-                           "sum([借出次数]) as [借出次数] from [书籍资料] group by %1 order by %1")
-                .arg(k));
+// The books of a class: 中图分类 begins with `code`.
+query::SqlCondition classCondition(const QString& code, const Dialect& d) {
+    if (d.isSqlServer())
+        return {QStringLiteral("%1=?").arg(d.left(QStringLiteral("[中图分类]"), static_cast<int>(code.size()))), {code}};
+    // Every text that begins with the code lies in this range, so the class number's index
+    // serves the test.
+    return {QStringLiteral("([中图分类]>=? and [中图分类]<?)"), {code, code + QString::fromUcs4(U"\U0010FFFF")}};
 }
 
-const QStringList& summaryColumns() {
-    static const QStringList l = {
-        QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("标准ISBN"), QStringLiteral("当前本数"),
-        QStringLiteral("作者信息"), QStringLiteral("出版社名"), QStringLiteral("出版地点"), QStringLiteral("出版日期"),
-        QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("书籍页码"), QStringLiteral("书籍开本"),
-        QStringLiteral("所属语种"), QStringLiteral("书籍版次"), QStringLiteral("所属丛书"), QStringLiteral("印刷版面"),
-        QStringLiteral("入库时间"), QStringLiteral("配送物品"), QStringLiteral("存放位置"), QStringLiteral("馆藏地"),
-    };
-    return l;
+// `base` and the period (when there is one) joined by "and".
+query::SqlCondition withPeriod(query::SqlCondition base, const std::optional<Period>& p) {
+    if (!p) return base;
+    const QString period = QStringLiteral("[入库时间]>=? and [入库时间]<=?");
+    base.sql = base.sql.isEmpty() ? period : base.sql + QStringLiteral(" and ") + period;
+    base.params << p->from.toString(QStringLiteral("yyyy-MM-dd")) << p->to.toString(QStringLiteral("yyyy-MM-dd"));
+    return base;
 }
 
-void openSummary(DataSet& ds, const QStringList& columns) {
-    QStringList chosen;
-    for (const QString& c : summaryColumns())
-        if (columns.contains(c)) chosen << c;
-    for (const QString& c : columns)
-        if (!summaryColumns().contains(c)) throw DbError(QStringLiteral("不能按【%1】汇总书籍资料！").arg(c));
-    if (chosen.isEmpty()) throw DbError(QStringLiteral("请选择统计字段！"));
-    const QString l = Dialect::identList(chosen);
-    ds.setMoneyFields({QStringLiteral("价格")});
-    ds.open(QStringLiteral("select %1,[书籍价格],count(*) as [册数],([书籍价格]*count(*)) as [价格] from [书籍资料] "
-                           "group by %1,[书籍价格] order by %1,[书籍价格]")
-                .arg(l));
+QString whereOf(const query::SqlCondition& c) {
+    return c.isEmpty() ? QString() : QStringLiteral(" where (") + c.sql + QLatin1Char(')');
 }
 
-const QStringList& titleColumns() {
-    static const QStringList l = {QStringLiteral("书籍名称"), QStringLiteral("标准ISBN"), QStringLiteral("作者信息"),
-                                  QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("出版社名")};
-    return l;
+qint64 titlesOf(const Connection& c, const query::SqlCondition& where, const QString& kindColumns) {
+    return whole(c.scalar(QStringLiteral("select count(*) from (select 1 as [种] from [书籍资料]%1 group by %2) t")
+                              .arg(whereOf(where), kindcolumns::groupBy(kindColumns)),
+                          where.params));
 }
 
-void openLendingRanking(DataSet& ds, const std::optional<DateRange>& period, int top) {
-    const Dialect& d = ds.connection()->dialect();
-    ds.setMoneyFields({});
-    if (!period) {
-        ds.open(d.selectTopBound(QStringLiteral("sum([借出次数]) as [借出次数],%1 from [书籍资料] group by %1 "
-                                                "order by 1 desc,%1")
-                                     .arg(Dialect::identList(titleColumns()))),
-                d.withTop(top, {}));
-        return;
+}  // namespace
+
+qint64 collectionSize(const Connection& c, const CategoryOptions& o) {
+    const query::SqlCondition where = withPeriod({}, o.period);
+    const QString what = o.oneToOne ? QStringLiteral("count(*)") : QStringLiteral("sum([藏书总量])");
+    return whole(c.scalar(QStringLiteral("select %1 from [书籍资料]%2").arg(what, whereOf(where)), where.params));
+}
+
+QVector<ClassFigures> runCategoryStatistics(const Connection& c, const CategoryOptions& o) {
+    QVector<ClassFigures> out;
+    Transaction tx(c);
+    c.exec(QStringLiteral("delete from [书籍分类统计]"));
+    const qint64 total = collectionSize(c, o);
+    const QVector<Row> classes =
+        c.rows(QStringLiteral("select [分类号],[分类名称] from [图书类型] where [父号]=0 order by [ID]"));
+    const QString counts = o.oneToOne
+                               ? QStringLiteral("select count(case when [在馆状态]=? then 1 end),"
+                                                "count(case when [在馆状态]=? then 1 end),sum([书籍价格]) from [书籍资料]%1")
+                               : QStringLiteral("select sum([馆内剩余]),sum([藏书总量]-[馆内剩余]),"
+                                                "sum([书籍价格]*[藏书总量]) from [书籍资料]%1");
+    for (const Row& cls : classes) {
+        const QString code = cls.value(0).toString();
+        const query::SqlCondition where = withPeriod(classCondition(code, c.dialect()), o.period);
+        ClassFigures f;
+        f.label = code + QLatin1Char('-') + cls.value(1).toString();
+        f.titles = titlesOf(c, where, o.kindColumns);
+        Params params;
+        if (o.oneToOne) params << kOnShelf << kLent;
+        params += where.params;
+        const QVector<Row> r = c.rows(counts.arg(whereOf(where)), params);
+        if (!r.isEmpty()) {
+            f.onShelf = whole(r.first().value(0));
+            f.lent = whole(r.first().value(1));
+            f.value = Money::fromDb(r.first().value(2), c.dialect());
+        }
+        f.share = sharePercent(f.copies(), total);
+        c.exec(QStringLiteral("insert into [书籍分类统计] ([书籍类型],[种类],[总数量],[比例],[总价格],[在馆数量],[借出数量]) "
+                              "values (?,?,?,?,?,?,?)"),
+               {f.label, f.titles, f.copies(), f.share, QVariant::fromValue(f.value), f.onShelf, f.lent});
+        out << f;
     }
-    // The returns of the period are counted per book first; the titles then come from the
-    // index that holds the title columns, walked once (never a read of the wide book rows per
-    // return).
-    QStringList select;
-    for (const QString& c : titleColumns()) select << QStringLiteral("b.%1 as %1").arg(Dialect::ident(c));
-    const QString body =
-        QStringLiteral("sum(x.[次数]) as [借出次数],%1 from [书籍资料] b cross join "
-                       "(select [书籍索引],count(*) as [次数] from [书籍归还清单] where [归还日期]>=? and [归还日期]<=? "
-                       "group by [书籍索引]) x where x.[书籍索引]=b.[ID] group by %2 order by 1 desc,%2")
-            .arg(select.join(QLatin1Char(',')), Dialect::identList(titleColumns(), QStringLiteral("b.")));
-    ds.open(d.selectTopBound(body), d.withTop(top, {period->fromText(), period->toText()}));
+    tx.commit();
+    return out;
 }
 
-query::SqlCondition classPrefix(const Dialect& d, const QString& column, const QString& code) {
-    if (d.isSqlServer()) return {QStringLiteral("%1=?").arg(d.left(column, int(code.size()))), {code}};
-    // Every text that begins with the code lies between the code and the code followed by the
-    // last character there is.
-    return {QStringLiteral("(%1>=? and %1<?)").arg(column), {code, code + QString::fromUcs4(U"\U0010FFFF")}};
+ListTotals listTotals(const Connection& c, const query::SqlCondition& where, bool oneToOne, const QString& kindColumns) {
+    const QString counts = oneToOne ? QStringLiteral("count(case when [在馆状态]=? then 1 end),count(case when [在馆状态]=? then 1 end)")
+                                    : QStringLiteral("sum([藏书总量]-[馆内剩余]),sum([馆内剩余])");
+    Params params;
+    if (oneToOne) params << kLent << kOnShelf;
+    params += where.params;
+    ListTotals t;
+    const QVector<Row> r = c.rows(
+        QStringLiteral("select sum([藏书总量]),sum([书籍价格]*[藏书总量]),%1 from [书籍资料]%2").arg(counts, whereOf(where)), params);
+    if (!r.isEmpty()) {
+        t.copies = whole(r.first().value(0));
+        t.value = Money::fromDb(r.first().value(1), c.dialect());
+        t.lent = whole(r.first().value(2));
+        t.remaining = whole(r.first().value(3));
+    }
+    t.titles = titlesOf(c, where, kindColumns);
+    return t;
 }
 
 }  // namespace bookstats

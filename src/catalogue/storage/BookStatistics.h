@@ -1,45 +1,61 @@
 #pragma once
-// The statements of the book statistics: the groups of one column (书籍资料分类统计), the free
-// summary over the ticked columns and the price (书籍汇总统计), and the lending ranking of
-// titles over all time or a period (书籍借阅排行榜). Column names come only from the fixed
-// lists below; the count of a ranking is bound like every value.
+// The statements of the book statistics: the figures of each top-level class of the category
+// tree, written into the work table 书籍分类统计, and the totals of the books of a condition.
 
+#include <QDate>
 #include <QString>
-#include <QStringList>
+#include <QVector>
 #include <optional>
 
-#include "shell/DateRange.h"
 #include "shell/Db.h"
+#include "shell/Money.h"
 #include "shell/QueryCondition.h"
-
-class DataSet;
 
 namespace bookstats {
 
-// The columns the group statistics count by, in the order of the window's radio buttons.
-const QStringList& groupColumns();
-// One row per value of `column` (NULL is a group of its own): 统计名, 总价格 (price × copies,
-// money), 总数量, 馆内数量, 借出数量, 借出次数. Throws DbError for a column not in
-// groupColumns(), or a database error.
-void openGroups(DataSet& ds, const QString& column);
+// Books received (入库时间) from `from` to `to`, both days included. A period whose first day
+// is after its last holds no book.
+struct Period {
+    QDate from, to;
+};
 
-// The columns of the free summary, in the order they join the grouping.
-const QStringList& summaryColumns();
-// One row per combination of `columns` (those of summaryColumns(), taken in its order) and
-// 书籍价格: the columns, 书籍价格, 册数 (book rows) and 价格 (书籍价格 × 册数, money).
-// Throws DbError for an empty list or a column not in summaryColumns().
-void openSummary(DataSet& ds, const QStringList& columns);
+// One row of 书籍分类统计.
+struct ClassFigures {
+    QString label;       // 书籍类型: 分类号 + "-" + 分类名称
+    qint64 titles = 0;   // 种类
+    qint64 onShelf = 0;  // 在馆数量
+    qint64 lent = 0;     // 借出数量
+    Money value;         // 总价格
+    double share = 0;    // 比例, percent with two decimals
+    qint64 copies() const { return onShelf + lent; }  // 总数量
+};
 
-// The columns that make one title in the ranking.
-const QStringList& titleColumns();
-// The first `top` titles by loans: over all time the sum of 借出次数, over `period` the
-// returns whose 归还日期 lies in it (both days counted). Fields: 借出次数, then the title
-// columns. Highest first; equal counts by title. Throws DbError.
-void openLendingRanking(DataSet& ds, const std::optional<DateRange>& period, int top);
+struct CategoryOptions {
+    bool oneToOne = true;       // one row per copy (its state counts it) or counted copies
+    QString kindColumns;        // the columns that make one title (kindcolumns::groupBy)
+    std::optional<Period> period;
+};
 
-// The condition "`column` begins with `code`" of a class number, with its values: on the
-// embedded database a range the class number's indexes serve. `column` is an expression the
-// caller wrote ("b.[中图分类]").
-query::SqlCondition classPrefix(const Dialect& d, const QString& column, const QString& code);
+// The collection the shares are taken of: book rows with one row per copy, the sum of
+// 藏书总量 with counted copies (so that no class passes 100%); within the period if any.
+qint64 collectionSize(const Connection& c, const CategoryOptions& o);
+
+// Counts every top-level class (图书类型 with 父号 0, in the order of their IDs): a book
+// belongs to a class when its 中图分类 begins with the class's 分类号. Empties 书籍分类统计
+// and writes the rows in one transaction; returns them. Throws DbError (the table as it was).
+QVector<ClassFigures> runCategoryStatistics(const Connection& c, const CategoryOptions& o);
+
+// The figures of the statistics dialog for the books of `where` (empty: every book).
+struct ListTotals {
+    qint64 copies = 0;     // 馆藏总量: sum of 藏书总量
+    qint64 lent = 0;       // 借出数量
+    qint64 remaining = 0;  // 剩余数量
+    qint64 titles = 0;     // 书籍种类
+    Money value;           // 图书总价: price × copies
+};
+// With `oneToOne` the lent and remaining figures count rows by their state ("借出",
+// "在馆"); otherwise they sum the copy counters. Titles are the groups of equal
+// `kindColumns`. A figure over no rows is 0. Throws DbError.
+ListTotals listTotals(const Connection& c, const query::SqlCondition& where, bool oneToOne, const QString& kindColumns);
 
 }  // namespace bookstats

@@ -1,6 +1,6 @@
 #include "circulation/storage/CirculationStatistics.h"
 
-#include "catalogue/storage/BookStatistics.h"
+#include "catalogue/storage/BookGroupStats.h"
 #include "shell/DataSet.h"
 
 namespace circstats {
@@ -89,7 +89,7 @@ void openReaderGroups(DataSet& ds, const QString& column) {
 qint64 holdings(const Connection& c, bool oneToOne, const std::optional<QString>& classCode) {
     const QString figure = oneToOne ? QStringLiteral("count([ID])") : QStringLiteral("sum([藏书总量])");
     if (!classCode) return count(c, QStringLiteral("select %1 from [书籍资料]").arg(figure));
-    const query::SqlCondition cls = bookstats::classPrefix(c.dialect(), QStringLiteral("[中图分类]"), *classCode);
+    const query::SqlCondition cls = bookranks::classPrefix(c.dialect(), QStringLiteral("[中图分类]"), *classCode);
     return count(c, QStringLiteral("select %1 from [书籍资料] where %2").arg(figure, cls.sql), cls.params);
 }
 
@@ -106,7 +106,7 @@ Circulation circulation(const Connection& c, const std::optional<DateRange>& per
 }
 
 Circulation classCirculation(const Connection& c, const QString& classCode, const std::optional<DateRange>& period) {
-    const query::SqlCondition cls = bookstats::classPrefix(c.dialect(), QStringLiteral("b.[中图分类]"), classCode);
+    const query::SqlCondition cls = bookranks::classPrefix(c.dialect(), QStringLiteral("b.[中图分类]"), classCode);
     // The books of the class lead (through the class number's index), each finding its loans
     // through their book index: the work follows the class's loans, not all loans.
     Params params = cls.params;
