@@ -11,7 +11,10 @@
 #include "catalogue/addbookDlg.h"
 #include "catalogue/bookDlg.h"
 #include "catalogue/bookFindDlg.h"
+#include "catalogue/bookHuizongDlg.h"
+#include "catalogue/bookSortDlg.h"
 #include "catalogue/bookTypeDlg.h"
+#include "catalogue/bookfenleiDlg.h"
 #include "catalogue/bookYbDlg.h"
 #include "catalogue/booktypeslDlg.h"
 #include "catalogue/bookZLDlg.h"
@@ -20,10 +23,34 @@
 #include "catalogue/chubansheDlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
+#include "shell/mainDlg.h"
 
 namespace catalogue {
 
+namespace {
+
+// 【排行统计】: the book statistics and the lending ranking.
+void registerStatistics() {
+    for (int i = 1; i <= 8; ++i) {
+        const QString entry = QStringLiteral("actBookFenlei%1").arg(i);
+        const QString column = Tfrmmain::groupStatistics().value(entry);
+        entries::add(entry, [column] {
+            windows::open<Tfrmbookfenlei>({}, [column](Tfrmbookfenlei* w) {
+                w->setWindowState(w->windowState() | Qt::WindowMaximized);
+                w->choose(column);
+                w->bt(column);
+            });
+        });
+    }
+    entries::add(QStringLiteral("actBookHuizong"), [] { windows::open<TfrmbookHuizong>(); });
+    entries::add(QStringLiteral("actBookSort"),
+                 [] { windows::open<TfrmBookSort>({windows::Show::Modal, windows::Place::Corner}); });
+}
+
+}  // namespace
+
 void registerEntries() {
+    registerStatistics();
     using entries::StartupSlot;
     entries::add(QStringLiteral("actBookType"),
                  [] { windows::open<TfrmbookType>({windows::Show::Modal, windows::Place::Corner}); });

@@ -6,17 +6,21 @@
 #include "catalogue/PictureCamera.h"
 #include "circulation/CounterEntries.h"
 #include "circulation/ReaderGsdlg.h"
+#include "circulation/addRdTypeDlg.h"
+#include "circulation/addreaderDlg.h"
 #include "circulation/allreaderdlg.h"
-#include "circulation/createJhDlg.h"
 #include "circulation/bookFFDlg.h"
 #include "circulation/bookFFmanDlg.h"
+#include "circulation/bookliutongDlg.h"
+#include "circulation/createJhDlg.h"
 #include "circulation/duanxinCzDlg.h"
 #include "circulation/duanxinEditpass.h"
 #include "circulation/duanxinManinDlg.h"
 #include "circulation/duanxinServer.h"
-#include "circulation/addRdTypeDlg.h"
-#include "circulation/addreaderDlg.h"
+#include "circulation/fakuanDlg.h"
 #include "circulation/readerDlg.h"
+#include "circulation/readerFenleiDlg.h"
+#include "circulation/readerSortDlg.h"
 #include "circulation/readerTkDlg.h"
 #include "circulation/readerTypeDlg.h"
 #include "circulation/readerZxdlg.h"
@@ -28,6 +32,7 @@
 #include "shell/Entries.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
+#include "shell/mainDlg.h"
 #include "shell/storage/MainLists.h"
 
 namespace circulation {
@@ -112,6 +117,26 @@ void registerHandOutsAndCards() {
     entries::add(QStringLiteral("actBookFFFind"), [registerIn] { registerIn(false); });
 }
 
+// 【排行统计】: the reader rankings and groups, the circulation rates, rent and fines.
+void registerStatistics() {
+    const windows::OpenOptions corner{windows::Show::Modal, windows::Place::Corner};
+    entries::add(QStringLiteral("actReaderSort"), [corner] { windows::open<TfrmReaderSort>(corner); });
+    entries::add(QStringLiteral("actReaderSortType"), [corner] { windows::open<TfrmReaderSortType>(corner); });
+    entries::add(QStringLiteral("actReaderSortDep"), [corner] { windows::open<TfrmReaderSortDep>(corner); });
+    for (int i = 1; i <= 3; ++i) {
+        const QString entry = QStringLiteral("actReaderFenlei%1").arg(i);
+        const QString column = Tfrmmain::groupStatistics().value(entry);
+        entries::add(entry, [column] {
+            windows::open<TfrmReaderFenlei>({}, [column](TfrmReaderFenlei* w) {
+                w->choose(column);
+                w->bt(column);
+            });
+        });
+    }
+    entries::add(QStringLiteral("actLiutong"), [] { windows::open<TfrmbookLiutong>(); });
+    entries::add(QStringLiteral("actFaKuan"), [] { windows::open<TfrmFaKuan>(); });
+}
+
 }  // namespace
 
 void registerEntries() {
@@ -119,6 +144,7 @@ void registerEntries() {
     registerSms();
     registerCounterEntries();
     registerHandOutsAndCards();
+    registerStatistics();
 }
 
 }  // namespace circulation

@@ -84,7 +84,13 @@ struct SortCell {
 
 }  // namespace
 
+void DataSet::setMoneyFields(const QStringList& fields) {
+    moneyFields_.clear();
+    for (const auto& f : fields) moneyFields_.insert(f.toLower());
+}
+
 bool DataSet::isMoneyField(const QString& field) const {
+    if (moneyFields_.contains(field.toLower())) return true;
     if (const schema::Table* t = schema::findTable(table_))
         if (const schema::Column* c = t->column(field)) return c->kind == schema::Kind::Money;
     return schema::isMoneyName(field);

@@ -32,6 +32,9 @@ public:
     // The table that post() and remove() write to; must be a table of the schema.
     void setTable(const QString& table);
     const QString& table() const { return table_; }
+    // Fields of the select that hold money though no money column carries their name (an
+    // amount the select computes, "(书籍价格*count(*)) as 价格"); read as Money like the others.
+    void setMoneyFields(const QStringList& fields);
 
     // Every column of a table of the schema, with an optional condition ("[序号]=?" with its
     // bound values) and order ("[编号]", "[序号] desc", columns of the table only). The
@@ -134,4 +137,5 @@ private:
     int insertRow_ = -1;
     QString sortField_;
     bool sortDesc_ = false;
+    QSet<QString> moneyFields_;  // lower case
 };

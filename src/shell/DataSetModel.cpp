@@ -65,6 +65,12 @@ void DataSetModel::setTitle(const QString& field, const QString& title) {
     if (c >= 0) emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
+void DataSetModel::setNumberFormat(const QString& field, int decimals, const QString& prefix, const QString& suffix) {
+    formats_.insert(field.toLower(), {decimals, prefix, suffix});
+    const int c = columnOf(field);
+    if (c >= 0 && rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c));
+}
+
 void DataSetModel::setReadOnlyField(const QString& field, bool ro) {
     if (ro) readOnly_.insert(field.toLower());
     else readOnly_.remove(field.toLower());
@@ -90,6 +96,13 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("(图片)");
+        if (!formats_.isEmpty() && !v.isNull()) {
+            const auto f = formats_.constFind(fieldAt(index.column()).toLower());
+            if (f != formats_.cend()) {
+                const QString n = isMoney(v) ? v.value<Money>().toString(f->decimals) : QString::number(v.toDouble(), 'f', f->decimals);
+                return f->prefix + n + f->suffix;
+            }
+        }
         return asText(v);
     case Qt::EditRole: return v;
     case Qt::TextAlignmentRole:

@@ -25,6 +25,9 @@ public:
     void setEditable(bool on) { editable_ = on; }
     bool isEditable() const { return editable_; }
     void setReadOnlyField(const QString& field, bool ro = true);
+    // A number field shown with `decimals` places between `prefix` and `suffix` ("12.50%",
+    // "￥25.80"); an empty cell stays empty.
+    void setNumberFormat(const QString& field, int decimals, const QString& prefix = {}, const QString& suffix = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -43,5 +46,10 @@ private:
     QVector<int> map_;
     QHash<QString, QString> titles_;
     QSet<QString> readOnly_;
+    struct NumberFormat {
+        int decimals = 0;
+        QString prefix, suffix;
+    };
+    QHash<QString, NumberFormat> formats_;  // by lower-case field
     bool editable_ = false;
 };

@@ -8,6 +8,17 @@ QString Dialect::selectTop(int n, const QString& afterSelect) const {
     return QStringLiteral("select %1 limit %2").arg(afterSelect).arg(n);
 }
 
+QString Dialect::selectTopBound(const QString& afterSelect) const {
+    if (kind_ == Kind::SqlServer) return QStringLiteral("select top (?) %1").arg(afterSelect);
+    return QStringLiteral("select %1 limit ?").arg(afterSelect);
+}
+
+QVariantList Dialect::withTop(qint64 n, QVariantList params) const {
+    if (kind_ == Kind::SqlServer) params.prepend(n);
+    else params.append(n);
+    return params;
+}
+
 QString Dialect::selectPage(const QString& afterSelect, int offset, int count) const {
     if (kind_ == Kind::SqlServer)
         return QStringLiteral("select %1 offset %2 rows fetch next %3 rows only").arg(afterSelect).arg(offset).arg(count);
@@ -33,6 +44,12 @@ QString Dialect::ident(const QString& name) {
     if (name.isEmpty() || name.contains(QLatin1Char(']')) || name.contains(QLatin1Char('[')))
         return {};
     return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QString Dialect::identList(const QStringList& names, const QString& prefix) {
+    QStringList out;
+    for (const QString& n : names) out << prefix + ident(n);
+    return out.join(QLatin1Char(','));
 }
 
 QString Dialect::sqlServerType(int kind, bool key) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class Dialect {
 public:
@@ -27,6 +28,10 @@ public:
     // "select top n ..." / "select ... limit n": wraps a select statement body (the text after
     // "select ") so that at most n rows come back.
     QString selectTop(int n, const QString& afterSelect) const;
+    // The same with the count as a bound value ("select top (?) ..." / "select ... limit ?");
+    // withTop() puts the count among the statement's other values at its place.
+    QString selectTopBound(const QString& afterSelect) const;
+    QVariantList withTop(qint64 n, QVariantList params) const;
     // Rows `offset`..`offset+count-1` of an ordered select (the text after "select "); the
     // statement must carry its own ORDER BY.
     QString selectPage(const QString& afterSelect, int offset, int count) const;
@@ -41,6 +46,8 @@ public:
     // A table or column name in square brackets. The caller must have checked the name
     // against the schema; a name carrying "]" is refused with an empty result.
     static QString ident(const QString& name);
+    // Checked names joined with ",", each after `prefix` ("b.[书籍名称],b.[出版社名]").
+    static QString identList(const QStringList& names, const QString& prefix = {});
 
     // Type names for a CREATE TABLE on SQL Server.
     static QString sqlServerType(int kind, bool key);

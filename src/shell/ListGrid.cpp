@@ -141,6 +141,10 @@ void ListGrid::setTitle(const QString& field, const QString& title) {
     if (model_) model_->setTitle(field, title);
 }
 
+void ListGrid::setNumberFormat(const QString& field, int decimals, const QString& prefix, const QString& suffix) {
+    if (model_) model_->setNumberFormat(field, decimals, prefix, suffix);
+}
+
 void ListGrid::setEditable(bool on) {
     if (model_) model_->setEditable(on);
     setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -42,6 +42,8 @@ public:
     void setColumns(const QStringList& fields);
     void setTitle(const QString& field, const QString& title);
     void setEditable(bool on);
+    // A number column shown with `decimals` places between `prefix` and `suffix` ("12.50%").
+    void setNumberFormat(const QString& field, int decimals, const QString& prefix = {}, const QString& suffix = {});
     void setColumnVisible(const QString& field, bool visible);
     bool isColumnVisible(const QString& field) const;
     void setFieldWidth(const QString& field, int width);

@@ -92,6 +92,11 @@ const QStringList kRights = {
     QStringLiteral("短信充值"),
 };
 
+// A grouping column of the book statistics with the figures they sum.
+QStringList withFigures(const QString& column) {
+    return {column, QStringLiteral("书籍价格"), QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"), QStringLiteral("借出次数")};
+}
+
 Table books() {
     return T(QStringLiteral("书籍资料"))
         .key()
@@ -137,6 +142,20 @@ Table books() {
         .index({QStringLiteral("书籍名称"), QStringLiteral("出版社名"), QStringLiteral("作者信息"),
                 QStringLiteral("标准ISBN")})
         .since(4)
+        // The statistics of books by a column (书籍资料分类统计) and the lending ranking read
+        // these indexes alone, in their order, never the wide rows: each holds a grouping
+        // column with the figures summed. The first also gives the titles of the ranking.
+        .index({QStringLiteral("书籍名称"), QStringLiteral("出版社名"), QStringLiteral("作者信息"), QStringLiteral("标准ISBN"),
+                QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("借出次数"), QStringLiteral("书籍价格"),
+                QStringLiteral("藏书总量"), QStringLiteral("馆内剩余")})
+        .since(5)
+        .index(withFigures(QStringLiteral("作者信息"))).since(5)
+        .index(withFigures(QStringLiteral("分类名称"))).since(5)
+        .index(withFigures(QStringLiteral("出版社名"))).since(5)
+        .index(withFigures(QStringLiteral("存放位置"))).since(5)
+        .index(withFigures(QStringLiteral("书籍开本"))).since(5)
+        .index(withFigures(QStringLiteral("所属语种"))).since(5)
+        .index(withFigures(QStringLiteral("印刷版面"))).since(5)
         .build();
 }
 
@@ -213,7 +232,18 @@ Table returns(const QString& name, const QString& itemIndex, bool charges) {
             .text(QStringLiteral("超期天数"))
             .money(QStringLiteral("罚款金额"));
     t.text(QStringLiteral("操作员")).index({itemIndex}).index({QStringLiteral("读者索引")});
-    if (charges) t.index({QStringLiteral("归还日期")}).index({QStringLiteral("借阅日期")});
+    if (charges) {
+        t.index({QStringLiteral("归还日期")}).index({QStringLiteral("借阅日期")});
+        // The statistics read these alone: the returns of a period with their item, reader
+        // and charges (rankings, rent and fines); the loans of an item or of a reader by
+        // their loan day (circulation rates).
+        t.index({QStringLiteral("归还日期"), itemIndex, QStringLiteral("读者索引"), QStringLiteral("租金金额"), QStringLiteral("罚款金额")})
+            .since(5)
+            .index({itemIndex, QStringLiteral("借阅日期"), QStringLiteral("读者索引")})
+            .since(5)
+            .index({QStringLiteral("读者索引"), QStringLiteral("借阅日期")})
+            .since(5);
+    }
     return t.build();
 }
 
@@ -365,6 +395,15 @@ QVector<Table> buildTables() {
              .index({QStringLiteral("单位部门")})
              .index({QStringLiteral("办证日期")})
              .index({QStringLiteral("无限制"), QStringLiteral("截止日期")})
+             // The reader rankings and groups read these alone, whatever the photos weigh.
+             .index({QStringLiteral("读者姓名"), QStringLiteral("读者类型"), QStringLiteral("单位部门"), QStringLiteral("借阅次数")})
+             .since(5)
+             .index({QStringLiteral("读者性别"), QStringLiteral("押金金额"), QStringLiteral("借阅次数")})
+             .since(5)
+             .index({QStringLiteral("读者类型"), QStringLiteral("押金金额"), QStringLiteral("借阅次数")})
+             .since(5)
+             .index({QStringLiteral("单位部门"), QStringLiteral("押金金额"), QStringLiteral("借阅次数")})
+             .since(5)
              .build();
 
     v << T(QStringLiteral("读者类型"))

@@ -1,0 +1,192 @@
+#include "shell/StatChart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QPainter>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace {
+
+// Labels longer than this are cut on the axis (the grid shows them whole).
+constexpr int kAxisLabelChars = 10;
+
+double maxOf(const QVector<double>& v, double m = 0) {
+    for (double x : v) m = std::max(m, x);
+    return m;
+}
+
+}  // namespace
+
+StatChart::StatChart(QWidget* parent) : QChartView(parent) {
+    setObjectName(QStringLiteral("Chart1"));
+    setRenderHint(QPainter::Antialiasing);
+    chart()->legend()->hide();
+    chart()->setBackgroundRoundness(0);
+    chart()->setMargins(QMargins(4, 4, 4, 4));
+    setMinimumHeight(220);
+}
+
+const QVector<QColor>& StatChart::palette() {
+    static const QVector<QColor> colours = {
+        QColor(0xE0, 0x3C, 0x31), QColor(0x2E, 0x9E, 0x44), QColor(0xF2, 0xC1, 0x1C), QColor(0x2F, 0x6F, 0xD6),
+        QColor(0x9B, 0x4D, 0xCA), QColor(0x1B, 0xA8, 0xA8), QColor(0xF0, 0x7F, 0x1E), QColor(0x8C, 0x56, 0x3A),
+        QColor(0xE8, 0x5C, 0xA8), QColor(0x6B, 0x8E, 0x23), QColor(0x4B, 0x55, 0x63), QColor(0x00, 0x7A, 0xCC),
+    };
+    return colours;
+}
+
+void StatChart::clear() {
+    chart()->removeAllSeries();
+    for (QAbstractAxis* a : chart()->axes()) {
+        chart()->removeAxis(a);
+        delete a;
+    }
+    chart()->setTitle(QString());
+    labels_.clear();
+    values_.clear();
+    colours_.clear();
+    cut_ = false;
+}
+
+void StatChart::noteCut(int rows) {
+    cut_ = rows > kMaxBars;
+    if (cut_) chart()->setTitle(QStringLiteral("图中只画出前%1项（共%2项）").arg(kMaxBars).arg(rows));
+}
+
+QStringList StatChart::axisLabels(const QStringList& labels) const {
+    QStringList out;
+    QStringList seen;
+    for (const QString& l : labels) {
+        QString shown = l.size() > kAxisLabelChars ? l.left(kAxisLabelChars - 1) + QStringLiteral("…") : l;
+        // The axis keeps one category per text: equal labels are told apart by zero-width spaces.
+        while (seen.contains(shown)) shown += QChar(0x200B);
+        seen << shown;
+        out << shown;
+    }
+    return out;
+}
+
+void StatChart::setBarAxes(QAbstractBarSeries* s, const QStringList& labels, double max) {
+    auto* x = new QBarCategoryAxis;
+    x->append(axisLabels(labels));
+    if (labels.size() > 6) x->setLabelsAngle(-45);
+    chart()->addAxis(x, Qt::AlignBottom);
+    s->attachAxis(x);
+    auto* y = new QValueAxis;
+    y->setRange(0, max > 0 ? max * 1.12 : 1);
+    y->applyNiceNumbers();
+    y->setLabelFormat(max >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+    chart()->addAxis(y, Qt::AlignLeft);
+    s->attachAxis(y);
+}
+
+void StatChart::showGroups(const QStringList& labels, const QVector<Bars>& series) {
+    clear();
+    const int n = std::min<int>(int(labels.size()), kMaxBars);
+    labels_ = labels.mid(0, n);
+    auto* bars = new QBarSeries;
+    double max = 0;
+    for (const Bars& b : series) {
+        auto* set = new QBarSet(b.name);
+        set->setColor(b.colour);
+        set->setBorderColor(b.colour.darker(130));
+        set->setLabelColor(Qt::black);
+        QVector<double> v = b.values.mid(0, n);
+        v.resize(n);
+        for (double x : v) *set << x;
+        max = maxOf(v, max);
+        bars->append(set);
+        values_ << v;
+        colours_ << b.colour;
+    }
+    bars->setLabelsVisible(true);
+    bars->setLabelsFormat(QStringLiteral("@value"));
+    bars->setLabelsPrecision(12);
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    chart()->addSeries(bars);
+    setBarAxes(bars, labels_, max);
+    noteCut(int(labels.size()));
+}
+
+void StatChart::showRanking(const QStringList& labels, const QVector<double>& values) {
+    clear();
+    const int n = std::min<int>(int(labels.size()), kMaxBars);
+    labels_ = labels.mid(0, n);
+    QVector<double> v = values.mid(0, n);
+    v.resize(n);
+    values_ << v;
+    // One set per bar, stacked on its own label only: each bar takes its own colour and the
+    // whole width of its place.
+    auto* bars = new QStackedBarSeries;
+    bars->setBarWidth(0.6);
+    for (int i = 0; i < n; ++i) {
+        auto* set = new QBarSet(labels_[i]);
+        const QColor c = palette()[i % palette().size()];
+        set->setColor(c);
+        set->setBorderColor(c.darker(130));
+        for (int k = 0; k < n; ++k) *set << (k == i ? v[i] : 0.0);
+        bars->append(set);
+        colours_ << c;
+    }
+    chart()->addSeries(bars);
+    setBarAxes(bars, labels_, maxOf(v));
+    noteCut(int(labels.size()));
+}
+
+void StatChart::showPie(const QString& title, const QVector<Slice>& slices) {
+    clear();
+    chart()->setTitle(title);
+    auto* pie = new QPieSeries;
+    pie->setPieSize(0.6);
+    QVector<double> v;
+    for (int i = 0; i < slices.size(); ++i) {
+        const Slice& s = slices[i];
+        // The value beside the slice, the name in the legend below: long names beside a
+        // slice would be cut at the chart's edge.
+        auto* slice = pie->append(s.valueText, std::max(0.0, s.value));
+        const QColor c = palette()[i % palette().size()];
+        slice->setColor(c);
+        slice->setBorderColor(Qt::white);
+        slice->setLabelVisible(s.value > 0);
+        slice->setLabelPosition(QPieSlice::LabelOutside);
+        labels_ << s.name;
+        v << s.value;
+        colours_ << c;
+    }
+    values_ << v;
+    chart()->addSeries(pie);
+    chart()->legend()->setAlignment(Qt::AlignBottom);
+    chart()->legend()->show();
+    const QList<QLegendMarker*> markers = chart()->legend()->markers(pie);
+    for (int i = 0; i < markers.size() && i < slices.size(); ++i)
+        markers[i]->setLabel(slices[i].name);
+}
+
+QImage StatChart::picture(const QSize& size) {
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    // The chart is laid out again at the picture's size, so that the printed chart has the
+    // shape of its box on the page, then given back its size on the screen.
+    const QSizeF shown = chart()->size();
+    chart()->resize(QSizeF(size));
+    if (chart()->layout()) chart()->layout()->activate();
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        scene()->render(&p, QRectF(img.rect()), chart()->geometry());
+    }
+    chart()->resize(shown);
+    if (chart()->layout()) chart()->layout()->activate();
+    return img;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The chart under the grid of the statistics and ranking windows (Qt Charts): groups of bars
+// with their values (one bar per series, each series in its colour), a ranking with one bar
+// per row in a colour of its own, or a pie with its values on the slices. The chart keeps what
+// it shows, so that tests and the print read the same figures, and gives itself as a picture
+// for the printed report.
+//
+// A chart holds at most kMaxBars bars per series: a statistics result of thousands of groups
+// would take minutes to draw and could not be read; the chart then shows the first rows of the
+// grid and says so in its title.
+
+#include <QChartView>
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+#include <QVector>
+
+class StatChart : public QChartView {
+    Q_OBJECT
+public:
+    static constexpr int kMaxBars = 100;
+
+    struct Bars {
+        QString name;
+        QColor colour;
+        QVector<double> values;  // one per label
+    };
+    struct Slice {
+        QString name;
+        double value = 0;
+        QString valueText;  // the value as the window shows it ("12.50")
+    };
+
+    explicit StatChart(QWidget* parent = nullptr);
+
+    // Nothing shown.
+    void clear();
+    // One group per label, in each group one bar per series, the value written on each bar.
+    void showGroups(const QStringList& labels, const QVector<Bars>& series);
+    // One bar per label, each in a colour of its own.
+    void showRanking(const QStringList& labels, const QVector<double>& values);
+    // One slice per entry with its value beside it and its name in the legend below; `title`
+    // above the pie.
+    void showPie(const QString& title, const QVector<Slice>& slices);
+
+    // What the chart shows: the labels (bars or slices) and the values of series `s`.
+    const QStringList& labels() const { return labels_; }
+    QVector<double> values(int s = 0) const { return s < values_.size() ? values_[s] : QVector<double>(); }
+    int seriesCount() const { return int(values_.size()); }
+    // The colour of each bar of a ranking, or of each series of groups.
+    const QVector<QColor>& colours() const { return colours_; }
+    // True when the rows were more than the chart draws.
+    bool isCut() const { return cut_; }
+
+    // The chart drawn into a picture of `size` pixels (the shape of its box on the printed page).
+    QImage picture(const QSize& size);
+
+    // Colours of the ranking bars, one after another.
+    static const QVector<QColor>& palette();
+
+private:
+    // Labels made unique (the category axis merges equal labels), shortened for the axis.
+    QStringList axisLabels(const QStringList& labels) const;
+    void setBarAxes(class QAbstractBarSeries* s, const QStringList& labels, double max);
+    void noteCut(int rows);
+
+    QStringList labels_;
+    QVector<QVector<double>> values_;
+    QVector<QColor> colours_;
+    bool cut_ = false;
+};
