@@ -5,6 +5,7 @@
 
 #include "catalogue/PictureCamera.h"
 #include "circulation/CounterEntries.h"
+#include "circulation/ReturnEntries.h"
 #include "circulation/ReaderGsdlg.h"
 #include "circulation/duanxinCzDlg.h"
 #include "circulation/duanxinEditpass.h"
@@ -95,6 +96,7 @@ void registerEntries() {
     registerReaders();
     registerSms();
     registerCounterEntries();
+    registerReturnEntries();
 }
 
 }  // namespace circulation
