@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "circulation/CounterFixture.h"
+#include "circulation/LoanFixture.h"
 #include "circulation/Lending.h"
 #include "circulation/LostFines.h"
 #include "circulation/Returns.h"
@@ -27,10 +28,7 @@ class TestReturns : public QObject {
     const Connection& c() { return dm->ADOConnection1; }
 
     qint64 loan(const QString& reader, qint64 bookId, const QDate& borrowed, const QDate& due, int allowed = 1, int made = 0) {
-        return c().insert("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员],[允许续借],[已经续借]) "
-                          "values (?,?,?,?,'admin',?,?)",
-                          {reader, bookId, borrowed.toString("yyyy-MM-dd"), due.toString("yyyy-MM-dd"), allowed, made})
-            .toLongLong();
+        return insertLoan(c(), reader, bookId, borrowed, due, allowed, made);
     }
     std::unique_ptr<counter::ReturnDesk> returnDesk(ReturnMode mode, int oneToOne = 1) {
         auto d = std::make_unique<counter::ReturnDesk>(c(), counter::books());
