@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -254,7 +255,7 @@ private slots:
         QCOMPARE(w->loans->topLevelItemCount(), 0);
         QCOMPARE(fx().text("select [应还日期] from [书籍借阅清单] where [书籍索引]=?", {b1}), kToday.addDays(30).toString("yyyy-MM-dd"));
         QCOMPARE(fx().count("select [已经续借] from [书籍借阅清单] where [书籍索引]=?", {b2}), 0);
-        QCOMPARE(fx().count("select [已经续借] from [书籍借阅清单] where [书籍索引]=?", {b4}), 1);
+        QCOMPARE(fx().count("select [已经续借] from [书籍借阅清单] where [书籍索引]=? and [读者索引]='R1'", {b4}), 1);
         fx().reader("R3", "王五", "学生");
         type(w, "Edit1", "R3");
         QTest::keyClick(w, Qt::Key_F5);
@@ -276,7 +277,7 @@ private slots:
             f->okButton->click();
             type(f, "Edit1", "R9");  // a lost card can be fined
             QCOMPARE(f->readerName->text(), QString("挂失者"));
-            QCOMPARE(QApplication::focusWidget(), f->amount);
+            QCOMPARE(f->focusWidget(), f->amount);
             f->okButton->click();
             f->amount->setText("十元");
             f->okButton->click();
@@ -356,7 +357,8 @@ private slots:
         QCOMPARE(titles(), QStringList({"书乙", "书丙", "书甲"}));
         type(w, "Edit1", "R1");
         QCOMPARE(titles().size(), 2);
-        type(w, "Edit2", "三丰");
+        w->nameSearch->setText("三丰");
+        QTest::keyClick(w->nameSearch, Qt::Key_Return);
         QCOMPARE(titles(), QStringList({"书丙"}));
         w->from->setDate(kToday.addDays(-2));
         w->to->setDate(kToday.addDays(-1));

@@ -7,6 +7,7 @@
 #include "circulation/Lending.h"
 #include "circulation/LostFines.h"
 #include "circulation/Returns.h"
+#include "shell/App.h"
 #include "shell/Session.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
