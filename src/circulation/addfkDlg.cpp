@@ -38,7 +38,8 @@ TfrmAddFk::TfrmAddFk(QWidget* parent) : FormDialog(parent) {
     auto* lookUpButton = named<QToolButton>(this, "SpeedButton1", QStringLiteral("查询"));
     lookUpButton->hide();
 
-    auto* readerBox = named<QGroupBox>(this, "GroupBox1", QStringLiteral("读者信息"));
+    auto* readerBox = named<QGroupBox>(this, "GroupBox1");
+    readerBox->setTitle(QStringLiteral("读者信息"));
     auto* rg = new QGridLayout;
     rg->addWidget(new QLabel(QStringLiteral("读者编号")), 0, 0);
     rg->addLayout(counterpanel::withButton(readerNumber, p.pickerButton), 0, 1);
@@ -64,7 +65,8 @@ TfrmAddFk::TfrmAddFk(QWidget* parent) : FormDialog(parent) {
     date->setCalendarPopup(true);
     auto* deductButton = named<QPushButton>(this, "Button1", QStringLiteral("从押金里扣"));
     deductButton->setAutoDefault(false);
-    auto* fineBox = named<QGroupBox>(this, "GroupBox2", QStringLiteral("罚款信息"));
+    auto* fineBox = named<QGroupBox>(this, "GroupBox2");
+    fineBox->setTitle(QStringLiteral("罚款信息"));
     auto* fg = new QGridLayout(fineBox);
     fg->addWidget(new QLabel(QStringLiteral("罚款金额")), 0, 0);
     fg->addWidget(amount, 0, 1);
@@ -76,7 +78,8 @@ TfrmAddFk::TfrmAddFk(QWidget* parent) : FormDialog(parent) {
 
     remark = named<QPlainTextEdit>(this, "Memo1");
     remark->setFixedHeight(60);
-    auto* remarkBox = named<QGroupBox>(this, "GroupBox3", QStringLiteral("备注信息"));
+    auto* remarkBox = named<QGroupBox>(this, "GroupBox3");
+    remarkBox->setTitle(QStringLiteral("备注信息"));
     (new QVBoxLayout(remarkBox))->addWidget(remark);
 
     okButton = named<QPushButton>(this, "BitBtn1", QStringLiteral("确定"));

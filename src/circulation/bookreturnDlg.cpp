@@ -54,7 +54,7 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     setObjectName(QStringLiteral("frmbookreturn"));
     setWindowTitle(QStringLiteral("书籍归还"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(980, 600);
+    resize(1000, 600);
 
     desk_ = std::make_unique<counter::ReturnDesk>(dm->ADOConnection1, counter::books());
     desk_->mode = [] { return counter::ReturnMode(app::settings()->ReturnMode); };
@@ -114,7 +114,7 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
                             QStringLiteral("租金金额"), QStringLiteral("超期天数"), QStringLiteral("罚款金额"),
                             QStringLiteral("ID")});
     loans->header()->setMinimumSectionSize(1);
-    const int widths[ColumnCount] = {80, 110, 180, 80, 65, 110, 85, 85, 65, 65, 65, 65, 1};
+    const int widths[ColumnCount] = {70, 80, 150, 70, 60, 110, 80, 80, 60, 60, 60, 60, 1};
     for (int i = 0; i < ColumnCount; ++i) loans->header()->resizeSection(i, widths[i]);
 
     // Totals and the deduction

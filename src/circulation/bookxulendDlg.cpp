@@ -96,7 +96,7 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
                             QStringLiteral("ID"), QStringLiteral("借阅日期"), QStringLiteral("允许续借"),
                             QStringLiteral("已经续借")});
     loans->header()->setMinimumSectionSize(0);
-    const int widths[ColumnCount] = {120, 200, 90, 70, 130, 90, 0, 90, 65, 65};
+    const int widths[ColumnCount] = {90, 160, 80, 60, 120, 80, 0, 80, 60, 60};
     for (int i = 0; i < ColumnCount; ++i) loans->header()->resizeSection(i, widths[i]);
     loans->setColumnHidden(ColId, true);
 

@@ -43,11 +43,13 @@ Tfrmfk::Tfrmfk(QWidget* parent) : FormDialog(parent) {
     grid->setAlternatingRowColors(true);
 
     auto* bar = new QHBoxLayout;
-    auto tool = [&](const char* name, const QString& text, void (Tfrmfk::*slot)()) {
+    auto button = [&](const char* name, const QString& text, void (Tfrmfk::*slot)()) {
         auto* b = named<QToolButton>(this, name, text);
         connect(b, &QToolButton::clicked, this, slot);
-        bar->addWidget(b);
         return b;
+    };
+    auto tool = [&](const char* name, const QString& text, void (Tfrmfk::*slot)()) {
+        bar->addWidget(button(name, text, slot));
     };
     tool("ToolButton1", QStringLiteral("添加(F3)"), &Tfrmfk::ToolButton1Click);
     tool("ToolButton2", QStringLiteral("删除(F6)"), &Tfrmfk::ToolButton2Click);
@@ -71,15 +73,15 @@ Tfrmfk::Tfrmfk(QWidget* parent) : FormDialog(parent) {
     search->addWidget(new QLabel(QStringLiteral("快速查询=>")));
     search->addWidget(new QLabel(QStringLiteral("编号")));
     search->addWidget(numberSearch);
-    search->addWidget(tool("SpeedButton1", QStringLiteral("查询"), &Tfrmfk::searchByNumber));
+    search->addWidget(button("SpeedButton1", QStringLiteral("查询"), &Tfrmfk::searchByNumber));
     search->addWidget(new QLabel(QStringLiteral("读者姓名")));
     search->addWidget(nameSearch);
-    search->addWidget(tool("SpeedButton2", QStringLiteral("查询"), &Tfrmfk::searchByName));
+    search->addWidget(button("SpeedButton2", QStringLiteral("查询"), &Tfrmfk::searchByName));
     search->addWidget(new QLabel(QStringLiteral("罚款时间：")));
     search->addWidget(from);
     search->addWidget(new QLabel(QStringLiteral("到")));
     search->addWidget(to);
-    search->addWidget(tool("SpeedButton3", QStringLiteral("查询"), &Tfrmfk::searchByDates));
+    search->addWidget(button("SpeedButton3", QStringLiteral("查询"), &Tfrmfk::searchByDates));
     search->addStretch();
 
     connect(numberSearch, &QLineEdit::returnPressed, this, &Tfrmfk::searchByNumber);

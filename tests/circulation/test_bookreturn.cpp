@@ -228,7 +228,10 @@ private slots:
     // renewable one renewed; the refusals in their order.
     void renewalWindow() {
         loan("R1", b4, kToday.addDays(-3), kToday.addDays(27), 1, 1);
-        auto* w = windows::open<Tfrmbookxulend>({windows::Show::Modeless});
+        circulation::registerReturnEntries();
+        QVERIFY(entries::open("actBookXuLend"));  // F2 of the main window
+        auto* w = windows::existing<Tfrmbookxulend>();
+        QVERIFY(w && w->isVisible() && !w->isModal());
         w->desk().setToday([] { return kToday; });
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(w->windowTitle(), QString("书籍续借"));
