@@ -114,6 +114,7 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
                             QStringLiteral("租金金额"), QStringLiteral("超期天数"), QStringLiteral("罚款金额"),
                             QStringLiteral("ID")});
     loans->header()->setMinimumSectionSize(1);
+    loans->header()->setStretchLastSection(false);
     const int widths[ColumnCount] = {70, 80, 150, 70, 60, 110, 80, 80, 60, 60, 60, 60, 1};
     for (int i = 0; i < ColumnCount; ++i) loans->header()->resizeSection(i, widths[i]);
 
