@@ -1,6 +1,7 @@
 // The counter on a busy library's database (1,000,000 books, 100,000 readers, 500,000 open
-// loans, 200,000 returned loans): one loan from the scanned number to the commit, and one
-// reader look-up, each timed one by one; every repetition reports its 99th percentile.
+// loans, 200,000 returned loans): one loan from the scanned number to the commit, one reader
+// look-up and one one-key return, each timed one by one; every repetition reports its 99th
+// percentile.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <time.h>
 
 #include "circulation/Lending.h"
+#include "circulation/Returns.h"
 #include "shell/Db.h"
 #include "shell/storage/SchemaSql.h"
 
@@ -164,6 +166,26 @@ void BM_ReaderLookUp(benchmark::State& state) {
     report(state, wall, cpu);
 }
 
+int nextReturn = 1;  // lent books, returned in order across repetitions
+
+// A counter returning books one-key: from the scanned number to the commit of the loan's
+// delete, its history row and the copy back on the shelf.
+void BM_OneReturn(benchmark::State& state) {
+    if (!conn) buildDatabase();
+    counter::ReturnDesk desk(*conn, counter::books());
+    desk.mode = [] { return counter::ReturnMode::OneKey; };
+    desk.operatorName = [] { return QStringLiteral("admin"); };
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        const QString number = bookNumber(nextReturn++);
+        counter::ReturnStatus status{};
+        const double t = timed(wall, cpu, [&] { status = desk.scanNumber({}, number, {}).status; });
+        if (status != counter::ReturnStatus::Done) state.SkipWithError("a return was refused");
+        state.SetIterationTime(t / 1000.0);
+    }
+    report(state, wall, cpu);
+}
+
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
@@ -179,6 +201,7 @@ void timedRuns(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OneLoan)->Apply(timedRuns)->Iterations(2000);
 BENCHMARK(BM_OneUpdateCommitted)->Apply(timedRuns)->Iterations(2000);
 BENCHMARK(BM_ReaderLookUp)->Apply(timedRuns)->Iterations(5000);
+BENCHMARK(BM_OneReturn)->Apply(timedRuns)->Iterations(2000);
 
 }  // namespace
 

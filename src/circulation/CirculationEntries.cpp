@@ -5,6 +5,7 @@
 
 #include "catalogue/PictureCamera.h"
 #include "circulation/CounterEntries.h"
+#include "circulation/ReturnEntries.h"
 #include "circulation/ReaderGsdlg.h"
 #include "circulation/addRdTypeDlg.h"
 #include "circulation/addreaderDlg.h"
@@ -143,6 +144,7 @@ void registerEntries() {
     registerReaders();
     registerSms();
     registerCounterEntries();
+    registerReturnEntries();
     registerHandOutsAndCards();
     registerStatistics();
 }

@@ -1,0 +1,29 @@
+#include "circulation/ReturnEntries.h"
+
+#include "circulation/addfkDlg.h"
+#include "circulation/bookreturnDlg.h"
+#include "circulation/bookxulendDlg.h"
+#include "circulation/fkdlg.h"
+#include "shell/Entries.h"
+#include "shell/Windows.h"
+
+namespace circulation {
+
+void registerReturnEntries() {
+    // The counter windows open modeless at the corner of the main window's picture.
+    entries::add(QStringLiteral("actBookReturn"), [] {
+        windows::open<Tfrmbookreturn>({windows::Show::Modeless, windows::Place::Corner});
+    });
+    entries::add(QStringLiteral("actBookXuLend"), [] {
+        windows::open<Tfrmbookxulend>({windows::Show::Modeless, windows::Place::Corner});
+    });
+    // The fine window opens empty each time.
+    entries::add(QStringLiteral("actAddFk"), [] {
+        windows::open<TfrmAddFk>({windows::Show::Modal, windows::Place::Corner}, [](TfrmAddFk* w) { w->resetEntry(); });
+    });
+    entries::add(QStringLiteral("actFkMan"), [] {
+        windows::open<Tfrmfk>({}, [](Tfrmfk* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+    });
+}
+
+}  // namespace circulation
