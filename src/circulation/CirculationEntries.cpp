@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QScreen>
 
+#include "catalogue/BookLinks.h"
 #include "catalogue/PictureCamera.h"
 #include "circulation/CounterEntries.h"
 #include "circulation/ReaderGsdlg.h"
@@ -12,12 +13,15 @@
 #include "circulation/duanxinServer.h"
 #include "circulation/addRdTypeDlg.h"
 #include "circulation/addreaderDlg.h"
+#include "circulation/booklendFindDlg.h"
+#include "circulation/bookreturnfindDlg.h"
 #include "circulation/readerDlg.h"
 #include "circulation/readerTkDlg.h"
 #include "circulation/readerTypeDlg.h"
 #include "circulation/readerZxdlg.h"
 #include "circulation/readerfindDlg.h"
 #include "circulation/selreaderDlg.h"
+#include "circulation/showcqDlg.h"
 #include "circulation/storage/Readers.h"
 #include "circulation/zhaoxiangDlg.h"
 #include "shell/DataSet.h"
@@ -89,11 +93,26 @@ void registerSms() {
     entries::add(QStringLiteral("actDuanxinCz"), [] { windows::open<TfrmDuanxinCz>(); });
 }
 
+// The loan and return queries and the overdue list, from the menus and from the book and
+// reader lists.
+void registerLoanQueries() {
+    entries::add(QStringLiteral("actBookLendFind"), [] { TfrmbooklendFind::openFromMenu(); });
+    entries::add(QStringLiteral("actTodayBookLend"), [] { TfrmbooklendFind::openToday(); });
+    entries::add(QStringLiteral("actBookReturnFind"), [] { Tfrmbookreturnfind::openFromMenu(); });
+    entries::add(QStringLiteral("actTodayBookReturn"), [] { Tfrmbookreturnfind::openToday(); });
+    entries::add(QStringLiteral("actShowCq"), [] { TfrmShowCq::openOverdue(); });
+    readerlinks::setLoanQuery([](const QString& reader) { TfrmbooklendFind::openForReader(reader); });
+    readerlinks::setReturnQuery([](const QString& reader) { Tfrmbookreturnfind::openForReader(reader); });
+    booklinks::setLoanQuery([](const QString& book, const QString& state) { TfrmbooklendFind::openForBook(book, state); });
+    booklinks::setReturnQuery([](const QString& book) { Tfrmbookreturnfind::openForBook(book); });
+}
+
 }  // namespace
 
 void registerEntries() {
     registerReaders();
     registerSms();
+    registerLoanQueries();
     registerCounterEntries();
 }
 
