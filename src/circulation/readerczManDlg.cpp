@@ -35,9 +35,7 @@ TfrmReaderCzMan::TfrmReaderCzMan(QWidget* parent) : FormDialog(parent) {
     grid->setFooterText("读者编号", QStringLiteral("合计"));
     grid->setFooterCount("读者姓名");
     grid->setFooterSum("充押金额", 2, QStringLiteral("￥"));
-    // Rows with an odd record number (the first, the third, ...) on $FEFBE9.
-    grid->setStyleSheet(QStringLiteral("QTableView { background-color: #e9fbfe; alternate-background-color: #ffffff; }"));
-    grid->setAlternatingRowColors(true);
+    grid->setMoneyFormat("充押金额", QStringLiteral("￥"));
 
     auto* bar = new QHBoxLayout;
     auto tool = [&](const char* name, const QString& text, void (TfrmReaderCzMan::*slot)()) {

@@ -47,7 +47,6 @@ TfrmShowYd::TfrmShowYd(QWidget* parent) : FormDialog(parent) {
     requestGrid = ui::named<ListGrid>(this, "DBGridEh2");
     requestGrid->setDataSet(requests_);
     requestGrid->setColumns({"读者编号", "读者姓名", "联系电话", "书籍编号", "书籍名称", "中图分类", "申请日期"});
-    requestGrid->setFieldWidth("申请日期", 150);
     for (ListGrid* g : {reservationGrid, requestGrid}) g->setEditable(false);
 
     purgeDate = ui::named<QDateEdit>(this, "DateTimePicker1");
@@ -74,6 +73,8 @@ void TfrmShowYd::openReservations() {
 
 void TfrmShowYd::openRequests() {
     requests_->openTable(QStringLiteral("申请归还"), {}, {}, QStringLiteral("[申请日期] desc,[读者编号]"));
+    // The request time carries the hour: the column is widened once the rows are there.
+    requestGrid->setFieldWidth("申请日期", 150);
 }
 
 void TfrmShowYd::FormShow() {

@@ -172,17 +172,18 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
-    // The movements list: newest first, a movement deleted leaves the balance; query mode
+    // The movements list: newest first, amounts as "￥,0.00", a movement deleted leaves the balance; query mode
     // hides the two writing buttons; a search lists the movements it finds.
     void movementsList() {
         setBalance("R1", "30");
-        for (const auto& [reader, amount, day] : {std::tuple{"R1", "20", "2026-12-01"}, std::tuple{"R2", "-5.5", "2026-12-03"},
+        for (const auto& [reader, amount, day] : {std::tuple{"R1", "1234.5", "2026-12-01"}, std::tuple{"R2", "-5.5", "2026-12-03"},
                                                   std::tuple{"R1", "10", "2026-12-02"}})
             dm->ADOConnection1.exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[充值日期]) values (?,?,?,?)",
                                     {reader, "某", fx().money(amount), day});
         auto* w = windows::open<TfrmReaderCzMan>({windows::Show::Modeless}, [](TfrmReaderCzMan* m) { m->setManagement(true); });
         QVERIFY(child<QToolButton>(*w, "ToolButton2")->isVisible());
         QCOMPARE(w->grid->cellText(0, "读者编号"), QString("R2"));
+        QCOMPARE(w->grid->cellText(0, "充押金额"), QString("￥-5.50"));
         QCOMPARE(w->grid->footerText("读者姓名"), QString("3"));
         home->messages.answers = {true};
         child<QToolButton>(*w, "ToolButton3")->click();
@@ -200,6 +201,7 @@ private slots:
         });
         child<QToolButton>(*w, "ToolButton5")->click();
         QCOMPARE(w->movements->recordCount(), 2);
+        QCOMPARE(w->grid->cellText(1, "充押金额"), QString("￥1,234.50"));
         QString printed;
         windows::setModalRunner([&](QDialog* d) {
             printed = static_cast<GridPrintDocument*>(qobject_cast<TfrmYulan2*>(d)->document())->title();
