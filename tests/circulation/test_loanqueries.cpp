@@ -27,6 +27,7 @@
 #include "shell/Session.h"
 #include "shell/Settings.h"
 #include "shell/Windows.h"
+#include "shell/findtyDlg.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -188,6 +189,25 @@ private slots:
         w->DateTimePicker2->setDate(QDate::currentDate().addDays(-1));
         w->search();
         QCOMPARE(w->ADOQuery1->recordCount(), 3);
+    }
+
+    // 高级查询: the builder's condition over the three tables, after the join's own.
+    void advancedQuery() {
+        Run run;
+        fourLoans();
+        auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
+        QString tables;
+        run.script.steps << [&tables](QDialog* d) {
+            auto* f = qobject_cast<TfrmFindTy*>(d);
+            tables = f->TableName;
+            f->Ok = true;
+            f->Condition = {"([读者资料].[读者编号]=? or [书籍资料].[书籍编号]=?)", {"112", "B5"}};
+        };
+        w->advancedQuery();
+        QCOMPARE(tables, "书籍资料,读者资料,书籍借阅清单");
+        QStringList got = column(w->ADOQuery1, "读者编号");
+        got.sort();
+        QCOMPARE(got, (QStringList{"112", "5"}));
     }
 
     void overdueAndToday() {
