@@ -6,11 +6,12 @@
 // page from the database and a title click sorts the page shown.
 
 #include <QHash>
+#include <QPointer>
 #include <QTableView>
 
+#include "shell/DataSet.h"
 #include "shell/GridLayouts.h"
 
-class DataSet;
 class DataSetModel;
 class ListQuery;
 class QWidget;
@@ -84,7 +85,7 @@ private:
     void placeFooter();
     int logicalOf(const QString& field) const;
 
-    DataSet* ds_ = nullptr;
+    QPointer<DataSet> ds_;  // a picker's grid may outlive the caller's rows it was handed
     DataSetModel* model_ = nullptr;
     ListQuery* query_ = nullptr;
     QHash<QString, Sort> markers_;

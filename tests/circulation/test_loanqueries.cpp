@@ -1,7 +1,9 @@
 // The loan query, the return history and the overdue list driven as the librarian uses them,
 // on loans and returns written straight into the test database.
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include "ReaderFixture.h"
 #include "SmsFixture.h"
 #include "catalogue/BookLinks.h"
+#include "catalogue/bookDlg.h"
 #include "circulation/CirculationEntries.h"
 #include "circulation/LoanQueries.h"
 #include "circulation/LostLoan.h"
@@ -245,8 +248,13 @@ private slots:
         // A book on the shelf is refused; a lent one is searched by its whole number.
         QVERIFY(booklinks::openLoanQuery("B12", "在馆"));
         QCOMPARE(run.home.messages.last(), "此书正在馆内！");
+        // The book list's pop-up on its current book.
+        auto* books = windows::instance<Tfrmbook>();
+        books->showAll();
+        QVERIFY(books->ADOQuery1->locate("书籍编号", "B12"));
         run.script.steps << [](QDialog*) {};
-        booklinks::openLoanQuery("B12", "借出");
+        for (QAction* a : books->PopupMenu1->actions())
+            if (a->text() == "查询借阅者") a->trigger();
         QCOMPARE(w->Edit1->text(), "B12");
         QCOMPARE(column(w->ADOQuery1, "书籍编号"), QStringList{"B12"});
         w->Edit1->clear();
