@@ -22,7 +22,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "catalogue/BookLinks.h"
 #include "catalogue/CategoryTree.h"
 #include "catalogue/CategoryTreeWidget.h"
 #include "catalogue/ShowPicDlg.h"
@@ -186,11 +185,8 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
         }
     });
     connect(SpeedButton22, &QToolButton::clicked, this, &QDialog::reject);
-    // The list's other commands (selection marks, deletes, batch edits, labels, printing,
-    // export and the column chooser) are not part of this version yet.
-    for (QToolButton* b : {SpeedButton13, SpeedButton16, SpeedButton17, SpeedButton18, SpeedButton20, SpeedButton25,
-                           SpeedButton26, SpeedButton23, SpeedButton24})
-        connect(b, &QToolButton::clicked, this, &Tfrmbook::notYet);
+    // The labels are not part of this version yet.
+    for (QToolButton* b : {SpeedButton25, SpeedButton26}) connect(b, &QToolButton::clicked, this, &Tfrmbook::notYet);
     auto* toolBar = new QFrame;
     toolBar->setObjectName(QStringLiteral("Panel1"));
     auto* tools = new QHBoxLayout(toolBar);
@@ -236,8 +232,6 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     connect(SpeedButton1, &QToolButton::clicked, this, &Tfrmbook::quickSearch);
     SpeedButton2 = named<QToolButton>(nullptr, "SpeedButton2", QStringLiteral("选中查询结果"));
     SpeedButton3 = named<QToolButton>(nullptr, "SpeedButton3", QStringLiteral("取消所有选中"));
-    connect(SpeedButton2, &QToolButton::clicked, this, &Tfrmbook::notYet);
-    connect(SpeedButton3, &QToolButton::clicked, this, &Tfrmbook::notYet);
     auto* searchBar = new QFrame;
     searchBar->setObjectName(QStringLiteral("Panel2"));
     auto* search = new QHBoxLayout(searchBar);
@@ -258,21 +252,6 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tfrmbook::editBook);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("查看图片"), this, &Tfrmbook::notYet);
-    // The current book's loans and returns, in the circulation windows.
-    auto field = [this](const QString& name) {
-        return ADOQuery1->isActive() && !ADOQuery1->isEmpty() && ADOQuery1->hasField(name) ? ADOQuery1->text(name) : QString();
-    };
-    PopupMenu1->addAction(QStringLiteral("查询借阅者"), this, [this, field] {
-        if (ADOQuery1->isActive() && !ADOQuery1->isEmpty() &&
-            !booklinks::openLoanQuery(field(QStringLiteral("书籍编号")), field(QStringLiteral("在馆状态"))))
-            notYet();
-    });
-    PopupMenu1->addAction(QStringLiteral("查询历史借阅记录"), this, [this, field] {
-        if (ADOQuery1->isActive() && !ADOQuery1->isEmpty() && !booklinks::openReturnQuery(field(QStringLiteral("书籍编号"))))
-            notYet();
-    });
-    PopupMenu1->addAction(QStringLiteral("统计汇总"), this, &Tfrmbook::notYet);
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
@@ -382,6 +361,8 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     main->setContentsMargins(2, 2, 2, 2);
     main->addWidget(toolBar);
     main->addWidget(splitter, 1);
+
+    connectCommands();
 }
 
 Tfrmbook::~Tfrmbook() = default;

@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QScreen>
 
-#include "catalogue/BookLinks.h"
 #include "catalogue/PictureCamera.h"
+#include "catalogue/bookDlg.h"
 #include "circulation/CounterEntries.h"
 #include "circulation/ReaderGsdlg.h"
 #include "circulation/duanxinCzDlg.h"
@@ -103,7 +103,7 @@ void registerLoanQueries() {
     entries::add(QStringLiteral("actShowCq"), [] { TfrmShowCq::openOverdue(); });
     readerlinks::setLoanQuery([](const QString& reader) { TfrmbooklendFind::openForReader(reader); });
     readerlinks::setReturnQuery([](const QString& reader) { Tfrmbookreturnfind::openForReader(reader); });
-    booklinks::setLoanQuery([](const QString& book, const QString& state) { TfrmbooklendFind::openForBook(book, state); });
+    booklinks::setLoanQuery([](const QString& book) { TfrmbooklendFind::openForBook(book); });
     booklinks::setReturnQuery([](const QString& book) { Tfrmbookreturnfind::openForBook(book); });
 }
 

@@ -54,11 +54,7 @@ void TfrmbooklendFind::openForReader(const QString& readerNumber) {
     });
 }
 
-void TfrmbooklendFind::openForBook(const QString& bookNumber, const QString& bookState) {
-    if (bookState == QStringLiteral("在馆")) {
-        msg::info(QStringLiteral("此书正在馆内！"));
-        return;
-    }
+void TfrmbooklendFind::openForBook(const QString& bookNumber) {
     windows::open<TfrmbooklendFind>({}, [&bookNumber](TfrmbooklendFind* w) {
         w->setWindowTitle(kCaption);
         w->Edit1->setText(bookNumber);

@@ -15,8 +15,8 @@ public:
     static void openFromMenu();                    // 书籍借阅查询
     static void openToday();                       // 今日借出图书
     static void openForReader(const QString& readerNumber);
-    // The book list's loan query: refuses a book on the shelf ("此书正在馆内！").
-    static void openForBook(const QString& bookNumber, const QString& bookState);
+    // The book list's loan query of a lent book (the list refuses one on the shelf).
+    static void openForBook(const QString& bookNumber);
 
     // The book-number search: Edit1 exactly ("请输入书籍编号！" when empty).
     bool searchBookNumber();

@@ -1,9 +1,7 @@
 // The loan query, the return history and the overdue list driven as the librarian uses them,
 // on loans and returns written straight into the test database.
 
-#include <QAction>
 #include <QCheckBox>
-#include <QMenu>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -13,7 +11,6 @@
 
 #include "ReaderFixture.h"
 #include "SmsFixture.h"
-#include "catalogue/BookLinks.h"
 #include "catalogue/bookDlg.h"
 #include "circulation/CirculationEntries.h"
 #include "circulation/LoanQueries.h"
@@ -245,16 +242,12 @@ private slots:
         QCOMPARE(w->Edit5->text(), "112");
         QCOMPARE(column(w->ADOQuery1, "书籍编号"), QStringList{"B112"});
 
-        // A book on the shelf is refused; a lent one is searched by its whole number.
-        QVERIFY(booklinks::openLoanQuery("B12", "在馆"));
-        QCOMPARE(run.home.messages.last(), "此书正在馆内！");
-        // The book list's pop-up on its current book.
+        // The book list's pop-up on its current book (lent): searched by its whole number.
         auto* books = windows::instance<Tfrmbook>();
         books->showAll();
         QVERIFY(books->ADOQuery1->locate("书籍编号", "B12"));
         run.script.steps << [](QDialog*) {};
-        for (QAction* a : books->PopupMenu1->actions())
-            if (a->text() == "查询借阅者") a->trigger();
+        books->queryBorrowers();
         QCOMPARE(w->Edit1->text(), "B12");
         QCOMPARE(column(w->ADOQuery1, "书籍编号"), QStringList{"B12"});
         w->Edit1->clear();
@@ -265,7 +258,7 @@ private slots:
         addReturn("12", db().scalar("select [ID] from [书籍资料] where [书籍编号]='B12'").toLongLong(), day(-9), day(-1), "1.50", "0.20");
         addReturn("5", db().scalar("select [ID] from [书籍资料] where [书籍编号]='B120'").toLongLong(), day(-9), day(-1), "1.00", {});
         run.script.steps << [](QDialog*) {};
-        booklinks::openReturnQuery("B12");
+        books->queryHistory();
         auto* r = windows::existing<Tfrmbookreturnfind>();
         QCOMPARE(r->windowTitle(), "书籍归还查询");
         QCOMPARE(r->ADOQuery1->recordCount(), 2);
