@@ -35,4 +35,8 @@ void openPickerList(DataSet& ds, const query::SqlCondition& where, int limit) {
     ds.open(limit > 0 ? d.selectTop(limit, body) : QStringLiteral("select ") + body, where.params);
 }
 
+query::SqlCondition classPrefix(const Dialect& d, const QString& code) {
+    return {d.left(QStringLiteral("[中图分类]"), int(code.size())) + QStringLiteral("=?"), {code}};
+}
+
 }  // namespace bookstore

@@ -24,4 +24,7 @@ const QStringList& pickerColumns();
 // picker columns and ID; at most `limit` rows when `limit` > 0. Throws DbError.
 void openPickerList(DataSet& ds, const query::SqlCondition& where, int limit);
 
+// Rows (of 书籍资料 or a table with its columns) whose 中图分类 begins with class number `code`.
+query::SqlCondition classPrefix(const Dialect& d, const QString& code);
+
 }  // namespace bookstore
