@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "catalogue/PictureCamera.h"
+#include "catalogue/bookDlg.h"
 #include "circulation/CounterEntries.h"
 #include "circulation/ReturnEntries.h"
 #include "circulation/ReaderGsdlg.h"
@@ -18,6 +19,8 @@
 #include "circulation/duanxinEditpass.h"
 #include "circulation/duanxinManinDlg.h"
 #include "circulation/duanxinServer.h"
+#include "circulation/booklendFindDlg.h"
+#include "circulation/bookreturnfindDlg.h"
 #include "circulation/fakuanDlg.h"
 #include "circulation/readerDlg.h"
 #include "circulation/readerFenleiDlg.h"
@@ -27,6 +30,7 @@
 #include "circulation/readerZxdlg.h"
 #include "circulation/readerfindDlg.h"
 #include "circulation/selreaderDlg.h"
+#include "circulation/showcqDlg.h"
 #include "circulation/storage/Readers.h"
 #include "circulation/zhaoxiangDlg.h"
 #include "shell/DataSet.h"
@@ -102,6 +106,20 @@ void registerSms() {
     entries::add(QStringLiteral("actDuanxinCz"), [] { windows::open<TfrmDuanxinCz>(); });
 }
 
+// The loan and return queries and the overdue list, from the menus and from the book and
+// reader lists.
+void registerLoanQueries() {
+    entries::add(QStringLiteral("actBookLendFind"), [] { TfrmbooklendFind::openFromMenu(); });
+    entries::add(QStringLiteral("actTodayBookLend"), [] { TfrmbooklendFind::openToday(); });
+    entries::add(QStringLiteral("actBookReturnFind"), [] { Tfrmbookreturnfind::openFromMenu(); });
+    entries::add(QStringLiteral("actTodayBookReturn"), [] { Tfrmbookreturnfind::openToday(); });
+    entries::add(QStringLiteral("actShowCq"), [] { TfrmShowCq::openOverdue(); });
+    readerlinks::setLoanQuery([](const QString& reader) { TfrmbooklendFind::openForReader(reader); });
+    readerlinks::setReturnQuery([](const QString& reader) { Tfrmbookreturnfind::openForReader(reader); });
+    booklinks::setLoanQuery([](const QString& book) { TfrmbooklendFind::openForBook(book); });
+    booklinks::setReturnQuery([](const QString& book) { Tfrmbookreturnfind::openForBook(book); });
+}
+
 // Reader cards, the loan generator, and books handed out to readers (the window and its
 // register in two modes).
 void registerHandOutsAndCards() {
@@ -143,6 +161,7 @@ void registerStatistics() {
 void registerEntries() {
     registerReaders();
     registerSms();
+    registerLoanQueries();
     registerCounterEntries();
     registerReturnEntries();
     registerHandOutsAndCards();

@@ -1,5 +1,6 @@
 #include "circulation/ReturnEntries.h"
 
+#include "circulation/LostLoan.h"
 #include "circulation/addfkDlg.h"
 #include "circulation/bookreturnDlg.h"
 #include "circulation/bookxulendDlg.h"
@@ -24,6 +25,8 @@ void registerReturnEntries() {
     entries::add(QStringLiteral("actFkMan"), [] {
         windows::open<Tfrmfk>({}, [](Tfrmfk* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
+    // 丢失处理 of the loan query and the overdue list goes through the fine window.
+    lostloan::setWriteOff([](QWidget* parent, const lostloan::LostLoan& loan) { return writeOffLostLoan(loan, parent); });
 }
 
 }  // namespace circulation

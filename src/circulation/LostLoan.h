@@ -1,0 +1,33 @@
+#pragma once
+// 丢失处理: writing a lost loan off from the loan query or the overdue list. The list hands
+// its current row over; the write-off itself (the question, the lost-book fine window, and
+// after a saved fine the loan's end and the book's state "不可借") belongs to the lost-book fine
+// window, which the circulation entries register here (setWriteOff); tests register their own.
+// With none registered the command says the function is not there and changes nothing.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "circulation/LostFines.h"
+
+class DataSet;
+class QWidget;
+
+namespace lostloan {
+
+// The current row of a loan list, as the write-off reads it.
+using LostLoan = lostfine::LostLoan;
+
+// The current row of a loan list (loanquerystore's loan fields).
+LostLoan fromRow(const DataSet& ds);
+
+// The write-off of one loan; true when it was done (the list then shows its rows again).
+using WriteOff = std::function<bool(QWidget* parent, const LostLoan& loan)>;
+void setWriteOff(WriteOff w);
+
+// 丢失处理 on the current row of `loans`: nothing for an empty list. True when the loan was
+// written off.
+bool writeOff(QWidget* parent, const DataSet& loans);
+
+}  // namespace lostloan

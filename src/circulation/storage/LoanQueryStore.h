@@ -1,0 +1,36 @@
+#pragma once
+// The loan and return queries and the overdue list: open loans (书籍借阅清单) or returns
+// (书籍归还清单) joined with their book and reader rows (a row whose book or reader is gone is
+// not listed).
+//
+// A result holds the fields asked for, by their column names, from a fixed list of the three
+// tables' columns; a name not on the list is left out, so a layout file can never put text of
+// its own into the select.
+
+#include <QString>
+#include <QStringList>
+
+#include "circulation/LoanQueries.h"
+
+class DataSet;
+
+namespace loanquerystore {
+
+enum class History { Loans, Returns };
+
+// The loan or return table of a history.
+QString tableOf(History h);
+
+// The fields a result of the history can hold, in the grid's design order; the loan list
+// also carries the fields its commands read (ID of the book, 借阅序号 of the loan, 读者性别,
+// 身份证号, 联系电话).
+QStringList fieldsOf(History h);
+
+enum class Order { None, ByReader };
+
+// Opens the join of the history with `fields` (empty: every field of fieldsOf) and the clauses
+// appended after the join's own condition.
+void open(DataSet& ds, History h, const QStringList& fields, const loanquery::Clauses& clauses,
+          Order order = Order::None);
+
+}  // namespace loanquerystore

@@ -1,0 +1,421 @@
+// The loan query, the return history and the overdue list driven as the librarian uses them,
+// on loans and returns written straight into the test database.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include "ReaderFixture.h"
+#include "SmsFixture.h"
+#include "catalogue/bookDlg.h"
+#include "circulation/CirculationEntries.h"
+#include "circulation/LoanQueries.h"
+#include "circulation/LostLoan.h"
+#include "circulation/booklendFindDlg.h"
+#include "circulation/bookreturnfindDlg.h"
+#include "circulation/readerDlg.h"
+#include "circulation/showcqDlg.h"
+#include "shell/App.h"
+#include "shell/DataSet.h"
+#include "shell/Entries.h"
+#include "shell/ListGrid.h"
+#include "shell/Money.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
+#include "shell/Windows.h"
+#include "shell/findtyDlg.h"
+#include "support/ShellWindows.h"
+#include "support/TestHome.h"
+
+using fixture::count;
+using fixture::db;
+
+namespace {
+
+QString day(int offset = 0) { return QDate::currentDate().addDays(offset).toString("yyyy-MM-dd"); }
+
+qint64 addBook(const QString& number, const QString& title, const QString& price = "25.80", const QString& state = "借出") {
+    return db().insert("insert into [书籍资料] ([书籍编号],[书籍名称],[在馆状态],[藏书总量],[馆内剩余],[书籍价格],[作者信息],"
+                       "[出版社名]) values (?,?,?,1,0,?,'作者','科学出版社')",
+                       {number, title, state, price.isEmpty() ? QVariant() : Money::parse(price)->toDb(db().dialect())})
+        .toLongLong();
+}
+
+void addLoan(const QString& reader, qint64 book, const QString& lent, const QString& due) {
+    db().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员],[允许续借],[已经续借]) "
+              "values (?,?,?,?,'admin',1,0)",
+              {reader, book, lent, due});
+}
+
+void addReturn(const QString& reader, qint64 book, const QString& lent, const QString& back, const QVariant& rent,
+               const QVariant& fine) {
+    auto money = [](const QVariant& v) { return v.isNull() ? v : Money::parse(v.toString())->toDb(db().dialect()); };
+    db().exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],"
+              "[罚款金额],[操作员]) values (?,?,?,?,5,?,?,?,'admin')",
+              {reader, book, lent, back, money(rent), fine.isNull() ? QVariant() : QVariant("2"), money(fine)});
+}
+
+QStringList column(const DataSet* ds, const QString& field) {
+    QStringList out;
+    for (int r = 0; r < ds->recordCount(); ++r) out << asText(ds->valueAt(r, ds->fieldIndex(field)));
+    return out;
+}
+
+struct Run {
+    TestHome home;
+    std::unique_ptr<ShellWindows> shell;
+    fixture::ModalScript script;
+    Run() {
+        home.createDm();
+        circulation::registerEntries();
+        shell = std::make_unique<ShellWindows>(home);
+        home.messages.clear();
+    }
+    // Opens an entry whose window is modal; the window stays for the test to drive.
+    template <typename W>
+    W* open(const QString& entry) {
+        script.steps << [](QDialog*) {};
+        entries::open(entry);
+        W* w = windows::existing<W>();
+        w->show();
+        return w;
+    }
+};
+
+// Readers 12, 112, 120 and 5, each with one loan lent on the day of its offset.
+void fourLoans() {
+    for (const auto& [reader, lent] : QList<QPair<QString, int>>{{"12", -3}, {"112", -2}, {"120", -1}, {"5", 0}}) {
+        fixture::addReader(reader, "读者" + reader, {{"读者类型", "学生"}, {"单位部门", "一班"}});
+        addLoan(reader, addBook("B" + reader, "书" + reader), day(lent), day(30));
+    }
+}
+
+}  // namespace
+
+class TestLoanQueries : public QObject {
+    Q_OBJECT
+private slots:
+    void dueRanges_data() {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        using L = loanquery::DueList;
+        QTest::newRow("overdue: before today") << QDate(2026, 12, 14) << int(L::Overdue) << 0 << QDate() << QDate(2026, 12, 13);
+        QTest::newRow("31 Jan: this month") << QDate(2027, 1, 31) << int(L::ThisMonth) << 0 << QDate(2027, 1, 1) << QDate(2027, 1, 31);
+        QTest::newRow("31 Jan: next month") << QDate(2027, 1, 31) << int(L::NextMonth) << 0 << QDate(2027, 2, 1) << QDate(2027, 2, 28);
+        QTest::newRow("31 Jan of a leap year") << QDate(2028, 1, 31) << int(L::NextMonth) << 0 << QDate(2028, 2, 1) << QDate(2028, 2, 29);
+        QTest::newRow("December: next is January") << QDate(2026, 12, 14) << int(L::NextMonth) << 0 << QDate(2027, 1, 1) << QDate(2027, 1, 31);
+        QTest::newRow("in 0 days: today") << QDate(2026, 12, 14) << int(L::OnDay) << 0 << QDate(2026, 12, 14) << QDate(2026, 12, 14);
+        QTest::newRow("within 10 days") << QDate(2026, 12, 14) << int(L::UpTo) << 10 << QDate() << QDate(2026, 12, 24);
+    }
+    void dueRanges() {
+        QFETCH(QDate, today);
+        QFETCH(int, list);
+        QFETCH(int, days);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const auto r = loanquery::dueRange(loanquery::DueList(list), today, days);
+        QCOMPARE(r.from, from);
+        QCOMPARE(r.to, to);
+        QCOMPARE(loanquery::dayCount(""), std::nullopt);
+        QCOMPARE(loanquery::dayCount(" 3 "), 3);
+        QCOMPARE(loanquery::dayCount("三天"), 10);
+    }
+
+    // The clauses of the filter panel as the librarian types them.
+    void loanSearch_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fuzzy");
+        QTest::addColumn<QStringList>("readers");
+        QTest::newRow("fuzzy reader 12") << "Edit5" << "12" << true << QStringList{"12", "112", "120"};
+        QTest::newRow("exact reader 12") << "Edit5" << "12" << false << QStringList{"12"};
+        QTest::newRow("typed with blanks: exact") << "Edit5" << " 12" << false << QStringList{};
+        QTest::newRow("title part") << "Edit2" << "书11" << true << QStringList{"112"};
+        QTest::newRow("quote") << "Edit2" << "书'" << true << QStringList{"5"};
+        QTest::newRow("bracket and dashes") << "Edit6" << "]--" << true << QStringList{};
+        QTest::newRow("type list always exact") << "ComboBox1" << "学" << true << QStringList{};
+        QTest::newRow("department") << "ComboBox2" << "一班" << true << QStringList{"12", "112", "120", "5"};
+    }
+    void loanSearch() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(bool, fuzzy);
+        QFETCH(QStringList, readers);
+        Run run;
+        fourLoans();
+        db().exec("update [书籍资料] set [书籍名称]='书''5' where [书籍编号]='B5'");
+        auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
+        w->CheckBox2->setChecked(fuzzy);
+        if (auto* e = w->findChild<QLineEdit*>(box, Qt::FindDirectChildrenOnly)) {
+            e->setText(text);
+            QTest::keyClick(e, Qt::Key_Return);
+        } else {
+            auto* c = w->findChild<QComboBox*>(box);
+            c->setEditText(text);
+            w->SpeedButton5->click();
+        }
+        QStringList got = column(w->ADOQuery1, "读者编号");
+        got.sort();
+        readers.sort();
+        QCOMPARE(got, readers);
+        QCOMPARE(run.home.messages.texts(), QStringList());
+    }
+
+    void loanDateRangeAndNothingAsked() {
+        Run run;
+        fourLoans();
+        auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
+        w->showAll();
+        QCOMPARE(w->ADOQuery1->recordCount(), 4);
+        // Blanks only and no range: the list stays.
+        w->Edit1->setText("  ");
+        w->search();
+        QCOMPARE(run.home.messages.last(), "请输入查询条件！");
+        QCOMPARE(w->ADOQuery1->recordCount(), 4);
+        // From D to D lists the loans lent on D; both ends count.
+        w->CheckBox1->setChecked(true);
+        w->DateTimePicker1->setDate(QDate::currentDate().addDays(-2));
+        w->DateTimePicker2->setDate(QDate::currentDate().addDays(-2));
+        w->search();
+        QCOMPARE(column(w->ADOQuery1, "读者编号"), QStringList{"112"});
+        w->DateTimePicker1->setDate(QDate::currentDate().addDays(-3));
+        w->DateTimePicker2->setDate(QDate::currentDate().addDays(-1));
+        w->search();
+        QCOMPARE(w->ADOQuery1->recordCount(), 3);
+    }
+
+    // 高级查询: the builder's condition over the three tables, after the join's own.
+    void advancedQuery() {
+        Run run;
+        fourLoans();
+        auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
+        QString tables;
+        run.script.steps << [&tables](QDialog* d) {
+            auto* f = qobject_cast<TfrmFindTy*>(d);
+            tables = f->TableName;
+            f->Ok = true;
+            f->Condition = {"([读者资料].[读者编号]=? or [书籍资料].[书籍编号]=?)", {"112", "B5"}};
+        };
+        w->advancedQuery();
+        QCOMPARE(tables, "书籍资料,读者资料,书籍借阅清单");
+        QStringList got = column(w->ADOQuery1, "读者编号");
+        got.sort();
+        QCOMPARE(got, (QStringList{"112", "5"}));
+    }
+
+    void overdueAndToday() {
+        Run run;
+        fixture::addReader("7", "七");
+        addLoan("7", addBook("Y", "昨天到期"), day(-30), day(-1));
+        addLoan("7", addBook("T", "今天到期"), day(-30), day(0));
+        addLoan("7", addBook("N", "今天借出"), day(0), day(30));
+        addLoan("ghost", addBook("G", "读者已删"), day(0), day(-5));
+        auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
+        w->findChild<QToolButton*>("ToolButton4")->click();  // 显示超期
+        QCOMPARE(column(w->ADOQuery1, "书籍名称"), QStringList{"昨天到期"});
+
+        w = run.open<TfrmbooklendFind>("actTodayBookLend");
+        QCOMPARE(w->windowTitle(), "【" + day() + "】 借出图书");
+        QCOMPARE(column(w->ADOQuery1, "书籍名称"), QStringList{"今天借出"});
+        // The menu afterwards keeps the result under its own caption.
+        w = run.open<TfrmbooklendFind>("actBookLendFind");
+        QCOMPARE(w->windowTitle(), "书籍借阅查询");
+        QCOMPARE(w->ADOQuery1->recordCount(), 1);
+        QCOMPARE(w->DBGridEh1->footerText("书籍价格"), "25.80");
+    }
+
+    void openedFromTheReaderAndBookLists() {
+        Run run;
+        fourLoans();
+        auto* reader = windows::instance<Tfrmreader>();
+        reader->dataSet()->openTable("读者资料", "[读者编号]=?", {"112"});
+        run.script.steps << [](QDialog*) {};
+        reader->queryLoans();
+        auto* w = windows::existing<TfrmbooklendFind>();
+        QCOMPARE(w->Edit5->text(), "112");
+        QCOMPARE(column(w->ADOQuery1, "书籍编号"), QStringList{"B112"});
+
+        // The book list's pop-up on its current book (lent): searched by its whole number.
+        auto* books = windows::instance<Tfrmbook>();
+        books->showAll();
+        QVERIFY(books->ADOQuery1->locate("书籍编号", "B12"));
+        run.script.steps << [](QDialog*) {};
+        books->queryBorrowers();
+        QCOMPARE(w->Edit1->text(), "B12");
+        QCOMPARE(column(w->ADOQuery1, "书籍编号"), QStringList{"B12"});
+        w->Edit1->clear();
+        QVERIFY(!w->searchBookNumber());
+        QCOMPARE(run.home.messages.last(), "请输入书籍编号！");
+
+        // The return history of a book lists every book whose number holds it (模糊查询).
+        addReturn("12", db().scalar("select [ID] from [书籍资料] where [书籍编号]='B12'").toLongLong(), day(-9), day(-1), "1.50", "0.20");
+        addReturn("5", db().scalar("select [ID] from [书籍资料] where [书籍编号]='B120'").toLongLong(), day(-9), day(-1), "1.00", {});
+        run.script.steps << [](QDialog*) {};
+        books->queryHistory();
+        auto* r = windows::existing<Tfrmbookreturnfind>();
+        QCOMPARE(r->windowTitle(), "书籍归还查询");
+        QCOMPARE(r->ADOQuery1->recordCount(), 2);
+    }
+
+    void returnHistory() {
+        Run run;
+        app::settings().valuesForTest().BranchGroupLabel = "单位部门";
+        fixture::addReader("2", "乙", {{"单位部门", "财务科"}});
+        fixture::addReader("1", "甲");
+        const qint64 a = addBook("A1", "甲书"), b = addBook("B1", "乙书");
+        addReturn("2", a, day(-20), day(0), "1.50", "0.30");
+        addReturn("1", b, day(-10), day(0), "2.25", "0.10");
+        addReturn("1", a, day(-40), day(-30), {}, {});  // from the record generator: no money
+        auto* w = run.open<Tfrmbookreturnfind>("actTodayBookReturn");
+        QCOMPARE(w->windowTitle(), "【" + day() + "】 归还图书");
+        QCOMPARE(column(w->ADOQuery1, "读者编号"), (QStringList{"1", "2"}));
+        QCOMPARE(w->DBGridEh1->model()->headerData(3, Qt::Horizontal).toString(), "单位部门");
+        QCOMPARE(w->DBGridEh1->model()->headerData(6, Qt::Horizontal).toString(), "卷册号");
+        QCOMPARE(w->DBGridEh1->footerText("租金金额"), "3.75");
+        QCOMPARE(w->DBGridEh1->footerText("罚款金额"), "0.40");
+        w->showAll();
+        QCOMPARE(column(w->ADOQuery1, "超期天数"), (QStringList{"2", "", "2"}));
+        QCOMPARE(w->DBGridEh1->footerText("租金金额"), "3.75");
+        // The date range is on the loan date.
+        w->CheckBox1->setChecked(true);
+        w->DateTimePicker1->setDate(QDate::currentDate().addDays(-40));
+        w->DateTimePicker2->setDate(QDate::currentDate().addDays(-20));
+        w->search();
+        QCOMPARE(w->ADOQuery1->recordCount(), 2);
+    }
+
+    void returnSelectListFromKnownColumns() {
+        Run run;
+        fixture::addReader("1", "甲");
+        addReturn("1", addBook("A1", "甲书"), day(-3), day(0), "1.00", "0.00");
+        // A layout file that moves 书籍名称 first and names a column of its own.
+        QDir().mkpath(run.home.file("database"));
+        QFile f(run.home.file("database/bookReturnfind.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString("书籍名称\t1\t120\n[读者编号] from [管理员]--\t1\t80\n读者编号\t1\t80\n").toUtf8());
+        f.close();
+        auto* w = run.open<Tfrmbookreturnfind>("actBookReturnFind");
+        QCOMPARE(w->selectList().value(0), "书籍名称");
+        w->Edit5->setText("1");
+        w->search();
+        QCOMPARE(w->ADOQuery1->fieldNames().first(), "书籍名称");
+        QVERIFY(!w->ADOQuery1->fieldNames().join(',').contains("管理员"));
+        QCOMPARE(w->ADOQuery1->recordCount(), 1);
+    }
+
+    void overdueList() {
+        Run run;
+        fixture::addReader("1", "甲", {{"联系电话", "13800000001"}});
+        addLoan("1", addBook("P", "过期"), day(-40), day(-1));
+        addLoan("1", addBook("T", "今天"), day(-30), day(0));
+        addLoan("1", addBook("F", "五天后"), day(-30), day(5));
+        run.script.steps.clear();
+        entries::open("actShowCq");
+        auto* w = windows::existing<TfrmShowCq>();
+        QVERIFY(w->isVisible());  // modeless
+        QCOMPARE(column(w->ADOQuery1, "书籍名称"), QStringList{"过期"});
+        w->Edit1->setText("0");
+        w->dueOnDay();
+        QCOMPARE(column(w->ADOQuery1, "书籍名称"), QStringList{"今天"});
+        w->Edit2->setText("0");
+        w->dueUpTo();
+        QCOMPARE(w->ADOQuery1->recordCount(), 2);
+        w->Edit2->setText("x");  // 10 days
+        w->dueUpTo();
+        QCOMPARE(w->ADOQuery1->recordCount(), 3);
+        w->Edit1->setText(" ");  // nothing happens
+        w->dueOnDay();
+        QCOMPARE(w->ADOQuery1->recordCount(), 3);
+        w->close();
+    }
+
+    void overdueNotices() {
+        SmsHome s;
+        circulation::registerEntries();
+        ShellWindows shell(s.home);
+        fixture::addReader("1", "甲", {{"联系电话", "13800000001"}});
+        fixture::addReader("2", "乙", {{"联系电话", "13800000002"}});
+        addLoan("1", addBook("P1", "A&B=1"), day(-40), day(-1));
+        addLoan("1", addBook("P2", "二"), day(-40), day(-2));
+        addLoan("2", addBook("P3", "三"), day(-40), day(-3));
+        auto* w = windows::open<TfrmShowCq>({windows::Show::Modeless});
+        s.home.messages.answers << false;
+        w->sendButton->click();
+        QCOMPARE(s.home.messages.last(), "是否确定发送短信通知？");
+        QVERIFY(s.gateway.requests.isEmpty());
+
+        s.gateway.replies = {"1", "1", "-2"};
+        w->sendButton->click();
+        QCOMPARE(s.home.messages.last(), "发送成功：2条，发送失败：1条。");
+        QCOMPARE(s.gateway.requests.size(), 3);
+        // In list order (by reader); a title holding "&" and "=" stays one field.
+        QStringList mobiles, contents;
+        for (const auto& r : s.gateway.requests) {
+            QCOMPARE(r.path, "/WS/BatchSend.aspx");
+            QCOMPARE(r.fields().size(), 6);
+            mobiles << r.field("Mobile");
+            contents << r.field("Content");
+        }
+        QCOMPARE(mobiles, (QStringList{"13800000001", "13800000001", "13800000002"}));
+        QVERIFY(contents.contains("尊敬的用户，您所借阅的书籍《A&B=1》已经超期，请尽快归还！"));
+
+        // Without the right nothing is asked or posted.
+        app::session().logIn("clerk", Rights());
+        s.home.messages.clear();
+        w->sendButton->click();
+        QCOMPARE(s.home.messages.texts(), QStringList{"您没有发送短信的权限！"});
+        QCOMPARE(s.gateway.requests.size(), 3);
+        w->close();
+    }
+
+    // 丢失处理 hands the current loan to the registered write-off and shows the list again.
+    void writeOff() {
+        Run run;
+        fixture::addReader("1", "甲", {{"读者性别", "女"}, {"身份证号", "110"}});
+        const qint64 lost = addBook("L1", "丢了", "");
+        addLoan("1", lost, day(-40), day(-1));
+        addLoan("1", addBook("K1", "还在", "12.50"), day(-40), day(-1));
+        auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
+        w->Edit1->setText("不存在");
+        w->search();
+        QList<lostloan::LostLoan> asked;
+        lostloan::setWriteOff([&](QWidget*, const lostloan::LostLoan& l) {
+            asked << l;
+            db().exec("delete from [书籍借阅清单] where [序号]=?", {l.serial});
+            return true;
+        });
+        w->writeOff();  // an empty list: nothing
+        QVERIFY(asked.isEmpty());
+
+        w->showAll();
+        QVERIFY(w->ADOQuery1->locate("书籍编号", "L1"));
+        w->writeOff();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].bookId, lost);
+        QCOMPARE(asked[0].serial, db().scalar("select min([序号]) from [书籍借阅清单]").toLongLong() - 1);
+        QCOMPARE(asked[0].bookNumber, "L1");
+        QCOMPARE(asked[0].reader, "1");
+        QCOMPARE(asked[0].sex, "女");
+        QCOMPARE(asked[0].idNumber, "110");
+        QVERIFY(!asked[0].price);
+        QCOMPARE(column(w->ADOQuery1, "书籍编号"), QStringList{"K1"});
+        w->writeOff();
+        QCOMPARE(asked[1].price, Money::parse("12.50"));
+
+        lostloan::setWriteOff({});
+        addLoan("1", lost, day(-1), day(9));
+        w->showAll();
+        w->writeOff();
+        QCOMPARE(run.home.messages.last(), "该功能尚未提供！");
+    }
+};
+
+QTEST_MAIN(TestLoanQueries)
+#include "test_loanqueries.moc"
