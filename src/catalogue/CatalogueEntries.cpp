@@ -2,8 +2,10 @@
 
 #include "catalogue/AddBookTypeDlg.h"
 #include "catalogue/AddCbsDlg.h"
+#include "catalogue/AllBookDlg.h"
 #include "catalogue/SelBookDlg.h"
 #include "catalogue/SelBookLdDlg.h"
+#include "catalogue/SelShubiaoDlg.h"
 #include "catalogue/ShowPicDlg.h"
 #include "catalogue/bookTypeDlg.h"
 #include "catalogue/booktypeslDlg.h"
@@ -20,6 +22,8 @@ void registerEntries() {
     // From the main window the publisher list maintains; it picks nothing.
     entries::add(QStringLiteral("actChubanshe"),
                  [] { windows::open<Tfrmchubanshe>({}, [](Tfrmchubanshe* w) { w->setPicking(false); }); });
+    entries::add(QStringLiteral("actAllBook"),
+                 [] { windows::open<TfrmAllBook>({windows::Show::Modal, windows::Place::Corner}); });
 
     entries::addStartupWindow(StartupSlot::TfrmbookType, [] { windows::instance<TfrmbookType>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddBookType, [] { windows::instance<TfrmAddBookType>(); });
@@ -29,6 +33,7 @@ void registerEntries() {
     entries::addStartupWindow(StartupSlot::TfrmSelBookLd, [] { windows::instance<TfrmSelBookLd>(); });
     entries::addStartupWindow(StartupSlot::TfrmSelBook, [] { windows::instance<TfrmSelBook>(); });
     entries::addStartupWindow(StartupSlot::TfrmShowPic, [] { windows::instance<TfrmShowPic>(); });
+    entries::addStartupWindow(StartupSlot::TfrmSelShubiao, [] { windows::instance<TfrmSelShubiao>(); });
 }
 
 }  // namespace catalogue

@@ -278,6 +278,9 @@ bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& 
     case Symbology::Ean13: s->symbology = BARCODE_EANX; break;
     }
     s->show_hrt = 0;
+    // The symbol brings its own quiet zones (ten modules each side for Code 39 and Code 128), so
+    // bars stretched to the object's width never run up to a neighbouring label's bars.
+    s->output_options |= BARCODE_QUIET_ZONES;
     s->input_mode = UNICODE_MODE;
     const QByteArray bytes = data.toUtf8();
     const int rc =

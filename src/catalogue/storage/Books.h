@@ -9,6 +9,7 @@
 #include "shell/QueryCondition.h"
 
 class DataSet;
+class Dialect;
 
 namespace bookstore {
 
@@ -23,5 +24,15 @@ const QStringList& pickerColumns();
 // Opens `ds` on the books matching `where` (none: every book), ordered by 书籍编号, with the
 // picker columns and ID; at most `limit` rows when `limit` > 0. Throws DbError.
 void openPickerList(DataSet& ds, const query::SqlCondition& where, int limit);
+
+// The books whose 中图分类 begins with `code` (the class and every class below it), as a
+// condition on 书籍资料 that the class number's indexes serve.
+query::SqlCondition classCondition(const QString& code, const Dialect& d);
+
+// Opens `ds` on the books whose 书籍编号 lies between `from` and `to`, both included, ordered
+// by 书籍编号. Numbers compare as texts, so 1 to 2 also takes 10 and 199. `columns` are the
+// columns to read (columns of 书籍资料; empty: every column). Throws DbError, also for a name
+// that is no column of 书籍资料.
+void openNumberRange(DataSet& ds, const QStringList& columns, const QString& from, const QString& to);
 
 }  // namespace bookstore
