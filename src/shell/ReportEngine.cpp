@@ -406,7 +406,12 @@ void Report::drawObject(QPainter& p, const Object& o, double ox, double oy, int 
     case ObjectKind::Frame:
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
+        {
+            // The line lies inside the rectangle: a frame as large as its label keeps all four
+            // sides within the label.
+            const double half = pen.widthF() / 2;
+            p.drawRect(r.adjusted(half, half, -half, -half));
+        }
         return;
     case ObjectKind::Barcode:
         drawBarcode(p, r, o.symbology, textOf(o, row), o.showText, o.fontFamily, o.fontSize, k);

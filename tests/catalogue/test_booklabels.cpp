@@ -278,6 +278,32 @@ private slots:
         QVERIFY(home->messages.shown.isEmpty());
     }
 
+    // A frame as large as its label shows all four sides.
+    void spineLabelFramed() {
+        report::Layout l;
+        QString err;
+        QVERIFY2(report::load(report::layoutFile("suoshuhao"), l, &err), qPrintable(err));
+        const report::Object* frame = l.object("Shape1");
+        QVERIFY(frame && frame->w == l.labelWidth && frame->h == l.detailHeight);
+        report::TableRows rows({"书籍编号", "中图分类", "种次号"}, {{"1", "TP3", "12"}});
+        report::Report r(l, &rows);
+        // At the preview's resolution, where half a line is less than a pixel.
+        const double pxPerMm = 96 / 25.4;
+        const QImage page = printing::pageImage(r, 0, 96);
+        const int left = qRound(l.marginLeft * pxPerMm), right = qRound((l.marginLeft + l.labelWidth) * pxPerMm) - 1;
+        const int top = qRound(l.marginTop * pxPerMm), bottom = qRound((l.marginTop + l.detailHeight) * pxPerMm) - 1;
+        const auto darkNear = [&](int x, int y, int dx, int dy) {
+            for (int i = 0; i < 4; ++i)
+                if (qGray(page.pixel(x + i * dx, y + i * dy)) < 128) return true;
+            return false;
+        };
+        const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+        QVERIFY(darkNear(left, midY, 1, 0));
+        QVERIFY(darkNear(right, midY, -1, 0));
+        QVERIFY(darkNear(midX, top, 0, 1));
+        QVERIFY(darkNear(midX, bottom, 0, -1));
+    }
+
     // The barcode labels of the starter layout, rendered at printer resolution, scan back to
     // their book numbers; a number Code 128 cannot carry gets a notice instead of bars.
     void barcodeLabelsScan_data() {
