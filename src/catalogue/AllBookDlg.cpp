@@ -15,7 +15,7 @@
 #include "catalogue/BookLabels.h"
 #include "catalogue/CategoryTreeWidget.h"
 #include "catalogue/SelBookDlg.h"
-#include "catalogue/storage/Books.h"
+#include "catalogue/storage/BookList.h"
 #include "shell/DataSet.h"
 #include "shell/Messages.h"
 #include "shell/PrintPreview.h"
@@ -163,7 +163,7 @@ void TfrmAllBook::TreeView1Click(QTreeWidgetItem* item) {
     // A class that cannot be read leaves the window as it was.
     try {
         const query::SqlCondition cls =
-            bookstore::classCondition(categorytree::split(text).code, ADOQuery1->connection()->dialect());
+            booklist::classCondition(categorytree::split(text).code, ADOQuery1->connection()->dialect()).where;
         ADOQuery1->openTable(kBooks, cls.sql, cls.params, kByNumber);
     } catch (const DbError&) {
         return;

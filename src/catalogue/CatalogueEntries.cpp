@@ -7,6 +7,8 @@
 #include "catalogue/SelBookLdDlg.h"
 #include "catalogue/SelShubiaoDlg.h"
 #include "catalogue/ShowPicDlg.h"
+#include "catalogue/addbookDlg.h"
+#include "catalogue/bookDlg.h"
 #include "catalogue/bookTypeDlg.h"
 #include "catalogue/booktypeslDlg.h"
 #include "catalogue/chubansheDlg.h"
@@ -25,6 +27,13 @@ void registerEntries() {
     entries::add(QStringLiteral("actAllBook"),
                  [] { windows::open<TfrmAllBook>({windows::Show::Modal, windows::Place::Corner}); });
 
+    entries::add(QStringLiteral("actBookMan"), [] {
+        windows::open<Tfrmbook>({}, [](Tfrmbook* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+    });
+    entries::add(QStringLiteral("actAddBook"), [] { windows::instance<Tfrmbook>()->addFromMain(); });
+
+    entries::addStartupWindow(StartupSlot::Tfrmbook, [] { windows::instance<Tfrmbook>(); });
+    entries::addStartupWindow(StartupSlot::TfrmAddBook, [] { windows::instance<TfrmAddBook>(); });
     entries::addStartupWindow(StartupSlot::TfrmbookType, [] { windows::instance<TfrmbookType>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddBookType, [] { windows::instance<TfrmAddBookType>(); });
     entries::addStartupWindow(StartupSlot::Tfrmchubanshe, [] { windows::instance<Tfrmchubanshe>(); });

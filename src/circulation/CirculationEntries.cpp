@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "catalogue/PictureCamera.h"
+#include "circulation/CounterEntries.h"
 #include "circulation/ReaderGsdlg.h"
 #include "circulation/duanxinCzDlg.h"
 #include "circulation/duanxinEditpass.h"
@@ -93,6 +94,7 @@ void registerSms() {
 void registerEntries() {
     registerReaders();
     registerSms();
+    registerCounterEntries();
 }
 
 }  // namespace circulation

@@ -12,6 +12,7 @@
 #include "shell/DataSetModel.h"
 #include "shell/ListQuery.h"
 #include "shell/Messages.h"
+#include "shell/Money.h"
 
 // The footer row under the cells, its cells aligned with the columns above.
 class ListGridFooter : public QWidget {
@@ -49,19 +50,22 @@ private:
     ListGrid* grid_;
 };
 
-namespace {
-// Rows with an odd record number (the first, third, ... of the page) are tinted.
+// Rows with an odd record number (the first, third, ... of the page) are tinted; money fields
+// with a display format show it.
 class RowTint : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit RowTint(ListGrid* g) : QStyledItemDelegate(g), grid_(g) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
         QStyledItemDelegate::initStyleOption(o, i);
         if (i.row() % 2 == 0 && o->backgroundBrush.style() == Qt::NoBrush) o->backgroundBrush = QColor(0xE9, 0xFB, 0xFE);
+        o->text = grid_->formatted(i.column(), o->text);
     }
+
+private:
+    ListGrid* grid_;
 };
-}  // namespace
 
 ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
     footer_ = new ListGridFooter(this);
@@ -332,5 +336,25 @@ QStringList ListGrid::visibleFields() const {
 QString ListGrid::cellText(int row, const QString& field) const {
     const int c = logicalOf(field);
     if (!model_ || c < 0) return {};
-    return model_->data(model_->index(row, c), Qt::DisplayRole).toString();
+    return formatted(c, model_->data(model_->index(row, c), Qt::DisplayRole).toString());
+}
+
+void ListGrid::setMoneyFormat(const QString& field, const QString& prefix) {
+    moneyFormats_.insert(field.toLower(), prefix);
+    viewport()->update();
+}
+
+QString ListGrid::formatted(int column, const QString& text) const {
+    if (moneyFormats_.isEmpty() || !model_ || text.isEmpty()) return text;
+    const auto it = moneyFormats_.constFind(model_->fieldAt(column).toLower());
+    if (it == moneyFormats_.constEnd()) return text;
+    const auto m = Money::parse(text);
+    if (!m) return text;
+    // "1234567.80" → "1,234,567.80", the sign kept in front of the digits.
+    QString s = m->toString(2);
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    if (negative) s.remove(0, 1);
+    const int dot = s.indexOf(QLatin1Char('.'));
+    for (int k = (dot < 0 ? s.size() : dot) - 3; k > 0; k -= 3) s.insert(k, QLatin1Char(','));
+    return *it + (negative ? QStringLiteral("-") : QString()) + s;
 }

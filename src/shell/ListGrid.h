@@ -6,11 +6,12 @@
 // page from the database and a title click sorts the page shown.
 
 #include <QHash>
+#include <QPointer>
 #include <QTableView>
 
+#include "shell/DataSet.h"
 #include "shell/GridLayouts.h"
 
-class DataSet;
 class DataSetModel;
 class ListQuery;
 class QWidget;
@@ -45,6 +46,9 @@ public:
     bool isColumnVisible(const QString& field) const;
     void setFieldWidth(const QString& field, int width);
     int fieldWidth(const QString& field) const;
+    // Cells of a money field shown as `prefix` + the amount with thousands separators and
+    // two decimals (the display format "￥,0.00"); the print shows them the same way.
+    void setMoneyFormat(const QString& field, const QString& prefix);
 
     // Footer cells by field; the footer shows only when some cell is set.
     void setFooterText(const QString& field, const QString& text);
@@ -81,7 +85,7 @@ private:
     void placeFooter();
     int logicalOf(const QString& field) const;
 
-    DataSet* ds_ = nullptr;
+    QPointer<DataSet> ds_;  // a picker's grid may outlive the caller's rows it was handed
     DataSetModel* model_ = nullptr;
     ListQuery* query_ = nullptr;
     QHash<QString, Sort> markers_;
@@ -90,6 +94,9 @@ private:
     QHash<QString, Footer> footers_;
     QHash<QString, QString> footerValues_;
     QHash<QString, int> hiddenWidths_;  // widths of hidden columns, by field
+    QHash<QString, QString> moneyFormats_;  // prefix by field (lower case)
     QWidget* footer_ = nullptr;
+    QString formatted(int column, const QString& text) const;
     friend class ListGridFooter;
+    friend class RowTint;
 };

@@ -128,6 +128,15 @@ Table books() {
         // without stepping over the wide rows before the page.
         .index({QStringLiteral("ID")})
         .since(3)
+        // The book list's statistics bar: the figures of all books, or of a class and the
+        // classes below it, are read from this index alone, never from the wide rows.
+        .index({QStringLiteral("中图分类"), QStringLiteral("在馆状态"), QStringLiteral("藏书总量"),
+                QStringLiteral("馆内剩余"), QStringLiteral("书籍价格")})
+        .since(4)
+        // Titles are counted in the order of the default title columns (参数设置.种类条件).
+        .index({QStringLiteral("书籍名称"), QStringLiteral("出版社名"), QStringLiteral("作者信息"),
+                QStringLiteral("标准ISBN")})
+        .since(4)
         .build();
 }
 

@@ -13,6 +13,7 @@
 #include "catalogue/BookLabels.h"
 #include "catalogue/CategoryTree.h"
 #include "catalogue/SelShubiaoDlg.h"
+#include "catalogue/bookDlg.h"
 #include "shell/DataSet.h"
 #include "shell/Db.h"
 #include "shell/PrintDocument.h"
@@ -233,6 +234,41 @@ private slots:
         });
         print.findChild<QAction*>("PrintLabel8")->trigger();
         QVERIFY(chooserShown);
+    }
+
+    // The book list's 打印书标: directly, the labels of the page shown; by a range, the books of
+    // the range, which the list then shows.
+    void bookListPrintsItsPageOrARange() {
+        db().exec("update [参数设置] set [分页记录]=2");
+        Tfrmbook w;
+        w.show();
+        w.lastPage();
+        const QStringList lastPage = numbers(w.ADOQuery1);
+        QCOMPARE(lastPage.size(), 1);
+        QMenu* menu = w.SpeedButton25->menu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 8);
+        QCOMPARE(w.SpeedButton26->menu()->actions().size(), 8);
+        const auto print = [&](const Chooser& how) {
+            QStringList printed;
+            windows::setModalRunner([&](QDialog* d) {
+                if (auto* c = qobject_cast<TfrmSelShubiao*>(d)) {
+                    (how.range ? c->byRange : c->direct)->setChecked(true);
+                    c->fromNumber->setText(how.from);
+                    c->toNumber->setText(how.to);
+                    c->BitBtn1Click();
+                } else if (auto* y = qobject_cast<TfrmYulan*>(d)) {
+                    printed = numbersShown(*y->shownReport(), kNumbers);
+                }
+            });
+            menu->findChild<QAction*>("PrintLabel1")->trigger();
+            windows::setModalRunner({});
+            return printed;
+        };
+        QCOMPARE(print({}), lastPage);
+        QCOMPARE(print({true, "1", "2"}), (QStringList{"1", "10", "199", "2"}));
+        QCOMPARE(numbers(w.ADOQuery1), (QStringList{"1", "10", "199", "2"}));
+        QVERIFY(home->messages.shown.isEmpty());
     }
 
     // The label window: every book at first under the default layout; a class of the tree takes

@@ -37,14 +37,6 @@ void openPickerList(DataSet& ds, const query::SqlCondition& where, int limit) {
     ds.open(limit > 0 ? d.selectTop(limit, body) : QStringLiteral("select ") + body, where.params);
 }
 
-query::SqlCondition classCondition(const QString& code, const Dialect& d) {
-    if (d.isSqlServer())
-        return {QStringLiteral("%1=?").arg(d.left(QStringLiteral("[中图分类]"), static_cast<int>(code.size()))), {code}};
-    // Every text that begins with the code sorts between the code and the code followed by the
-    // highest character.
-    return {QStringLiteral("([中图分类]>=? and [中图分类]<?)"), {code, code + QString::fromUcs4(U"\U0010FFFF")}};
-}
-
 void openNumberRange(DataSet& ds, const QStringList& columns, const QString& from, const QString& to) {
     const QString table = QStringLiteral("书籍资料");
     QStringList cols;

@@ -9,7 +9,6 @@
 #include "shell/QueryCondition.h"
 
 class DataSet;
-class Dialect;
 
 namespace bookstore {
 
@@ -24,10 +23,6 @@ const QStringList& pickerColumns();
 // Opens `ds` on the books matching `where` (none: every book), ordered by 书籍编号, with the
 // picker columns and ID; at most `limit` rows when `limit` > 0. Throws DbError.
 void openPickerList(DataSet& ds, const query::SqlCondition& where, int limit);
-
-// The books whose 中图分类 begins with `code` (the class and every class below it), as a
-// condition on 书籍资料 that the class number's indexes serve.
-query::SqlCondition classCondition(const QString& code, const Dialect& d);
 
 // Opens `ds` on the books whose 书籍编号 lies between `from` and `to`, both included, ordered
 // by 书籍编号. Numbers compare as texts, so 1 to 2 also takes 10 and 199. `columns` are the

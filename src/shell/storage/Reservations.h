@@ -1,6 +1,7 @@
 #pragma once
 // Reservations (读者预定) as the start-up sees them: the ones whose 终止日期 lies before today
-// are purged and their books put back on the shelf.
+// are purged and their books put back on the shelf (those still marked "已被预定" and held
+// by no other reservation).
 
 #include <QDate>
 

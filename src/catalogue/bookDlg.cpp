@@ -1,0 +1,663 @@
+#include "catalogue/bookDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "catalogue/BookLabels.h"
+#include "catalogue/CategoryTree.h"
+#include "catalogue/CategoryTreeWidget.h"
+#include "catalogue/ShowPicDlg.h"
+#include "catalogue/addbookDlg.h"
+#include "catalogue/storage/Books.h"
+#include "shell/App.h"
+#include "shell/DataSet.h"
+#include "shell/DataSetModel.h"
+#include "shell/ListGrid.h"
+#include "shell/ListQuery.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Settings.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "shell/findtyDlg.h"
+#include "shell/storage/MainLists.h"
+#include "shell/storage/SystemTables.h"
+
+using ui::named;
+
+namespace {
+
+const QString kTable = QStringLiteral("书籍资料");
+const QString kLayout = QStringLiteral("book");
+
+// The columns of the list, in order; 内容简介 is hidden until the librarian shows it.
+const QStringList& gridColumns() {
+    static const QStringList l = {
+        QStringLiteral("选中"),     QStringLiteral("在馆状态"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"),
+        QStringLiteral("当前本数"), QStringLiteral("标准ISBN"), QStringLiteral("作者信息"), QStringLiteral("中图分类"),
+        QStringLiteral("分类名称"), QStringLiteral("种次号"),   QStringLiteral("索书号"),   QStringLiteral("书籍价格"),
+        QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"), QStringLiteral("出版社名"), QStringLiteral("出版地点"),
+        QStringLiteral("出版日期"), QStringLiteral("书籍页码"), QStringLiteral("密级"),     QStringLiteral("馆藏地"),
+        QStringLiteral("存放位置"), QStringLiteral("书籍开本"), QStringLiteral("所属语种"), QStringLiteral("配送物品"),
+        QStringLiteral("书籍版次"), QStringLiteral("所属丛书"), QStringLiteral("印刷版面"), QStringLiteral("借出次数"),
+        QStringLiteral("入库时间"), QStringLiteral("备注信息"), QStringLiteral("内容简介"),
+    };
+    return l;
+}
+
+// The list's cells: the row's background by the book's state and record number, the figures
+// of some columns in colour, the 选中 mark as a tick.
+class BookRowDelegate : public QStyledItemDelegate {
+public:
+    BookRowDelegate(const Tfrmbook* w, QObject* parent) : QStyledItemDelegate(parent), w_(w) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
+        QStyledItemDelegate::initStyleOption(o, i);
+        const auto* model = static_cast<const DataSetModel*>(i.model());
+        const DataSet* ds = model->dataSet();
+        if (!ds || i.row() >= ds->recordCount()) return;
+        const int stateCol = ds->fieldIndex(QStringLiteral("在馆状态"));
+        const int leftCol = ds->fieldIndex(QStringLiteral("馆内剩余"));
+        const QString state = stateCol >= 0 ? ds->valueAt(i.row(), stateCol).toString() : QString();
+        const QVariant left = leftCol >= 0 ? ds->valueAt(i.row(), leftCol) : QVariant();
+        const booklist::Tint tint = booklist::rowTint(i.row() + 1, w_->mode(), state, left);
+        if (tint != booklist::Tint::None) o->backgroundBrush = booklist::tintColour(tint);
+        else o->backgroundBrush = QBrush(Qt::white);
+
+        const QString field = model->fieldAt(i.column());
+        static const QColor red(255, 0, 0), blue(0, 0, 255);
+        if (field == QStringLiteral("选中")) {
+            const QVariant v = ds->valueAt(i.row(), ds->fieldIndex(field));
+            o->text = !v.isNull() && v.toBool() ? QStringLiteral("√") : QString();
+            o->displayAlignment = Qt::AlignCenter;
+        } else if (field == QStringLiteral("在馆状态")) {
+            o->palette.setColor(QPalette::Text, blue);
+        } else if (field == QStringLiteral("书籍价格") || field == QStringLiteral("藏书总量")) {
+            o->palette.setColor(QPalette::Text, red);
+            o->font.setBold(true);
+        } else if (field == QStringLiteral("馆内剩余")) {
+            o->palette.setColor(QPalette::Text, blue);
+            o->font.setBold(true);
+        }
+        if (field == QStringLiteral("书籍价格") && !o->text.isEmpty()) o->text = QStringLiteral("￥") + o->text;
+    }
+
+private:
+    const Tfrmbook* w_;
+};
+
+QToolButton* toolButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* w) {
+    auto* b = named<QToolButton>(nullptr, name, text);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIcon(w->style()->standardIcon(icon));
+    b->setIconSize(QSize(28, 28));
+    b->setAutoRaise(true);
+    b->setMinimumWidth(64);
+    return b;
+}
+
+QLabel* figure(const char* name) {
+    auto* l = named<QLabel>(nullptr, name);
+    l->setMinimumWidth(60);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: #0000FF;"));
+    return l;
+}
+
+// A grid's titles and fixed cells in the list's colour.
+void colourFixedCells(ListGrid* g) {
+    const QString c = booklist::fixedColour().name();
+    g->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; padding: 0 3px; }").arg(c));
+    g->verticalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; padding: 0 3px; color: #0000FF; font-weight: bold; }").arg(c));
+}
+
+// Sets the mouse cursor to the wait cursor while a page loads.
+struct WaitCursor {
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// The list's rows for the label menus: the page it holds, or the books of a range of numbers
+// read into that page whole, which the list shows until it is paged or searched again.
+class ListLabelRows : public booklabels::BookRows {
+public:
+    explicit ListLabelRows(Tfrmbook* list) : list_(list) {}
+    DataSet* labelRows() override { return list_->ADOQuery1; }
+    void showNumberRange(const QString& from, const QString& to) override {
+        bookstore::openNumberRange(*list_->ADOQuery1, list_->ColumnList(), from, to);
+    }
+
+private:
+    Tfrmbook* list_;
+};
+
+}  // namespace
+
+Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmbook"));
+    setWindowTitle(QStringLiteral("书籍资料管理"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    resize(1100, 720);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, booklist::fixedColour());
+    setPalette(pal);
+
+    ADOQuery1 = new DataSet(this);
+    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    ADOQuery4 = new DataSet(this);
+    ADOQuery4->setObjectName(QStringLiteral("ADOQuery4"));
+    ADOQuery5 = new DataSet(this);
+    ADOQuery5->setObjectName(QStringLiteral("ADOQuery5"));
+
+    // Tool bar.
+    SpeedButton13 = toolButton("SpeedButton13", QStringLiteral("设置列选"), QStyle::SP_FileDialogListView, this);
+    SpeedButton14 = toolButton("SpeedButton14", QStringLiteral("添加新书"), QStyle::SP_FileIcon, this);
+    SpeedButton15 = toolButton("SpeedButton15", QStringLiteral("修改资料"), QStyle::SP_FileDialogDetailedView, this);
+    SpeedButton16 = toolButton("SpeedButton16", QStringLiteral("批量修改"), QStyle::SP_FileDialogContentsView, this);
+    SpeedButton17 = toolButton("SpeedButton17", QStringLiteral("删除书籍"), QStyle::SP_TrashIcon, this);
+    SpeedButton18 = toolButton("SpeedButton18", QStringLiteral("删除选中"), QStyle::SP_TrashIcon, this);
+    SpeedButton18->setVisible(false);
+    SpeedButton20 = toolButton("SpeedButton20", QStringLiteral("选中操作"), QStyle::SP_DialogApplyButton, this);
+    SpeedButton19 = toolButton("SpeedButton19", QStringLiteral("高级查询"), QStyle::SP_FileDialogInfoView, this);
+    SpeedButton21 = toolButton("SpeedButton21", QStringLiteral("显示全部"), QStyle::SP_BrowserReload, this);
+    SpeedButton25 = toolButton("SpeedButton25", QStringLiteral("打印书标"), QStyle::SP_DriveFDIcon, this);
+    SpeedButton26 = toolButton("SpeedButton26", QStringLiteral("设计书标"), QStyle::SP_DesktopIcon, this);
+    SpeedButton23 = toolButton("SpeedButton23", QStringLiteral("报表打印"), QStyle::SP_ComputerIcon, this);
+    SpeedButton24 = toolButton("SpeedButton24", QStringLiteral("导出数据"), QStyle::SP_DialogSaveButton, this);
+    SpeedButton22 = toolButton("SpeedButton22", QStringLiteral("退出操作"), QStyle::SP_DialogCloseButton, this);
+    connect(SpeedButton14, &QToolButton::clicked, this, &Tfrmbook::addBook);
+    connect(SpeedButton15, &QToolButton::clicked, this, &Tfrmbook::editBook);
+    connect(SpeedButton19, &QToolButton::clicked, this, &Tfrmbook::advancedSearch);
+    connect(SpeedButton21, &QToolButton::clicked, this, [this] {
+        try {
+            showAll();
+        } catch (const DbError& e) {
+            msg::error(e.message(), this);
+        }
+    });
+    connect(SpeedButton22, &QToolButton::clicked, this, &QDialog::reject);
+    // The labels of the rows the list holds, or of a range of numbers the list then shows.
+    labelRows_ = std::make_unique<ListLabelRows>(this);
+    auto* printLabels = new QMenu(this);
+    printLabels->setObjectName(QStringLiteral("PrintLabelMenu"));
+    auto* designLabels = new QMenu(this);
+    designLabels->setObjectName(QStringLiteral("DesignLabelMenu"));
+    booklabels::fillMenus(printLabels, designLabels, labelRows_.get(), this);
+    SpeedButton25->setMenu(printLabels);
+    SpeedButton26->setMenu(designLabels);
+    for (QToolButton* b : {SpeedButton25, SpeedButton26}) b->setPopupMode(QToolButton::InstantPopup);
+    // The list's other commands (selection marks, deletes, batch edits, printing, export and
+    // the column chooser) are not part of this version yet.
+    for (QToolButton* b : {SpeedButton13, SpeedButton16, SpeedButton17, SpeedButton18, SpeedButton20, SpeedButton23,
+                           SpeedButton24})
+        connect(b, &QToolButton::clicked, this, &Tfrmbook::notYet);
+    auto* toolBar = new QFrame;
+    toolBar->setObjectName(QStringLiteral("Panel1"));
+    auto* tools = new QHBoxLayout(toolBar);
+    tools->setContentsMargins(4, 2, 4, 2);
+    tools->setSpacing(2);
+    for (QToolButton* b : {SpeedButton13, SpeedButton14, SpeedButton15, SpeedButton16, SpeedButton17, SpeedButton18,
+                           SpeedButton20, SpeedButton19, SpeedButton21, SpeedButton25, SpeedButton26, SpeedButton23,
+                           SpeedButton24, SpeedButton22})
+        tools->addWidget(b);
+    tools->addStretch();
+
+    // Category tree.
+    TreeView1 = named<QTreeWidget>(nullptr, "TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setExpandsOnDoubleClick(false);
+    TreeView1->setMinimumWidth(160);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item) item->setExpanded(true);
+        TreeView1Click(item);
+    });
+
+    // Quick-search bar.
+    RadioButton1 = named<QRadioButton>(nullptr, "RadioButton1", QStringLiteral("按书籍编号"));
+    RadioButton2 = named<QRadioButton>(nullptr, "RadioButton2", QStringLiteral("按书名拼音"));
+    RadioButton3 = named<QRadioButton>(nullptr, "RadioButton3", QStringLiteral("按书籍名称"));
+    RadioButton4 = named<QRadioButton>(nullptr, "RadioButton4", QStringLiteral("按ISBN"));
+    RadioButton4->setChecked(true);
+    CheckBox1 = named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("模糊查询"));
+    CheckBox1->setChecked(true);
+    Edit1 = named<QLineEdit>(nullptr, "Edit1");
+    Edit1->setMinimumWidth(200);
+    {
+        QFont f = Edit1->font();
+        f.setBold(true);
+        Edit1->setFont(f);
+        Edit1->setStyleSheet(QStringLiteral("color: #0000FF;"));
+    }
+    connect(Edit1, &QLineEdit::returnPressed, this, &Tfrmbook::quickSearch);
+    SpeedButton1 = toolButton("SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, this);
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton1->setIconSize(QSize(16, 16));
+    connect(SpeedButton1, &QToolButton::clicked, this, &Tfrmbook::quickSearch);
+    SpeedButton2 = named<QToolButton>(nullptr, "SpeedButton2", QStringLiteral("选中查询结果"));
+    SpeedButton3 = named<QToolButton>(nullptr, "SpeedButton3", QStringLiteral("取消所有选中"));
+    connect(SpeedButton2, &QToolButton::clicked, this, &Tfrmbook::notYet);
+    connect(SpeedButton3, &QToolButton::clicked, this, &Tfrmbook::notYet);
+    auto* searchBar = new QFrame;
+    searchBar->setObjectName(QStringLiteral("Panel2"));
+    auto* search = new QHBoxLayout(searchBar);
+    search->setContentsMargins(4, 2, 4, 2);
+    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3, RadioButton4, CheckBox1})
+        search->addWidget(w);
+    search->addWidget(Edit1, 1);
+    search->addWidget(SpeedButton1);
+    search->addWidget(SpeedButton2);
+    search->addWidget(SpeedButton3);
+
+    // The list.
+    DBGridEh1 = named<ListGrid>(nullptr, "DBGridEh1");
+    DBGridEh1->setDataSet(ADOQuery1);
+    DBGridEh1->setItemDelegate(new BookRowDelegate(this, DBGridEh1));
+    colourFixedCells(DBGridEh1);
+    setupMainGrid();
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tfrmbook::editBook);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const QString& t : {QStringLiteral("查看图片"), QStringLiteral("查询借阅者"), QStringLiteral("查询历史借阅记录"),
+                             QStringLiteral("统计汇总")})
+        PopupMenu1->addAction(t, this, &Tfrmbook::notYet);
+    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+
+    // Statistics bar.
+    Panel4 = named<QFrame>(nullptr, "Panel4");
+    Label4 = figure("Label4");
+    Label17 = figure("Label17");
+    Label9 = figure("Label9");
+    Label12 = figure("Label12");
+    Label14 = figure("Label14");
+    auto* stats = new QHBoxLayout(Panel4);
+    stats->setContentsMargins(6, 2, 6, 2);
+    const std::pair<const char*, QLabel*> statItems[] = {
+        {"总行数：", Label4}, {"馆藏总量：", Label17}, {"借出数量：", Label9}, {"剩余数量：", Label12}, {"书籍种类:", Label14}};
+    for (const auto& [caption, value] : statItems) {
+        stats->addWidget(new QLabel(QString::fromUtf8(caption)));
+        stats->addWidget(value);
+        stats->addSpacing(16);
+    }
+    stats->addStretch();
+
+    // Paging bar.
+    Panel7 = named<QFrame>(nullptr, "Panel7");
+    Button1 = dlgkit::button("Button1", QStringLiteral("第一页"), this, &Tfrmbook::firstPage);
+    Button2 = dlgkit::button("Button2", QStringLiteral("上一页"), this, &Tfrmbook::priorPage);
+    Button3 = dlgkit::button("Button3", QStringLiteral("下一页"), this, &Tfrmbook::nextPage);
+    Button4 = dlgkit::button("Button4", QStringLiteral("最后一页"), this, &Tfrmbook::lastPage);
+    Label6 = named<QLabel>(nullptr, "Label6", QStringLiteral("图书总价："));
+    Label7 = figure("Label7");
+    Label7->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    Label15 = figure("Label15");
+    Label1 = named<QLabel>(nullptr, "Label1", QStringLiteral("总行数："));
+    Label2 = figure("Label2");
+    auto* paging = new QHBoxLayout(Panel7);
+    paging->setContentsMargins(6, 2, 6, 2);
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) paging->addWidget(b);
+    paging->addSpacing(16);
+    paging->addWidget(Label6);
+    paging->addWidget(Label7);
+    paging->addSpacing(16);
+    paging->addWidget(new QLabel(QStringLiteral("页数：")));
+    paging->addWidget(Label15);
+    paging->addSpacing(16);
+    paging->addWidget(Label1);
+    paging->addWidget(Label2);
+    paging->addStretch();
+
+    // The current book: borrowers, history and cover.
+    Panel5 = named<QFrame>(nullptr, "Panel5");
+    PageControl1 = named<QTabWidget>(nullptr, "PageControl1");
+    DBGridEh2 = named<ListGrid>(nullptr, "DBGridEh2");
+    DBGridEh2->setDataSet(ADOQuery4);
+    DBGridEh2->setColumns(booklist::borrowerColumns());
+    DBGridEh3 = named<ListGrid>(nullptr, "DBGridEh3");
+    DBGridEh3->setDataSet(ADOQuery5);
+    DBGridEh3->setColumns(booklist::historyColumns());
+    for (ListGrid* g : {DBGridEh2, DBGridEh3}) {
+        colourFixedCells(g);
+        g->setFooterText(QStringLiteral("读者编号"), QStringLiteral("合计"));
+        g->setFooterCount(QStringLiteral("书籍编号"));
+        g->setFooterSum(QStringLiteral("书籍价格"), 2);
+    }
+    DBGridEh3->setFooterSum(QStringLiteral("罚款金额"), 2);
+    // The borrowers' tab leaves out what the list above already shows of the book; the
+    // columns exist once the tab has rows to show, and keep their state afterwards.
+    connect(ADOQuery4, &DataSet::opened, this, [this] {
+        if (borrowerColumnsSet_ || !ADOQuery4->isActive()) return;
+        for (const QString& f : {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("中图分类")})
+            DBGridEh2->setColumnVisible(f, false);
+        borrowerColumnsSet_ = true;
+    });
+    PageControl1->addTab(DBGridEh2, QStringLiteral("借阅人信息"));
+    PageControl1->addTab(DBGridEh3, QStringLiteral("借阅历史"));
+    Image1 = named<QLabel>(nullptr, "Image1");
+    Image1->setFixedSize(150, 170);
+    Image1->setScaledContents(true);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->installEventFilter(this);
+    Image1->hide();
+    auto* current = new QHBoxLayout(Panel5);
+    current->setContentsMargins(0, 0, 0, 0);
+    current->addWidget(PageControl1, 1);
+    current->addWidget(Image1);
+    Panel5->setFixedHeight(170);
+
+    connect(ADOQuery1, &DataSet::currentChanged, this, &Tfrmbook::currentRowChanged);
+    connect(ADOQuery1, &DataSet::stateChanged, this, &Tfrmbook::currentRowChanged);
+    connect(ADOQuery1, &DataSet::opened, this, &Tfrmbook::currentRowChanged);
+
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    rightLayout->addWidget(searchBar);
+    rightLayout->addWidget(DBGridEh1, 1);
+    rightLayout->addWidget(Panel4);
+    rightLayout->addWidget(Panel7);
+    rightLayout->addWidget(Panel5);
+    auto* splitter = named<QSplitter>(nullptr, "Splitter1");
+    splitter->addWidget(TreeView1);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 900});
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(2, 2, 2, 2);
+    main->addWidget(toolBar);
+    main->addWidget(splitter, 1);
+}
+
+Tfrmbook::~Tfrmbook() = default;
+
+void Tfrmbook::setupMainGrid() {
+    DBGridEh1->setColumns(gridColumns());
+    DBGridEh1->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
+    DBGridEh1->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("本页合计"));
+    DBGridEh1->setFooterCount(QStringLiteral("书籍名称"));
+    DBGridEh1->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
+    DBGridEh1->setFooterSum(QStringLiteral("藏书总量"));
+    DBGridEh1->setFooterSum(QStringLiteral("馆内剩余"));
+    DBGridEh1->setFooterSum(QStringLiteral("借出次数"));
+}
+
+ListQuery& Tfrmbook::pages() {
+    if (!pages_) {
+        pages_ = std::make_unique<ListQuery>(&dm->ADOConnection1, ADOQuery1);
+        DBGridEh1->setListQuery(pages_.get());
+    }
+    return *pages_;
+}
+
+int Tfrmbook::PageSize() const { return pages_ ? pages_->pageSize() : 0; }
+int Tfrmbook::CurrentPage() const { return pages_ ? pages_->currentPage() : 0; }
+int Tfrmbook::PageCount() const { return pages_ ? pages_->pageCount() : 0; }
+
+void Tfrmbook::FormShow() {
+    const Connection& c = dm->ADOConnection1;
+    ADOQuery1->setConnection(&c);
+    ADOQuery4->setConnection(&c);
+    ADOQuery5->setConnection(&c);
+
+    mode_ = booklist::modeOf(app::settings()->StatisticsMode);
+    const bool full = mode_ == booklist::Mode::Full;
+    columns_ = full ? QStringList() : booklist::countsOnlyColumns();
+    Panel4->setVisible(full);
+    Label6->setVisible(full);
+    Label7->setVisible(full);
+    Panel5->setVisible(full);
+    Label1->setVisible(!full);
+    Label2->setVisible(!full);
+
+    try {
+        categorytree::fill(TreeView1, categorytree::loadCached(c));
+    } catch (const DbError& e) {
+        TreeView1->clear();
+        msg::error(e.message(), this);
+    }
+
+    try {
+        // A page size that is no positive number would list nothing at all.
+        const int size = systables::readParameters(c).pageSize.trimmed().toInt();
+        pages().setPageSize(size > 0 ? size : 100);
+        showAll();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    if (!widthsSet_ && ADOQuery1->isActive()) {
+        // Widths that fit the usual contents; a saved layout replaces them.
+        const std::pair<const char*, int> widths[] = {
+            {"选中", 36},     {"在馆状态", 60}, {"书籍编号", 90}, {"书籍名称", 200}, {"当前本数", 60},
+            {"标准ISBN", 130}, {"作者信息", 120}, {"中图分类", 80}, {"分类名称", 100}, {"种次号", 60},
+            {"索书号", 100},   {"书籍价格", 80}, {"藏书总量", 60}, {"馆内剩余", 60},
+        };
+        for (const auto& [field, width] : widths) DBGridEh1->setFieldWidth(QString::fromUtf8(field), width);
+        DBGridEh1->setColumnVisible(QStringLiteral("内容简介"), false);
+        widthsSet_ = true;
+    }
+    // A saved layout (database/book.txt, moved to its working name) applies to the columns of
+    // the result shown.
+    DBGridEh1->loadLayout(kLayout);
+    Edit1->clear();
+}
+
+void Tfrmbook::elseFind(const booklist::Filter& books, bool lastPage) { list(books, lastPage, false); }
+
+void Tfrmbook::list(const booklist::Filter& books, bool lastPage, bool markHits) {
+    ListQuery& q = pages();
+    WaitCursor wait;
+    const Connection& c = dm->ADOConnection1;
+    // A class of the tree is served by the indexes; any other condition is evaluated once and
+    // listed by the keys it gave.
+    const booklist::Filter listed =
+        books.classRange ? books : booklist::Filter{booklist::keepKeys(c, books.where), false};
+    // The hits of a search are marked before the page is read, so the page shows their marks.
+    if (markHits) booklist::markBooks(c, listed.where);
+    booklist::Stats stats;
+    if (mode_ == booklist::Mode::Full)
+        stats = booklist::readStats(c, listed, app::settings()->OneToOne == 1, app::settings()->KindColumns);
+    auto source = [&](const query::SqlCondition& where) {
+        q.setSource(kTable, columns_, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
+    };
+    try {
+        source(listed.where);
+        q.open();
+        if (lastPage) q.last();
+    } catch (const DbError&) {
+        source(condition_.where);  // the list keeps its rows and the condition they were read by
+        throw;
+    }
+    condition_ = books;
+    totalRows_ = q.totalRows();
+    if (mode_ == booklist::Mode::Full) showStats(stats);
+    Label2->setText(QString::number(totalRows_));
+    const bool paging = booklist::pagingEnabled(totalRows_, q.pageSize());
+    for (QPushButton* b : {Button1, Button2, Button3, Button4}) b->setEnabled(paging);
+    showPage();
+}
+
+void Tfrmbook::showStats(const booklist::Stats& s) {
+    const booklist::StatsTexts t = booklist::statsTexts(s);
+    Label4->setText(t.rows);
+    Label17->setText(t.copies);
+    Label9->setText(t.lent);
+    Label12->setText(t.remaining);
+    Label14->setText(t.titles);
+    Label7->setText(t.value);
+}
+
+void Tfrmbook::showPage() { Label15->setText(booklist::pageLabel(CurrentPage(), PageCount())); }
+
+void Tfrmbook::goToPage(const std::function<void(ListQuery&)>& move) {
+    try {
+        WaitCursor wait;
+        move(pages());
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    showPage();
+}
+
+void Tfrmbook::firstPage() { goToPage([](ListQuery& q) { q.first(); }); }
+void Tfrmbook::priorPage() { goToPage([](ListQuery& q) { q.prior(); }); }
+void Tfrmbook::nextPage() { goToPage([](ListQuery& q) { q.next(); }); }
+void Tfrmbook::lastPage() { goToPage([](ListQuery& q) { q.last(); }); }
+
+void Tfrmbook::showAll() { elseFind({}); }
+
+void Tfrmbook::TreeView1Click(QTreeWidgetItem* item) {
+    // A click never reports an error: the list stays as it was.
+    if (!item) return;
+    try {
+        const QString text = item->text(0);
+        if (text == booklist::allBooksNode()) showAll();
+        else elseFind(booklist::classCondition(categorytree::split(text).code, dm->dialect()));
+    } catch (const DbError&) {
+    }
+}
+
+void Tfrmbook::quickSearch() {
+    const QString text = Edit1->text().trimmed();
+    if (text.isEmpty()) {
+        msg::warn(QStringLiteral("请输入查询内容！"), this);
+        Edit1->setFocus();
+        return;
+    }
+    using booklist::SearchBy;
+    const SearchBy by = RadioButton1->isChecked()   ? SearchBy::Number
+                        : RadioButton2->isChecked() ? SearchBy::Pinyin
+                        : RadioButton3->isChecked() ? SearchBy::Title
+                                                    : SearchBy::Isbn;
+    const query::SqlCondition condition = booklist::quickSearch(by, text, CheckBox1->isChecked());
+    try {
+        list({condition}, false, true);
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    Edit1->selectAll();
+}
+
+void Tfrmbook::advancedSearch() {
+    auto* f = windows::open<TfrmFindTy>({}, [](TfrmFindTy* w) { w->TableName = kTable; });
+    if (!f->Ok) return;
+    try {
+        elseFind({f->Condition});
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
+bool Tfrmbook::openEntry(const QString& caption) { return TfrmAddBook::showFor(ADOQuery1, caption); }
+
+void Tfrmbook::addBook() {
+    try {
+        mainlists::prepareNewRow(*ADOQuery1, mainlists::NewRow::Book, QDate::currentDate());
+        const bool saved = openEntry(TfrmAddBook::addCaption());
+        if (saved) elseFind(condition_);
+        else pages().setPage(CurrentPage());  // the page as it was
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    showPage();
+}
+
+void Tfrmbook::editBook() {
+    if (ADOQuery1->isEmpty()) return;
+    try {
+        if (mode_ == booklist::Mode::CountsOnly) {
+            // The entry window needs every column, the cover picture too.
+            const QVariant id = ADOQuery1->value(QStringLiteral("ID"));
+            ADOQuery1->openTable(kTable, QStringLiteral("[ID]=?"), {id});
+            if (ADOQuery1->isEmpty()) {
+                elseFind(condition_);
+                return;
+            }
+        }
+        ADOQuery1->edit();
+        openEntry(TfrmAddBook::editCaption());
+        if (mode_ == booklist::Mode::CountsOnly) elseFind(condition_);
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
+void Tfrmbook::addFromMain() {
+    ADOQuery1->setConnection(&dm->ADOConnection1);
+    try {
+        mainlists::prepareNewRow(*ADOQuery1, mainlists::NewRow::Book, QDate::currentDate());
+        openEntry(mainlists::newRowCaption(mainlists::NewRow::Book));
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
+void Tfrmbook::currentRowChanged() {
+    if (mode_ != booklist::Mode::Full) return;
+    if (ADOQuery1->isEmpty() || ADOQuery1->isEditing()) {
+        ADOQuery4->close();
+        ADOQuery5->close();
+        Image1->hide();
+        return;
+    }
+    showCover();
+    try {
+        const int id = ADOQuery1->integer(QStringLiteral("ID"));
+        booklist::openBorrowers(*ADOQuery4, id);
+        booklist::openHistory(*ADOQuery5, id);
+    } catch (const DbError&) {
+        ADOQuery4->close();
+        ADOQuery5->close();
+    }
+}
+
+void Tfrmbook::showCover() {
+    const QByteArray bytes = ADOQuery1->value(QStringLiteral("bookimage")).toByteArray();
+    QPixmap p;
+    if (!bytes.isEmpty() && p.loadFromData(bytes)) {
+        Image1->setPixmap(p);
+        Image1->show();
+    } else {
+        Image1->clear();
+        Image1->hide();
+    }
+}
+
+bool Tfrmbook::eventFilter(QObject* watched, QEvent* e) {
+    // The cover enlarged while the mouse is over it.
+    if (watched == Image1 && e->type() == QEvent::Enter && !ADOQuery1->isEmpty() && Image1->pixmap().isNull() == false) {
+        const QPixmap p = Image1->pixmap();
+        windows::open<TfrmShowPic>({}, [&](TfrmShowPic* w) { w->setPicture(p); });
+    }
+    return FormDialog::eventFilter(watched, e);
+}
+
+void Tfrmbook::notYet() { msg::info(QStringLiteral("该功能尚未提供！"), this); }

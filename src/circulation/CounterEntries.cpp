@@ -1,0 +1,27 @@
+#include "circulation/CounterEntries.h"
+
+#include "circulation/booklendDlg.h"
+#include "circulation/readerCzDlg.h"
+#include "circulation/readerczManDlg.h"
+#include "circulation/showydDlg.h"
+#include "shell/Entries.h"
+#include "shell/Windows.h"
+
+namespace circulation {
+
+void registerCounterEntries() {
+    // The counter windows open modeless at the corner of the main window's picture.
+    entries::add(QStringLiteral("actBookLend"), [] {
+        windows::open<TfrmbookLend>({windows::Show::Modeless, windows::Place::Corner});
+    });
+    entries::add(QStringLiteral("actShowYd"), [] { windows::open<TfrmShowYd>(); });
+    entries::add(QStringLiteral("actReaderCz"), [] { windows::open<TfrmReaderCz>(); });
+    entries::add(QStringLiteral("actReaderCzMan"), [] {
+        windows::open<TfrmReaderCzMan>({}, [](TfrmReaderCzMan* w) { w->setManagement(true); });
+    });
+    entries::add(QStringLiteral("actReaderCzFind"), [] {
+        windows::open<TfrmReaderCzMan>({}, [](TfrmReaderCzMan* w) { w->setManagement(false); });
+    });
+}
+
+}  // namespace circulation

@@ -1,0 +1,6 @@
+#pragma once
+// The counter's entries of the main window: lending, reservations, deposits.
+
+namespace circulation {
+void registerCounterEntries();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The counter's statements: readers, reader types, items, reservations and the steps of a
+// loan, for the three kinds of item (counter::ItemKind names the tables and columns). Every
+// value is bound; table and column names come from the kind's fixed description.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+#include "circulation/CounterRules.h"
+
+class Connection;
+class DataSet;
+
+namespace counterstore {
+
+// ---- Readers ----
+
+// The reader with exactly this number (as given: the caller trims).
+std::optional<counter::Reader> reader(const Connection& c, const QString& number);
+// The number of the first reader of this name / identity number, if any.
+std::optional<QString> readerNumberByName(const Connection& c, const QString& name);
+std::optional<QString> readerNumberByIdNumber(const Connection& c, const QString& idNumber);
+// Every reader's name, ordered by name (duplicates kept), for the name boxes.
+QStringList readerNames(const Connection& c);
+// The reader type of this name, read for one kind.
+std::optional<counter::ReaderType> readerType(const Connection& c, const counter::ItemKind& kind, const QString& name);
+// The reader's open loans of this kind whose item still exists.
+int openLoans(const Connection& c, const counter::ItemKind& kind, const QString& reader);
+
+// ---- Items ----
+
+// Items whose number equals `number` (at most one where numbers are unique).
+QVector<counter::Item> itemsByNumber(const Connection& c, const counter::ItemKind& kind, const QString& number);
+// Items whose `column` equals `value`; `column` must be the kind's title or ISBN/ISSN column.
+QVector<counter::Item> itemsByColumn(const Connection& c, const counter::ItemKind& kind, const QString& column,
+                                     const QString& value);
+// Items whose ISBN/ISSN contains `fragment`.
+QVector<counter::Item> itemsByIsbnFragment(const Connection& c, const counter::ItemKind& kind, const QString& fragment);
+std::optional<counter::Item> item(const Connection& c, const counter::ItemKind& kind, qint64 id);
+// How many times this reader returned this item (the return history).
+int returnedBefore(const Connection& c, const counter::ItemKind& kind, const QString& reader, qint64 itemId);
+
+// ---- Reservations (books) ----
+
+// The reader of the first reservation of the book, if any.
+std::optional<QString> firstReservationReader(const Connection& c, qint64 bookId);
+// The book numbers (当前本数) of the reader's reservations, in the order the database returns them.
+QStringList reservedBookNumbers(const Connection& c, const QString& reader);
+
+// ---- The steps of a loan (inside the caller's transaction) ----
+
+void insertLoan(const Connection& c, const counter::ItemKind& kind, const QString& reader, qint64 itemId,
+                const QDate& borrowed, const QDate& due, const QString& operatorName, int renewalsAllowed);
+// 借出次数 + 1.
+void countLending(const Connection& c, const counter::ItemKind& kind, qint64 itemId);
+// Every reservation of the book, by any reader.
+void deleteReservationsOf(const Connection& c, qint64 bookId);
+// Takes the copy off the shelf, only while it is there: 在馆状态 "在馆" or "已被预定" becomes
+// "借出" (one row per copy), or 馆内剩余 goes down by one while above 0 (counted copies).
+// Returns the rows changed: 0 when the copy is no longer there.
+int takeCopy(const Connection& c, const counter::ItemKind& kind, int oneToOne, qint64 itemId);
+// 借阅次数 + n; returns the rows changed (0: no such reader).
+int countReaderLoans(const Connection& c, const QString& reader, int n);
+
+// ---- The current-loans window ----
+
+// The reader's open loans of this kind joined with the item and the reader, columns as the
+// current-loans grid lists them.
+void openCurrentLoans(DataSet& ds, const counter::ItemKind& kind, const QString& reader);
+
+}  // namespace counterstore

@@ -1,0 +1,26 @@
+#pragma once
+// Deposit movements (读者充押金) and the reader's balance (读者资料.押金金额): a movement and
+// the balance change are written together or not at all.
+
+#include <QDate>
+#include <QString>
+
+#include "shell/Money.h"
+
+class Connection;
+
+namespace depositstore {
+
+struct Movement {
+    QString reader, name, type;
+    Money amount;  // signed: + top-up, − deduction
+    QDate date;
+    QString operatorName;
+    QString remark;
+};
+
+// Records the movement and adds its amount to the reader's balance, in one transaction.
+// Returns false (nothing written) when the reader no longer exists.
+bool record(const Connection& c, const Movement& m);
+
+}  // namespace depositstore

@@ -1,0 +1,557 @@
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "catalogue/BookList.h"
+#include "catalogue/CatalogueEntries.h"
+#include "catalogue/CategoryTree.h"
+#include "catalogue/addbookDlg.h"
+#include "catalogue/bookDlg.h"
+#include "catalogue/storage/BookList.h"
+#include "shell/App.h"
+#include "shell/DataSet.h"
+#include "shell/Entries.h"
+#include "shell/ListGrid.h"
+#include "shell/ListQuery.h"
+#include "shell/Money.h"
+#include "shell/Settings.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "shell/findtyDlg.h"
+#include "support/FindChild.h"
+#include "support/TestHome.h"
+
+namespace {
+
+const Connection& db() { return dm->ADOConnection1; }
+
+struct Book {
+    QString number, title, cls;
+    QString state = QStringLiteral("在馆");
+    int copies = 1, left = 1;
+    qint64 priceCents = 1000;
+    QString publisher = QStringLiteral("出版社");
+};
+
+void add(const Book& b) {
+    db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[在馆状态],[藏书总量],[馆内剩余],[书籍价格],[出版社名],"
+              "[作者信息],[标准ISBN],[拼音]) values (?,?,?,?,?,?,?,?,'作者','',?)",
+              {b.number, b.title, b.cls, b.state, b.copies, b.left, QVariant::fromValue(Money::fromCents(b.priceCents)),
+               b.publisher, b.number.toLower()});
+}
+
+// `n` books B001.. of class I247, titled 书名1..; every third one's title holds "abc".
+void addBooks(int n) {
+    Transaction tx(db());
+    for (int i = 1; i <= n; ++i)
+        add({QString::asprintf("B%03d", i), i % 3 == 0 ? QStringLiteral("数据abc%1").arg(i) : QStringLiteral("书名%1").arg(i),
+             QStringLiteral("I247")});
+    tx.commit();
+}
+
+void setPageSize(int n) { db().exec("update [参数设置] set [分页记录]=?", {n}); }
+
+QString label(Tfrmbook& w, const char* name) { return child<QLabel>(w, name)->text(); }
+
+QStringList numbersShown(Tfrmbook& w) {
+    QStringList out;
+    for (int r = 0; r < w.ADOQuery1->recordCount(); ++r)
+        out << w.ADOQuery1->valueAt(r, w.ADOQuery1->fieldIndex("书籍编号")).toString();
+    return out;
+}
+
+bool pagingButtonsEnabled(Tfrmbook& w) {
+    bool any = false, all = true;
+    for (const char* b : {"Button1", "Button2", "Button3", "Button4"}) {
+        const bool on = child<QPushButton>(w, b)->isEnabled();
+        any |= on;
+        all &= on;
+    }
+    if (any != all) qFatal("paging buttons disagree");
+    return all;
+}
+
+// Types into a field of the entry window as the librarian does (Chinese included).
+void typeInto(QWidget& w, const char* name, const QString& text) {
+    auto* e = child<QLineEdit>(w, name);
+    e->setFocus();
+    e->selectAll();
+    QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+int marked() { return db().scalar("select count(*) from [书籍资料] where [选中]=1").toInt(); }
+
+}  // namespace
+
+class TestBookList : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Pages come from the database by the page size of 参数设置; the label reads page/pages
+    // and the buttons work only over more than one page.
+    void pagingByPageSize() {
+        struct Case {
+            int books, pageSize;
+            QString firstLabel;
+            int firstRows;
+            bool buttons;
+        };
+        const Case cases[] = {
+            {25, 20, "1/2", 20, true},
+            {20, 20, "1/1", 20, false},
+            {0, 20, "1/0", 0, false},
+            {3, 0, "1/1", 3, false},  // a page size of 0 lists pages of 100
+        };
+        for (const Case& c : cases) {
+            TestHome home;
+            home.createDm();
+            addBooks(c.books);
+            setPageSize(c.pageSize);
+            Tfrmbook w;
+            w.show();
+            const QString what = QString("%1 books at %2").arg(c.books).arg(c.pageSize);
+            QVERIFY2(label(w, "Label15") == c.firstLabel, qPrintable(what + ": " + label(w, "Label15")));
+            QVERIFY2(w.ADOQuery1->recordCount() == c.firstRows, qPrintable(what));
+            QVERIFY2(pagingButtonsEnabled(w) == c.buttons, qPrintable(what));
+            QCOMPARE(w.TotalRows(), c.books);
+            QVERIFY(home.messages.shown.isEmpty());
+        }
+
+        TestHome home;
+        home.createDm();
+        addBooks(25);
+        setPageSize(20);
+        Tfrmbook w;
+        w.show();
+        QCOMPARE(w.PageSize(), 20);
+        child<QPushButton>(w, "Button3")->click();
+        QCOMPARE(label(w, "Label15"), QString("2/2"));
+        QCOMPARE(numbersShown(w), (QStringList{"B021", "B022", "B023", "B024", "B025"}));
+        child<QPushButton>(w, "Button3")->click();  // stays on the last page
+        QCOMPARE(label(w, "Label15"), QString("2/2"));
+        QCOMPARE(w.ADOQuery1->recordCount(), 5);
+        child<QPushButton>(w, "Button2")->click();
+        QCOMPARE(label(w, "Label15"), QString("1/2"));
+        QCOMPARE(numbersShown(w).first(), QString("B001"));
+        child<QPushButton>(w, "Button4")->click();
+        QCOMPARE(label(w, "Label15"), QString("2/2"));
+        child<QPushButton>(w, "Button1")->click();
+        QCOMPARE(label(w, "Label15"), QString("1/2"));
+        // The footer sums the page only.
+        QCOMPARE(w.DBGridEh1->footerText("书籍编号"), QString("本页合计"));
+        QCOMPARE(w.DBGridEh1->footerText("书籍名称"), QString("20"));
+        QCOMPARE(w.DBGridEh1->footerText("书籍价格"), QString("￥200.00"));
+    }
+
+    // The statistics bar in the full mode with both copy formulas, the empty list, and the
+    // counts-only mode, which hides the bar and reads no picture.
+    void statisticsBar() {
+        TestHome home;
+        home.createDm();
+        {
+            Transaction tx(db());
+            add({"A1", "红楼梦", "I242", "在馆", 3, 2, 2550});
+            add({"A2", "红楼梦", "I242", "借出", 1, 0, 2550});
+            add({"A3", "红楼梦", "I242", "已被预定", 1, 1, 2550, "另一出版社"});
+            add({"A4", "水浒传", "I242", "不可借", 2, 2, 1000000});
+            add({"A5", "水浒传", "I242", "借出", 1, 1, 1});
+            tx.commit();
+        }
+        SettingValues& s = app::settings().valuesForTest();
+        struct Case {
+            int oneToOne;
+            QString lent, remaining;
+        };
+        // Counted copies: sums of the counters; one row per copy: rows by state.
+        const Case cases[] = {{0, "2", "6"}, {1, "2", "1"}};
+        for (const Case& c : cases) {
+            s.OneToOne = c.oneToOne;
+            Tfrmbook w;
+            w.show();
+            QVERIFY(child<QFrame>(w, "Panel4")->isVisibleTo(&w));
+            QVERIFY(!child<QLabel>(w, "Label2")->isVisibleTo(&w));
+            QCOMPARE(label(w, "Label4"), QString("5"));
+            QCOMPARE(label(w, "Label17"), QString("8"));
+            QCOMPARE(label(w, "Label9"), c.lent);
+            QCOMPARE(label(w, "Label12"), c.remaining);
+            QCOMPARE(label(w, "Label14"), QString("3"));  // 红楼梦 of two publishers, 水浒传
+            QCOMPARE(label(w, "Label7"), QString("￥ 20,127.51"));
+            QVERIFY(w.ColumnList().isEmpty());
+            QVERIFY(w.ADOQuery1->hasField("bookimage"));
+        }
+
+        // Nothing matches: sums are empty, the title count 0 and the value 0.
+        s.OneToOne = 0;
+        Tfrmbook w;
+        w.show();
+        child<QLineEdit>(w, "Edit1")->setText("没有这本书");
+        child<QLineEdit>(w, "Edit1")->returnPressed();
+        QCOMPARE(label(w, "Label15"), QString("1/0"));
+        QCOMPARE(label(w, "Label4"), QString("0"));
+        QCOMPARE(label(w, "Label17"), QString());
+        QCOMPARE(label(w, "Label9"), QString());
+        QCOMPARE(label(w, "Label12"), QString());
+        QCOMPARE(label(w, "Label14"), QString("0"));
+        QCOMPARE(label(w, "Label7"), QString("￥ 0.00"));
+
+        s.StatisticsMode = "0";
+        Tfrmbook counts;
+        counts.show();
+        QVERIFY(!child<QFrame>(counts, "Panel4")->isVisibleTo(&counts));
+        QVERIFY(!child<QFrame>(counts, "Panel5")->isVisibleTo(&counts));
+        QVERIFY(!child<QLabel>(counts, "Label7")->isVisibleTo(&counts));
+        QVERIFY(child<QLabel>(counts, "Label2")->isVisibleTo(&counts));
+        QCOMPARE(label(counts, "Label2"), QString("5"));
+        QCOMPARE(counts.ColumnList().size(), 35);
+        QVERIFY(!counts.ADOQuery1->hasField("bookimage"));
+        QVERIFY(counts.ADOQuery1->hasField("书籍流水"));
+    }
+
+    // A node selects its class and every class below it; "全部图书" lists every book; a
+    // click never shows a message.
+    void treeFiltersByClassPrefix() {
+        TestHome home;
+        home.createDm();
+        {
+            Transaction tx(db());
+            int i = 0;
+            for (const char* cls : {"TP", "TP3", "TP31", "TP311.1", "T", "TQ", "tp3", "TP3"})
+                add({QString("N%1").arg(++i), "书", QString::fromUtf8(cls)});
+            tx.commit();
+        }
+        using categorytree::Node;
+        const categorytree::Forest tree = {
+            Node{0, "全部图书", {}},
+            Node{0, "T*工业技术", {Node{0, "TP*自动化技术", {Node{0, "TP3*计算机技术", {}}}}}},
+        };
+        QVERIFY(categorytree::writeCache(tree));
+        Tfrmbook w;
+        w.show();
+        auto* t = child<QTreeWidget>(w, "TreeView1");
+        QCOMPARE(t->topLevelItemCount(), 2);
+        QTreeWidgetItem* tNode = t->topLevelItem(1);
+        QTreeWidgetItem* tp = tNode->child(0);
+        QTreeWidgetItem* tp3 = tp->child(0);
+        struct Case {
+            QTreeWidgetItem* node;
+            int rows;
+        };
+        const Case cases[] = {{tp3, 4}, {tp, 5}, {tNode, 7}, {t->topLevelItem(0), 8}};
+        for (const Case& c : cases) {
+            w.TreeView1Click(c.node);
+            QVERIFY2(w.TotalRows() == c.rows, qPrintable(c.node->text(0)));
+        }
+        w.TreeView1Click(tp3);
+        QCOMPARE(numbersShown(w), (QStringList{"N2", "N3", "N4", "N8"}));
+        QCOMPARE(label(w, "Label4"), QString("4"));
+        w.TreeView1Click(nullptr);
+        QCOMPARE(w.TotalRows(), 4);
+        QVERIFY(home.messages.shown.isEmpty());
+    }
+
+    // Every hit is marked, on every page; marks of earlier searches stay; the text is bound as
+    // typed, so quotes find themselves.
+    void quickSearchMarksEveryHit() {
+        TestHome home;
+        home.createDm();
+        addBooks(40);  // 13 titles hold "abc"
+        add({"Q1", "O'Reilly -- 指南", "I247"});
+        setPageSize(10);
+        db().exec("update [书籍资料] set [选中]=1 where [书籍编号]='B001'");
+        Tfrmbook w;
+        w.show();
+        auto* edit = child<QLineEdit>(w, "Edit1");
+        QVERIFY(child<QRadioButton>(w, "RadioButton4")->isChecked());
+        QVERIFY(child<QCheckBox>(w, "CheckBox1")->isChecked());
+
+        edit->setText("   ");
+        child<QToolButton>(w, "SpeedButton1")->click();
+        QCOMPARE(home.messages.last(), QString("请输入查询内容！"));
+        QCOMPARE(w.TotalRows(), 41);
+        home.messages.clear();
+
+        child<QRadioButton>(w, "RadioButton3")->setChecked(true);
+        edit->setText(" abc ");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(w.TotalRows(), 13);
+        QCOMPARE(label(w, "Label15"), QString("1/2"));
+        QCOMPARE(marked(), 14);
+        QCOMPARE(w.DBGridEh1->cellText(0, "选中"), QString("1"));  // the page shows the marks
+        QCOMPARE(edit->selectedText(), QString(" abc "));
+
+        struct Case {
+            const char* radio;
+            bool fuzzy;
+            QString text;
+            int rows;
+        };
+        const Case cases[] = {
+            {"RadioButton1", false, "b012", 1},  // numbers ignore case
+            {"RadioButton1", true, "B01", 10},
+            {"RadioButton2", false, "b039", 1},
+            {"RadioButton3", false, "数据abc3", 1},
+            {"RadioButton3", false, "abc", 0},
+            {"RadioButton3", false, "O'Reilly -- 指南", 1},
+            {"RadioButton3", true, "' or 1=1 --", 0},
+        };
+        for (const Case& c : cases) {
+            child<QRadioButton>(w, c.radio)->setChecked(true);
+            child<QCheckBox>(w, "CheckBox1")->setChecked(c.fuzzy);
+            edit->setText(c.text);
+            child<QToolButton>(w, "SpeedButton1")->click();
+            QVERIFY2(w.TotalRows() == c.rows, qPrintable(c.text));
+        }
+        QVERIFY(home.messages.shown.isEmpty());
+        QCOMPARE(marked(), 14 + 7 + 1);  // B010..B019 but B012, B015, B018 (marked before), and Q1
+    }
+
+    // "高级查询": the builder's condition, 或者 included, lists and pages as one condition.
+    void builderConditionWithOr() {
+        TestHome home;
+        home.createDm();
+        addBooks(30);
+        add({"X1", "其他", "K"});
+        setPageSize(4);
+        Tfrmbook w;
+        w.show();
+        auto previous = windows::setModalRunner([](QDialog* d) {
+            auto* f = qobject_cast<TfrmFindTy*>(d);
+            QVERIFY(f);
+            QCOMPARE(f->TableName, QString("书籍资料"));
+            auto add = [f](const QString& column, const QString& op, const QString& value, const QString& relation) {
+                f->conditionField->setCurrentIndex(f->conditionField->findText(column));
+                f->comparison->setCurrentIndex(f->comparison->findText(op));
+                f->relation->setCurrentText(relation);
+                f->textValue->setText(value);
+                f->addConditionButton->click();
+            };
+            add("书籍名称", "模糊匹配", "abc", "或者");
+            add("书籍编号", "=", "X1", "并且");
+            f->okButton->click();
+        });
+        child<QToolButton>(w, "SpeedButton19")->click();
+        windows::setModalRunner(previous);
+        QCOMPARE(w.TotalRows(), 11);
+        QCOMPARE(label(w, "Label15"), QString("1/3"));
+        QStringList all = numbersShown(w);
+        child<QPushButton>(w, "Button3")->click();
+        all << numbersShown(w);
+        child<QPushButton>(w, "Button3")->click();
+        all << numbersShown(w);
+        QCOMPARE(all, (QStringList{"B003", "B006", "B009", "B012", "B015", "B018", "B021", "B024", "B027", "B030", "X1"}));
+        QCOMPARE(label(w, "Label4"), QString("11"));
+        QVERIFY(home.messages.shown.isEmpty());
+
+        // Cancelled: the list stays.
+        previous = windows::setModalRunner([](QDialog* d) { d->reject(); });
+        child<QToolButton>(w, "SpeedButton19")->click();
+        windows::setModalRunner(previous);
+        QCOMPARE(w.TotalRows(), 11);
+        child<QToolButton>(w, "SpeedButton21")->click();
+        QCOMPARE(w.TotalRows(), 31);
+        windows::destroyAll();
+    }
+
+    // The current book's cover, borrowers and history; a row being edited empties the tabs.
+    void currentBookPanel() {
+        TestHome home;
+        home.createDm();
+        add({"C1", "有封面", "I"});
+        add({"C2", "无封面", "I"});
+        QImage img(8, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray jpeg;
+        {
+            QBuffer buf(&jpeg);
+            buf.open(QIODevice::WriteOnly);
+            img.save(&buf, "JPG");
+        }
+        db().exec("update [书籍资料] set [bookimage]=? where [书籍编号]='C1'", {jpeg});
+        const int id = db().scalar("select [ID] from [书籍资料] where [书籍编号]='C1'").toInt();
+        db().exec("insert into [读者资料] ([读者编号],[读者姓名],[读者类型]) values ('R1','张三','学生'),('R2','李四','教师')");
+        db().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员]) values ('R1',?,'2026-12-01','2027-01-01','admin')",
+                  {id});
+        db().exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[超期天数],[罚款金额],[操作员]) "
+                  "values ('R2',?,'2026-10-01','2026-11-20',50,'20',200,'admin'),('R1',?,'2026-09-01','2026-09-10',9,'未超期',0,'admin')",
+                  {id, id});
+        Tfrmbook w;
+        w.show();
+        auto* cover = child<QLabel>(w, "Image1");
+        QVERIFY(cover->isVisibleTo(&w));
+        QCOMPARE(w.ADOQuery4->recordCount(), 1);
+        QCOMPARE(w.ADOQuery4->text("读者姓名"), QString("张三"));
+        QCOMPARE(w.ADOQuery4->text("应还日期"), QString("2027-01-01"));
+        QCOMPARE(w.ADOQuery5->recordCount(), 2);
+        QCOMPARE(w.ADOQuery5->text("读者编号"), QString("R1"));  // by reader number
+        QCOMPARE(w.DBGridEh3->footerText("罚款金额"), QString("2.00"));
+        QCOMPARE(w.DBGridEh2->footerText("读者编号"), QString("合计"));
+        QVERIFY(!w.DBGridEh2->isColumnVisible("书籍名称"));
+        QVERIFY(w.DBGridEh2->isColumnVisible("读者姓名"));
+        QVERIFY(!w.DBGridEh1->isColumnVisible("内容简介"));
+        QVERIFY(w.DBGridEh1->isColumnVisible("备注信息"));
+
+        w.ADOQuery1->next();
+        QVERIFY(!cover->isVisibleTo(&w));
+        QCOMPARE(w.ADOQuery4->recordCount(), 0);
+        QCOMPARE(w.ADOQuery5->recordCount(), 0);
+
+        w.ADOQuery1->first();
+        QCOMPARE(w.ADOQuery5->recordCount(), 2);
+        w.ADOQuery1->edit();
+        QVERIFY(!w.ADOQuery4->isActive());
+        QVERIFY(!w.ADOQuery5->isActive());
+        QVERIFY(!cover->isVisibleTo(&w));
+        w.ADOQuery1->cancel();
+        QVERIFY(cover->isVisibleTo(&w));
+    }
+
+    // Row colours: odd record numbers in the full mode, lent books in both.
+    void rowTints() {
+        using booklist::Mode;
+        using booklist::Tint;
+        struct Case {
+            int recNo;
+            Mode mode;
+            QString state;
+            QVariant left;
+            Tint tint;
+        };
+        const Case cases[] = {
+            {1, Mode::Full, "在馆", 1, Tint::Odd},
+            {2, Mode::Full, "在馆", 1, Tint::None},
+            {1, Mode::CountsOnly, "在馆", 1, Tint::None},
+            {2, Mode::Full, "借出", 1, Tint::Lent},
+            {1, Mode::Full, "在馆", 0, Tint::Lent},
+            {2, Mode::CountsOnly, "在馆", 0, Tint::Lent},
+            {2, Mode::Full, "在馆", QVariant(), Tint::None},  // no counter is not 0
+        };
+        for (const Case& c : cases)
+            QVERIFY2(booklist::rowTint(c.recNo, c.mode, c.state, c.left) == c.tint, qPrintable(QString::number(c.recNo) + c.state));
+        QCOMPARE(booklist::modeOf("52716"), Mode::Full);
+        QCOMPARE(booklist::modeOf("abc"), Mode::Full);
+        QCOMPARE(booklist::modeOf("0"), Mode::CountsOnly);
+        QCOMPARE(booklist::groupedYuan(Money::fromCents(123456789)), QString("￥ 1,234,567.89"));
+        QCOMPARE(booklist::groupedYuan(Money::fromCents(-5)), QString("￥ -0.05"));
+    }
+
+    // 添加新书 and 修改资料 open the entry window on the list's query: a save refreshes the
+    // list (statistics and page 1), a cancel leaves the page as it was; an edit stays on its
+    // row in the full mode and lists again in the counts-only mode, where the entry window
+    // still gets every column.
+    void entryWindowFromTheList() {
+        TestHome home;
+        home.createDm();
+        addBooks(25);
+        setPageSize(10);
+        app::settings().valuesForTest().Auto = 0;
+        Tfrmbook w;
+        w.show();
+        child<QPushButton>(w, "Button3")->click();
+        QCOMPARE(label(w, "Label15"), QString("2/3"));
+
+        struct Seen {
+            QString caption;
+            bool allColumns = false;
+        };
+        QList<Seen> seen;
+        // The entry window's work: type a number and a title (or only a title when editing), save, close.
+        auto entry = [&](const QString& number, const QString& title) {
+            return [&seen, number, title](QDialog* d) {
+                auto* f = qobject_cast<TfrmAddBook*>(d);
+                QVERIFY(f);
+                seen << Seen{f->windowTitle(), f->dataSet()->hasField("bookimage")};
+                if (!number.isEmpty()) typeInto(*f, "DBEdit1", number);
+                typeInto(*f, "DBEdit2", title);
+                child<QPushButton>(*f, "BitBtn1")->click();
+                if (f->isVisible()) f->reject();
+            };
+        };
+        auto previous = windows::setModalRunner(entry("N001", "新书一"));
+        child<QToolButton>(w, "SpeedButton14")->click();
+        QCOMPARE(seen.value(0).caption, QString("添加新书籍资料"));
+        QVERIFY(seen.value(0).allColumns);
+        QCOMPARE(w.TotalRows(), 26);
+        QCOMPARE(label(w, "Label4"), QString("26"));
+        QCOMPARE(label(w, "Label15"), QString("1/3"));
+        QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='N001'").toString(), QString("新书一"));
+
+        // Cancelled at once: nothing stored, the page shown stays.
+        child<QPushButton>(w, "Button3")->click();
+        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        child<QToolButton>(w, "SpeedButton14")->click();
+        QCOMPARE(w.TotalRows(), 26);
+        QCOMPARE(label(w, "Label15"), QString("2/3"));
+        QCOMPARE(numbersShown(w).value(0), QString("B011"));
+        QVERIFY(!w.ADOQuery1->isEditing());
+
+        // Edit in the full mode: the row changes in place, on its page.
+        w.ADOQuery1->moveTo(2);
+        windows::setModalRunner(entry({}, "改过的书名"));
+        child<QToolButton>(w, "SpeedButton15")->click();
+        QCOMPARE(seen.last().caption, QString("修改书籍资料"));
+        QCOMPARE(home.messages.last(), QString("书籍资料保存成功！"));
+        QCOMPARE(label(w, "Label15"), QString("2/3"));
+        QCOMPARE(w.ADOQuery1->text("书籍名称"), QString("改过的书名"));
+        QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B013'").toString(), QString("改过的书名"));
+
+        // Counts-only mode: the edited book is read with every column, then the list starts again.
+        app::settings().valuesForTest().StatisticsMode = "0";
+        windows::setModalRunner(previous);
+        w.FormShow();
+        QVERIFY(!w.ADOQuery1->hasField("bookimage"));
+        w.ADOQuery1->moveTo(1);
+        windows::setModalRunner(entry({}, "再改一次"));
+        child<QToolButton>(w, "SpeedButton15")->click();
+        QVERIFY(seen.last().allColumns);
+        QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B002'").toString(), QString("再改一次"));
+        QCOMPARE(label(w, "Label15"), QString("1/3"));
+        QCOMPARE(label(w, "Label2"), QString("26"));
+        QVERIFY(!w.ADOQuery1->hasField("bookimage"));
+        windows::setModalRunner(previous);
+        app::settings().valuesForTest().StatisticsMode = "52716";
+        windows::destroyAll();
+    }
+
+    // 书籍资料管理 and 新增书籍 are the catalogue's entries; 新增书籍 gives the list's dataset a
+    // new row with its presets before the entry window opens.
+    void mainWindowEntries() {
+        TestHome home;
+        home.createDm();
+        addBooks(2);
+        catalogue::registerEntries();
+        QVERIFY(entries::has("actBookMan"));
+        QVERIFY(entries::has("actAddBook"));
+        QStringList opened;
+        auto previous = windows::setModalRunner([&](QDialog* d) {
+            opened << d->windowTitle();
+            d->reject();
+        });
+        QVERIFY(entries::open("actBookMan"));
+        QCOMPARE(opened, QStringList{"书籍资料管理"});
+        auto* w = windows::existing<Tfrmbook>();
+        QVERIFY(w);
+        QCOMPARE(w->TotalRows(), 2);
+
+        DataSet::State stateAtEntry = DataSet::State::Inactive;
+        QObject::connect(w->ADOQuery1, &DataSet::stateChanged, w, [&](DataSet::State s) {
+            if (s != DataSet::State::Insert) return;
+            stateAtEntry = s;
+        });
+        QVERIFY(entries::open("actAddBook"));
+        windows::setModalRunner(previous);
+        QCOMPARE(stateAtEntry, DataSet::State::Insert);
+        QCOMPARE(w->ADOQuery1->table(), QString("书籍资料"));
+        windows::destroyAll();
+    }
+};
+
+QTEST_MAIN(TestBookList)
+#include "test_booklist.moc"

@@ -1,0 +1,298 @@
+// The book lending window driven as a librarian drives it: keys, scans and messages.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "catalogue/SelBookDlg.h"
+#include "catalogue/SelBookLdDlg.h"
+#include "circulation/CounterEntries.h"
+#include "circulation/selreaderDlg.h"
+#include "circulation/CounterFixture.h"
+#include "circulation/bookLendOkDlg.h"
+#include "circulation/booklendDlg.h"
+#include "shell/App.h"
+#include "shell/DataSet.h"
+#include "shell/Entries.h"
+#include "shell/ListGrid.h"
+#include "shell/Session.h"
+#include "shell/Settings.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "support/FakeDevices.h"
+#include "support/FindChild.h"
+#include "support/TestHome.h"
+
+class TestBookLend : public QObject {
+    Q_OBJECT
+
+    TestHome* home = nullptr;
+    TfrmbookLend* w = nullptr;
+    CounterFixture fx() { return CounterFixture{dm->ADOConnection1}; }
+    QStringList& said() {
+        static QStringList l;
+        l = home->messages.texts();
+        return l;
+    }
+
+    void open(int oneLend, int chongfu = 0) {
+        app::settings().valuesForTest().OneLend = oneLend;
+        app::settings().valuesForTest().Chongfu = chongfu;
+        w = windows::open<TfrmbookLend>({windows::Show::Modeless});
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    void type(const char* box, const QString& text) {
+        auto* e = child<QLineEdit>(*w, box);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    QStringList listed() const {
+        QStringList out;
+        for (int i = 0; i < w->books->topLevelItemCount(); ++i) out << w->books->topLevelItem(i)->text(0);
+        return out;
+    }
+    int loans(const QString& reader) { return fx().count("select count(*) from [书籍借阅清单] where [读者索引]=?", {reader}); }
+
+private slots:
+    void init() {
+        home = new TestHome;
+        home->createDm();
+        app::session().logIn("馆员甲", Rights::all());
+        fx().type("学生", 3, "30", 2);
+        fx().reader("R1", "张三", "学生", "正常", "是", {}, "110101199001011234");
+        fx().reader("R2", "李四", "学生");
+        fx().reader("R9", "挂失者", "学生", "挂失");
+        for (int i = 1; i <= 5; ++i) fx().book(QString("B%1").arg(i), QString("书%1").arg(i));
+    }
+    void cleanup() {
+        windows::setModalRunner({});
+        windows::destroyAll();
+        delete home;
+        home = nullptr;
+    }
+
+    // One-key lending at a scanner's rhythm: reader, Enter, book, Enter — each book lent at
+    // once, without a message, the focus back in the book box.
+    void oneKeyScannerRhythm() {
+        open(1);
+        QCOMPARE(w->windowTitle(), QString("书籍借阅-先扫读者编号，然后扫书籍条码一键借阅"));
+        QVERIFY(!w->lendButton->isVisible());
+        QVERIFY(!w->deleteButton->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w->readerNumber);
+        type("Edit1", "R1");
+        QCOMPARE(w->readerName->currentText(), QString("张三"));
+        QCOMPARE(w->readerType->text(), QString("学生"));
+        QCOMPARE(w->itemLimit->text(), QString("3"));
+        QCOMPARE(w->loanDays->text(), QString("30"));
+        QCOMPARE(w->loansHeld->text(), QString("0"));
+        QCOMPARE(w->renewals->text(), QString("2"));
+        QCOMPARE(child<QLabel>(*w, "Label12")->text(), QString("馆员甲"));
+        QCOMPARE(QApplication::focusWidget(), w->bookNumber);
+        type("Edit7", "B1");
+        type("Edit7", "B2");
+        QCOMPARE(listed(), QStringList({"B1", "B2"}));
+        QCOMPARE(w->books->topLevelItem(0)->text(5), QDate::currentDate().addDays(30).toString("yyyy-MM-dd"));
+        QCOMPARE(loans("R1"), 2);
+        QCOMPARE(said(), QStringList());
+        QCOMPARE(QApplication::focusWidget(), w->bookNumber);
+        QVERIFY(w->bookNumber->text().isEmpty());
+        // The same book again: listed already. F5 and F6 are refused in one-key lending.
+        type("Edit7", "B2");
+        QTest::keyClick(w, Qt::Key_F5);
+        QTest::keyClick(w, Qt::Key_F6);
+        QCOMPARE(said(), QStringList({"此书已经在借阅列表中！", "当前借阅方式为一键借阅，不需要点此按钮！",
+                                      "当前借阅方式为一键借阅，不需要点此按钮！"}));
+        QCOMPARE(QApplication::focusWidget(), w->readerNumber);
+        // The third book reaches the limit of 3; the fourth is refused and the window reset.
+        type("Edit7", "B3");
+        type("Edit7", "B4");
+        QCOMPARE(said().last(), QString("借阅数量已经到达可借数量！"));
+        QVERIFY(listed().isEmpty());
+        QVERIFY(w->readerNumber->text().isEmpty());
+        QCOMPARE(loans("R1"), 3);
+        QCOMPARE(fx().count("select [借阅次数] from [读者资料] where [读者编号]='R1'"), 3);
+    }
+
+    // List lending: scans list, F5 lends all and says so; the checks of 借阅 in their order.
+    void listLendingOnF5() {
+        open(0);
+        QCOMPARE(w->windowTitle(), QString("书籍借阅-先扫读者编号，然后扫书籍条码，然后点借阅确认"));
+        QVERIFY(w->lendButton->isVisible());
+        QTest::keyClick(w, Qt::Key_F5);
+        type("Edit1", "R1");
+        QTest::keyClick(w, Qt::Key_F5);
+        type("Edit7", "B1");
+        type("Edit7", "B2");
+        type("Edit7", "B3");
+        QCOMPARE(loans("R1"), 0);
+        // F6 removes the selected row.
+        w->books->setCurrentItem(w->books->topLevelItem(1));
+        QTest::keyClick(w, Qt::Key_F6);
+        QCOMPARE(listed(), QStringList({"B1", "B3"}));
+        QTest::keyClick(w, Qt::Key_F5);
+        QCOMPARE(said(), QStringList({"请先输入读者编号！", "请输入书籍信息！", "书籍借阅成功！"}));
+        QCOMPARE(loans("R1"), 2);
+        QCOMPARE(fx().count("select [借阅次数] from [读者资料] where [读者编号]='R1'"), 1);
+        QVERIFY(listed().isEmpty());
+        QVERIFY(w->readerNumber->text().isEmpty());
+        // An empty scan in list lending moves on to the ISBN box.
+        type("Edit1", "R2");
+        type("Edit7", "");
+        QCOMPARE(QApplication::focusWidget(), w->isbn);
+    }
+
+    // The reader look-ups and the panel: a refused reader leaves no reader; typing another
+    // number clears the panel, so nothing is lent to a reader that was not looked up.
+    void readerPanelBelongsToTheReaderLookedUp() {
+        open(1);
+        type("Edit1", "NOPE");
+        QCOMPARE(said().last(), QString("没有找到该读者编号！"));
+        QCOMPARE(w->readerNumber->selectedText(), QString("NOPE"));
+        type("Edit1", "R9");
+        QCOMPARE(said().last(), QString("该读者已经挂失！"));
+        type("Edit7", "B1");
+        QCOMPARE(said().last(), QString("请在读者编号中按回车键查找读者！"));
+        type("Edit1", "R1");
+        QCOMPARE(w->readerType->text(), QString("学生"));
+        w->readerNumber->setFocus();
+        QTest::keyClick(w->readerNumber, Qt::Key_End);
+        QTest::keyClicks(w->readerNumber, "0");
+        QVERIFY(w->readerType->text().isEmpty());
+        QVERIFY(w->itemLimit->text().isEmpty());
+        type("Edit7", "B1");
+        QCOMPARE(said().last(), QString("请在读者编号中按回车键查找读者！"));
+        QCOMPARE(loans("R1") + loans("R10"), 0);
+        // By name, and by a typed identity number.
+        w->readerName->setEditText("李四");
+        QTest::keyClick(w->readerName->lineEdit(), Qt::Key_Return);
+        QCOMPARE(w->readerNumber->text(), QString("R2"));
+        type("Edit11", "000");
+        QCOMPARE(said().last(), QString("号码错误！"));
+        QVERIFY(w->idNumber->text().isEmpty());
+        type("Edit11", "110101199001011234");
+        QCOMPARE(w->readerNumber->text(), QString("R1"));
+        QCOMPARE(w->readerName->currentText(), QString("张三"));
+    }
+
+    // The repeat-loan question, asked only for number scans with Chongfu = 1.
+    void repeatLoanQuestion() {
+        const qint64 b1 = fx().c.scalar("select [ID] from [书籍资料] where [书籍编号]='B1'").toLongLong();
+        fx().returned("R1", b1);
+        fx().c.exec("update [书籍资料] set [标准ISBN]='978-7-04-000001-1' where [ID]=?", {b1});
+        open(1, 1);
+        type("Edit1", "R1");
+        home->messages.answers = {false};
+        type("Edit7", "B1");
+        QCOMPARE(said(), QStringList({"此书已经借阅过了，是否继续借阅？"}));
+        QVERIFY(listed().isEmpty());
+        QCOMPARE(w->bookNumber->selectedText(), QString("B1"));
+        type("Edit9", "04-000001");
+        QCOMPARE(said().size(), 1);
+        QCOMPARE(listed(), QStringList({"B1"}));
+        QCOMPARE(QApplication::focusWidget(), w->isbn);
+    }
+
+    // 导入预定 without reservations, and 查看已借 listing the reader's loans.
+    void importAndCurrentLoans() {
+        fx().openLoan("R1", fx().c.scalar("select [ID] from [书籍资料] where [书籍编号]='B5'").toLongLong());
+        open(1);
+        child<QToolButton>(*w, "SpeedButton14")->click();
+        QCOMPARE(said().last(), QString("请先输入读者编号！"));
+        type("Edit1", "R1");
+        QCOMPARE(w->loansHeld->text(), QString("1"));
+        child<QToolButton>(*w, "SpeedButton14")->click();
+        QCOMPARE(said().last(), QString("该读者还没有网上预定记录！"));
+        type("Edit7", "B1");
+        int rows = -1;
+        bool periodicalsShown = true;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* ok = qobject_cast<TfrmbookLendOk*>(d);
+            QVERIFY(ok);
+            rows = ok->bookGrid->dataSet()->recordCount();
+            periodicalsShown = ok->periodicalGrid->isVisible();
+            QCOMPARE(ok->bookGrid->footerText("读者姓名"), QString("2"));
+            QCOMPARE(ok->bookGrid->cellText(0, "书籍编号"), QString("B5"));
+        });
+        child<QToolButton>(*w, "SpeedButton12")->click();
+        QCOMPARE(rows, 2);
+        QVERIFY(!periodicalsShown);
+    }
+
+    // Several books for one ISBN fragment: the result picker chooses; the picture button beside
+    // 书籍编号 scans the book the book picker hands back.
+    void pickers() {
+        fx().c.exec("update [书籍资料] set [标准ISBN]='978-7-302-' || [书籍编号] where [书籍编号] in ('B1','B2')");
+        open(0);
+        type("Edit1", "R1");
+        bool cancel = true;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* p = qobject_cast<TfrmSelBook*>(d);
+            QVERIFY(p);
+            auto* grid = child<ListGrid>(*p, "DBGridEh1");
+            QCOMPARE(grid->dataSet()->recordCount(), 2);
+            QCOMPARE(p->pos(), w->bookNumber->mapToGlobal(QPoint(0, w->bookNumber->height())));
+            grid->selectRow(1);
+            child<QToolButton>(*p, cancel ? "SpeedButton2" : "SpeedButton1")->click();
+        });
+        type("Edit9", "7-302");
+        QVERIFY(listed().isEmpty());
+        cancel = false;
+        type("Edit9", "7-302");
+        QCOMPARE(listed(), QStringList({"B2"}));
+        windows::setModalRunner([&](QDialog* d) {
+            auto* p = qobject_cast<TfrmSelBookLd*>(d);
+            QVERIFY(p);
+            p->Ok = true;
+            p->BookNumber = "B4";
+            p->accept();
+        });
+        child<QToolButton>(*w, "SpeedButton5")->click();
+        QCOMPARE(listed(), QStringList({"B2", "B4"}));
+        QCOMPARE(said(), QStringList());
+    }
+
+    // The reader picker and the identity card both end in the reader look-up.
+    void readerPickerAndCard() {
+        open(1);
+        windows::setModalRunner([](QDialog* d) {
+            auto* p = qobject_cast<TfrmSelReader*>(d);
+            QVERIFY(p);
+            p->Ok = true;
+            p->ReaderNumber = "R2";
+            p->accept();
+        });
+        child<QToolButton>(*w, "SpeedButton8")->click();
+        QCOMPARE(w->readerName->currentText(), QString("李四"));
+        auto card = std::make_unique<FakeIdCard>();
+        card->record = QByteArray(devices::kIdCardRecordSize, '\0');
+        card->record.replace(148, 18, "110101199001011234");
+        devices::setIdCard(std::move(card));
+        child<QToolButton>(*w, "SpeedButton13")->click();
+        QCOMPARE(w->readerNumber->text(), QString("R1"));
+        QCOMPARE(w->readerName->currentText(), QString("张三"));
+        QCOMPARE(said(), QStringList());
+    }
+
+    // The main window's entry opens the window modeless; F1 hands over to the return window.
+    void entryAndSwitchToReturn() {
+        circulation::registerCounterEntries();
+        int returns = 0;
+        entries::add("actBookReturn", [&] { ++returns; });
+        QVERIFY(entries::open("actBookLend"));
+        w = windows::existing<TfrmbookLend>();
+        QVERIFY(w && w->isVisible());
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F1);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(returns, 1);
+    }
+};
+
+QTEST_MAIN(TestBookLend)
+#include "test_booklend.moc"
