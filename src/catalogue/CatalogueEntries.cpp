@@ -1,5 +1,8 @@
 #include "catalogue/CatalogueEntries.h"
 
+#include <QDate>
+#include <functional>
+
 #include "catalogue/AddBookTypeDlg.h"
 #include "catalogue/AddCbsDlg.h"
 #include "catalogue/AllBookDlg.h"
@@ -9,8 +12,12 @@
 #include "catalogue/ShowPicDlg.h"
 #include "catalogue/addbookDlg.h"
 #include "catalogue/bookDlg.h"
+#include "catalogue/bookFindDlg.h"
 #include "catalogue/bookTypeDlg.h"
 #include "catalogue/booktypeslDlg.h"
+#include "catalogue/bookZLDlg.h"
+#include "catalogue/bookZxDlg.h"
+#include "catalogue/bookZxManDlg.h"
 #include "catalogue/chubansheDlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
@@ -34,6 +41,33 @@ void registerEntries() {
 
     entries::addStartupWindow(StartupSlot::Tfrmbook, [] { windows::instance<Tfrmbook>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddBook, [] { windows::instance<TfrmAddBook>(); });
+
+    // Withdrawal and restore; the category statistics.
+    entries::add(QStringLiteral("actBookZx"),
+                 [] { windows::open<TfrmbookZx>({windows::Show::Modal, windows::Place::Corner}); });
+    auto openRegister = [](bool management) {
+        windows::open<TfrmBookZxMan>({}, [management](TfrmBookZxMan* w) {
+            w->setManagement(management);
+            w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        });
+    };
+    entries::add(QStringLiteral("actBookZxMan"), [openRegister] { openRegister(true); });
+    entries::add(QStringLiteral("actBookZxFind"), [openRegister] { openRegister(false); });
+    // The book query window, also on today's additions.
+    auto openFind = [](const std::function<void(Tfrmbookfind*)>& prepare) {
+        windows::open<Tfrmbookfind>({}, [prepare](Tfrmbookfind* w) {
+            w->setWindowTitle(QStringLiteral("书籍资料查询"));
+            if (prepare) prepare(w);
+            w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        });
+    };
+    entries::add(QStringLiteral("actBookFind"), [openFind] { openFind({}); });
+    entries::add(QStringLiteral("actTodayBooks"),
+                 [openFind] { openFind([](Tfrmbookfind* w) { w->showReceived(QDate::currentDate()); }); });
+    entries::add(QStringLiteral("actBookZL"), [] {
+        windows::open<TfrmBookZL>({}, [](TfrmBookZL* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+    });
+
     entries::addStartupWindow(StartupSlot::TfrmbookType, [] { windows::instance<TfrmbookType>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddBookType, [] { windows::instance<TfrmAddBookType>(); });
     entries::addStartupWindow(StartupSlot::Tfrmchubanshe, [] { windows::instance<Tfrmchubanshe>(); });

@@ -211,11 +211,6 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     SpeedButton25->setMenu(printLabels);
     SpeedButton26->setMenu(designLabels);
     for (QToolButton* b : {SpeedButton25, SpeedButton26}) b->setPopupMode(QToolButton::InstantPopup);
-    // The list's other commands (selection marks, deletes, batch edits, printing, export and
-    // the column chooser) are not part of this version yet.
-    for (QToolButton* b : {SpeedButton13, SpeedButton16, SpeedButton17, SpeedButton18, SpeedButton20, SpeedButton23,
-                           SpeedButton24})
-        connect(b, &QToolButton::clicked, this, &Tfrmbook::notYet);
     auto* toolBar = new QFrame;
     toolBar->setObjectName(QStringLiteral("Panel1"));
     auto* tools = new QHBoxLayout(toolBar);
@@ -261,8 +256,6 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     connect(SpeedButton1, &QToolButton::clicked, this, &Tfrmbook::quickSearch);
     SpeedButton2 = named<QToolButton>(nullptr, "SpeedButton2", QStringLiteral("选中查询结果"));
     SpeedButton3 = named<QToolButton>(nullptr, "SpeedButton3", QStringLiteral("取消所有选中"));
-    connect(SpeedButton2, &QToolButton::clicked, this, &Tfrmbook::notYet);
-    connect(SpeedButton3, &QToolButton::clicked, this, &Tfrmbook::notYet);
     auto* searchBar = new QFrame;
     searchBar->setObjectName(QStringLiteral("Panel2"));
     auto* search = new QHBoxLayout(searchBar);
@@ -283,9 +276,6 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tfrmbook::editBook);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    for (const QString& t : {QStringLiteral("查看图片"), QStringLiteral("查询借阅者"), QStringLiteral("查询历史借阅记录"),
-                             QStringLiteral("统计汇总")})
-        PopupMenu1->addAction(t, this, &Tfrmbook::notYet);
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
@@ -395,6 +385,8 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     main->setContentsMargins(2, 2, 2, 2);
     main->addWidget(toolBar);
     main->addWidget(splitter, 1);
+
+    connectCommands();
 }
 
 Tfrmbook::~Tfrmbook() = default;

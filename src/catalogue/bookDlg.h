@@ -34,6 +34,14 @@ namespace booklabels {
 class BookRows;
 }
 
+// The loan and return queries open for one book from the list's pop-up menu; they come with
+// the counter and register here.
+namespace booklinks {
+using Opener = std::function<void(const QString& bookNumber)>;
+void setLoanQuery(Opener open);    // 查询借阅者
+void setReturnQuery(Opener open);  // 查询历史借阅记录
+}  // namespace booklinks
+
 class Tfrmbook : public dlgkit::FormDialog {
     Q_OBJECT
 public:
@@ -67,6 +75,22 @@ public:
     // window; nothing is read back.
     void addFromMain();
     void TreeView1Click(QTreeWidgetItem* item);
+
+    // The commands of the tool bar, its menus, the search bar and the grid's pop-up menu.
+    void chooseColumns();   // 设置列选
+    void deleteBook();      // 删除书籍
+    void deleteMarked();    // 删除选中
+    void showMarked();      // 【只显示选中记录】
+    void markAll();         // 【选中全部记录】
+    void unmarkAll();       // 【把选中记录变为不选中】, 取消所有选中
+    void markResult();      // 选中查询结果
+    void batchPinyin();     // 【批量获取书籍名称拼音简码】
+    void batchIsbn13();     // 【批量修改ISBN为标准13位】
+    void printList();       // 报表打印
+    void showPicture();     // 查看图片
+    void queryBorrowers();  // 查询借阅者
+    void queryHistory();    // 查询历史借阅记录
+    void showTotals();      // 统计汇总
     void firstPage();
     void priorPage();
     void nextPage();
@@ -104,6 +128,9 @@ public:
 
     ListGrid* DBGridEh1;
     QMenu* PopupMenu1;
+    QMenu* selectionMenu;  // under 选中操作
+    QMenu* batchMenu;      // under 批量修改
+    QMenu* exportMenu;     // under 导出数据
 
     QFrame* Panel4;       // statistics bar
     QLabel* Label4;       // 总行数
@@ -146,6 +173,8 @@ private:
     void showCover();
     void setupMainGrid();
     void notYet();
+    void connectCommands();
+    bool guarded(const std::function<void()>& work) { return dlgkit::guarded(this, work); }
 
     std::unique_ptr<ListQuery> pages_;
     std::unique_ptr<booklabels::BookRows> labelRows_;  // what the label menus print

@@ -153,3 +153,13 @@ void RowEditDialog::done(int r) {
 }
 
 }  // namespace dlgkit
+
+bool dlgkit::guarded(QWidget* parent, const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const DbError& e) {
+        msg::error(e.message(), parent);
+        return false;
+    }
+}

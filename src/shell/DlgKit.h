@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 
 #include "shell/NamedWidgets.h"
@@ -105,5 +106,9 @@ private:
     int keepRows_;
     bool editing_ = false;
 };
+
+// Runs `work` for a window's command; a database error is shown in the error dialog over
+// `parent`. Returns true when the work ran to its end.
+bool guarded(QWidget* parent, const std::function<void()>& work);
 
 }  // namespace dlgkit

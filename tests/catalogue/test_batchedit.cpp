@@ -1,0 +1,188 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "catalogue/editPiliangDlg.h"
+#include "catalogue/storage/BatchEdit.h"
+#include "shell/Db.h"
+#include "shell/Money.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "support/FindChild.h"
+#include "support/TestHome.h"
+
+namespace {
+
+const Connection& db() { return dm->ADOConnection1; }
+
+// Four books; B2 has no location (NULL), B3 an empty one.
+void addFixture() {
+    db().exec("insert into [存放位置] ([存放位置]) values ('一楼'),('二楼')");
+    db().exec("insert into [馆藏地] ([馆藏地]) values ('总馆'),('分馆')");
+    const char* rows[][3] = {{"B1", "一楼", "总馆"}, {"B2", nullptr, "总馆"}, {"B3", "", "分馆"}, {"B4", "二楼", nullptr}};
+    for (const auto& r : rows)
+        db().exec("insert into [书籍资料] ([书籍编号],[存放位置],[馆藏地],[书籍价格],[选中]) values (?,?,?,?,?)",
+                  {r[0], r[1] ? QVariant(QString::fromUtf8(r[1])) : QVariant(QMetaType(QMetaType::QString)),
+                   r[2] ? QVariant(QString::fromUtf8(r[2])) : QVariant(QMetaType(QMetaType::QString)),
+                   QVariant::fromValue(Money::fromCents(1000)), QString(r[0]) != "B4"});
+}
+
+// Each book's value of `column` ("<NULL>" for none), in number order.
+QStringList column(const QString& col) {
+    QStringList out;
+    for (const Row& r : db().rows("select [" + col + "] from [书籍资料] order by [书籍编号]"))
+        out << (r[0].isNull()           ? QString("<NULL>")
+                : col == "书籍价格" ? Money::fromDb(r[0], db().dialect()).toString()
+                                    : r[0].toString());
+    return out;
+}
+
+void pick(QComboBox* c, const QString& text) {
+    const int i = c->findText(text);
+    if (i >= 0) c->setCurrentIndex(i);
+    else c->setEditText(text);
+}
+
+}  // namespace
+
+class TestBatchEdit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { windows::destroyAll(); }
+
+    void valueKinds() {
+        QVERIFY(!batchedit::valueFor("书籍价格", "abc"));
+        QCOMPARE(batchedit::valueFor("书籍价格", "25.5")->value<Money>(), Money::fromCents(2550));
+        QVERIFY(!batchedit::valueFor("藏书总量", "2.5"));
+        QVERIFY(!batchedit::valueFor("入库时间", "2026-13-01"));
+        QCOMPARE(batchedit::valueFor("入库时间", "2026-12-01")->toString(), QString("2026-12-01"));
+        QCOMPARE(batchedit::valueFor("备注信息", " a'b ")->toString(), QString(" a'b "));
+        for (const char* left : {"ID", "选中", "书籍编号", "bookimage", "借出次数", "拼音", "书籍名称]=1;--"})
+            QVERIFY2(!batchedit::valueFor(left, "1"), left);
+        QVERIFY(batchedit::offeredColumns().contains("存放位置"));
+    }
+
+    // The whole-table replacement: refusals, "空" both ways, a No changing nothing.
+    void replaceEverywhere() {
+        struct Case {
+            bool location, holding;
+            QString oldLoc, newLoc, oldHold, newHold;
+            QList<bool> answers;
+            QStringList messages, locations, holdings;
+        };
+        const QStringList locs = {"一楼", "<NULL>", "", "二楼"}, holds = {"总馆", "总馆", "分馆", "<NULL>"};
+        const Case cases[] = {
+            {false, false, {}, {}, {}, {}, {}, {"请选择要修改的字段！"}, locs, holds},
+            {true, false, "一楼", "一楼", {}, {}, {}, {"新位置和旧位置一样！"}, locs, holds},
+            {true, false, "空", "二楼", {}, {}, {}, {"是否确定批量修改存放位置？", "存放位置修改成功！"}, {"一楼", "二楼", "二楼", "二楼"}, holds},
+            {true, false, "一楼", "空", {}, {}, {}, {"是否确定批量修改存放位置？", "存放位置修改成功！"}, {"", "<NULL>", "", "二楼"}, holds},
+            // A refusal or a No in the second part leaves the first undone too.
+            {true, true, "一楼", "二楼", "总馆", "总馆", {}, {"是否确定批量修改存放位置？", "新馆藏地和旧馆藏地一样！"}, locs, holds},
+            {true, true, "一楼", "二楼", "总馆", "分馆", {true, false}, {"是否确定批量修改存放位置？", "是否确定批量修改馆藏地？"}, locs, holds},
+            {true, true, "一楼", "二楼", "空", "分馆", {}, {"是否确定批量修改存放位置？", "是否确定批量修改馆藏地？", "存放位置修改成功！", "馆藏地修改成功！"},
+             {"二楼", "<NULL>", "", "二楼"}, {"总馆", "总馆", "分馆", "分馆"}},
+        };
+        for (const Case& c : cases) {
+            TestHome home;
+            home.createDm();
+            addFixture();
+            TfrmEditPiliang w;
+            w.show();
+            w.replaceLocation->setChecked(c.location);
+            w.replaceHolding->setChecked(c.holding);
+            pick(w.oldLocation, c.oldLoc);
+            pick(w.toLocation, c.newLoc);
+            pick(w.oldHolding, c.oldHold);
+            pick(w.toHolding, c.newHold);
+            home.messages.answers = c.answers;
+            child<QPushButton>(w, "BitBtn1")->click();
+            QCOMPARE(home.messages.texts(), c.messages);
+            QCOMPARE(column("存放位置"), c.locations);
+            QCOMPARE(column("馆藏地"), c.holdings);
+        }
+    }
+
+    // The range: its refusals, a reversed range, a value not fitting the column, 25.5 only
+    // inside the range, the empty entry written as an empty text.
+    void range() {
+        struct Case {
+            QString from, to;
+            bool location;
+            QString newLoc;
+            bool other;
+            QString col, value;
+            QStringList messages, prices, locations;
+        };
+        const QStringList prices = {"10.00", "10.00", "10.00", "10.00"}, locs = {"一楼", "<NULL>", "", "二楼"};
+        const Case cases[] = {
+            {"", "B2", false, {}, true, "书籍价格", "1", {"请输入书籍编号范围！"}, prices, locs},
+            {"B3", "B1", false, {}, true, "书籍价格", "1", {"书籍编号范围的起始编号大于终止编号，没有修改任何资料！"}, prices, locs},
+            {"B1", "B2", false, {}, true, "", "1", {"请选择要修改的字段！"}, prices, locs},
+            {"B1", "B2", false, {}, true, "书籍价格", "", {"请输入要修改的内容！"}, prices, locs},
+            {"B1", "B2", true, "二楼", true, "书籍价格", "abc", {"是否确定修改存放位置为【二楼】？", "修改的内容输入错误！"}, prices, locs},
+            {"b2", "B3", true, "", true, "书籍价格", "25.5", {"是否确定修改存放位置为【】？", "存放位置修改成功！", "修改成功！"},
+             {"10.00", "25.50", "25.50", "10.00"}, {"一楼", "", "", "二楼"}},
+            {"B1", "B2", false, {}, true, "备注信息", "x' or '1'='1", {"修改成功！"}, prices, locs},
+        };
+        for (const Case& c : cases) {
+            TestHome home;
+            home.createDm();
+            addFixture();
+            TfrmEditPiliang w;
+            w.show();
+            w.rangeFrom->setText(c.from);
+            w.rangeTo->setText(c.to);
+            w.setLocation->setChecked(c.location);
+            pick(w.newLocation, c.newLoc);
+            w.setOther->setChecked(c.other);
+            pick(w.otherColumn, c.col);
+            w.otherValue->setText(c.value);
+            child<QPushButton>(w, "BitBtn3")->click();
+            QCOMPARE(home.messages.texts(), c.messages);
+            QCOMPARE(column("书籍价格"), c.prices);
+            QCOMPARE(column("存放位置"), c.locations);
+        }
+    }
+
+    // The marked books: listed, set together after the question; No changes nothing; marks stay.
+    void markedBooks() {
+        TestHome home;
+        home.createDm();
+        addFixture();
+        TfrmEditpiliangSel w;
+        w.show();
+        QCOMPARE(w.books->topLevelItemCount(), 3);
+        pick(w.column, "所属丛书");
+        w.value->setText("丛书]--");
+        home.messages.answers = {false};
+        child<QPushButton>(w, "BitBtn3")->click();
+        QCOMPARE(home.messages.texts(), QStringList{"是否确定修改字段【所属丛书】内容为【丛书]--】？"});
+        QCOMPARE(column("所属丛书"), (QStringList{"<NULL>", "<NULL>", "<NULL>", "<NULL>"}));
+        home.messages.clear();
+        child<QPushButton>(w, "BitBtn3")->click();
+        QCOMPARE(home.messages.last(), QString("修改成功！"));
+        QCOMPARE(column("所属丛书"), (QStringList{"丛书]--", "丛书]--", "丛书]--", "<NULL>"}));
+        QCOMPARE(column("选中"), (QStringList{"1", "1", "1", "0"}));
+        home.messages.clear();
+        pick(w.column, "馆内剩余");
+        w.value->setText("x");
+        child<QPushButton>(w, "BitBtn3")->click();
+        QCOMPARE(home.messages.texts(), QStringList{"修改的内容输入错误！"});
+
+        db().exec("update [书籍资料] set [选中]=0");
+        w.hide();
+        w.show();
+        QCOMPARE(w.books->topLevelItemCount(), 0);
+        QCOMPARE(w.column->count(), 0);
+        home.messages.clear();
+        child<QPushButton>(w, "BitBtn3")->click();
+        QVERIFY(home.messages.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBatchEdit)
+#include "test_batchedit.moc"
