@@ -14,6 +14,7 @@
 #include "catalogue/bookDlg.h"
 #include "catalogue/bookFindDlg.h"
 #include "catalogue/bookTypeDlg.h"
+#include "catalogue/bookYbDlg.h"
 #include "catalogue/booktypeslDlg.h"
 #include "catalogue/bookZLDlg.h"
 #include "catalogue/bookZxDlg.h"
@@ -75,6 +76,10 @@ void registerEntries() {
     entries::addStartupWindow(StartupSlot::Tfrmbooktypesl, [] { windows::instance<Tfrmbooktypesl>(); });
     entries::addStartupWindow(StartupSlot::TfrmSelBookLd, [] { windows::instance<TfrmSelBookLd>(); });
     entries::addStartupWindow(StartupSlot::TfrmSelBook, [] { windows::instance<TfrmSelBook>(); });
+    entries::addStartupWindow(StartupSlot::TfrmbookYb, [] { windows::instance<TfrmbookYb>(); });
+    entries::add(QStringLiteral("actBookYb"), [] {
+        windows::open<TfrmbookYb>({}, [](TfrmbookYb* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+    });
     entries::addStartupWindow(StartupSlot::TfrmShowPic, [] { windows::instance<TfrmShowPic>(); });
     entries::addStartupWindow(StartupSlot::TfrmSelShubiao, [] { windows::instance<TfrmSelShubiao>(); });
 }

@@ -6,6 +6,10 @@
 #include "catalogue/PictureCamera.h"
 #include "circulation/CounterEntries.h"
 #include "circulation/ReaderGsdlg.h"
+#include "circulation/allreaderdlg.h"
+#include "circulation/createJhDlg.h"
+#include "circulation/bookFFDlg.h"
+#include "circulation/bookFFmanDlg.h"
 #include "circulation/duanxinCzDlg.h"
 #include "circulation/duanxinEditpass.h"
 #include "circulation/duanxinManinDlg.h"
@@ -30,6 +34,12 @@ namespace circulation {
 
 namespace {
 
+// A list window filling the screen.
+void maximise(QWidget* w) {
+    if (const QScreen* s = w->screen()) w->setGeometry(s->availableGeometry());
+    w->setWindowState(w->windowState() | Qt::WindowMaximized);
+}
+
 // The reader query opened by a menu entry with its caption and, unless it keeps its last
 // result, the readers of a condition.
 void openReaderFind(const QString& caption, const std::optional<readers::Condition>& c) {
@@ -51,10 +61,7 @@ void registerReaders() {
         windows::open<Tfrmreadertype>({}, [](Tfrmreadertype* w) { w->setPicking(false); });
     });
     entries::add(QStringLiteral("actReaderMan"), [] {
-        windows::open<Tfrmreader>({}, [](Tfrmreader* w) {
-            if (const QScreen* s = w->screen()) w->setGeometry(s->availableGeometry());
-            w->setWindowState(w->windowState() | Qt::WindowMaximized);
-        });
+        windows::open<Tfrmreader>({}, [](Tfrmreader* w) { maximise(w); });
     });
     entries::add(QStringLiteral("actAddReader"), [] {
         try {
@@ -89,12 +96,29 @@ void registerSms() {
     entries::add(QStringLiteral("actDuanxinCz"), [] { windows::open<TfrmDuanxinCz>(); });
 }
 
+// Reader cards, the loan generator, and books handed out to readers (the window and its
+// register in two modes).
+void registerHandOutsAndCards() {
+    entries::add(QStringLiteral("actAllReader"), [] { windows::open<TfrmAllreader>(); });
+    entries::add(QStringLiteral("actCreateJh"), [] { windows::open<TfrmCreateJh>(); });
+    entries::add(QStringLiteral("actBookFF"), [] { windows::open<TfrmBookFF>({windows::Show::Modal, windows::Place::Corner}); });
+    auto registerIn = [](bool managing) {
+        windows::open<TfrmBookFFman>({}, [managing](TfrmBookFFman* w) {
+            w->setManaging(managing);
+            maximise(w);
+        });
+    };
+    entries::add(QStringLiteral("actBookFFMan"), [registerIn] { registerIn(true); });
+    entries::add(QStringLiteral("actBookFFFind"), [registerIn] { registerIn(false); });
+}
+
 }  // namespace
 
 void registerEntries() {
     registerReaders();
     registerSms();
     registerCounterEntries();
+    registerHandOutsAndCards();
 }
 
 }  // namespace circulation

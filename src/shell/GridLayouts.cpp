@@ -16,6 +16,7 @@ const QStringList& movedAtExit() {
         QStringLiteral("qk"),           QStringLiteral("reader"),       QStringLiteral("book"),
         QStringLiteral("bookLendfind"), QStringLiteral("bookReturnfind"), QStringLiteral("qkLendfind"),
         QStringLiteral("qkReturnfind"),
+        QStringLiteral("bookyb"),  // the pre-cataloguing grid (no column chooser)
     };
     return names;
 }

@@ -50,4 +50,8 @@ void openNumberRange(DataSet& ds, const QStringList& columns, const QString& fro
             {from, to});
 }
 
+query::SqlCondition classPrefix(const Dialect& d, const QString& code) {
+    return {d.left(QStringLiteral("[中图分类]"), int(code.size())) + QStringLiteral("=?"), {code}};
+}
+
 }  // namespace bookstore

@@ -30,4 +30,7 @@ void openPickerList(DataSet& ds, const query::SqlCondition& where, int limit);
 // that is no column of 书籍资料.
 void openNumberRange(DataSet& ds, const QStringList& columns, const QString& from, const QString& to);
 
+// Rows (of 书籍资料 or a table with its columns) whose 中图分类 begins with class number `code`.
+query::SqlCondition classPrefix(const Dialect& d, const QString& code);
+
 }  // namespace bookstore
