@@ -5,8 +5,10 @@
 
 #include "catalogue/AddBookTypeDlg.h"
 #include "catalogue/AddCbsDlg.h"
+#include "catalogue/AllBookDlg.h"
 #include "catalogue/SelBookDlg.h"
 #include "catalogue/SelBookLdDlg.h"
+#include "catalogue/SelShubiaoDlg.h"
 #include "catalogue/ShowPicDlg.h"
 #include "catalogue/addbookDlg.h"
 #include "catalogue/bookDlg.h"
@@ -57,6 +59,8 @@ void registerEntries() {
     // From the main window the publisher list maintains; it picks nothing.
     entries::add(QStringLiteral("actChubanshe"),
                  [] { windows::open<Tfrmchubanshe>({}, [](Tfrmchubanshe* w) { w->setPicking(false); }); });
+    entries::add(QStringLiteral("actAllBook"),
+                 [] { windows::open<TfrmAllBook>({windows::Show::Modal, windows::Place::Corner}); });
 
     entries::add(QStringLiteral("actBookMan"), [] {
         windows::open<Tfrmbook>({}, [](Tfrmbook* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
@@ -104,6 +108,7 @@ void registerEntries() {
         windows::open<TfrmbookYb>({}, [](TfrmbookYb* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
     entries::addStartupWindow(StartupSlot::TfrmShowPic, [] { windows::instance<TfrmShowPic>(); });
+    entries::addStartupWindow(StartupSlot::TfrmSelShubiao, [] { windows::instance<TfrmSelShubiao>(); });
 }
 
 }  // namespace catalogue

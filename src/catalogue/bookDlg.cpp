@@ -22,10 +22,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "catalogue/BookLabels.h"
 #include "catalogue/CategoryTree.h"
 #include "catalogue/CategoryTreeWidget.h"
 #include "catalogue/ShowPicDlg.h"
 #include "catalogue/addbookDlg.h"
+#include "catalogue/storage/Books.h"
 #include "shell/App.h"
 #include "shell/DataSet.h"
 #include "shell/DataSetModel.h"
@@ -138,6 +140,20 @@ struct WaitCursor {
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
+// The list's rows for the label menus: the page it holds, or the books of a range of numbers
+// read into that page whole, which the list shows until it is paged or searched again.
+class ListLabelRows : public booklabels::BookRows {
+public:
+    explicit ListLabelRows(Tfrmbook* list) : list_(list) {}
+    DataSet* labelRows() override { return list_->ADOQuery1; }
+    void showNumberRange(const QString& from, const QString& to) override {
+        bookstore::openNumberRange(*list_->ADOQuery1, list_->ColumnList(), from, to);
+    }
+
+private:
+    Tfrmbook* list_;
+};
+
 }  // namespace
 
 Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
@@ -185,8 +201,16 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
         }
     });
     connect(SpeedButton22, &QToolButton::clicked, this, &QDialog::reject);
-    // The labels are not part of this version yet.
-    for (QToolButton* b : {SpeedButton25, SpeedButton26}) connect(b, &QToolButton::clicked, this, &Tfrmbook::notYet);
+    // The labels of the rows the list holds, or of a range of numbers the list then shows.
+    labelRows_ = std::make_unique<ListLabelRows>(this);
+    auto* printLabels = new QMenu(this);
+    printLabels->setObjectName(QStringLiteral("PrintLabelMenu"));
+    auto* designLabels = new QMenu(this);
+    designLabels->setObjectName(QStringLiteral("DesignLabelMenu"));
+    booklabels::fillMenus(printLabels, designLabels, labelRows_.get(), this);
+    SpeedButton25->setMenu(printLabels);
+    SpeedButton26->setMenu(designLabels);
+    for (QToolButton* b : {SpeedButton25, SpeedButton26}) b->setPopupMode(QToolButton::InstantPopup);
     auto* toolBar = new QFrame;
     toolBar->setObjectName(QStringLiteral("Panel1"));
     auto* tools = new QHBoxLayout(toolBar);

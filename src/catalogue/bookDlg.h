@@ -30,6 +30,9 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace booklabels {
+class BookRows;
+}
 
 // The loan and return queries open for one book from the list's pop-up menu; they come with
 // the counter and register here.
@@ -174,6 +177,7 @@ private:
     bool guarded(const std::function<void()>& work) { return dlgkit::guarded(this, work); }
 
     std::unique_ptr<ListQuery> pages_;
+    std::unique_ptr<booklabels::BookRows> labelRows_;  // what the label menus print
     booklist::Mode mode_ = booklist::Mode::Full;
     booklist::Filter condition_;
     QStringList columns_;

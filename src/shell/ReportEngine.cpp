@@ -278,6 +278,9 @@ bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& 
     case Symbology::Ean13: s->symbology = BARCODE_EANX; break;
     }
     s->show_hrt = 0;
+    // The symbol brings its own quiet zones (ten modules each side for Code 39 and Code 128), so
+    // bars stretched to the object's width never run up to a neighbouring label's bars.
+    s->output_options |= BARCODE_QUIET_ZONES;
     s->input_mode = UNICODE_MODE;
     const QByteArray bytes = data.toUtf8();
     const int rc =
@@ -403,7 +406,12 @@ void Report::drawObject(QPainter& p, const Object& o, double ox, double oy, int 
     case ObjectKind::Frame:
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
+        {
+            // The line lies inside the rectangle: a frame as large as its label keeps all four
+            // sides within the label.
+            const double half = pen.widthF() / 2;
+            p.drawRect(r.adjusted(half, half, -half, -half));
+        }
         return;
     case ObjectKind::Barcode:
         drawBarcode(p, r, o.symbology, textOf(o, row), o.showText, o.fontFamily, o.fontSize, k);

@@ -1,6 +1,8 @@
 #include "catalogue/storage/Books.h"
 
 #include "shell/DataSet.h"
+#include "shell/Dialect.h"
+#include "shell/Schema.h"
 #include "shell/TitleColumns.h"
 
 namespace bookstore {
@@ -33,6 +35,19 @@ void openPickerList(DataSet& ds, const query::SqlCondition& where, int limit) {
     const Dialect& d = ds.connection()->dialect();
     ds.setTable(QStringLiteral("书籍资料"));
     ds.open(limit > 0 ? d.selectTop(limit, body) : QStringLiteral("select ") + body, where.params);
+}
+
+void openNumberRange(DataSet& ds, const QStringList& columns, const QString& from, const QString& to) {
+    const QString table = QStringLiteral("书籍资料");
+    QStringList cols;
+    for (const QString& c : columns) {
+        if (!schema::isColumn(table, c)) throw DbError(QStringLiteral("书籍资料中没有列【%1】！").arg(c));
+        cols << Dialect::ident(c);
+    }
+    ds.setTable(table);
+    ds.open(QStringLiteral("select %1 from [书籍资料] where [书籍编号] between ? and ? order by [书籍编号]")
+                .arg(cols.isEmpty() ? QStringLiteral("*") : cols.join(QLatin1Char(','))),
+            {from, to});
 }
 
 query::SqlCondition classPrefix(const Dialect& d, const QString& code) {

@@ -24,6 +24,12 @@ const QStringList& pickerColumns();
 // picker columns and ID; at most `limit` rows when `limit` > 0. Throws DbError.
 void openPickerList(DataSet& ds, const query::SqlCondition& where, int limit);
 
+// Opens `ds` on the books whose 书籍编号 lies between `from` and `to`, both included, ordered
+// by 书籍编号. Numbers compare as texts, so 1 to 2 also takes 10 and 199. `columns` are the
+// columns to read (columns of 书籍资料; empty: every column). Throws DbError, also for a name
+// that is no column of 书籍资料.
+void openNumberRange(DataSet& ds, const QStringList& columns, const QString& from, const QString& to);
+
 // Rows (of 书籍资料 or a table with its columns) whose 中图分类 begins with class number `code`.
 query::SqlCondition classPrefix(const Dialect& d, const QString& code);
 
