@@ -1,13 +1,16 @@
 #include "circulation/CounterPanel.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "shell/NamedWidgets.h"
@@ -31,6 +34,60 @@ ReaderPanel makeReaderPanel(QWidget* parent, const char* pickerName) {
     p.cardButton = textButton(parent, "SpeedButton13", QStringLiteral("读身份证"));
     p.photoPanel = photoPanel(parent, &p.photo);
     return p;
+}
+
+QGroupBox* readerBox(const ReaderPanel& p, const QString& numberCaption, QWidget* name, QGridLayout** grid) {
+    auto* box = new QGroupBox(QStringLiteral("读者信息"));
+    auto* rg = new QGridLayout;
+    rg->addWidget(new QLabel(numberCaption), 0, 0);
+    rg->addLayout(withButton(p.number, p.pickerButton), 0, 1);
+    addRow(rg, 0, 2, QStringLiteral("读者姓名"), name);
+    addRow(rg, 1, 0, QStringLiteral("读者类型"), p.type);
+    addRow(rg, 1, 2, QStringLiteral("读者性别"), p.sex);
+    addRow(rg, 2, 0, QStringLiteral("身份证号"), p.idNumber);
+    rg->addWidget(p.cardButton, 2, 2);
+    auto* line = new QHBoxLayout(box);
+    line->addLayout(rg, 1);
+    line->addWidget(p.photoPanel);
+    *grid = rg;
+    return box;
+}
+
+void addRow(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box) {
+    grid->addWidget(new QLabel(caption), row, col);
+    grid->addWidget(box, row, col + 1);
+}
+
+QHBoxLayout* withUnit(QLineEdit* box, const QString& unit) {
+    auto* l = new QHBoxLayout;
+    l->addWidget(box);
+    l->addWidget(new QLabel(unit));
+    return l;
+}
+
+QTreeWidget* counterList(QWidget* parent, const QStringList& captions, const QList<int>& widths, int minimumWidth,
+                         bool stretchLast) {
+    auto* list = named<QTreeWidget>(parent, "ListView1");
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHeaderLabels(captions);
+    list->header()->setMinimumSectionSize(minimumWidth);
+    if (!stretchLast) list->header()->setStretchLastSection(false);
+    for (int i = 0; i < widths.size(); ++i) list->header()->resizeSection(i, widths[i]);
+    return list;
+}
+
+QHBoxLayout* statusLine(QWidget* parent, QLabel** operatorName, QLabel** clock) {
+    *operatorName = named<QLabel>(parent, "Label12");
+    *clock = named<QLabel>(parent, "Label13");
+    auto* status = new QHBoxLayout;
+    status->addWidget(named<QLabel>(parent, "Label11", QStringLiteral("操作员：")));
+    status->addWidget(*operatorName);
+    status->addSpacing(24);
+    status->addWidget(*clock);
+    status->addStretch();
+    return status;
 }
 
 QLineEdit* readOnly(QWidget* parent, const char* name) {

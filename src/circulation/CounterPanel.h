@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QStringList>
 #include <QStyle>
 #include <functional>
 
@@ -11,12 +13,14 @@
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 
+class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QTreeWidget;
 class QWidget;
 
 namespace counterpanel {
@@ -39,6 +43,22 @@ struct ReaderPanel {
     QLineEdit* add(const char* name) const;
 };
 ReaderPanel makeReaderPanel(QWidget* parent, const char* pickerName = "SpeedButton8");
+
+// The "读者信息" box of a counter window: the number (captioned numberCaption, with its picker
+// button) and the name, type and sex, the identity number with its card button, and the photo
+// beside them. The window adds its further rows from row 3 on to the grid handed back.
+QGroupBox* readerBox(const ReaderPanel& p, const QString& numberCaption, QWidget* name, QGridLayout** grid);
+// A captioned box on a grid row: the caption at column col, the box at col + 1.
+void addRow(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box);
+// A box followed by its unit ("次", "天").
+QHBoxLayout* withUnit(QLineEdit* box, const QString& unit);
+
+// The list of a counter window (ListView1): whole rows selected, nothing edited in place,
+// the given column captions and widths; stretchLast leaves the last column to fill the rest.
+QTreeWidget* counterList(QWidget* parent, const QStringList& captions, const QList<int>& widths, int minimumWidth,
+                         bool stretchLast = true);
+// The status line: "操作员：" (Label11), the operator (Label12) and the clock (Label13).
+QHBoxLayout* statusLine(QWidget* parent, QLabel** operatorName, QLabel** clock);
 
 // A read-only box.
 QLineEdit* readOnly(QWidget* parent, const char* name);

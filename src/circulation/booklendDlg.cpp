@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringListModel>
@@ -17,10 +16,10 @@
 
 #include "circulation/CounterPanel.h"
 #include "circulation/CounterPickers.h"
+#include "circulation/DeskWindows.h"
 #include "circulation/bookLendOkDlg.h"
 #include "circulation/storage/CounterStore.h"
 #include "shell/App.h"
-#include "shell/Devices.h"
 #include "shell/Entries.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -81,38 +80,18 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
-    auto* readerBox = new QGroupBox(QStringLiteral("读者信息"));
-    auto* rg = new QGridLayout;
-    rg->addWidget(new QLabel(QStringLiteral("读者编号【F2】")), 0, 0);
-    rg->addLayout(counterpanel::withButton(readerNumber, p.pickerButton), 0, 1);
-    rg->addWidget(new QLabel(QStringLiteral("读者姓名")), 0, 2);
-    rg->addWidget(readerName, 0, 3);
-    rg->addWidget(new QLabel(QStringLiteral("读者类型")), 1, 0);
-    rg->addWidget(readerType, 1, 1);
-    rg->addWidget(new QLabel(QStringLiteral("读者性别")), 1, 2);
-    rg->addWidget(readerSex, 1, 3);
-    rg->addWidget(new QLabel(QStringLiteral("身份证号")), 2, 0);
-    rg->addWidget(idNumber, 2, 1);
-    rg->addWidget(p.cardButton, 2, 2);
-    rg->addWidget(new QLabel(QStringLiteral("可借数量")), 3, 0);
-    rg->addWidget(itemLimit, 3, 1);
-    rg->addWidget(new QLabel(QStringLiteral("可借天数")), 3, 2);
-    rg->addWidget(loanDays, 3, 3);
-    rg->addWidget(new QLabel(QStringLiteral("已借数量")), 4, 0);
-    rg->addWidget(loansHeld, 4, 1);
+    QGridLayout* rg = nullptr;
+    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName, &rg);
+    counterpanel::addRow(rg, 3, 0, QStringLiteral("可借数量"), itemLimit);
+    counterpanel::addRow(rg, 3, 2, QStringLiteral("可借天数"), loanDays);
+    counterpanel::addRow(rg, 4, 0, QStringLiteral("已借数量"), loansHeld);
     rg->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
-    auto* renewalsLine = new QHBoxLayout;
-    renewalsLine->addWidget(renewals);
-    renewalsLine->addWidget(new QLabel(QStringLiteral("次")));
-    rg->addLayout(renewalsLine, 4, 3);
+    rg->addLayout(counterpanel::withUnit(renewals, QStringLiteral("次")), 4, 3);
     auto* readerButtons = new QHBoxLayout;
     readerButtons->addWidget(importButton);
     readerButtons->addWidget(loansButton);
     readerButtons->addStretch();
     rg->addLayout(readerButtons, 5, 0, 1, 4);
-    auto* readerLine = new QHBoxLayout(readerBox);
-    readerLine->addLayout(rg, 1);
-    readerLine->addWidget(p.photoPanel);
 
     // Book panel
     bookNumber = named<QLineEdit>(this, "Edit7");
@@ -126,16 +105,11 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     bl->addWidget(new QLabel(QStringLiteral("标准ISBN")));
     bl->addWidget(isbn, 1);
 
-    books = named<QTreeWidget>(this, "ListView1");
-    books->setRootIsDecorated(false);
-    books->setSelectionBehavior(QAbstractItemView::SelectRows);
-    books->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    books->setHeaderLabels({QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("书籍类型"),
-                            QStringLiteral("书籍价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
-                            QStringLiteral("ID"), QStringLiteral("密级")});
-    books->header()->setMinimumSectionSize(1);
-    const int widths[] = {130, 220, 100, 70, 150, 90, 1, 60};
-    for (int i = 0; i < 8; ++i) books->header()->resizeSection(i, widths[i]);
+    books = counterpanel::counterList(this,
+                                      {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("书籍类型"),
+                                       QStringLiteral("书籍价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
+                                       QStringLiteral("ID"), QStringLiteral("密级")},
+                                      {130, 220, 100, 70, 150, 90, 1, 60}, 1);
 
     // Commands: picture buttons along the top, the status line at the bottom.
     lendButton = counterpanel::commandButton(this, "SpeedButton6", QStringLiteral("借阅【F5】"), QStyle::SP_DialogApplyButton);
@@ -149,14 +123,7 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     top->addStretch();
     top->addWidget(banner);
 
-    operatorName = named<QLabel>(this, "Label12");
-    clock = named<QLabel>(this, "Label13");
-    auto* status = new QHBoxLayout;
-    status->addWidget(named<QLabel>(this, "Label11", QStringLiteral("操作员：")));
-    status->addWidget(operatorName);
-    status->addSpacing(24);
-    status->addWidget(clock);
-    status->addStretch();
+    auto* status = counterpanel::statusLine(this, &operatorName, &clock);
     status->addWidget(new QLabel(QStringLiteral("F5：借阅 F7：清空 ESC：关闭")));
 
     auto* main = new QVBoxLayout(this);
@@ -193,14 +160,8 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
 
     onKey(Qt::Key_F1, [this] { switchToReturn(); });
     // F2 and F3 take the box ready for the next scan.
-    onKey(Qt::Key_F2, [this] {
-        readerNumber->setFocus();
-        readerNumber->selectAll();
-    });
-    onKey(Qt::Key_F3, [this] {
-        bookNumber->setFocus();
-        bookNumber->selectAll();
-    });
+    onKey(Qt::Key_F2, [this] { deskwindows::ready(readerNumber); });
+    onKey(Qt::Key_F3, [this] { deskwindows::ready(bookNumber); });
     onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
     onKey(Qt::Key_F6, [this] { BitBtn2Click(); });
     onKey(Qt::Key_F7, [this] { BitBtn3Click(); });
@@ -283,33 +244,15 @@ void TfrmbookLend::SpeedButton8Click() {
 }
 
 void TfrmbookLend::SpeedButton13Click() {
-    const auto card = counterpickers::readIdCard(this);
-    if (!card) return;
-    idNumber->setText(*card);
-    counterpanel::guarded(this, [this, id = *card] {
-        if (const auto n = counterstore::readerNumberByIdNumber(dm->ADOConnection1, id)) lookUpNumber(*n);
-    });
+    deskwindows::readIdCardInto(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void TfrmbookLend::Button1Click() {
-    counterpanel::guarded(this, [this] {
-        const auto n = counterstore::readerNumberByIdNumber(dm->ADOConnection1, idNumber->text().trimmed());
-        if (!n) {
-            msg::warn(QStringLiteral("号码错误！"), this);
-            idNumber->clear();
-            return;
-        }
-        lookUpNumber(*n);
-    });
+    deskwindows::lookUpTypedIdNumber(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void TfrmbookLend::SpeedButton9Click() {
-    QByteArray text;
-    if (devices::cardReader()->Read(2, &text) != 0) {
-        msg::error(QStringLiteral("初始化失败！"), this);
-        return;
-    }
-    lookUpNumber(QString::fromLocal8Bit(text.left(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'))));
+    if (const auto n = deskwindows::readCardReader(this)) lookUpNumber(*n);
 }
 
 bool TfrmbookLend::requireReader() {

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,24 +73,9 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
-    auto* readerBox = new QGroupBox(QStringLiteral("读者信息"));
-    auto* rg = new QGridLayout;
-    rg->addWidget(new QLabel(QStringLiteral("读者编号【F3】")), 0, 0);
-    rg->addLayout(counterpanel::withButton(readerNumber, p.pickerButton), 0, 1);
-    rg->addWidget(new QLabel(QStringLiteral("读者姓名")), 0, 2);
-    rg->addWidget(readerName, 0, 3);
-    rg->addWidget(new QLabel(QStringLiteral("读者类型")), 1, 0);
-    rg->addWidget(readerType, 1, 1);
-    rg->addWidget(new QLabel(QStringLiteral("读者性别")), 1, 2);
-    rg->addWidget(readerSex, 1, 3);
-    rg->addWidget(new QLabel(QStringLiteral("身份证号")), 2, 0);
-    rg->addWidget(idNumber, 2, 1);
-    rg->addWidget(p.cardButton, 2, 2);
-    rg->addWidget(new QLabel(QStringLiteral("借阅数量")), 3, 0);
-    rg->addWidget(loansHeld, 3, 1);
-    auto* readerLine = new QHBoxLayout(readerBox);
-    readerLine->addLayout(rg, 1);
-    readerLine->addWidget(p.photoPanel);
+    QGridLayout* rg = nullptr;
+    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F3】"), readerName, &rg);
+    counterpanel::addRow(rg, 3, 0, QStringLiteral("借阅数量"), loansHeld);
 
     // Book entries
     bookNumber = named<QLineEdit>(this, "Edit7");
@@ -104,19 +88,13 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     bl->addWidget(new QLabel(QStringLiteral("按ISBN号【F4】")));
     bl->addWidget(isbn, 1);
 
-    loans = named<QTreeWidget>(this, "ListView1");
-    loans->setRootIsDecorated(false);
-    loans->setSelectionBehavior(QAbstractItemView::SelectRows);
-    loans->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    loans->setHeaderLabels({QStringLiteral("存放位置"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"),
-                            QStringLiteral("书籍类型"), QStringLiteral("书籍价格"), QStringLiteral("出版社"),
-                            QStringLiteral("借阅日期"), QStringLiteral("应还日期"), QStringLiteral("借出天数"),
-                            QStringLiteral("租金金额"), QStringLiteral("超期天数"), QStringLiteral("罚款金额"),
-                            QStringLiteral("ID")});
-    loans->header()->setMinimumSectionSize(1);
-    loans->header()->setStretchLastSection(false);
-    const int widths[ColumnCount] = {70, 80, 150, 70, 60, 110, 80, 80, 60, 60, 60, 60, 1};
-    for (int i = 0; i < ColumnCount; ++i) loans->header()->resizeSection(i, widths[i]);
+    loans = counterpanel::counterList(this,
+                                      {QStringLiteral("存放位置"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"),
+                                       QStringLiteral("书籍类型"), QStringLiteral("书籍价格"), QStringLiteral("出版社"),
+                                       QStringLiteral("借阅日期"), QStringLiteral("应还日期"), QStringLiteral("借出天数"),
+                                       QStringLiteral("租金金额"), QStringLiteral("超期天数"), QStringLiteral("罚款金额"),
+                                       QStringLiteral("ID")},
+                                      {70, 80, 150, 70, 60, 110, 80, 80, 60, 60, 60, 60, 1}, 1, false);
 
     // Totals and the deduction
     fineTotal = named<QLabel>(this, "Label6");
@@ -151,14 +129,7 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     top->addStretch();
     top->addWidget(banner);
 
-    operatorName = named<QLabel>(this, "Label12");
-    clock = named<QLabel>(this, "Label13");
-    auto* status = new QHBoxLayout;
-    status->addWidget(named<QLabel>(this, "Label11", QStringLiteral("操作员：")));
-    status->addWidget(operatorName);
-    status->addSpacing(24);
-    status->addWidget(clock);
-    status->addStretch();
+    auto* status = counterpanel::statusLine(this, &operatorName, &clock);
     status->addWidget(new QLabel(QStringLiteral("F5：归还 F7：清空 ESC：关闭")));
 
     auto* main = new QVBoxLayout(this);

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,50 +53,22 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
-    auto* readerBox = new QGroupBox(QStringLiteral("读者信息"));
-    auto* rg = new QGridLayout;
-    auto withUnit = [](QLineEdit* e, const QString& unit) {
-        auto* l = new QHBoxLayout;
-        l->addWidget(e);
-        l->addWidget(new QLabel(unit));
-        return l;
-    };
-    rg->addWidget(new QLabel(QStringLiteral("读者编号【F2】")), 0, 0);
-    rg->addLayout(counterpanel::withButton(readerNumber, p.pickerButton), 0, 1);
-    rg->addWidget(new QLabel(QStringLiteral("读者姓名")), 0, 2);
-    rg->addWidget(readerName, 0, 3);
-    rg->addWidget(new QLabel(QStringLiteral("读者类型")), 1, 0);
-    rg->addWidget(readerType, 1, 1);
-    rg->addWidget(new QLabel(QStringLiteral("读者性别")), 1, 2);
-    rg->addWidget(readerSex, 1, 3);
-    rg->addWidget(new QLabel(QStringLiteral("身份证号")), 2, 0);
-    rg->addWidget(idNumber, 2, 1);
-    rg->addWidget(p.cardButton, 2, 2);
-    rg->addWidget(new QLabel(QStringLiteral("可借数量")), 3, 0);
-    rg->addWidget(itemLimit, 3, 1);
-    rg->addWidget(new QLabel(QStringLiteral("可借天数")), 3, 2);
-    rg->addWidget(loanDays, 3, 3);
-    rg->addWidget(new QLabel(QStringLiteral("已借数量")), 4, 0);
-    rg->addWidget(loansHeld, 4, 1);
+    QGridLayout* rg = nullptr;
+    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName, &rg);
+    counterpanel::addRow(rg, 3, 0, QStringLiteral("可借数量"), itemLimit);
+    counterpanel::addRow(rg, 3, 2, QStringLiteral("可借天数"), loanDays);
+    counterpanel::addRow(rg, 4, 0, QStringLiteral("已借数量"), loansHeld);
     rg->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
-    rg->addLayout(withUnit(renewals, QStringLiteral("次")), 4, 3);
+    rg->addLayout(counterpanel::withUnit(renewals, QStringLiteral("次")), 4, 3);
     rg->addWidget(new QLabel(QStringLiteral("允许续借")), 5, 2);
-    rg->addLayout(withUnit(renewalDays, QStringLiteral("天")), 5, 3);
-    auto* readerLine = new QHBoxLayout(readerBox);
-    readerLine->addLayout(rg, 1);
-    readerLine->addWidget(p.photoPanel);
+    rg->addLayout(counterpanel::withUnit(renewalDays, QStringLiteral("天")), 5, 3);
 
-    loans = named<QTreeWidget>(this, "ListView1");
-    loans->setRootIsDecorated(false);
-    loans->setSelectionBehavior(QAbstractItemView::SelectRows);
-    loans->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    loans->setHeaderLabels({QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("书籍类型"),
-                            QStringLiteral("书籍价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
-                            QStringLiteral("ID"), QStringLiteral("借阅日期"), QStringLiteral("允许续借"),
-                            QStringLiteral("已经续借")});
-    loans->header()->setMinimumSectionSize(0);
-    const int widths[ColumnCount] = {90, 160, 80, 60, 120, 80, 0, 80, 60, 60};
-    for (int i = 0; i < ColumnCount; ++i) loans->header()->resizeSection(i, widths[i]);
+    loans = counterpanel::counterList(this,
+                                      {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("书籍类型"),
+                                       QStringLiteral("书籍价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
+                                       QStringLiteral("ID"), QStringLiteral("借阅日期"), QStringLiteral("允许续借"),
+                                       QStringLiteral("已经续借")},
+                                      {90, 160, 80, 60, 120, 80, 0, 80, 60, 60}, 0);
     loans->setColumnHidden(ColId, true);
 
     // Each command is a captioned button and a picture button.
@@ -137,14 +108,7 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     bottom->addWidget(closeButton);
 
-    operatorName = named<QLabel>(this, "Label12");
-    clock = named<QLabel>(this, "Label13");
-    auto* status = new QHBoxLayout;
-    status->addWidget(named<QLabel>(this, "Label11", QStringLiteral("操作员：")));
-    status->addWidget(operatorName);
-    status->addSpacing(24);
-    status->addWidget(clock);
-    status->addStretch();
+    auto* status = counterpanel::statusLine(this, &operatorName, &clock);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
