@@ -21,6 +21,7 @@
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
+#include "shell/QueryLinks.h"
 #include "shell/Session.h"
 #include "shell/Settings.h"
 #include "shell/Windows.h"
@@ -30,17 +31,13 @@
 
 namespace booklinks {
 namespace {
-Opener& loanQuery() {
-    static Opener o;
-    return o;
-}
-Opener& returnQuery() {
-    static Opener o;
-    return o;
+QueryLinks& links() {
+    static QueryLinks l;
+    return l;
 }
 }  // namespace
-void setLoanQuery(Opener open) { loanQuery() = std::move(open); }
-void setReturnQuery(Opener open) { returnQuery() = std::move(open); }
+void setLoanQuery(Opener open) { links().loans = std::move(open); }
+void setReturnQuery(Opener open) { links().returns = std::move(open); }
 }  // namespace booklinks
 
 namespace {
@@ -237,14 +234,12 @@ void Tfrmbook::queryBorrowers() {
         msg::warn(QStringLiteral("此书正在馆内！"), this);
         return;
     }
-    if (auto& open = booklinks::loanQuery(); open) open(ADOQuery1->text(QStringLiteral("书籍编号")));
-    else notYet();
+    if (!QueryLinks::open(booklinks::links().loans, ADOQuery1->text(QStringLiteral("书籍编号")))) notYet();
 }
 
 void Tfrmbook::queryHistory() {
     if (!ADOQuery1->isActive() || ADOQuery1->isEmpty() || ADOQuery1->isEditing()) return;
-    if (auto& open = booklinks::returnQuery(); open) open(ADOQuery1->text(QStringLiteral("书籍编号")));
-    else notYet();
+    if (!QueryLinks::open(booklinks::links().returns, ADOQuery1->text(QStringLiteral("书籍编号")))) notYet();
 }
 
 void Tfrmbook::showTotals() {

@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,13 +15,13 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "catalogue/BookLabels.h"
+#include "catalogue/BookListView.h"
 #include "catalogue/CategoryTree.h"
 #include "catalogue/CategoryTreeWidget.h"
 #include "catalogue/ShowPicDlg.h"
@@ -30,7 +29,6 @@
 #include "catalogue/storage/Books.h"
 #include "shell/App.h"
 #include "shell/DataSet.h"
-#include "shell/DataSetModel.h"
 #include "shell/ListGrid.h"
 #include "shell/ListQuery.h"
 #include "shell/Messages.h"
@@ -42,6 +40,8 @@
 #include "shell/storage/MainLists.h"
 #include "shell/storage/SystemTables.h"
 
+using booklistview::colourFixedCells;
+using booklistview::toolButton;
 using ui::named;
 
 namespace {
@@ -64,58 +64,6 @@ const QStringList& gridColumns() {
     return l;
 }
 
-// The list's cells: the row's background by the book's state and record number, the figures
-// of some columns in colour, the 选中 mark as a tick.
-class BookRowDelegate : public QStyledItemDelegate {
-public:
-    BookRowDelegate(const Tfrmbook* w, QObject* parent) : QStyledItemDelegate(parent), w_(w) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
-        QStyledItemDelegate::initStyleOption(o, i);
-        const auto* model = static_cast<const DataSetModel*>(i.model());
-        const DataSet* ds = model->dataSet();
-        if (!ds || i.row() >= ds->recordCount()) return;
-        const int stateCol = ds->fieldIndex(QStringLiteral("在馆状态"));
-        const int leftCol = ds->fieldIndex(QStringLiteral("馆内剩余"));
-        const QString state = stateCol >= 0 ? ds->valueAt(i.row(), stateCol).toString() : QString();
-        const QVariant left = leftCol >= 0 ? ds->valueAt(i.row(), leftCol) : QVariant();
-        const booklist::Tint tint = booklist::rowTint(i.row() + 1, w_->mode(), state, left);
-        if (tint != booklist::Tint::None) o->backgroundBrush = booklist::tintColour(tint);
-        else o->backgroundBrush = QBrush(Qt::white);
-
-        const QString field = model->fieldAt(i.column());
-        static const QColor red(255, 0, 0), blue(0, 0, 255);
-        if (field == QStringLiteral("选中")) {
-            const QVariant v = ds->valueAt(i.row(), ds->fieldIndex(field));
-            o->text = !v.isNull() && v.toBool() ? QStringLiteral("√") : QString();
-            o->displayAlignment = Qt::AlignCenter;
-        } else if (field == QStringLiteral("在馆状态")) {
-            o->palette.setColor(QPalette::Text, blue);
-        } else if (field == QStringLiteral("书籍价格") || field == QStringLiteral("藏书总量")) {
-            o->palette.setColor(QPalette::Text, red);
-            o->font.setBold(true);
-        } else if (field == QStringLiteral("馆内剩余")) {
-            o->palette.setColor(QPalette::Text, blue);
-            o->font.setBold(true);
-        }
-        if (field == QStringLiteral("书籍价格") && !o->text.isEmpty()) o->text = QStringLiteral("￥") + o->text;
-    }
-
-private:
-    const Tfrmbook* w_;
-};
-
-QToolButton* toolButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* w) {
-    auto* b = named<QToolButton>(nullptr, name, text);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIcon(w->style()->standardIcon(icon));
-    b->setIconSize(QSize(28, 28));
-    b->setAutoRaise(true);
-    b->setMinimumWidth(64);
-    return b;
-}
-
 QLabel* figure(const char* name) {
     auto* l = named<QLabel>(nullptr, name);
     l->setMinimumWidth(60);
@@ -124,14 +72,6 @@ QLabel* figure(const char* name) {
     l->setFont(f);
     l->setStyleSheet(QStringLiteral("color: #0000FF;"));
     return l;
-}
-
-// A grid's titles and fixed cells in the list's colour.
-void colourFixedCells(ListGrid* g) {
-    const QString c = booklist::fixedColour().name();
-    g->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; padding: 0 3px; }").arg(c));
-    g->verticalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; padding: 0 3px; color: #0000FF; font-weight: bold; }").arg(c));
 }
 
 // Sets the mouse cursor to the wait cursor while a page loads.
@@ -159,13 +99,8 @@ private:
 Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbook"));
     setWindowTitle(QStringLiteral("书籍资料管理"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    setWindowFlag(Qt::WindowMinimizeButtonHint);
     resize(1100, 720);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, booklist::fixedColour());
-    setPalette(pal);
+    booklistview::dressWindow(this);
 
     ADOQuery1 = new DataSet(this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
@@ -223,54 +158,31 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     tools->addStretch();
 
     // Category tree.
-    TreeView1 = named<QTreeWidget>(nullptr, "TreeView1");
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1 = booklistview::categoryTree(this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
     TreeView1->setExpandsOnDoubleClick(false);
-    TreeView1->setMinimumWidth(160);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (item) item->setExpanded(true);
-        TreeView1Click(item);
-    });
 
     // Quick-search bar.
-    RadioButton1 = named<QRadioButton>(nullptr, "RadioButton1", QStringLiteral("按书籍编号"));
-    RadioButton2 = named<QRadioButton>(nullptr, "RadioButton2", QStringLiteral("按书名拼音"));
-    RadioButton3 = named<QRadioButton>(nullptr, "RadioButton3", QStringLiteral("按书籍名称"));
-    RadioButton4 = named<QRadioButton>(nullptr, "RadioButton4", QStringLiteral("按ISBN"));
-    RadioButton4->setChecked(true);
-    CheckBox1 = named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("模糊查询"));
-    CheckBox1->setChecked(true);
-    Edit1 = named<QLineEdit>(nullptr, "Edit1");
-    Edit1->setMinimumWidth(200);
-    {
-        QFont f = Edit1->font();
-        f.setBold(true);
-        Edit1->setFont(f);
-        Edit1->setStyleSheet(QStringLiteral("color: #0000FF;"));
-    }
-    connect(Edit1, &QLineEdit::returnPressed, this, &Tfrmbook::quickSearch);
-    SpeedButton1 = toolButton("SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, this);
-    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpeedButton1->setIconSize(QSize(16, 16));
-    connect(SpeedButton1, &QToolButton::clicked, this, &Tfrmbook::quickSearch);
+    const booklistview::SearchBar bar = booklistview::searchBar(this, [this] { quickSearch(); });
+    RadioButton1 = bar.byNumber;
+    RadioButton2 = bar.byPinyin;
+    RadioButton3 = bar.byTitle;
+    RadioButton4 = bar.byIsbn;
+    CheckBox1 = bar.fuzzy;
+    Edit1 = bar.text;
+    SpeedButton1 = bar.search;
     SpeedButton2 = named<QToolButton>(nullptr, "SpeedButton2", QStringLiteral("选中查询结果"));
     SpeedButton3 = named<QToolButton>(nullptr, "SpeedButton3", QStringLiteral("取消所有选中"));
     auto* searchBar = new QFrame;
     searchBar->setObjectName(QStringLiteral("Panel2"));
-    auto* search = new QHBoxLayout(searchBar);
-    search->setContentsMargins(4, 2, 4, 2);
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3, RadioButton4, CheckBox1})
-        search->addWidget(w);
-    search->addWidget(Edit1, 1);
-    search->addWidget(SpeedButton1);
-    search->addWidget(SpeedButton2);
-    search->addWidget(SpeedButton3);
+    searchBar->setLayout(bar.layout);
+    bar.layout->setContentsMargins(4, 2, 4, 2);
+    bar.layout->addWidget(SpeedButton2);
+    bar.layout->addWidget(SpeedButton3);
 
     // The list.
     DBGridEh1 = named<ListGrid>(nullptr, "DBGridEh1");
     DBGridEh1->setDataSet(ADOQuery1);
-    DBGridEh1->setItemDelegate(new BookRowDelegate(this, DBGridEh1));
+    DBGridEh1->setItemDelegate(new booklistview::RowDelegate([this] { return mode_; }, DBGridEh1));
     colourFixedCells(DBGridEh1);
     setupMainGrid();
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tfrmbook::editBook);
@@ -544,12 +456,7 @@ void Tfrmbook::quickSearch() {
         Edit1->setFocus();
         return;
     }
-    using booklist::SearchBy;
-    const SearchBy by = RadioButton1->isChecked()   ? SearchBy::Number
-                        : RadioButton2->isChecked() ? SearchBy::Pinyin
-                        : RadioButton3->isChecked() ? SearchBy::Title
-                                                    : SearchBy::Isbn;
-    const query::SqlCondition condition = booklist::quickSearch(by, text, CheckBox1->isChecked());
+    const query::SqlCondition condition = booklist::quickSearch(booklistview::searchBy(RadioButton1, RadioButton2, RadioButton3), text, CheckBox1->isChecked());
     try {
         list({condition}, false, true);
     } catch (const DbError& e) {

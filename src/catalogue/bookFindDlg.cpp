@@ -2,23 +2,21 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "catalogue/BookList.h"
+#include "catalogue/BookListView.h"
 #include "catalogue/CategoryTree.h"
 #include "catalogue/CategoryTreeWidget.h"
 #include "catalogue/storage/BookCommands.h"
 #include "shell/DataSet.h"
-#include "shell/DataSetModel.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -49,49 +47,19 @@ const QStringList& gridColumns() {
     return l;
 }
 
-// Rows tinted as in the book list's full mode (odd record numbers, lent books); the figures
-// in the list's colours.
-class FindRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
-        QStyledItemDelegate::initStyleOption(o, i);
-        const auto* model = static_cast<const DataSetModel*>(i.model());
-        const DataSet* ds = model->dataSet();
-        if (!ds || i.row() >= ds->recordCount()) return;
-        const QString state = ds->valueAt(i.row(), ds->fieldIndex(QStringLiteral("在馆状态"))).toString();
-        const QVariant left = ds->valueAt(i.row(), ds->fieldIndex(QStringLiteral("馆内剩余")));
-        const booklist::Tint tint = booklist::rowTint(i.row() + 1, booklist::Mode::Full, state, left);
-        o->backgroundBrush = tint == booklist::Tint::None ? QBrush(Qt::white) : QBrush(booklist::tintColour(tint));
-        const QString field = model->fieldAt(i.column());
-        const bool red = field == QStringLiteral("书籍价格") || field == QStringLiteral("藏书总量");
-        const bool blue = field == QStringLiteral("馆内剩余") || field == QStringLiteral("在馆状态");
-        if (red || blue) o->palette.setColor(QPalette::Text, red ? QColor(255, 0, 0) : QColor(0, 0, 255));
-        if (red || field == QStringLiteral("馆内剩余")) o->font.setBold(true);
-        if (field == QStringLiteral("书籍价格") && !o->text.isEmpty()) o->text = QStringLiteral("￥") + o->text;
-    }
-};
-
 }  // namespace
 
 Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbookfind"));
     setWindowTitle(QStringLiteral("书籍资料查询"));
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    setWindowFlag(Qt::WindowMinimizeButtonHint);
     resize(1100, 700);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, booklist::fixedColour());
-    setPalette(pal);
+    booklistview::dressWindow(this);
 
     ADOQuery1 = new DataSet(this);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     DBGridEh1 = named<ListGrid>(nullptr, "DBGridEh1");
     DBGridEh1->setDataSet(ADOQuery1);
-    DBGridEh1->setItemDelegate(new FindRowDelegate(DBGridEh1));
+    DBGridEh1->setItemDelegate(new booklistview::RowDelegate([] { return booklist::Mode::Full; }, DBGridEh1));
     DBGridEh1->setColumns(gridColumns());
     DBGridEh1->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
     DBGridEh1->setTitle(QStringLiteral("标准ISBN"), QStringLiteral("ISBN"));
@@ -100,22 +68,13 @@ Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
     DBGridEh1->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
     for (const QString& f : {QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"), QStringLiteral("借出次数")})
         DBGridEh1->setFooterSum(f);
-    const QString fixed = booklist::fixedColour().name();
-    DBGridEh1->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; padding: 0 3px; }").arg(fixed));
-    DBGridEh1->verticalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; padding: 0 3px; color: #0000FF; font-weight: bold; }").arg(fixed));
+    booklistview::colourFixedCells(DBGridEh1);
 
     // Tool bar.
     auto* tools = new QHBoxLayout;
     tools->setSpacing(2);
     auto tool = [&](const char* name, const QString& text, QStyle::StandardPixmap icon) {
-        auto* b = named<QToolButton>(nullptr, name, text);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setIcon(style()->standardIcon(icon));
-        b->setIconSize(QSize(28, 28));
-        b->setAutoRaise(true);
-        b->setMinimumWidth(64);
+        QToolButton* b = booklistview::toolButton(name, text, icon, this);
         tools->addWidget(b);
         return b;
     };
@@ -133,40 +92,20 @@ Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
             &QDialog::reject);
     tools->addStretch();
 
-    TreeView1 = named<QTreeWidget>(nullptr, "TreeView1");
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setMinimumWidth(160);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (item) item->setExpanded(true);
-        TreeView1Click(item);
-    });
+    TreeView1 = booklistview::categoryTree(this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
 
-    RadioButton1 = named<QRadioButton>(nullptr, "RadioButton1", QStringLiteral("按书籍编号"));
-    RadioButton2 = named<QRadioButton>(nullptr, "RadioButton2", QStringLiteral("按书名拼音"));
-    RadioButton3 = named<QRadioButton>(nullptr, "RadioButton3", QStringLiteral("按书籍名称"));
-    RadioButton4 = named<QRadioButton>(nullptr, "RadioButton4", QStringLiteral("按ISBN"));
-    RadioButton4->setChecked(true);
-    CheckBox1 = named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("模糊查询"));
-    CheckBox1->setChecked(true);
-    Edit1 = named<QLineEdit>(nullptr, "Edit1");
-    Edit1->setMinimumWidth(200);
-    Edit1->setStyleSheet(QStringLiteral("color: #0000FF; font-weight: bold;"));
-    connect(Edit1, &QLineEdit::returnPressed, this, &Tfrmbookfind::quickSearch);
-    auto* search = named<QToolButton>(nullptr, "SpeedButton1", QStringLiteral("查询"));
-    search->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    search->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(search, &QToolButton::clicked, this, &Tfrmbookfind::quickSearch);
-    auto* searchBar = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3, RadioButton4, CheckBox1})
-        searchBar->addWidget(w);
-    searchBar->addWidget(Edit1, 1);
-    searchBar->addWidget(search);
+    const booklistview::SearchBar bar = booklistview::searchBar(this, [this] { quickSearch(); });
+    RadioButton1 = bar.byNumber;
+    RadioButton2 = bar.byPinyin;
+    RadioButton3 = bar.byTitle;
+    RadioButton4 = bar.byIsbn;
+    CheckBox1 = bar.fuzzy;
+    Edit1 = bar.text;
 
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addLayout(searchBar);
+    rightLayout->addLayout(bar.layout);
     rightLayout->addWidget(DBGridEh1, 1);
     auto* splitter = named<QSplitter>(nullptr, "Splitter1");
     splitter->addWidget(TreeView1);
@@ -254,10 +193,7 @@ void Tfrmbookfind::quickSearch() {
     }
     // The text as typed; only an ISBN loses the blanks around it.
     using booklist::SearchBy;
-    const SearchBy by = RadioButton1->isChecked()   ? SearchBy::Number
-                        : RadioButton2->isChecked() ? SearchBy::Pinyin
-                        : RadioButton3->isChecked() ? SearchBy::Title
-                                                    : SearchBy::Isbn;
+    const SearchBy by = booklistview::searchBy(RadioButton1, RadioButton2, RadioButton3);
     const QString text = by == SearchBy::Isbn ? Edit1->text().trimmed() : Edit1->text();
     list(booklist::quickSearch(by, text, CheckBox1->isChecked()), false);
 }

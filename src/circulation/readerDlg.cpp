@@ -22,6 +22,7 @@
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
+#include "shell/QueryLinks.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportDesigner.h"
 #include "shell/ReportEngine.h"
@@ -33,17 +34,13 @@
 
 namespace readerlinks {
 namespace {
-Opener& loanQuery() {
-    static Opener o;
-    return o;
-}
-Opener& returnQuery() {
-    static Opener o;
-    return o;
+QueryLinks& links() {
+    static QueryLinks l;
+    return l;
 }
 }  // namespace
-void setLoanQuery(Opener open) { loanQuery() = std::move(open); }
-void setReturnQuery(Opener open) { returnQuery() = std::move(open); }
+void setLoanQuery(Opener open) { links().loans = std::move(open); }
+void setReturnQuery(Opener open) { links().returns = std::move(open); }
 }  // namespace readerlinks
 
 namespace {
@@ -352,13 +349,11 @@ void Tfrmreader::showPhoto() {
 void Tfrmreader::queryLoans() {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
-    if (auto& open = readerlinks::loanQuery(); open) open(number);
-    else msg::info(QStringLiteral("该功能尚未提供！"), this);
+    if (!QueryLinks::open(readerlinks::links().loans, number)) msg::info(QStringLiteral("该功能尚未提供！"), this);
 }
 
 void Tfrmreader::queryReturns() {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
-    if (auto& open = readerlinks::returnQuery(); open) open(number);
-    else msg::info(QStringLiteral("该功能尚未提供！"), this);
+    if (!QueryLinks::open(readerlinks::links().returns, number)) msg::info(QStringLiteral("该功能尚未提供！"), this);
 }
