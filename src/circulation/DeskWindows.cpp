@@ -4,7 +4,7 @@
 
 #include "circulation/CounterPanel.h"
 #include "circulation/CounterPickers.h"
-#include "circulation/storage/CounterStore.h"
+#include "circulation/storage/Readers.h"
 #include "shell/Devices.h"
 #include "shell/Messages.h"
 #include "shell/dmdal.h"
@@ -21,19 +21,20 @@ void readIdCardInto(QLineEdit* idBox, QWidget* parent, const std::function<void(
     if (!card) return;
     idBox->setText(*card);
     counterpanel::guarded(parent, [&] {
-        if (const auto n = counterstore::readerNumberByIdNumber(dm->ADOConnection1, *card)) lookUp(*n);
+        const QString n = readers::numberByIdCard(dm->ADOConnection1, *card);
+        if (!n.isEmpty()) lookUp(n);
     });
 }
 
 void lookUpTypedIdNumber(QLineEdit* idBox, QWidget* parent, const std::function<void(const QString&)>& lookUp) {
     counterpanel::guarded(parent, [&] {
-        const auto n = counterstore::readerNumberByIdNumber(dm->ADOConnection1, idBox->text().trimmed());
-        if (!n) {
+        const QString n = readers::numberByIdCard(dm->ADOConnection1, idBox->text().trimmed());
+        if (n.isEmpty()) {
             msg::warn(QStringLiteral("号码错误！"), parent);
             idBox->clear();
             return;
         }
-        lookUp(*n);
+        lookUp(n);
     });
 }
 

@@ -15,6 +15,7 @@
 
 #include "circulation/CounterPanel.h"
 #include "circulation/CounterPickers.h"
+#include "circulation/DeskWindows.h"
 #include "circulation/storage/CounterStore.h"
 #include "circulation/storage/DepositStore.h"
 #include "shell/App.h"
@@ -148,14 +149,9 @@ void TfrmReaderCz::SpeedButton5Click() {
 }
 
 void TfrmReaderCz::SpeedButton13Click() {
-    const auto card = counterpickers::readIdCard(this);
-    if (!card) return;
-    idNumber->setText(*card);
-    counterpanel::guarded(this, [&] {
-        if (const auto n = counterstore::readerNumberByIdNumber(dm->ADOConnection1, *card)) {
-            readerNumber->setText(*n);
-            SpeedButton1Click();
-        }
+    deskwindows::readIdCardInto(idNumber, this, [this](const QString& n) {
+        readerNumber->setText(n);
+        SpeedButton1Click();
     });
 }
 

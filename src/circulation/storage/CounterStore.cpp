@@ -96,9 +96,6 @@ std::optional<QString> readerNumberByName(const Connection& c, const QString& na
     return firstText(c, QStringLiteral("select [读者编号] from [读者资料] where [读者姓名]=? order by [读者编号]"), {name});
 }
 
-std::optional<QString> readerNumberByIdNumber(const Connection& c, const QString& idNumber) {
-    return firstText(c, QStringLiteral("select [读者编号] from [读者资料] where [身份证号]=? order by [读者编号]"), {idNumber});
-}
 
 QStringList readerNames(const Connection& c) {
     QStringList out;

@@ -20,9 +20,8 @@ namespace counterstore {
 
 // The reader with exactly this number (as given: the caller trims).
 std::optional<counter::Reader> reader(const Connection& c, const QString& number);
-// The number of the first reader of this name / identity number, if any.
+// The number of the first reader of this name, if any (by identity number: readers::numberByIdCard).
 std::optional<QString> readerNumberByName(const Connection& c, const QString& name);
-std::optional<QString> readerNumberByIdNumber(const Connection& c, const QString& idNumber);
 // Every reader's name, ordered by name (duplicates kept), for the name boxes.
 QStringList readerNames(const Connection& c);
 // The reader type of this name, read for one kind.
