@@ -36,28 +36,7 @@ QString shown(QByteArrayView bytes) {
 
 // --- Subfields -----------------------------------------------------------------------------
 
-Subfields::iterator Subfields::begin() const {
-    const void* m = std::memchr(m_field.data(), kSubfieldMark, size_t(m_field.size()));
-    return iterator(m_field, m ? static_cast<const char*>(m) - m_field.data() : m_field.size());
-}
-
-void Subfields::iterator::settle() {
-    const qsizetype n = m_field.size();
-    while (m_mark < n) {
-        const char* from = m_field.data() + m_mark + 1;
-        const void* m = std::memchr(from, kSubfieldMark, size_t(n - m_mark - 1));
-        m_next = m ? static_cast<const char*>(m) - m_field.data() : n;
-        if (m_next > m_mark + 1) return;
-        m_mark = m_next;
-    }
-    m_mark = n;
-}
-
-Subfield Subfields::iterator::operator*() const {
-    const QByteArrayView piece = m_field.sliced(m_mark + 1, m_next - m_mark - 1);
-    const int codeLength = gbk::charLength(piece);
-    return {piece.first(codeLength), piece.sliced(codeLength)};
-}
+qsizetype Subfields::iterator::codeBytes(QByteArrayView piece) { return gbk::charLength(piece); }
 
 // --- Record --------------------------------------------------------------------------------
 
@@ -105,30 +84,26 @@ bool Record::parse(QByteArrayView bytes) {
     m_entries.resize(size_t(count));
     for (int k = 0; k < count; ++k) {
         const char* e = p + kLeaderLength + k * kEntryLength;
-        Entry& entry = m_entries[size_t(k)];
-        std::memcpy(entry.tag, e, 3);
         for (int i = 0; i < 3; ++i)
             if (!printable(e[i])) return fail(Problem::DirectoryByte, kLeaderLength + k * kEntryLength + i + 1, uchar(e[i]));
         int length, start;
-        m_entry = k;
-        m_detail = QByteArray(e, 3);
-        if (!readNumber(e + 3, 4, length)) {
-            m_detail += QByteArray(e + 3, 4);
-            return fail(Problem::EntryLength);
-        }
-        if (!readNumber(e + 7, 5, start)) {
-            m_detail += QByteArray(e + 7, 5);
-            return fail(Problem::EntryStart);
-        }
-        if (length == 0) return fail(Problem::FieldEmpty);
-        if (start + length > dataLength) return fail(Problem::FieldBeyondData, start, length);
-        if (p[base + start + length - 1] != kFieldEnd) return fail(Problem::NoFieldEnd);
+        if (!readNumber(e + 3, 4, length)) return failEntry(Problem::EntryLength, k, QByteArrayView(e + 3, 4));
+        if (!readNumber(e + 7, 5, start)) return failEntry(Problem::EntryStart, k, QByteArrayView(e + 7, 5));
+        if (length == 0) return failEntry(Problem::FieldEmpty, k);
+        if (start + length > dataLength) return failEntry(Problem::FieldBeyondData, k, {}, start, length);
+        if (p[base + start + length - 1] != kFieldEnd) return failEntry(Problem::NoFieldEnd, k);
+        Entry& entry = m_entries[size_t(k)];
+        std::memcpy(entry.tag, e, 3);
         entry.start = base + start;
         entry.length = length - 1;
     }
-    m_entry = -1;
-    m_detail.clear();
     return true;
+}
+
+bool Record::failEntry(Problem p, int entry, QByteArrayView value, qint64 a, qint64 b) {
+    m_entry = entry;
+    m_detail = QByteArray(m_bytes.data() + kLeaderLength + entry * kEntryLength, 3) + value.toByteArray();
+    return fail(p, a, b);
 }
 
 QString Record::errorText() const {
@@ -174,11 +149,6 @@ int Record::indexOf(QByteArrayView tag, int from) const {
     for (int i = qMax(from, 0); i < fieldCount(); ++i)
         if (std::memcmp(m_entries[size_t(i)].tag, tag.data(), 3) == 0) return i;
     return -1;
-}
-
-QByteArrayView Record::head(QByteArrayView field) {
-    const void* m = std::memchr(field.data(), kSubfieldMark, size_t(field.size()));
-    return field.first(m ? static_cast<const char*>(m) - field.data() : field.size());
 }
 
 // --- Reader --------------------------------------------------------------------------------

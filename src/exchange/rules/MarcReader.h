@@ -32,6 +32,13 @@ struct Subfield {
     QByteArrayView value;  // the rest, up to the next 0x1F
 };
 
+// The position of the first 0x1F at or after `from`, or `n`. Subfields are short: a plain
+// loop beats a library call here.
+inline qsizetype findMark(const char* p, qsizetype from, qsizetype n) {
+    while (from < n && p[from] != kSubfieldMark) ++from;
+    return from;
+}
+
 // The subfields of a data field's bytes, in order: each 0x1F starts one. Empty pieces (two
 // marks in a row, a mark at the end) are skipped; so are the bytes before the first mark.
 class Subfields {
@@ -41,7 +48,11 @@ public:
     public:
         // `mark`: the 0x1F that opens the current piece, or the field's size at the end.
         iterator(QByteArrayView field, qsizetype mark) : m_field(field), m_mark(mark) { settle(); }
-        Subfield operator*() const;
+        Subfield operator*() const {
+            const QByteArrayView piece = m_field.sliced(m_mark + 1, m_next - m_mark - 1);
+            const qsizetype codeLength = uchar(piece[0]) < 0x80 ? 1 : codeBytes(piece);
+            return {piece.first(codeLength), piece.sliced(codeLength)};
+        }
         iterator& operator++() {
             m_mark = m_next;
             settle();
@@ -50,12 +61,20 @@ public:
         bool operator==(const iterator& o) const { return m_mark == o.m_mark; }
 
     private:
-        void settle();  // skips empty pieces
+        void settle() {  // skips empty pieces
+            const qsizetype n = m_field.size();
+            while (m_mark < n) {
+                m_next = findMark(m_field.data(), m_mark + 1, n);
+                if (m_next > m_mark + 1) return;
+                m_mark = m_next;
+            }
+        }
+        static qsizetype codeBytes(QByteArrayView piece);  // a code that is no ASCII character
         QByteArrayView m_field;
         qsizetype m_mark;
         qsizetype m_next = 0;  // the mark after the current piece, or the field's size
     };
-    iterator begin() const;
+    iterator begin() const { return iterator(m_field, findMark(m_field.data(), 0, m_field.size())); }
     iterator end() const { return iterator(m_field, m_field.size()); }
 
 private:
@@ -89,7 +108,7 @@ public:
     int indexOf(QByteArrayView tag, int from = 0) const;
 
     // A data field's indicator part: its bytes before the first 0x1F (all of them when none).
-    static QByteArrayView head(QByteArrayView field);
+    static QByteArrayView head(QByteArrayView field) { return field.first(findMark(field.data(), 0, field.size())); }
     static Subfields subfields(QByteArrayView field) { return Subfields(field); }
 
 private:
@@ -104,6 +123,8 @@ private:
         int length;  // without 0x1E
     };
     bool fail(Problem p, qint64 a = 0, qint64 b = 0);
+    // A problem of directory entry `entry`; `value` is the number that is not one.
+    bool failEntry(Problem p, int entry, QByteArrayView value = {}, qint64 a = 0, qint64 b = 0);
 
     QByteArrayView m_bytes;
     int m_recordLength = 0;
@@ -112,7 +133,7 @@ private:
     Problem m_problem = Problem::None;
     qint64 m_a = 0, m_b = 0;  // numbers of the problem
     int m_entry = -1;         // entry of the problem
-    QByteArray m_detail;      // bytes of the problem
+    QByteArray m_detail;      // bytes of the problem (an entry's tag and number)
 };
 
 // Reads the records of a MARC file or buffer in order. Records end at 0x1D; blanks and line

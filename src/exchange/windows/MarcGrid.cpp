@@ -14,8 +14,10 @@ QTableWidgetItem* cell(const QString& text) { return new QTableWidgetItem(text);
 }  // namespace
 
 MarcGrid::MarcGrid(QWidget* parent) : QTableWidget(parent) {
-    // Rows follow their wrapped text while a user types.
+    // Rows follow their wrapped text while a user types, and when the columns change width.
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { resizeRowToContents(item->row()); });
+    // (Queued: while the header resizes a section, the view still sees its old width.)
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { resizeRowsToContents(); }, Qt::QueuedConnection);
 }
 
 MarcGrid::~MarcGrid() {
@@ -50,7 +52,13 @@ void MarcGrid::InitGrid() {
     setColumnWidth(TagColumn, 38);
     setColumnWidth(IndicatorColumn, 24);
     resizeColumnToContents(NameColumn);
-    setFont(QFont(QStringLiteral("宋体"), 12));
+    // 宋体 where it is installed; else a CJK face whose Latin letters are half as wide as its
+    // characters, as 宋体's are, so tags and indicators fit their narrow columns.
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans Mono CJK SC")});
+    font.setPointSize(12);
+    setFont(font);
+    setTextElideMode(Qt::ElideNone);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameShape(QFrame::StyledPanel);
