@@ -17,6 +17,7 @@
 #include "shell/Settings.h"
 #include "shell/TextRoutines.h"
 #include "shell/dmdal.h"
+#include "support/ImageBytes.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestHome.h"
 
@@ -84,15 +85,7 @@ public:
 };
 
 // A picture (PNG) as a server would send it.
-inline QByteArray picture(const QColor& colour = Qt::red) {
-    QImage img(4, 6, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray out;
-    QBuffer b(&out);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return out;
-}
+inline QByteArray picture(const QColor& colour = Qt::red) { return imageBytes("PNG", colour, {4, 6}); }
 
 // The national library's client library: replies by ISBN, subfields by record, tag and code.
 class FakeNlc : public nlc::Client {
@@ -151,6 +144,14 @@ public:
     void finished(lookup::Ending e) override { endings << e; }
 
     QString text(const char* column) const { return ds.text(QString::fromUtf8(column)); }
+    // The columns of the row that differ from `expected`, one line each; empty when none.
+    QString differences(const QList<QPair<const char*, QString>>& expected) const {
+        QStringList out;
+        for (const auto& [column, value] : expected)
+            if (text(column) != value)
+                out << QStringLiteral("%1: \"%2\", expected \"%3\"").arg(QString::fromUtf8(column), text(column), value);
+        return out.join(QLatin1Char('\n'));
+    }
 };
 
 // A program folder whose settings name the local servers (time-outs of `timeout` seconds),

@@ -181,15 +181,16 @@ private slots:
         h.lookup->searchBookInfo(" 9787111111115 ");
         QVERIFY(h.wait());
         FakeEntry& e = *h.entry;
-        QCOMPARE(e.text("标准ISBN"), QString("9787111111115"));
-        QCOMPARE(e.text("书籍名称"), QString("计算机网络"));
-        QCOMPARE(e.text("作者信息"), QString("谢希仁,陈鸣"));
-        QCOMPARE(e.text("出版社名"), QString("电子工业出版社"));
-        QCOMPARE(e.text("书籍页码"), QString("400"));
-        QCOMPARE(e.text("印刷版面"), QString("平装"));
-        QCOMPARE(e.text("书籍价格"), QString("39.00"));
-        QCOMPARE(e.text("内容简介"), QString("第一段,\n第二段"));
-        QCOMPARE(e.text("备注信息"), QString("39.00元 第1章 概述, 第2章 物理层"));
+        const QString d = e.differences({{"标准ISBN", "9787111111115"},
+                                         {"书籍名称", "计算机网络"},
+                                         {"作者信息", "谢希仁,陈鸣"},
+                                         {"出版社名", "电子工业出版社"},
+                                         {"书籍页码", "400"},
+                                         {"印刷版面", "平装"},
+                                         {"书籍价格", "39.00"},
+                                         {"内容简介", "第一段,\n第二段"},
+                                         {"备注信息", "39.00元 第1章 概述, 第2章 物理层"}});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
         QCOMPARE(readFile(h.home.file("bookpic/9787111111115.jpg")), picture());
         QCOMPARE(e.coversLoaded, 1);
         QCOMPARE(h.ending(), Ending::Filled);

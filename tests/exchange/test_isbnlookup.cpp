@@ -51,14 +51,15 @@ private slots:
             QVERIFY(h.wait());
 
             FakeEntry& e = *h.entry;
-            QCOMPARE(e.text("标准ISBN"), QString("9787121111111"));
-            QCOMPARE(e.text("书籍名称"), QString("计算机网络"));
-            QCOMPARE(e.text("作者信息"), QString("谢希仁"));
-            QCOMPARE(e.text("出版地点"), QString("北京"));
-            QCOMPARE(e.text("内容简介"), QString("讲计算机网络的书"));
-            QCOMPARE(e.text("索书号"), QString("TP393/1"));
-            QCOMPARE(e.text("种次号"), QString("1"));
-            QCOMPARE(e.text("书籍价格"), covers ? QString("45.00") : QString("39.00"));
+            const QString d = e.differences({{"标准ISBN", "9787121111111"},
+                                             {"书籍名称", "计算机网络"},
+                                             {"作者信息", "谢希仁"},
+                                             {"出版地点", "北京"},
+                                             {"内容简介", "讲计算机网络的书"},
+                                             {"索书号", "TP393/1"},
+                                             {"种次号", "1"},
+                                             {"书籍价格", covers ? "45.00" : "39.00"}});
+            QVERIFY2(d.isEmpty(), qPrintable(d));
             QCOMPARE(h.ending(), Ending::Filled);
             QCOMPARE(e.endings.size(), 1);
             QCOMPARE(e.progressOpened, 1);
@@ -127,13 +128,14 @@ private slots:
         QCOMPARE(h.entry->pickerShown.size(), 1);
         QCOMPARE(h.entry->pickerShown.first().size(), 2);
         FakeEntry& e = *h.entry;
-        QCOMPARE(e.text("书籍名称"), QString("操作系统  原理"));
-        QCOMPARE(e.text("作者信息"), QString("张三"));
-        QCOMPARE(e.text("出版社名"), QString("机械工业出版社"));
-        QCOMPARE(e.text("标准ISBN"), QString("9787111111115"));  // the hyphenated ISBN-10 as EAN-13
-        QCOMPARE(e.text("书籍价格"), QString("0.00"));
-        QCOMPARE(e.text("中图分类"), QString("TP316"));  // cut by Fenleishu
-        QCOMPARE(e.text("索书号"), QString("TP316/1"));
+        const QString d = e.differences({{"书籍名称", "操作系统  原理"},
+                                         {"作者信息", "张三"},
+                                         {"出版社名", "机械工业出版社"},
+                                         {"标准ISBN", "9787111111115"},  // the hyphenated ISBN-10 as EAN-13
+                                         {"书籍价格", "0.00"},
+                                         {"中图分类", "TP316"},  // cut by Fenleishu
+                                         {"索书号", "TP316/1"}});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
         QCOMPARE(h.ending(), Ending::Filled);
         QCOMPARE(e.progressOpened, 2);
         QCOMPARE(e.progressClosed, 2);
@@ -187,12 +189,13 @@ private slots:
         h.site.pages["/c.png"] = {200, picture(), "image/png"};
         h.lookup->searchIsbn("978-0-13-212695-3", {IsbnSource::English, false, true});
         QVERIFY(h.wait());
-        QCOMPARE(h.entry->text("书籍名称"), QString("Computer Networks"));
-        QCOMPARE(h.entry->text("作者信息"), QString("Andrew Tanenbaum"));
-        QCOMPARE(h.entry->text("书籍价格"), QString("99.50"));
-        QCOMPARE(h.entry->text("印刷版面"), QString("Hardcover"));
-        QCOMPARE(h.entry->text("标准ISBN"), QString("9780132126953"));
-        QVERIFY(h.entry->text("索书号").isEmpty());
+        const QString d = h.entry->differences({{"书籍名称", "Computer Networks"},
+                                                {"作者信息", "Andrew Tanenbaum"},
+                                                {"书籍价格", "99.50"},
+                                                {"印刷版面", "Hardcover"},
+                                                {"标准ISBN", "9780132126953"},
+                                                {"索书号", ""}});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
         QVERIFY(QFile::exists(h.home.file("bookpic/978-0-13-212695-3.jpg")));
         QCOMPARE(h.entry->coversLoaded, 1);
         QCOMPARE(h.ending(), Ending::Filled);

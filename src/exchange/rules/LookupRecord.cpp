@@ -2,9 +2,7 @@
 
 namespace lookup {
 
-namespace {
-
-const QStringList& shownColumns(Table t) {
+const QStringList& recordColumns(Table t) {
     static const QStringList books = {
         QStringLiteral("书籍名称"), QStringLiteral("作者信息"), QStringLiteral("出版社名"), QStringLiteral("出版地点"),
         QStringLiteral("出版日期"), QStringLiteral("书籍价格"), QStringLiteral("书籍页码"), QStringLiteral("书籍开本"),
@@ -19,8 +17,6 @@ const QStringList& shownColumns(Table t) {
     };
     return t == Table::Books ? books : periodicals;
 }
-
-}  // namespace
 
 bool Record::has(const QString& column) const {
     for (const auto& c : columns)
@@ -59,7 +55,7 @@ const QStringList& pickerCaptions() {
 
 QStringList pickerRow(const Record& r) {
     QStringList row;
-    for (const QString& c : shownColumns(r.table)) row << r.value(c);
+    for (const QString& c : recordColumns(r.table)) row << r.value(c);
     return row;
 }
 

@@ -38,8 +38,12 @@ struct Record {
 };
 using Records = QVector<Record>;
 
-// The column captions of the result picker, and the texts of a record under them: the title
-// first, then the further columns (a periodical shows its fields in the service's order).
+// The 13 columns of a book or periodical record in the order of the book-data service's
+// fields, which is also the order the result picker shows them in.
+const QStringList& recordColumns(Table t);
+
+// The column captions of the result picker, and the texts of a record under them (its
+// recordColumns; a periodical's under the book captions).
 const QStringList& pickerCaptions();
 QStringList pickerRow(const Record& r);
 

@@ -46,29 +46,24 @@ ResultRow resultRow(const SubfieldReader& read, bool marc) {
 }
 
 Record resultFill(const ResultRow& row, ClassRule rule, int fenleishu) {
+    // Columns taken from the items as they are (trimmed), in writing order, with the class
+    // between them.
+    static const QList<QPair<const char*, int>> before = {
+        {"出版社名", 0}, {"作者信息", 1}, {"出版地点", 2}, {"出版日期", 3}, {"书籍价格", 4},
+        {"书籍页码", 5}, {"书籍开本", 6}, {"所属语种", 7}, {"书籍版次", 8},
+    };
+    static const QList<QPair<const char*, int>> after = {
+        {"分类名称", 10}, {"内容简介", 11}, {"当前本数", 12}, {"所属丛书", 13}, {"印刷版面", 14}, {"配送物品", 15},
+    };
     const QStringList& s = row.items;
-    auto item = [&](int i) { return s.value(i).trimmed(); };
     Record r;
     r.callNumber = true;
-    r.set(QStringLiteral("标准ISBN"), ean13IfHyphenated(item(16)));
+    r.set(QStringLiteral("标准ISBN"), ean13IfHyphenated(s.value(16).trimmed()));
     r.set(QStringLiteral("书籍名称"), row.caption.trimmed());
-    r.set(QStringLiteral("出版社名"), item(0));
-    r.set(QStringLiteral("作者信息"), item(1));
-    r.set(QStringLiteral("出版地点"), item(2));
-    r.set(QStringLiteral("出版日期"), item(3));
-    r.set(QStringLiteral("书籍价格"), item(4));
-    r.set(QStringLiteral("书籍页码"), item(5));
-    r.set(QStringLiteral("书籍开本"), item(6));
-    r.set(QStringLiteral("所属语种"), item(7));
-    r.set(QStringLiteral("书籍版次"), item(8));
-    r.set(QStringLiteral("中图分类"),
-          rule == ClassRule::Shortened ? booknumbering::getFenleishu(s.value(9), fenleishu) : item(9));
-    r.set(QStringLiteral("分类名称"), item(10));
-    r.set(QStringLiteral("内容简介"), item(11));
-    r.set(QStringLiteral("当前本数"), item(12));
-    r.set(QStringLiteral("所属丛书"), item(13));
-    r.set(QStringLiteral("印刷版面"), item(14));
-    r.set(QStringLiteral("配送物品"), item(15));
+    for (const auto& [column, i] : before) r.set(QString::fromUtf8(column), s.value(i).trimmed());
+    r.set(QStringLiteral("中图分类"), rule == ClassRule::Shortened ? booknumbering::getFenleishu(s.value(9), fenleishu)
+                                                                   : s.value(9).trimmed());
+    for (const auto& [column, i] : after) r.set(QString::fromUtf8(column), s.value(i).trimmed());
     return r;
 }
 

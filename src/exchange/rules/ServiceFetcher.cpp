@@ -9,33 +9,15 @@ namespace lookup {
 
 namespace {
 
-const QStringList& bookMap() {
-    static const QStringList m = {
-        QStringLiteral("书籍名称"), QStringLiteral("作者信息"), QStringLiteral("出版社名"), QStringLiteral("出版地点"),
-        QStringLiteral("出版日期"), QStringLiteral("书籍价格"), QStringLiteral("书籍页码"), QStringLiteral("书籍开本"),
-        QStringLiteral("所属语种"), QStringLiteral("所属丛书"), QStringLiteral("中图分类"), QStringLiteral("分类名称"),
-        QStringLiteral("内容简介"),
-    };
-    return m;
-}
-
-const QStringList& periodicalMap() {
-    static const QStringList m = {
-        QStringLiteral("期刊名称"), QStringLiteral("主编信息"), QStringLiteral("出版社名"), QStringLiteral("出版地点"),
-        QStringLiteral("期刊刊期"), QStringLiteral("期刊价格"), QStringLiteral("统一刊号"), QStringLiteral("期刊开本"),
-        QStringLiteral("所属语种"), QStringLiteral("订购号"),   QStringLiteral("中图分类"), QStringLiteral("分类名称"),
-        QStringLiteral("备注信息"),
-    };
-    return m;
-}
-
 constexpr int kPrice = 5;
 constexpr int kClass = 10;
 
-// The records of a reply by a field map. One record: the fields as they stand. Several: the
-// entries holding a ";", texts trimmed except the price (and the class, which `cls` treats).
+// The records of a reply, field i into column i of the table's record columns. One record: the
+// fields as they stand. Several: the entries holding a ";", texts trimmed except the price and
+// the class (which `treat` settles).
 template <typename Treat>
-Records byMap(const QString& decoded, Table table, const QStringList& map, Treat treat) {
+Records byMap(const QString& decoded, Table table, Treat treat) {
+    const QStringList& map = recordColumns(table);
     Records out;
     const bool several = decoded.contains(QLatin1Char('^'));
     for (const QString& text : splitRecords(decoded)) {
@@ -56,7 +38,7 @@ Records byMap(const QString& decoded, Table table, const QStringList& map, Treat
 
 Records serviceBooks(const QString& decoded, Operation op, const QString& isbn, int fenleishu) {
     const bool byIsbn = op == Operation::getbook;
-    return byMap(decoded, Table::Books, bookMap(), [&](Record& r, const QStringList& fields) {
+    return byMap(decoded, Table::Books, [&](Record& r, const QStringList& fields) {
         if (byIsbn) {
             r.columns.prepend({QStringLiteral("标准ISBN"), isbn});
             if (fields.size() > kClass)
@@ -89,7 +71,7 @@ Records serviceEnglishBooks(const QString& decoded, const QString& isbn) {
 }
 
 Records servicePeriodicals(const QString& decoded, const QString& issn) {
-    return byMap(decoded, Table::Periodicals, periodicalMap(), [&](Record& r, const QStringList&) {
+    return byMap(decoded, Table::Periodicals, [&](Record& r, const QStringList&) {
         if (!r.listed && !issn.isEmpty()) r.columns.prepend({QStringLiteral("标准ISSN"), issn});
         else if (r.listed && r.has(QStringLiteral("中图分类")))
             r.set(QStringLiteral("中图分类"), r.value(QStringLiteral("中图分类")).trimmed());
