@@ -109,6 +109,23 @@ private slots:
         QCOMPARE(lookup::secondCoverFile("9787111111115"), home.file("bookpic/x/9787111111115.jpg"));
     }
 
+    // The load cover stores the picture of CurrentIsbn in the row; without one (or with a file
+    // that is no picture) it leaves 图片 and bookimage as they were.
+    void loadCover() {
+        LookupHome h;
+        DataSet& row = h.entry->ds;
+        row.setValue("图片", "old.jpg");
+        lookup::setCurrentIsbn("9787111111115");
+        QVERIFY(lookup::loadCover(row).isEmpty());
+        writeFile(h.home.file("bookpic/9787111111115.jpg"), "<html>");
+        QVERIFY(lookup::loadCover(row).isEmpty());
+        QCOMPARE(row.text("图片"), QString("old.jpg"));
+        writeFile(h.home.file("bookpic/9787111111115.jpg"), picture());
+        QCOMPARE(lookup::loadCover(row), picture());
+        QCOMPARE(row.text("图片"), QString("9787111111115.jpg"));
+        QCOMPARE(row.value("bookimage").toByteArray(), picture());
+    }
+
     // The cover site (Ss = 1): the main picture of a book page, found from the page's eleventh
     // line on, is saved under the ISBN, its "mpic" form in bookpic/x; the progress window
     // closes on every path, also when the page never comes.

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -13,6 +14,7 @@
 #include "exchange/rules/Http.h"
 #include "exchange/rules/IsbnText.h"
 #include "shell/AppPaths.h"
+#include "shell/DataSet.h"
 #include "shell/TextRoutines.h"
 
 namespace lookup {
@@ -65,6 +67,19 @@ const GumboNode* firstLink(const GumboNode* n) {
 
 QString coverFile(const QString& isbn) { return folderFile(QStringLiteral("bookpic/"), isbn); }
 QString secondCoverFile(const QString& isbn) { return folderFile(QStringLiteral("bookpic/x/"), isbn); }
+
+QByteArray loadCover(DataSet& row) {
+    const QString file = coverFile(currentIsbn());
+    QFile f(file);
+    if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    if (!isPicture(bytes)) return {};
+    if (row.isEditing()) {
+        row.setValue(QStringLiteral("图片"), currentIsbn() + QStringLiteral(".jpg"));
+        row.setValue(QStringLiteral("bookimage"), bytes);
+    }
+    return bytes;
+}
 
 // ---- Downloads -----------------------------------------------------------------------
 

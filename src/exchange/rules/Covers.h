@@ -26,6 +26,8 @@
 #include "exchange/rules/Fetcher.h"
 #include "exchange/rules/LookupSettings.h"
 
+class DataSet;
+
 namespace lookup {
 
 class HttpCall;
@@ -34,6 +36,13 @@ class HttpCall;
 // the ISBN may not name a file (isFileIsbn).
 QString coverFile(const QString& isbn);
 QString secondCoverFile(const QString& isbn);
+
+// The load cover (Button2) below the window: when bookpic/ + CurrentIsbn + ".jpg" holds a
+// picture, the edited row gets 图片 := CurrentIsbn + ".jpg" and bookimage := the file's bytes
+// (when it is in insert or edit state), and the bytes are returned for the window to show.
+// Without such a file the result is empty (the window clears its picture) and the row keeps
+// 图片 and bookimage. Throws DbError when the row cannot be written.
+QByteArray loadCover(DataSet& row);
 
 class Download : public QObject {
     Q_OBJECT
