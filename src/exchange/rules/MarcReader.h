@@ -14,6 +14,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -32,9 +34,18 @@ struct Subfield {
     QByteArrayView value;  // the rest, up to the next 0x1F
 };
 
-// The position of the first 0x1F at or after `from`, or `n`. Subfields are short: a plain
-// loop beats a library call here.
+// The position of the first 0x1F at or after `from`, or `n`. Subfields are short, so this
+// beats a library call: eight bytes a step (a byte equal to 0x1F becomes a zero byte, and the
+// lowest byte flagged as zero is the first 0x1F), then byte by byte.
 inline qsizetype findMark(const char* p, qsizetype from, qsizetype n) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr quint64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL, marks = ones * uchar(kSubfieldMark);
+    for (; from + 8 <= n; from += 8) {
+        quint64 w;
+        std::memcpy(&w, p + from, 8);
+        const quint64 x = w ^ marks;
+        if (const quint64 zero = (x - ones) & ~x & highs) return from + (std::countr_zero(zero) >> 3);
+    }
     while (from < n && p[from] != kSubfieldMark) ++from;
     return from;
 }
