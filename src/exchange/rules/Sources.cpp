@@ -3,6 +3,7 @@
 #include "exchange/rules/Fetcher.h"
 #include "exchange/rules/NationalLibrary.h"
 #include "exchange/rules/ServiceFetcher.h"
+#include "exchange/rules/Z3950.h"
 #include "shell/App.h"
 #include "shell/Settings.h"
 
@@ -19,6 +20,7 @@ FetchManager builtIns() {
     });
     m.add(Source::BookApi, [] { return std::make_unique<BookApiFetcher>(); });
     m.add(Source::CoverSite, [] { return std::make_unique<CoverSiteFetcher>(); });
+    m.add(Source::Z3950, [] { return std::make_unique<Z3950Fetcher>(); });
     return m;
 }
 
