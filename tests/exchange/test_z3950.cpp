@@ -110,7 +110,7 @@ private slots:
         QFETCH(int, rows);
         QFETCH(QString, lastStatus);
         QFETCH(int, status);
-        lookup::Z3950Fetcher f(at(ztest.port(), database));
+        lookup::TQueryThread f(at(ztest.port(), database));
         Run run(f);
         f.start({K(kind), text});
         QTRY_COMPARE_WITH_TIMEOUT(run.done.size(), 1, 10000);
@@ -135,7 +135,7 @@ private slots:
     // loop turns all the while.
     void timeOut() {
         SilentServer silent;
-        lookup::Z3950Fetcher f(at(silent.server.serverPort(), QStringLiteral("Default"), 1000));
+        lookup::TQueryThread f(at(silent.server.serverPort(), QStringLiteral("Default"), 1000));
         Run run(f);
         int ticks = 0;
         QTimer tick;
@@ -157,7 +157,7 @@ private slots:
         SilentServer silent;
         lookup::FetchManager sources;
         sources.add(lookup::Source::Z3950, [&] {
-            return std::make_unique<lookup::Z3950Fetcher>(at(silent.server.serverPort()));
+            return std::make_unique<lookup::TQueryThread>(at(silent.server.serverPort()));
         });
         auto search = std::make_unique<lookup::Z3950Search>(sources);
         QSignalSpy statuses(search.get(), &lookup::Z3950Search::status);
@@ -189,7 +189,7 @@ private slots:
     void searchCollects() {
         lookup::FetchManager sources;
         lookup::Z3950Settings settings = at(ztest.port());
-        sources.add(lookup::Source::Z3950, [&] { return std::make_unique<lookup::Z3950Fetcher>(settings); });
+        sources.add(lookup::Source::Z3950, [&] { return std::make_unique<lookup::TQueryThread>(settings); });
         lookup::Z3950Search search(sources);
         QSignalSpy finished(&search, &lookup::Z3950Search::finished);
         QVERIFY(search.start(K::Title, " 3 "));

@@ -84,7 +84,7 @@ struct Search {
     QString issn;  // the ISSN searched (a periodical search), else null
 
     Outcome operator()(WorkerContext& context) const {
-        if (settings.host.trimmed().isEmpty()) return {S::Unavailable, Z3950Fetcher::unavailableText()};
+        if (settings.host.trimmed().isEmpty()) return {S::Unavailable, TQueryThread::unavailableText()};
         const QDeadlineTimer deadline(settings.timeoutMs);
         context.status(statusText(QStringLiteral(" :正在连接...")));
         Zoom z;
@@ -107,7 +107,7 @@ struct Search {
         ZOOM_connection_connect(z.connection, host.constData(), settings.port.trimmed().toInt());
         if (ZOOM_query_prefix(z.query, query.constData()) != 0) {
             context.status(statusText(QStringLiteral(" 连接失败")));
-            return {S::Failed, Z3950Fetcher::failedText()};
+            return {S::Failed, TQueryThread::failedText()};
         }
         z.results = ZOOM_connection_search(z.connection, z.query);
         switch (runEvents(z.connection, context, deadline)) {
@@ -121,7 +121,7 @@ struct Search {
         if (error == ZOOM_ERROR_TIMEOUT) return {S::TimedOut, statusText(QStringLiteral(" 连接超时"))};
         if (error != ZOOM_ERROR_NONE) {
             context.status(statusText(QStringLiteral(" 连接失败")));
-            return {S::Failed, Z3950Fetcher::failedText()};
+            return {S::Failed, TQueryThread::failedText()};
         }
         context.status(statusText(QStringLiteral(" 连接成功")));
         const size_t size = ZOOM_resultset_size(z.results);
@@ -187,24 +187,24 @@ int z3950Maximum(const Request& r) {
 QString z3950Caption() { return QStringLiteral("正在搜索:"); }
 QString z3950Waiting() { return QStringLiteral("等待搜索......"); }
 
-Z3950Fetcher::Z3950Fetcher(QObject* parent) : Z3950Fetcher(z3950Settings(), parent) {}
+TQueryThread::TQueryThread(QObject* parent) : TQueryThread(z3950Settings(), parent) {}
 
-Z3950Fetcher::Z3950Fetcher(Z3950Settings settings, QObject* parent)
+TQueryThread::TQueryThread(Z3950Settings settings, QObject* parent)
     : ThreadedFetcher(parent), settings_(std::move(settings)) {
     setTimeout(settings_.timeoutMs);
 }
 
-bool Z3950Fetcher::canFetch(Request::Kind kind) const {
+bool TQueryThread::canFetch(Request::Kind kind) const {
     return kind == Request::Kind::Isbn || kind == Request::Kind::Title || kind == Request::Kind::Issn;
 }
 
-QString Z3950Fetcher::failedText() { return statusText(QStringLiteral(" 连接失败")); }
+QString TQueryThread::failedText() { return statusText(QStringLiteral(" 连接失败")); }
 
-QString Z3950Fetcher::unavailableText() { return QStringLiteral("没有设置Z39.50服务器，无法检索！"); }
+QString TQueryThread::unavailableText() { return QStringLiteral("没有设置Z39.50服务器，无法检索！"); }
 
-QString Z3950Fetcher::timeoutMessage() const { return statusText(QStringLiteral(" 连接超时")); }
+QString TQueryThread::timeoutMessage() const { return statusText(QStringLiteral(" 连接超时")); }
 
-ThreadedFetcher::Job Z3950Fetcher::job(const Request& r) {
+ThreadedFetcher::Job TQueryThread::job(const Request& r) {
     Search s;
     s.settings = settings_;
     s.query = z3950Query(r.kind, r.text);
@@ -233,7 +233,7 @@ bool Z3950Search::start(Request::Kind kind, const QString& typed) {
     if (!made) {
         // Reported from the event loop, as a fetcher would.
         QMetaObject::invokeMethod(
-            this, [this] { emit finished({Outcome::Status::Unavailable, Z3950Fetcher::unavailableText()}); },
+            this, [this] { emit finished({Outcome::Status::Unavailable, TQueryThread::unavailableText()}); },
             Qt::QueuedConnection);
         return true;
     }

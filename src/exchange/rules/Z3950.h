@@ -50,11 +50,11 @@ int z3950Maximum(const Request& r);
 QString z3950Caption();
 QString z3950Waiting();
 
-class Z3950Fetcher : public ThreadedFetcher {
+class TQueryThread : public ThreadedFetcher {
     Q_OBJECT
 public:
-    explicit Z3950Fetcher(QObject* parent = nullptr);
-    Z3950Fetcher(Z3950Settings settings, QObject* parent = nullptr);
+    explicit TQueryThread(QObject* parent = nullptr);
+    TQueryThread(Z3950Settings settings, QObject* parent = nullptr);
 
     Source source() const override { return Source::Z3950; }
     bool canFetch(Request::Kind kind) const override;
