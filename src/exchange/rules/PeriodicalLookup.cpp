@@ -85,8 +85,7 @@ void PeriodicalLookup::done(const Outcome& o, bool catalogue, PeriodicalEnding f
     if (!o.isFound() || records_.isEmpty()) {
         closeProgress();
         // The national library's "nothing found" informs; every other failure warns.
-        if (o.status == S::Cancelled) {
-        } else if (catalogue && o.status == S::NotFound && !o.message.isEmpty()) {
+        if (catalogue && o.status == S::NotFound && !o.message.isEmpty()) {
             msg::info(o.message);
         } else if (!o.message.isEmpty()) {
             msg::warn(o.message);
