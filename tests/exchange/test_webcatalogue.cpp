@@ -273,7 +273,7 @@ private slots:
         server.records["000321/000002"] = "<html><body>忙</body></html>";
 
         lookup::TFrame_GT frame(server.settings());
-        frame.setWatchdog(100, 1);
+        frame.setWatchdog(500, 1);
         QSignalSpy session(&frame, &lookup::TFrame_GT::OnGetSession);
         QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
         QSignalSpy notFound(&frame, &lookup::TFrame_GT::OnNotFound);

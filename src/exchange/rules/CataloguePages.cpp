@@ -33,6 +33,22 @@ bool endsKeptLines(const QString& line) {
     return tag == QLatin1String("CAT") || tag == QLatin1String("OWN") || tagNumber(line) > 800;
 }
 
+// The lines of a record page's fields: from the first line `starts` accepts, up to the first
+// line after it whose tag ends the fields.
+template <typename Starts>
+QStringList keptLines(const QStringList& lines, Starts starts) {
+    QStringList kept;
+    for (const QString& line : lines) {
+        if (kept.isEmpty()) {
+            if (!starts(line)) continue;
+        } else if (endsKeptLines(line)) {
+            break;
+        }
+        kept << line;
+    }
+    return kept;
+}
+
 QString withoutAmp(QString link) { return link.remove(QStringLiteral("amp;")); }
 
 // The link in a piece of a page: from the base address on, or the value of its last href.
@@ -177,18 +193,7 @@ QUrl marcDisplayAddress(const QString& bodyHtml, const QUrl& base) {
 }
 
 QStringList marcPageLines(const QStringList& textLines) {
-    QStringList kept;
-    bool started = false;
-    for (const QString& line : textLines) {
-        if (!started) {
-            started = tagNumber(line) > 5;
-            if (!started) continue;
-        } else if (endsKeptLines(line)) {
-            break;
-        }
-        kept << line;
-    }
-    return kept;
+    return keptLines(textLines, [](const QString& line) { return tagNumber(line) > 5; });
 }
 
 QByteArray LinesToMarc(const QStringList& lines) {
@@ -273,18 +278,7 @@ QByteArray PageToMarc(const QString& page) {
 
 QStringList FilterLines(const QStringList& lines) {
     if (lines.size() <= 5) return {};
-    QStringList kept;
-    bool started = false;
-    for (const QString& line : lines) {
-        if (!started) {
-            started = line.left(3).toUpper() == QLatin1String("LDR");
-            if (!started) continue;
-        } else if (endsKeptLines(line)) {
-            break;
-        }
-        kept << line;
-    }
-    return kept;
+    return keptLines(lines, [](const QString& line) { return line.left(3).toUpper() == QLatin1String("LDR"); });
 }
 
 QByteArray PageLinesToMarc(const QStringList& lines) {
