@@ -1,0 +1,235 @@
+#include "exchange/rules/ExcelImport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include "exchange/rules/ImportValues.h"
+#include "exchange/storage/ImportStore.h"
+
+namespace excelimport {
+
+namespace {
+
+const QString kPageTotal = QStringLiteral("本页合计");
+
+// Progress at most every few tens of milliseconds, and always for the last row.
+class Reporter {
+public:
+    Reporter(const Progress& progress, const workbook::Reader& reader) : progress_(progress), reader_(reader) { clock_.start(); }
+    void row(int number) {
+        last_ = number;
+        if (!progress_ || clock_.elapsed() < 40) return;
+        progress_(number, reader_.lastRow());
+        clock_.restart();
+    }
+    void end() {
+        if (progress_) progress_(last_, std::max(last_, reader_.lastRow()));
+    }
+
+private:
+    const Progress& progress_;
+    const workbook::Reader& reader_;
+    QElapsedTimer clock_;
+    int last_ = 1;
+};
+
+Outcome refused(const QString& message) {
+    Outcome o;
+    o.result = Outcome::Result::Refused;
+    o.message = message;
+    return o;
+}
+
+}  // namespace
+
+const QStringList& targetTables() {
+    static const QStringList tables = {
+        QStringLiteral("书籍资料"), QStringLiteral("期刊资料"), QStringLiteral("读者资料"),
+        QStringLiteral("书籍预编"), QStringLiteral("期刊目录"), QStringLiteral("书籍归还清单"),
+    };
+    return tables;
+}
+
+QString keyColumnOf(const QString& table) {
+    if (table == QStringLiteral("书籍资料")) return QStringLiteral("书籍编号");
+    if (table == QStringLiteral("期刊资料")) return QStringLiteral("期刊编号");
+    if (table == QStringLiteral("读者资料")) return QStringLiteral("读者编号");
+    return {};
+}
+
+QStringList tableColumns(const QString& table) {
+    const schema::Table* t = targetTables().contains(table) ? schema::findTable(table) : nullptr;
+    return t ? t->columnNames() : QStringList();
+}
+
+QVector<ColumnMatch> matchColumns(const QString& table, const QStringList& titles) {
+    static const QStringList never = {QStringLiteral("ID"), QStringLiteral("序号"), QStringLiteral("选中")};
+    QVector<ColumnMatch> out;
+    const schema::Table* t = targetTables().contains(table) ? schema::findTable(table) : nullptr;
+    if (!t) return out;
+    for (const schema::Column& col : t->columns) {
+        const QString name = col.name.trimmed();
+        // A flag or a picture has no text form a cell could hold.
+        if (never.contains(name, Qt::CaseInsensitive) || col.kind == schema::Kind::Boolean || col.kind == schema::Kind::Picture)
+            continue;
+        for (int i = 0; i < titles.size(); ++i) {
+            if (titles[i].trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                out.push_back({col.name, col.kind, i});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringList* titles) const {
+    std::unique_ptr<workbook::Reader> reader = workbook::open(path_, error);
+    if (!reader) return nullptr;
+    workbook::SheetRow first;
+    if (!reader->next(first) || first.number != 1) {
+        *error = !reader->error().isEmpty() ? reader->error()
+                                            : QStringLiteral("Excel文件【%1】的第一行没有列名！").arg(QDir::toNativeSeparators(path_));
+        return nullptr;
+    }
+    titles->clear();
+    for (const QString& t : first.cells) titles->append(t.trimmed());
+    // Columns after the last title have no name to be matched or listed by.
+    while (!titles->isEmpty() && titles->last().isEmpty()) titles->removeLast();
+    return reader;
+}
+
+QString ExcelImport::open(const QString& path) {
+    path_ = path;
+    titles_.clear();
+    QString error;
+    QStringList titles;
+    if (!reopen(&error, &titles)) {
+        path_.clear();
+        return error;
+    }
+    titles_ = titles;
+    return {};
+}
+
+QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)>& row, const Progress& progress) const {
+    if (!isOpen()) return QStringLiteral("请先打开Excel文件！");
+    QString error;
+    QStringList titles;
+    const std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    if (!reader) return error;
+    Reporter report(progress, *reader);
+    workbook::SheetRow r;
+    const qsizetype width = titles_.size();
+    while (reader->next(r)) {
+        report.row(r.number);
+        QStringList cells;
+        cells.reserve(width);
+        for (qsizetype i = 0; i < width; ++i) cells.append(r.cell(int(i)).trimmed());
+        r.cells = cells;
+        row(r);
+    }
+    report.end();
+    return reader->error();
+}
+
+Outcome ExcelImport::import(const Connection& c, const QString& table, const Progress& progress) const {
+    if (!isOpen()) return refused(QStringLiteral("请先打开Excel文件！"));
+    if (!targetTables().contains(table)) return refused(QStringLiteral("请选择要导入的数据表！"));
+
+    Outcome o;
+    QString error;
+    QStringList titles;
+    const std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    if (!reader) {
+        o.result = Outcome::Result::Failed;
+        o.message = error;
+        return o;
+    }
+    const QVector<ColumnMatch> columns = matchColumns(table, titles);
+    if (columns.isEmpty())
+        return refused(QStringLiteral("Excel文件的列名与数据表【%1】的字段名没有一个相同，没有可导入的数据！").arg(table));
+    const QString key = keyColumnOf(table);
+    int keyAt = -1;  // the number's place among `columns`
+    QStringList names;
+    for (int i = 0; i < columns.size(); ++i) {
+        names << columns[i].column;
+        if (columns[i].column == key) keyAt = i;
+    }
+
+    auto fail = [&](int row, const QString& column, const QString& message) {
+        o.result = Outcome::Result::Failed;
+        o.failedRow = row;
+        o.failedColumn = column;
+        o.message = message;
+    };
+    try {
+        importstore::RowWriter writer(c, table, names, key);
+        Transaction tx(c);
+        Reporter report(progress, *reader);
+        workbook::SheetRow r;
+        QVariantList values;
+        while (reader->next(r)) {
+            report.row(r.number);
+            QString number;
+            if (!key.isEmpty()) {
+                // Without a number column every row is left out, as a list's total row is.
+                number = keyAt < 0 ? QString() : r.cell(columns[keyAt].sheetColumn).trimmed();
+                if (keyAt < 0 || number == kPageTotal) {
+                    ++o.skipped;
+                    continue;
+                }
+                if (number.isEmpty()) {
+                    fail(r.number, key, QStringLiteral("数据导入错误！第%1行【%2】是空的，编号不能为空！").arg(r.number).arg(key));
+                    break;
+                }
+                try {
+                    if (writer.exists(number)) {
+                        ++o.skipped;
+                        continue;
+                    }
+                } catch (const DbError& e) {
+                    fail(r.number, {}, QStringLiteral("数据导入错误！第%1行不能写入数据库：%2").arg(r.number).arg(e.message()));
+                    break;
+                }
+            }
+            values.clear();
+            for (int i = 0; i < columns.size(); ++i) {
+                const ColumnMatch& m = columns[i];
+                const QString text = i == keyAt ? number : r.cell(m.sheetColumn);
+                const std::optional<QVariant> v = cellValue(m.kind, text);
+                if (!v) {
+                    fail(r.number, m.column, refusalText(r.number, m.column, m.kind, text));
+                    break;
+                }
+                values.append(*v);
+            }
+            if (o.result == Outcome::Result::Failed) break;
+            try {
+                writer.insert(values);
+            } catch (const DbError& e) {
+                fail(r.number, {}, QStringLiteral("数据导入错误！第%1行不能写入数据库：%2").arg(r.number).arg(e.message()));
+                break;
+            }
+            ++o.imported;
+        }
+        if (o.result != Outcome::Result::Failed && !reader->error().isEmpty()) {
+            // Damaged part-way: what was read of it is not kept either.
+            o = Outcome{};
+            o.result = Outcome::Result::Failed;
+            o.message = reader->error();
+            return o;
+        }
+        report.end();
+        tx.commit();
+    } catch (const DbError& e) {
+        // Nothing could be kept (the transaction could not be begun or committed).
+        const int row = o.failedRow;
+        o = Outcome{};
+        fail(row, {}, QStringLiteral("数据导入错误！%1").arg(e.message()));
+        return o;
+    }
+    if (o.result == Outcome::Result::Done) o.message = QStringLiteral("导入数据成功！");
+    return o;
+}
+
+}  // namespace excelimport
