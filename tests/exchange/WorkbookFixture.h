@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace fixture {
 
@@ -50,5 +51,82 @@ inline bool writeXlsx(const QString& path, const QList<Cells>& rows, bool inline
         for (int c = 0; c < rows[r].size(); ++c) writeCell(ws, day, r, c, rows[r][c]);
     return workbook_close(wb) == LXW_NO_ERROR;
 }
+
+// The sample sheet: what a librarian's workbook holds, cell kinds mixed. sample.xls under
+// tests/exchange/data is this workbook saved as .xls by a spreadsheet program.
+inline bool writeSample(const QString& path, bool inlineStrings) {
+    lxw_workbook_options opts{};
+    opts.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &opts);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "书目");
+    lxw_worksheet* other = workbook_add_worksheet(wb, "其他");
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    lxw_format* builtInDay = workbook_add_format(wb);
+    format_set_num_format_index(builtInDay, 14);
+    lxw_format* chineseDay = workbook_add_format(wb);
+    format_set_num_format(chineseDay, "yyyy\"年\"m\"月\"d\"日\";@");
+    lxw_format* twoPlaces = workbook_add_format(wb);
+    format_set_num_format(twoPlaces, "#,##0.00");
+    lxw_format* dayTime = workbook_add_format(wb);
+    format_set_num_format(dayTime, "yyyy-mm-dd hh:mm");
+
+    const char* titles[] = {"序号", "书籍编号", "书籍名称", "作者信息", "书籍价格", "藏书总量", "入库时间", "标准ISBN", "备注信息"};
+    for (int c = 0; c < 9; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), titles[c], bold);
+
+    // Row 2: a title in two runs of rich text, a built-in date format, an ISBN kept as a number.
+    worksheet_write_number(ws, 1, 0, 1, nullptr);
+    worksheet_write_string(ws, 1, 1, "B001", nullptr);
+    lxw_rich_string_tuple red = {bold, const_cast<char*>("红楼")}, plain = {nullptr, const_cast<char*>("梦")};
+    lxw_rich_string_tuple* runs[] = {&red, &plain, nullptr};
+    worksheet_write_rich_string(ws, 1, 2, runs, nullptr);
+    worksheet_write_string(ws, 1, 3, "曹雪芹", nullptr);
+    worksheet_write_number(ws, 1, 4, 25.8, twoPlaces);
+    worksheet_write_number(ws, 1, 5, 2, nullptr);
+    lxw_datetime d1 = {2015, 1, 10, 0, 0, 0};
+    worksheet_write_datetime(ws, 1, 6, &d1, builtInDay);
+    worksheet_write_number(ws, 1, 7, 9787020002207.0, nullptr);
+
+    // Row 3: a custom Chinese date format, a date with a time, a text that looks like a number.
+    worksheet_write_number(ws, 2, 0, 2, nullptr);
+    worksheet_write_string(ws, 2, 1, "B002", nullptr);
+    worksheet_write_string(ws, 2, 2, "三国演义", nullptr);
+    worksheet_write_string(ws, 2, 3, "罗贯中", nullptr);
+    worksheet_write_number(ws, 2, 4, 30, nullptr);
+    worksheet_write_number(ws, 2, 5, 1, nullptr);
+    lxw_datetime d2 = {2016, 3, 5, 0, 0, 0};
+    worksheet_write_datetime(ws, 2, 6, &d2, chineseDay);
+    worksheet_write_string(ws, 2, 7, "007", nullptr);
+    lxw_datetime d3 = {2016, 3, 5, 14, 30, 0};
+    worksheet_write_datetime(ws, 2, 8, &d3, dayTime);
+
+    // Row 4 stays empty. Row 5 is sparse: a number as book number, blanks around a title, no
+    // author, price or count cells, a formula's result.
+    worksheet_write_number(ws, 4, 0, 3, nullptr);
+    worksheet_write_number(ws, 4, 1, 1003, nullptr);
+    worksheet_write_string(ws, 4, 2, " Python编程 ", nullptr);
+    worksheet_write_formula_num(ws, 4, 4, "=E2+E3", nullptr, 55.8);
+    worksheet_write_string(ws, 4, 8, "0.1+0.2", nullptr);
+
+    // Row 6: the total row a list window's export ends with.
+    worksheet_write_string(ws, 5, 1, "本页合计", nullptr);
+    worksheet_write_number(ws, 5, 4, 111.6, nullptr);
+    worksheet_write_number(ws, 5, 5, 3, nullptr);
+
+    worksheet_write_string(other, 0, 0, "不是第一个工作表", nullptr);
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+// Replaces one part of a zip file with `data` (or makes a zip of that one part).
+inline bool replacePart(const QString& path, const char* part, const QByteArray& data) {
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, nullptr);
+    if (!z) return false;
+    zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+    const bool ok = zip_file_add(z, part, src, ZIP_FL_OVERWRITE) >= 0;
+    return zip_close(z) == 0 && ok;
+}
+
+// A file of the source tree.
+inline QString sourceFile(const QString& relative) { return qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/" + relative; }
 
 }  // namespace fixture

@@ -1,76 +1,10 @@
 #include <QTemporaryDir>
 #include <QTest>
-#include <zip.h>
 
 #include "WorkbookFixture.h"
 #include "exchange/rules/Workbook.h"
 
 namespace {
-
-// The sample sheet: what a librarian's workbook holds, cell kinds mixed. sample.xls under
-// tests/exchange/data is this workbook saved as .xls by a spreadsheet program.
-bool writeSample(const QString& path, bool inlineStrings) {
-    lxw_workbook_options opts{};
-    opts.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
-    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(path).constData(), &opts);
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "书目");
-    lxw_worksheet* other = workbook_add_worksheet(wb, "其他");
-    lxw_format* bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    lxw_format* builtInDay = workbook_add_format(wb);
-    format_set_num_format_index(builtInDay, 14);
-    lxw_format* chineseDay = workbook_add_format(wb);
-    format_set_num_format(chineseDay, "yyyy\"年\"m\"月\"d\"日\";@");
-    lxw_format* twoPlaces = workbook_add_format(wb);
-    format_set_num_format(twoPlaces, "#,##0.00");
-    lxw_format* dayTime = workbook_add_format(wb);
-    format_set_num_format(dayTime, "yyyy-mm-dd hh:mm");
-
-    const char* titles[] = {"序号", "书籍编号", "书籍名称", "作者信息", "书籍价格", "藏书总量", "入库时间", "标准ISBN", "备注信息"};
-    for (int c = 0; c < 9; ++c) worksheet_write_string(ws, 0, lxw_col_t(c), titles[c], bold);
-
-    // Row 2: a title in two runs of rich text, a built-in date format, an ISBN kept as a number.
-    worksheet_write_number(ws, 1, 0, 1, nullptr);
-    worksheet_write_string(ws, 1, 1, "B001", nullptr);
-    lxw_rich_string_tuple red = {bold, const_cast<char*>("红楼")}, plain = {nullptr, const_cast<char*>("梦")};
-    lxw_rich_string_tuple* runs[] = {&red, &plain, nullptr};
-    worksheet_write_rich_string(ws, 1, 2, runs, nullptr);
-    worksheet_write_string(ws, 1, 3, "曹雪芹", nullptr);
-    worksheet_write_number(ws, 1, 4, 25.8, twoPlaces);
-    worksheet_write_number(ws, 1, 5, 2, nullptr);
-    lxw_datetime d1 = {2015, 1, 10, 0, 0, 0};
-    worksheet_write_datetime(ws, 1, 6, &d1, builtInDay);
-    worksheet_write_number(ws, 1, 7, 9787020002207.0, nullptr);
-
-    // Row 3: a custom Chinese date format, a date with a time, a text that looks like a number.
-    worksheet_write_number(ws, 2, 0, 2, nullptr);
-    worksheet_write_string(ws, 2, 1, "B002", nullptr);
-    worksheet_write_string(ws, 2, 2, "三国演义", nullptr);
-    worksheet_write_string(ws, 2, 3, "罗贯中", nullptr);
-    worksheet_write_number(ws, 2, 4, 30, nullptr);
-    worksheet_write_number(ws, 2, 5, 1, nullptr);
-    lxw_datetime d2 = {2016, 3, 5, 0, 0, 0};
-    worksheet_write_datetime(ws, 2, 6, &d2, chineseDay);
-    worksheet_write_string(ws, 2, 7, "007", nullptr);
-    lxw_datetime d3 = {2016, 3, 5, 14, 30, 0};
-    worksheet_write_datetime(ws, 2, 8, &d3, dayTime);
-
-    // Row 4 stays empty. Row 5 is sparse: a number as book number, blanks around a title, no
-    // author, price or count cells, a formula's result.
-    worksheet_write_number(ws, 4, 0, 3, nullptr);
-    worksheet_write_number(ws, 4, 1, 1003, nullptr);
-    worksheet_write_string(ws, 4, 2, " Python编程 ", nullptr);
-    worksheet_write_formula_num(ws, 4, 4, "=E2+E3", nullptr, 55.8);
-    worksheet_write_string(ws, 4, 8, "0.1+0.2", nullptr);
-
-    // Row 6: the total row a list window's export ends with.
-    worksheet_write_string(ws, 5, 1, "本页合计", nullptr);
-    worksheet_write_number(ws, 5, 4, 111.6, nullptr);
-    worksheet_write_number(ws, 5, 5, 3, nullptr);
-
-    worksheet_write_string(other, 0, 0, "不是第一个工作表", nullptr);
-    return workbook_close(wb) == LXW_NO_ERROR;
-}
 
 // What the sample reads as: row number, then the cells up to the last filled one.
 const QList<QStringList> kSample = {
@@ -95,17 +29,6 @@ QList<QStringList> readAll(const QString& path, QString* error) {
     return out;
 }
 
-// Replaces one part of a zip file with `data` (or makes a zip of that one part).
-bool replacePart(const QString& path, const char* part, const QByteArray& data) {
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, nullptr);
-    if (!z) return false;
-    zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-    const bool ok = zip_file_add(z, part, src, ZIP_FL_OVERWRITE) >= 0;
-    return zip_close(z) == 0 && ok;
-}
-
-QString sourceFile(const QString& relative) { return qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/" + relative; }
-
 }  // namespace
 
 class TestWorkbook : public QObject {
@@ -123,11 +46,11 @@ private slots:
     void sameRowsInEveryFormat() {
         QFETCH(QString, kind);
         QTemporaryDir dir;
-        QString path = sourceFile("tests/exchange/data/sample.xls");
+        QString path = fixture::sourceFile("tests/exchange/data/sample.xls");
         if (kind != "xls") {
             // The name says nothing: the content decides the format.
             path = dir.filePath("sample.xls");
-            QVERIFY(writeSample(path, kind == "inline"));
+            QVERIFY(fixture::writeSample(path, kind == "inline"));
         }
         QList<QStringList> expected = kSample;
         // freexl reads no formula results: the sum in row 5 comes out empty from an .xls.
@@ -166,7 +89,7 @@ private slots:
     void refusedFiles() {
         QTemporaryDir dir;
         const QString good = dir.filePath("good.xlsx");
-        QVERIFY(writeSample(good, false));
+        QVERIFY(fixture::writeSample(good, false));
         QFile in(good);
         QVERIFY(in.open(QIODevice::ReadOnly));
         const QByteArray bytes = in.readAll();
@@ -176,7 +99,7 @@ private slots:
             f.write(content);
             return f.fileName();
         };
-        const QString xls = sourceFile("tests/exchange/data/sample.xls");
+        const QString xls = fixture::sourceFile("tests/exchange/data/sample.xls");
         QFile xlsFile(xls);
         QVERIFY(xlsFile.open(QIODevice::ReadOnly));
         const QByteArray xlsBytes = xlsFile.readAll();
@@ -186,15 +109,15 @@ private slots:
         const QString cutXls = file("cut.xls", xlsBytes.left(1536));
         const QString broken = file("broken.xlsx", bytes);
         // The sheet's XML stops after row 3, in the middle of an element.
-        QVERIFY(replacePart(broken, "xl/worksheets/sheet1.xml",
+        QVERIFY(fixture::replacePart(broken, "xl/worksheets/sheet1.xml",
                             "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                             "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>书籍编号</t></is></c></row>"
                             "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>B001</t></is></c></row>"
                             "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>B0"));
         const QString noSheet = file("nosheet.xlsx", bytes);
-        QVERIFY(replacePart(noSheet, "xl/workbook.xml", "<workbook><sheets/></workbook>"));
+        QVERIFY(fixture::replacePart(noSheet, "xl/workbook.xml", "<workbook><sheets/></workbook>"));
         const QString document = dir.filePath("letter.docx");
-        QVERIFY(replacePart(document, "word/document.xml", "<document/>"));
+        QVERIFY(fixture::replacePart(document, "word/document.xml", "<document/>"));
 
         const struct {
             QString path;
