@@ -212,15 +212,15 @@ private slots:
         QCOMPARE(openWorkbook(x, dir, {{}, {"B1", "红楼梦"}}), "Excel文件【" + dir.filePath("import.xlsx") + "】的第一行没有列名！");
         QVERIFY(!x.isOpen());
 
-        // Opened whole, then found broken after two rows when imported.
+        // Its titles read, then found broken after two rows when imported.
         const QString path = dir.filePath("broken.xlsx");
-        QVERIFY(fixture::writeXlsx(path, {{"书籍编号"}, {"B1"}, {"B2"}, {"B3"}}, true));
-        QCOMPARE(x.open(path), QString());
+        QVERIFY(fixture::writeXlsx(path, {{"书籍编号"}, {"B1"}}, true));
         QVERIFY(fixture::replacePart(path, "xl/worksheets/sheet1.xml",
                                      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
                                      "<row r=\"1\"><c t=\"inlineStr\"><is><t>书籍编号</t></is></c></row>"
                                      "<row r=\"2\"><c t=\"inlineStr\"><is><t>B1</t></is></c></row>"
                                      "<row r=\"3\"><c t=\"inlineStr\"><is><t>B2</t></is></c></row><row r=\"4\"><c t="));
+        QCOMPARE(x.open(path), QString());
         o = x.import(db(), "书籍资料");
         QCOMPARE(o.result, Outcome::Result::Failed);
         QCOMPARE(o.message, "Excel文件【" + path + "】已损坏，不能读取！");

@@ -83,6 +83,10 @@ QVector<ColumnMatch> matchColumns(const QString& table, const QStringList& title
 }
 
 std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringList* titles) const {
+    if (opened_) {
+        *titles = titles_;
+        return std::move(opened_);
+    }
     std::unique_ptr<workbook::Reader> reader = workbook::open(path_, error);
     if (!reader) return nullptr;
     workbook::SheetRow first;
@@ -99,15 +103,18 @@ std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringLis
 }
 
 QString ExcelImport::open(const QString& path) {
+    opened_.reset();
     path_ = path;
     titles_.clear();
     QString error;
     QStringList titles;
-    if (!reopen(&error, &titles)) {
+    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    if (!reader) {
         path_.clear();
         return error;
     }
     titles_ = titles;
+    opened_ = std::move(reader);
     return {};
 }
 
@@ -139,7 +146,7 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
     Outcome o;
     QString error;
     QStringList titles;
-    const std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
     if (!reader) {
         o.result = Outcome::Result::Failed;
         o.message = error;
@@ -161,35 +168,32 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         o.failedRow = row;
         o.failedColumn = column;
         o.message = message;
+        return false;
     };
+    auto refusedByDatabase = [&](int row, const DbError& e) {
+        return fail(row, {}, QStringLiteral("数据导入错误！第%1行不能写入数据库：%2").arg(row).arg(e.message()));
+    };
+    // The sheet is parsed on a worker while the rows before are checked and written.
+    reader = workbook::readAhead(std::move(reader));
     try {
+        importstore::BulkWriting bulk(c);
         importstore::RowWriter writer(c, table, names, key);
-        Transaction tx(c);
-        Reporter report(progress, *reader);
-        workbook::SheetRow r;
         QVariantList values;
-        while (reader->next(r)) {
-            report.row(r.number);
+        // One row: left out, written, or false when it stops the run.
+        auto importRow = [&](const workbook::SheetRow& r) {
             QString number;
             if (!key.isEmpty()) {
                 // Without a number column every row is left out, as a list's total row is.
                 number = keyAt < 0 ? QString() : r.cell(columns[keyAt].sheetColumn).trimmed();
-                if (keyAt < 0 || number == kPageTotal) {
-                    ++o.skipped;
-                    continue;
-                }
-                if (number.isEmpty()) {
-                    fail(r.number, key, QStringLiteral("数据导入错误！第%1行【%2】是空的，编号不能为空！").arg(r.number).arg(key));
-                    break;
-                }
+                if (number.isEmpty() && keyAt >= 0)
+                    return fail(r.number, key, QStringLiteral("数据导入错误！第%1行【%2】是空的，编号不能为空！").arg(r.number).arg(key));
                 try {
-                    if (writer.exists(number)) {
+                    if (keyAt < 0 || number == kPageTotal || writer.exists(number)) {
                         ++o.skipped;
-                        continue;
+                        return true;
                     }
                 } catch (const DbError& e) {
-                    fail(r.number, {}, QStringLiteral("数据导入错误！第%1行不能写入数据库：%2").arg(r.number).arg(e.message()));
-                    break;
+                    return refusedByDatabase(r.number, e);
                 }
             }
             values.clear();
@@ -197,26 +201,29 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
                 const ColumnMatch& m = columns[i];
                 const QString text = i == keyAt ? number : r.cell(m.sheetColumn);
                 const std::optional<QVariant> v = cellValue(m.kind, text);
-                if (!v) {
-                    fail(r.number, m.column, refusalText(r.number, m.column, m.kind, text));
-                    break;
-                }
+                if (!v) return fail(r.number, m.column, refusalText(r.number, m.column, m.kind, text));
                 values.append(*v);
             }
-            if (o.result == Outcome::Result::Failed) break;
             try {
                 writer.insert(values);
             } catch (const DbError& e) {
-                fail(r.number, {}, QStringLiteral("数据导入错误！第%1行不能写入数据库：%2").arg(r.number).arg(e.message()));
-                break;
+                return refusedByDatabase(r.number, e);
             }
             ++o.imported;
+            return true;
+        };
+
+        Transaction tx(c);
+        Reporter report(progress, *reader);
+        workbook::SheetRow r;
+        while (reader->next(r)) {
+            report.row(r.number);
+            if (!importRow(r)) break;
         }
         if (o.result != Outcome::Result::Failed && !reader->error().isEmpty()) {
             // Damaged part-way: what was read of it is not kept either.
             o = Outcome{};
-            o.result = Outcome::Result::Failed;
-            o.message = reader->error();
+            fail(0, {}, reader->error());
             return o;
         }
         report.end();

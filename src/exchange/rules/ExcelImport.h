@@ -74,11 +74,14 @@ public:
     Outcome import(const Connection& c, const QString& table, const Progress& progress = {}) const;
 
 private:
-    // The workbook opened afresh, standing after its title row; null with `error` set.
+    // The workbook standing after its title row: the one open() read the titles from, or the
+    // file opened afresh; null with `error` set.
     std::unique_ptr<workbook::Reader> reopen(QString* error, QStringList* titles) const;
 
     QString path_;
     QStringList titles_;
+    // What open() read, kept for the first preview or import (its shared texts are read).
+    mutable std::unique_ptr<workbook::Reader> opened_;
 };
 
 }  // namespace excelimport

@@ -17,6 +17,21 @@ const schema::Column& checkedColumn(const schema::Table& t, const QString& name)
 
 }  // namespace
 
+BulkWriting::BulkWriting(const Connection& c) : c_(c) {
+    if (!c.dialect().isSqlite()) return;
+    previous_ = c.scalar(QStringLiteral("PRAGMA cache_size"));
+    c.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+}
+
+BulkWriting::~BulkWriting() {
+    if (!previous_.isValid()) return;
+    try {
+        c_.exec(QStringLiteral("PRAGMA cache_size=%1").arg(previous_.toLongLong()));
+    } catch (const DbError&) {
+        // The connection keeps the larger cache; nothing is lost.
+    }
+}
+
 RowWriter::RowWriter(const Connection& c, const QString& table, const QStringList& columns, const QString& keyColumn)
     : c_(c), insert_(c.db()), exists_(c.db()) {
     const schema::Table* t = schema::findTable(table);
