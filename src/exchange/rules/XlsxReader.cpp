@@ -303,28 +303,36 @@ private:
         return QDir::cleanPath(dir + target);
     }
 
-    QHash<QString, Relationship> relationships(const QString& part) const {
-        QHash<QString, Relationship> out;
-        const zip_int64_t index = locate(part);
-        if (index < 0) return out;
+    // Hands each token of a part's XML to `step` (which returns false to stop early). True
+    // when the part is missing, or was read without a fault as far as it was read.
+    template <class Step>
+    bool walkPart(const QString& part, Step step) const {
+        const zip_int64_t index = part.isEmpty() ? -1 : locate(part);
+        if (index < 0) return true;
         PartDevice dev(zip_, index);
         QXmlStreamReader xml(&dev);
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
+        while (!xml.atEnd())
+            if (!step(xml, xml.readNext())) return !dev.failed();
+        return !xml.hasError() && dev.readToEnd();
+    }
+
+    QHash<QString, Relationship> relationships(const QString& part) const {
+        QHash<QString, Relationship> out;
+        walkPart(part, [&](QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+            if (token == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
                 const QXmlStreamAttributes a = xml.attributes();
                 out.insert(a.value(QStringLiteral("Id")).toString(),
                            {a.value(QStringLiteral("Type")).toString(), a.value(QStringLiteral("Target")).toString()});
             }
-        }
+            return true;
+        });
         return out;
     }
 
     // The relationship of the first sheet and the workbook's date system.
     bool readWorkbook(const QString& part, QString* sheetId) {
-        PartDevice dev(zip_, locate(part));
-        QXmlStreamReader xml(&dev);
-        while (!xml.atEnd() && sheetId->isEmpty()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const bool read = walkPart(part, [&](QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+            if (token != QXmlStreamReader::StartElement) return true;
             if (xml.name() == u"workbookPr") {
                 const QStringView v = xml.attributes().value(QStringLiteral("date1904"));
                 from1904_ = v == u"1" || v == u"true";
@@ -333,21 +341,16 @@ private:
                 for (const QXmlStreamAttribute& a : xml.attributes())
                     if (a.name() == u"id" && !a.namespaceUri().isEmpty()) *sheetId = a.value().toString();
             }
-        }
-        return !sheetId->isEmpty() && !dev.failed();
+            return sheetId->isEmpty();
+        });
+        return read && !sheetId->isEmpty();
     }
 
     // Which cell styles show their numbers as dates.
     bool readStyles(const QString& part) {
-        if (part.isEmpty()) return true;
-        const zip_int64_t index = locate(part);
-        if (index < 0) return true;
-        PartDevice dev(zip_, index);
-        QXmlStreamReader xml(&dev);
         QHash<int, bool> custom;
         bool inCellFormats = false;
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml.readNext();
+        return walkPart(part, [&](QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
             if (token == QXmlStreamReader::StartElement) {
                 const QXmlStreamAttributes a = xml.attributes();
                 if (xml.name() == u"numFmt") {
@@ -361,22 +364,17 @@ private:
             } else if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs") {
                 inCellFormats = false;
             }
-        }
-        return !xml.hasError() && dev.readToEnd();
+            return true;
+        });
     }
 
     bool readStrings(const QString& part) {
-        if (part.isEmpty()) return true;
-        const zip_int64_t index = locate(part);
-        if (index < 0) return true;
-        PartDevice dev(zip_, index);
-        QXmlStreamReader xml(&dev);
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        return walkPart(part, [&](QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+            if (token != QXmlStreamReader::StartElement) return true;
             if (xml.name() == u"si") strings_.add(itemText(xml));
             else if (xml.name() == u"sst") strings_.reserve(xml.attributes().value(QStringLiteral("uniqueCount")).toLongLong());
-        }
-        return !xml.hasError() && dev.readToEnd();
+            return true;
+        });
     }
 
     // Reads one <c> into the row; false when the sheet is damaged.
