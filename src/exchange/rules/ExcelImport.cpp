@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "exchange/rules/ImportValues.h"
+#include "exchange/rules/ReadAhead.h"
 #include "exchange/storage/ImportStore.h"
 
 namespace excelimport {
@@ -15,22 +16,32 @@ const QString kPageTotal = QStringLiteral("本页合计");
 // Progress at most every few tens of milliseconds, and always for the last row.
 class Reporter {
 public:
-    Reporter(const Progress& progress, const workbook::Reader& reader) : progress_(progress), reader_(reader) { clock_.start(); }
-    void row(int number) {
+    explicit Reporter(const Progress& progress) : progress_(progress) { clock_.start(); }
+    void row(int number, int lastRow) {
         last_ = number;
+        lastRow_ = lastRow;
         if (!progress_ || clock_.elapsed() < 40) return;
-        progress_(number, reader_.lastRow());
+        progress_(number, lastRow);
         clock_.restart();
     }
     void end() {
-        if (progress_) progress_(last_, std::max(last_, reader_.lastRow()));
+        if (progress_) progress_(last_, std::max(last_, lastRow_));
     }
 
 private:
     const Progress& progress_;
-    const workbook::Reader& reader_;
     QElapsedTimer clock_;
     int last_ = 1;
+    int lastRow_ = 1;
+};
+
+// A row of the sheet with its cells converted for the table's columns (on the worker).
+struct PreparedRow {
+    workbook::SheetRow row;
+    int lastRow = 0;
+    QString number;       // the number cell, trimmed
+    QVariantList values;  // one per matched column
+    int refused = -1;     // the first matched column whose cell does not fit it
 };
 
 Outcome refused(const QString& message) {
@@ -124,11 +135,11 @@ QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)
     QStringList titles;
     const std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
     if (!reader) return error;
-    Reporter report(progress, *reader);
+    Reporter report(progress);
     workbook::SheetRow r;
     const qsizetype width = titles_.size();
     while (reader->next(r)) {
-        report.row(r.number);
+        report.row(r.number, reader->lastRow());
         QStringList cells;
         cells.reserve(width);
         for (qsizetype i = 0; i < width; ++i) cells.append(r.cell(int(i)).trimmed());
@@ -173,54 +184,65 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
     auto refusedByDatabase = [&](int row, const DbError& e) {
         return fail(row, {}, QStringLiteral("数据导入错误！第%1行不能写入数据库：%2").arg(row).arg(e.message()));
     };
-    // The sheet is parsed on a worker while the rows before are checked and written.
-    reader = workbook::readAhead(std::move(reader));
     try {
         importstore::BulkWriting bulk(c);
         importstore::RowWriter writer(c, table, names, key);
-        QVariantList values;
+
+        // The sheet is read and its cells converted on a worker while the rows before are
+        // checked against the table and written.
+        workbook::ReadAhead<PreparedRow> ahead([&](PreparedRow& p) {
+            if (!reader->next(p.row)) return false;
+            p.lastRow = reader->lastRow();
+            p.number = keyAt < 0 ? QString() : p.row.cell(columns[keyAt].sheetColumn).trimmed();
+            p.values.clear();
+            p.refused = -1;
+            for (int i = 0; i < columns.size() && p.refused < 0; ++i) {
+                const std::optional<QVariant> v = cellValue(columns[i].kind, i == keyAt ? p.number : p.row.cell(columns[i].sheetColumn));
+                if (v) p.values.append(*v);
+                else p.refused = i;
+            }
+            return true;
+        });
+
         // One row: left out, written, or false when it stops the run.
-        auto importRow = [&](const workbook::SheetRow& r) {
-            QString number;
+        auto importRow = [&](const PreparedRow& p) {
+            const int row = p.row.number;
             if (!key.isEmpty()) {
                 // Without a number column every row is left out, as a list's total row is.
-                number = keyAt < 0 ? QString() : r.cell(columns[keyAt].sheetColumn).trimmed();
-                if (number.isEmpty() && keyAt >= 0)
-                    return fail(r.number, key, QStringLiteral("数据导入错误！第%1行【%2】是空的，编号不能为空！").arg(r.number).arg(key));
+                if (p.number.isEmpty() && keyAt >= 0)
+                    return fail(row, key, QStringLiteral("数据导入错误！第%1行【%2】是空的，编号不能为空！").arg(row).arg(key));
                 try {
-                    if (keyAt < 0 || number == kPageTotal || writer.exists(number)) {
+                    if (keyAt < 0 || p.number == kPageTotal || writer.exists(p.number)) {
                         ++o.skipped;
                         return true;
                     }
                 } catch (const DbError& e) {
-                    return refusedByDatabase(r.number, e);
+                    return refusedByDatabase(row, e);
                 }
             }
-            values.clear();
-            for (int i = 0; i < columns.size(); ++i) {
-                const ColumnMatch& m = columns[i];
-                const QString text = i == keyAt ? number : r.cell(m.sheetColumn);
-                const std::optional<QVariant> v = cellValue(m.kind, text);
-                if (!v) return fail(r.number, m.column, refusalText(r.number, m.column, m.kind, text));
-                values.append(*v);
+            if (p.refused >= 0) {
+                const ColumnMatch& m = columns[p.refused];
+                return fail(row, m.column, refusalText(row, m.column, m.kind, p.row.cell(m.sheetColumn)));
             }
             try {
-                writer.insert(values);
+                writer.insert(p.values);
             } catch (const DbError& e) {
-                return refusedByDatabase(r.number, e);
+                return refusedByDatabase(row, e);
             }
             ++o.imported;
             return true;
         };
 
         Transaction tx(c);
-        Reporter report(progress, *reader);
-        workbook::SheetRow r;
-        while (reader->next(r)) {
-            report.row(r.number);
-            if (!importRow(r)) break;
+        Reporter report(progress);
+        PreparedRow p;
+        bool read = true;
+        while ((read = ahead.next(p))) {
+            report.row(p.row.number, p.lastRow);
+            if (!importRow(p)) break;
         }
-        if (o.result != Outcome::Result::Failed && !reader->error().isEmpty()) {
+        // The worker is done with the reader once the last row came.
+        if (!read && !reader->error().isEmpty()) {
             // Damaged part-way: what was read of it is not kept either.
             o = Outcome{};
             fail(0, {}, reader->error());

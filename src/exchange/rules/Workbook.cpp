@@ -5,11 +5,6 @@
 #include <QFile>
 #include <QTime>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "exchange/rules/WorkbookFormats.h"
 
@@ -37,91 +32,6 @@ std::unique_ptr<Reader> open(const QString& path, QString* error) {
     *error = notWorkbookText(path);
     return nullptr;
 }
-
-namespace {
-
-class ReadAhead : public Reader {
-public:
-    explicit ReadAhead(std::unique_ptr<Reader> inner) : inner_(std::move(inner)) {
-        worker_ = std::thread([this] { run(); });
-    }
-    ~ReadAhead() override {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        worker_.join();
-    }
-
-    bool next(SheetRow& row) override {
-        while (at_ >= current_.rows.size()) {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !queue_.empty() || finished_; });
-            if (queue_.empty()) return false;
-            current_ = std::move(queue_.front());
-            queue_.pop_front();
-            at_ = 0;
-            lock.unlock();
-            changed_.notify_all();
-        }
-        row = std::move(current_.rows[at_++]);
-        lastRow_ = current_.lastRow;
-        return true;
-    }
-
-    QString error() const override {
-        std::lock_guard lock(mutex_);
-        return error_;
-    }
-    int lastRow() const override { return lastRow_; }
-
-private:
-    struct Batch {
-        std::vector<SheetRow> rows;
-        int lastRow = 0;
-    };
-    static constexpr size_t kBatchRows = 256;
-    static constexpr size_t kBatches = 16;
-
-    void run() {
-        bool more = true;
-        while (more) {
-            Batch b;
-            b.rows.reserve(kBatchRows);
-            SheetRow row;
-            while (b.rows.size() < kBatchRows && (more = inner_->next(row))) b.rows.push_back(std::move(row));
-            b.lastRow = inner_->lastRow();
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return queue_.size() < kBatches || stop_; });
-            if (stop_) return;
-            if (!b.rows.empty()) queue_.push_back(std::move(b));
-            if (!more) {
-                finished_ = true;
-                error_ = inner_->error();
-            }
-            lock.unlock();
-            changed_.notify_all();
-        }
-    }
-
-    std::unique_ptr<Reader> inner_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Batch> queue_;
-    bool finished_ = false;
-    bool stop_ = false;
-    QString error_;
-    std::thread worker_;
-    // The caller's side.
-    Batch current_;
-    size_t at_ = 0;
-    int lastRow_ = 0;
-};
-
-}  // namespace
-
-std::unique_ptr<Reader> readAhead(std::unique_ptr<Reader> reader) { return std::make_unique<ReadAhead>(std::move(reader)); }
 
 QString numberText(double value) {
     if (!std::isfinite(value)) return {};

@@ -37,11 +37,6 @@ public:
 // not a workbook or is damaged.
 std::unique_ptr<Reader> open(const QString& path, QString* error);
 
-// `reader` read ahead on a worker thread, a few thousand rows at most, so that its rows are
-// parsed while the caller works on the ones before. The rows, their order and the end are
-// those of `reader`, which only the worker touches from now on.
-std::unique_ptr<Reader> readAhead(std::unique_ptr<Reader> reader);
-
 // Cell texts shared by both formats.
 // A number as the spreadsheet shows it in the general format: whole numbers without
 // decimals, others with up to 15 significant digits ("12", "25.8", "0.3").
