@@ -175,7 +175,8 @@ private slots:
         QTemporaryDir dir;
         const QStringList titles = {"书籍编号", "书籍价格", "藏书总量", "入库时间"};
         QList<Cells> rows = {{"书籍编号", "书籍价格", "藏书总量", "入库时间"}};
-        for (const char* n : {"B1", "B2", "B3", "B4"}) rows << Cells{n, 10, 1, QDate(2015, 1, 10)};
+        // Enough rows after the failure to fill the queue of rows read ahead.
+        for (int i = 1; i <= 6000; ++i) rows << Cells{QString("B%1").arg(i), 10, 1, QDate(2015, 1, 10)};
         rows[3][titles.indexOf(column)] = bad;
         ExcelImport x;
         QCOMPARE(openWorkbook(x, dir, rows), QString());

@@ -1,8 +1,10 @@
 #pragma once
 // Items made ahead on a worker thread while the caller works on the ones before: the worker
 // calls `produce` until it returns false and keeps at most a few thousand items waiting. The
-// caller takes them in order with next(). Whatever `produce` uses belongs to the worker until
-// next() has returned false (or the queue is destroyed, which stops the worker).
+// caller takes them in order with next(), which hands the item it was given back to the worker
+// to be freed there (memory goes back where it came from, without the two threads contending
+// for the allocator). Whatever `produce` uses belongs to the worker until next() has returned
+// false (or the queue is destroyed, which stops the worker).
 
 #include <condition_variable>
 #include <deque>
