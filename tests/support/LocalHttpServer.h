@@ -41,6 +41,7 @@ public:
         QByteArray body;
         QByteArray contentType = "text/plain; charset=utf-8";
         bool silent = false;  // never answered
+        QByteArray headers;   // further header lines, each ended by CR LF ("Location: ...\r\n")
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -83,7 +84,8 @@ private:
         const Reply reply = handler(r);
         if (reply.silent) return;
         s->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Reply\r\nContent-Type: " + reply.contentType +
-                 "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                 "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n" + reply.headers +
+                 "Connection: close\r\n\r\n" +
                  reply.body);
         s->disconnectFromHost();
     }

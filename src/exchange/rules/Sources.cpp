@@ -2,7 +2,9 @@
 #include "exchange/rules/Covers.h"
 #include "exchange/rules/Fetcher.h"
 #include "exchange/rules/NationalLibrary.h"
+#include "exchange/rules/PageFetch.h"
 #include "exchange/rules/ServiceFetcher.h"
+#include "exchange/rules/Z3950.h"
 #include "shell/App.h"
 #include "shell/Settings.h"
 
@@ -17,8 +19,10 @@ FetchManager builtIns() {
     m.add(Source::NationalLibrary, [] {
         return std::make_unique<NationalLibraryFetcher>(nlc::sharedClient(), app::settings()->Fenleishu);
     });
+    m.add(Source::NationalLibraryWeb, [] { return std::make_unique<THtmlThreade>(); });
     m.add(Source::BookApi, [] { return std::make_unique<BookApiFetcher>(); });
     m.add(Source::CoverSite, [] { return std::make_unique<CoverSiteFetcher>(); });
+    m.add(Source::Z3950, [] { return std::make_unique<TQueryThread>(); });
     return m;
 }
 
