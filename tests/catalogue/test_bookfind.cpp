@@ -8,10 +8,10 @@
 #include <QTreeWidget>
 
 #include "catalogue/CatalogueEntries.h"
-#include "catalogue/bookFindDlg.h"
-#include "shell/GridLayouts.h"
+#include "catalogue/windows/bookFindDlg.h"
+#include "core/GridLayouts.h"
 #include "shell/ListGrid.h"
-#include "shell/DataSet.h"
+#include "core/DataSet.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"

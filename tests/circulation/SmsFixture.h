@@ -16,9 +16,9 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-#include "circulation/SmsAccount.h"
-#include "shell/App.h"
-#include "shell/Session.h"
+#include "circulation/rules/SmsAccount.h"
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 

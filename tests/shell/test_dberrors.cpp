@@ -8,8 +8,8 @@
 #include <QTest>
 #include <memory>
 
-#include "shell/Db.h"
-#include "shell/NameDlg.h"
+#include "core/Db.h"
+#include "shell/windows/NameDlg.h"
 #include "shell/dmdal.h"
 #include "support/FilePermissions.h"
 #include "support/FindChild.h"

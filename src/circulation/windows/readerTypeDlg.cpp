@@ -1,0 +1,106 @@
+#include "circulation/windows/readerTypeDlg.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "circulation/windows/addRdTypeDlg.h"
+#include "core/DataSet.h"
+#include "shell/ListGrid.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
+namespace {
+// The twelve rule columns, each with its grid title "书籍|…" or "期刊|…".
+const char* const kRules[][2] = {
+    {"书籍借出册数", "书籍\n借出册数"}, {"书籍借出天数", "书籍\n借出天数"}, {"书籍续借次数", "书籍\n续借次数"},
+    {"书籍续借天数", "书籍\n续借天数"}, {"书籍每日租金", "书籍\n每日租金"}, {"书籍超期罚款", "书籍\n超期罚款"},
+    {"杂志借出册数", "期刊\n借出册数"}, {"杂志借出天数", "期刊\n借出天数"}, {"期刊续借次数", "期刊\n续借次数"},
+    {"期刊续借天数", "期刊\n续借天数"}, {"期刊每日租金", "期刊\n每日租金"}, {"期刊超期罚款", "期刊\n超期罚款"},
+};
+}  // namespace
+
+Tfrmreadertype::Tfrmreadertype(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmreadertype"));
+    setWindowTitle(QStringLiteral("读者类型设置"));
+    resize(900, 420);
+    ADOQuery1 = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
+    DBGridEh1->setDataSet(ADOQuery1);
+    QStringList columns{QStringLiteral("类型名称")};
+    for (const auto& r : kRules) {
+        columns << QString::fromUtf8(r[0]);
+        DBGridEh1->setTitle(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]));
+    }
+    columns << QStringLiteral("无限制");
+    DBGridEh1->setColumns(columns);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!Button1->isHidden()) Button1Click();
+    });
+
+    Button2 = dlgkit::button("Button2", QStringLiteral("增加读者类型(&A)"), this, &Tfrmreadertype::Button2Click);
+    Button4 = dlgkit::button("Button4", QStringLiteral("修改读者类型(&E)"), this, &Tfrmreadertype::Button4Click);
+    Button5 = dlgkit::button("Button5", QStringLiteral("删除读者类型(&D)"), this, &Tfrmreadertype::Button5Click);
+    Button1 = dlgkit::button("Button1", QStringLiteral("选中读者类型(&S)"), this, &Tfrmreadertype::Button1Click);
+    Button6 = dlgkit::button("Button6", QStringLiteral("退出类型操作(&Q)"), this, &Tfrmreadertype::Button6Click);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(DBGridEh1, 1);
+    main->addLayout(dlgkit::buttonRow({Button2, Button4, Button5, Button1, Button6}));
+}
+
+void Tfrmreadertype::setPicking(bool on) { Button1->setVisible(on); }
+
+QString Tfrmreadertype::chosenName() const {
+    if (!ADOQuery1->isActive() || ADOQuery1->recNo() < 0) return {};
+    return ADOQuery1->text(QStringLiteral("类型名称"));
+}
+
+void Tfrmreadertype::FormShow() {
+    Ok = false;
+    try {
+        ADOQuery1->openTable(QStringLiteral("读者类型"), {}, {}, QStringLiteral("ID"));
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    DBGridEh1->setFocus();
+}
+
+void Tfrmreadertype::Button2Click() {
+    if (!ADOQuery1->isActive()) return;
+    try {
+        ADOQuery1->append();
+        for (const auto& r : kRules) ADOQuery1->setValue(QString::fromUtf8(r[0]), 0);
+        ADOQuery1->setValue(QStringLiteral("无限制"), QStringLiteral("否"));
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
+    windows::open<TfrmAddRdType>({}, [](TfrmAddRdType* w) { w->setWindowTitle(QStringLiteral("添加读者类型")); });
+}
+
+void Tfrmreadertype::Button4Click() {
+    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    ADOQuery1->edit();
+    windows::open<TfrmAddRdType>({}, [](TfrmAddRdType* w) { w->setWindowTitle(QStringLiteral("修改读者类型")); });
+}
+
+void Tfrmreadertype::Button5Click() {
+    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!msg::askNo(QStringLiteral("是否确定删除当前读者类型？"), this)) return;
+    try {
+        ADOQuery1->remove();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
+void Tfrmreadertype::Button1Click() {
+    Ok = true;
+    accept();
+}
+
+void Tfrmreadertype::Button6Click() {
+    Ok = false;
+    reject();
+}
