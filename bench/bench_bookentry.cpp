@@ -20,10 +20,10 @@
 #include "catalogue/windows/addbookDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
-#include "shell/Messages.h"
 #include "core/Settings.h"
-#include "shell/dmdal.h"
 #include "core/storage/MainListStore.h"
+#include "shell/Messages.h"
+#include "shell/dmdal.h"
 
 namespace {
 

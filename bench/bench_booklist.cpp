@@ -13,8 +13,8 @@
 #include <QTreeWidget>
 
 #include "BigLibrary.h"
-#include "catalogue/windows/bookDlg.h"
 #include "catalogue/storage/BookListStore.h"
+#include "catalogue/windows/bookDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/ListQuery.h"

@@ -12,9 +12,9 @@
 
 #include "BigLibrary.h"
 #include "core/DataSet.h"
+#include "core/ListQuery.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
-#include "core/ListQuery.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
 #include "shell/dmdal.h"

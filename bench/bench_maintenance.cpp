@@ -13,9 +13,9 @@
 
 #include "core/DataSet.h"
 #include "core/rules/FreeBarcodes.h"
-#include "shell/dmdal.h"
 #include "core/storage/BarcodeStore.h"
 #include "core/storage/TodayStore.h"
+#include "shell/dmdal.h"
 
 namespace {
 

@@ -55,9 +55,18 @@ long_files=$(find src tests bench \( -name '*.h' -o -name '*.cpp' \) -print0 | x
   awk '$2 != "total" && $1 > 1000 { print $2 ": " $1 " lines (at most 1,000)" }')
 [[ -n $long_files ]] && fail "$long_files"
 
-# 3. SQL in windows: string literals with SQL keywords or condition fragments.
-sql_pattern='"[^"]*(\b([Ss][Ee][Ll][Ee][Cc][Tt]|[Ii][Nn][Ss][Ee][Rr][Tt] [Ii][Nn][Tt][Oo]|[Dd][Ee][Ll][Ee][Tt][Ee] [Ff][Rr][Oo][Mm]|[Uu][Pp][Dd][Aa][Tt][Ee] \[|[Ww][Hh][Ee][Rr][Ee]|[Oo][Rr][Dd][Ee][Rr] [Bb][Yy]|[Gg][Rr][Oo][Uu][Pp] [Bb][Yy]|[Ll][Ii][Kk][Ee])\b|\]\s*(=|<|>|<>|>=|<=)\s*[?'\''(])'
-sql_hits=$(grep -nE "$sql_pattern" $(find src -path '*/windows/*' \( -name '*.cpp' -o -name '*.h' \)) 2>/dev/null | grep -vE '^\S+:[0-9]+:\s*//' || true)
+# 3. SQL in windows: string literals that hold SQL keywords or condition fragments.
+sql_hits=$(find src -path '*/windows/*' \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 python3 -c '
+import re, sys
+literal = re.compile(r"\"(?:[^\"\\]|\\.)*\"")
+sql = re.compile(r"\b(select|insert\s+into|delete\s+from|update\s+\[|where|order\s+by|group\s+by|like|and|or|is\s+null)\b"
+                 r"|\]\s*(=|<>|<=|>=|<|>)|(=|<>|<=|>=|<|>)\s*\?", re.I)
+for path in sys.argv[1:]:
+    for n, line in enumerate(open(path, encoding="utf-8"), 1):
+        if line.lstrip().startswith("//"): continue
+        if any(sql.search(m.group(0)[1:-1]) for m in literal.finditer(line)):
+            print(f"{path}:{n}: {line.strip()}")
+')
 sql_count=$(printf '%s' "$sql_hits" | grep -c . || true)
 if [[ $WINDOW_SQL == enforce ]]; then
   (( sql_count > 0 )) && { printf '%s\n' "$sql_hits" >&2; fail "$sql_count window lines hold SQL text or condition fragments"; }

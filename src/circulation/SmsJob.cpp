@@ -8,8 +8,8 @@
 
 #include "circulation/rules/SmsAccount.h"
 #include "core/App.h"
-#include "shell/Messages.h"
 #include "core/Session.h"
+#include "shell/Messages.h"
 
 namespace sms {
 

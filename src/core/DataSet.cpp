@@ -137,6 +137,14 @@ void DataSet::openTable(const QString& table, const QString& where, const Params
     open();
 }
 
+void DataSet::openRecord(const QString& table, const QVariant& key) {
+    const schema::Table* t = schema::findTable(table);
+    if (!t || t->keyColumn().isEmpty()) throw DbError(QStringLiteral("不是有关键字段的表：") + table);
+    openTable(table, Dialect::ident(t->keyColumn()) + QStringLiteral("=?"), {key});
+}
+
+void DataSet::openEmpty(const QString& table) { openTable(table, QStringLiteral("1=0")); }
+
 void DataSet::setTable(const QString& table) {
     const schema::Table* t = schema::findTable(table);
     table_ = t ? t->name : QString();

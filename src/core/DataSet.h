@@ -10,8 +10,8 @@
 #include <QVariant>
 #include <QVector>
 
-#include "core/Db.h"
 #include "core/Changes.h"
+#include "core/Db.h"
 #include "core/RowStore.h"
 
 class DataSet : public QObject {
@@ -42,6 +42,10 @@ public:
     // dataset then posts to that table. Throws DbError for a name not in the schema.
     void openTable(const QString& table, const QString& where = {}, const Params& params = {},
                    const QString& orderBy = {});
+    // An entry window's own record: the row of `table` whose key is `key` (none when it is
+    // gone), or no row at all, ready for append(). Throws DbError.
+    void openRecord(const QString& table, const QVariant& key);
+    void openEmpty(const QString& table);
 
     void open();
     void open(const QString& sql, const Params& params = {}) {

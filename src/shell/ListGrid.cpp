@@ -11,8 +11,8 @@
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
 #include "core/ListQuery.h"
-#include "shell/Messages.h"
 #include "core/Money.h"
+#include "shell/Messages.h"
 
 // The footer row under the cells, its cells aligned with the columns above.
 class ListGridFooter : public QWidget {

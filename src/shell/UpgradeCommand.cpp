@@ -5,9 +5,9 @@
 #include <QDir>
 
 #include "core/AppPaths.h"
+#include "core/storage/UpgradeStore.h"
 #include "shell/Messages.h"
 #include "shell/dmdal.h"
-#include "core/storage/UpgradeStore.h"
 
 void N177Click(QWidget* parent) {
     const schemastore::SeedOptions seeds = Tdm::seedOptions();

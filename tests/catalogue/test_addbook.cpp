@@ -13,18 +13,19 @@
 #include <QToolButton>
 
 #include "catalogue/BookLookups.h"
-#include "catalogue/rules/BookSave.h"
 #include "catalogue/PictureCamera.h"
+#include "catalogue/rules/BookSave.h"
 #include "catalogue/windows/SelBookDlg.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "catalogue/windows/chubansheDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/Registry.h"
 #include "core/Settings.h"
+#include "core/storage/MainListStore.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "core/storage/MainListStore.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -101,7 +102,7 @@ private slots:
     void cleanup() {
         windows::setModalRunner({});
         windows::destroyAll();
-        booklookup::setHandlers(nullptr);
+        registry::set<booklookup::Handlers>(nullptr);
         camera::setCamera({}, {});
     }
 
@@ -560,7 +561,7 @@ private slots:
         e.enter("Edit2");
         QCOMPARE(home.messages.texts(), QStringList{"该功能尚未提供！"});
         auto fake = std::make_shared<Fake>();
-        booklookup::setHandlers(fake);
+        registry::set<booklookup::Handlers>(fake);
         e.w.hide();
         e.w.show();
         QCOMPARE(fake->shownCount, 1);

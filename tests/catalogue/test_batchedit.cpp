@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "catalogue/windows/editPiliangDlg.h"
 #include "catalogue/storage/BatchEditStore.h"
+#include "catalogue/windows/editPiliangDlg.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "shell/Windows.h"

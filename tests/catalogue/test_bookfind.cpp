@@ -9,10 +9,10 @@
 
 #include "catalogue/CatalogueEntries.h"
 #include "catalogue/windows/bookFindDlg.h"
-#include "core/GridLayouts.h"
-#include "shell/ListGrid.h"
 #include "core/DataSet.h"
+#include "core/GridLayouts.h"
 #include "shell/Entries.h"
+#include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"

@@ -9,9 +9,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "catalogue/rules/CategoryTree.h"
 #include "catalogue/windows/AllBookDlg.h"
 #include "catalogue/windows/BookLabels.h"
-#include "catalogue/rules/CategoryTree.h"
 #include "catalogue/windows/SelShubiaoDlg.h"
 #include "catalogue/windows/bookDlg.h"
 #include "core/DataSet.h"

@@ -10,19 +10,19 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "catalogue/rules/BookList.h"
 #include "catalogue/CatalogueEntries.h"
+#include "catalogue/rules/BookList.h"
 #include "catalogue/rules/CategoryTree.h"
+#include "catalogue/storage/BookListStore.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "catalogue/windows/bookDlg.h"
-#include "catalogue/storage/BookListStore.h"
 #include "core/App.h"
 #include "core/DataSet.h"
-#include "shell/Entries.h"
-#include "shell/ListGrid.h"
 #include "core/ListQuery.h"
 #include "core/Money.h"
 #include "core/Settings.h"
+#include "shell/Entries.h"
+#include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"

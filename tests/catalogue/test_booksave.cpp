@@ -7,8 +7,8 @@
 #include "core/DataSet.h"
 #include "core/Db.h"
 #include "core/Settings.h"
-#include "shell/dmdal.h"
 #include "core/storage/MainListStore.h"
+#include "shell/dmdal.h"
 #include "support/TestHome.h"
 
 using namespace booksave;

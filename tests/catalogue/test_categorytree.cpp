@@ -4,8 +4,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "catalogue/windows/AddBookTypeDlg.h"
 #include "catalogue/rules/CategoryTree.h"
+#include "catalogue/windows/AddBookTypeDlg.h"
 #include "catalogue/windows/bookTypeDlg.h"
 #include "catalogue/windows/booktypeslDlg.h"
 #include "core/AppPaths.h"

@@ -2,10 +2,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "catalogue/windows/AddCbsDlg.h"
 #include "catalogue/CatalogueEntries.h"
-#include "catalogue/windows/chubansheDlg.h"
+#include "catalogue/windows/AddCbsDlg.h"
 #include "catalogue/windows/bookTypeDlg.h"
+#include "catalogue/windows/chubansheDlg.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
 #include "shell/Entries.h"

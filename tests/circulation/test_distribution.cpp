@@ -7,12 +7,12 @@
 
 #include "ReaderFixture.h"
 #include "circulation/CirculationEntries.h"
+#include "circulation/storage/DistributionStore.h"
 #include "circulation/windows/bookFFDlg.h"
 #include "circulation/windows/bookFFmanDlg.h"
-#include "circulation/storage/DistributionStore.h"
 #include "core/DataSet.h"
-#include "shell/Entries.h"
 #include "core/Money.h"
+#include "shell/Entries.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 

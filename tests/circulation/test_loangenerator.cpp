@@ -8,8 +8,8 @@
 
 #include "ReaderFixture.h"
 #include "catalogue/storage/BookStore.h"
-#include "circulation/windows/createJhDlg.h"
 #include "circulation/storage/LoanRecordStore.h"
+#include "circulation/windows/createJhDlg.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 

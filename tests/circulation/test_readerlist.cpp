@@ -20,11 +20,11 @@
 #include "circulation/windows/selreaderDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/ListQuery.h"
+#include "core/Settings.h"
 #include "shell/Entries.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
-#include "core/ListQuery.h"
-#include "core/Settings.h"
 #include "support/FakeDevices.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
@@ -313,7 +313,8 @@ private slots:
         QCOMPARE(box.text(), found.last());
     }
 
-    // 读者类型设置: a new type with its presets, the name required and unique; the picker's Ok.
+    // 读者类型设置: a new type with its presets, the name required and unique, the list following
+    // each save; the picker's Ok.
     void readerTypes() {
         Run run;
         Tfrmreadertype* w = nullptr;
@@ -338,6 +339,9 @@ private slots:
                 QVERIFY(!add->isVisible());
             };
             w->Button2->click();
+            // The list took the new type from the change its save announced.
+            QCOMPARE(w->dataSet()->recordCount(), 2);
+            QCOMPARE(w->dataSet()->text("类型名称"), QString("教师"));
             run.script.steps << [&](QDialog* e) {  // a change to its own name is no clash
                 auto* add = static_cast<TfrmAddRdType*>(e);
                 QCOMPARE(e->windowTitle(), QString("修改读者类型"));
@@ -347,6 +351,7 @@ private slots:
                 QVERIFY2(!add->isVisible(), qPrintable(run.home.messages.last()));
             };
             w->Button4->click();
+            QCOMPARE(w->dataSet()->integer("书籍借出册数"), 5);
             w->Button6->click();
         };
         entries::open("actReaderType");

@@ -2,8 +2,8 @@
 
 #include "ReaderFixture.h"
 #include "circulation/rules/ReaderRecord.h"
-#include "circulation/storage/ReaderTypeStore.h"
 #include "circulation/storage/ReaderStore.h"
+#include "circulation/storage/ReaderTypeStore.h"
 #include "core/DataSet.h"
 #include "support/TestHome.h"
 

@@ -12,9 +12,9 @@
 #include <QXmlStreamReader>
 
 #include "SmsFixture.h"
-#include "circulation/rules/SmsAccount.h"
 #include "circulation/SmsGateway.h"
 #include "circulation/SmsJob.h"
+#include "circulation/rules/SmsAccount.h"
 #include "core/App.h"
 #include "core/Session.h"
 #include "core/Settings.h"

@@ -20,12 +20,12 @@
 #include "circulation/windows/duanxinManinDlg.h"
 #include "circulation/windows/duanxinServer.h"
 #include "circulation/windows/selreaderDlg.h"
-#include "core/DataSet.h"
 #include "core/App.h"
-#include "shell/Entries.h"
+#include "core/DataSet.h"
 #include "core/Settings.h"
-#include "shell/Windows.h"
 #include "core/storage/SystemTableStore.h"
+#include "shell/Entries.h"
+#include "shell/Windows.h"
 #include "support/FindChild.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "core/App.h"
 #include "core/Session.h"
+#include "core/storage/CleanUpStore.h"
 #include "shell/Windows.h"
+#include "shell/dmdal.h"
 #include "shell/windows/clearAllDlg.h"
 #include "shell/windows/clearDlg.h"
-#include "shell/dmdal.h"
-#include "core/storage/CleanUpStore.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 #include "support/WhileOpen.h"

@@ -9,11 +9,11 @@
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
 #include "core/Dialect.h"
-#include "shell/FieldBinder.h"
-#include "shell/ListGrid.h"
 #include "core/Money.h"
 #include "core/RowStore.h"
 #include "core/storage/SchemaStore.h"
+#include "shell/FieldBinder.h"
+#include "shell/ListGrid.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "core/Db.h"
-#include "shell/windows/NameDlg.h"
 #include "shell/dmdal.h"
+#include "shell/windows/NameDlg.h"
 #include "support/FilePermissions.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"

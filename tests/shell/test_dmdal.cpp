@@ -6,15 +6,15 @@
 #include <future>
 #include <thread>
 
-#include "core/AppPaths.h"
-#include "core/storage/BackupStore.h"
-#include "core/rules/PasswordHash.h"
-#include "core/Schema.h"
-#include "core/storage/SchemaStore.h"
-#include "shell/dmdal.h"
 #include "core/App.h"
+#include "core/AppPaths.h"
+#include "core/Schema.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "core/rules/PasswordHash.h"
+#include "core/storage/BackupStore.h"
+#include "core/storage/SchemaStore.h"
+#include "shell/dmdal.h"
 #include "support/FilePermissions.h"
 #include "support/OldFiles.h"
 #include "support/TestHome.h"

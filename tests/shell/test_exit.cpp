@@ -10,17 +10,17 @@
 #include <QTest>
 #include <openssl/evp.h>
 
-#include "shell/AutoUpgrade.h"
+#include "core/App.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 #include "core/storage/BackupStore.h"
+#include "shell/AutoUpgrade.h"
+#include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/exitDlg.h"
 #include "shell/windows/loginDlg.h"
 #include "shell/windows/mainDlg.h"
 #include "support/ShellWindows.h"
-#include "core/App.h"
-#include "core/Session.h"
-#include "core/Settings.h"
-#include "shell/Windows.h"
 #include "support/TestHome.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "shell/ProgramMain.h"
 #include "core/App.h"
+#include "core/storage/SavedConditionStore.h"
+#include "shell/ProgramMain.h"
 #include "shell/SkinEngine.h"
 #include "shell/Windows.h"
-#include "core/storage/SavedConditionStore.h"
 #include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"
 #include "shell/windows/findtySelDlg.h"

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "core/DataSet.h"
-#include "shell/ListGrid.h"
 #include "core/Money.h"
+#include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
@@ -16,8 +16,8 @@
 #include "shell/windows/yulandlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
-#include "support/WhileOpen.h"
 #include "support/ToolRun.h"
+#include "support/WhileOpen.h"
 
 namespace {
 

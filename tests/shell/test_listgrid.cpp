@@ -8,8 +8,8 @@
 
 #include "core/DataSet.h"
 #include "core/GridLayouts.h"
-#include "shell/ListGrid.h"
 #include "core/ListQuery.h"
+#include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/frmselectitem.h"

@@ -10,17 +10,17 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "core/rules/PasswordHash.h"
+#include "core/App.h"
 #include "core/Schema.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/rules/PasswordHash.h"
 #include "shell/SkinEngine.h"
 #include "shell/dmdal.h"
 #include "shell/windows/loginDlg.h"
 #include "shell/windows/mainDlg.h"
 #include "support/FakeDevices.h"
 #include "support/ShellWindows.h"
-#include "core/App.h"
-#include "core/Session.h"
-#include "core/Settings.h"
 #include "support/TestHome.h"
 
 namespace {

@@ -16,10 +16,10 @@
 
 #include "core/App.h"
 #include "core/DataSet.h"
-#include "shell/Entries.h"
 #include "core/storage/MainListStore.h"
-#include "shell/Windows.h"
+#include "shell/Entries.h"
 #include "shell/SkinEngine.h"
+#include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/loginDlg.h"
 #include "shell/windows/mainDlg.h"

@@ -5,18 +5,18 @@
 #include <QTableView>
 #include <QTest>
 
+#include "core/App.h"
 #include "core/DataSet.h"
-#include "shell/windows/ModiPassDlg.h"
-#include "core/storage/LoginStore.h"
-#include "shell/windows/NameDlg.h"
-#include "core/storage/OperatorStore.h"
+#include "core/Session.h"
 #include "core/rules/PasswordHash.h"
+#include "core/storage/LoginStore.h"
+#include "core/storage/OperatorStore.h"
 #include "shell/dmdal.h"
+#include "shell/windows/ModiPassDlg.h"
+#include "shell/windows/NameDlg.h"
 #include "shell/windows/setmanDlg.h"
 #include "shell/windows/yyDayDlg.h"
 #include "support/FindChild.h"
-#include "core/App.h"
-#include "core/Session.h"
 #include "support/TestHome.h"
 
 class TestOperators : public QObject {

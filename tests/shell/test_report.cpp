@@ -16,10 +16,10 @@
 #include <QToolButton>
 
 #include "core/DataSet.h"
-#include "shell/windows/ReportDesigner.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulan2Dlg.h"
 #include "shell/windows/yulandlg.h"
 #include "support/TestHome.h"

@@ -7,14 +7,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "core/DataSet.h"
-#include "shell/windows/SetGongGaoDlg.h"
-#include "shell/dmdal.h"
-#include "shell/windows/setzdDlg.h"
-#include "support/FindChild.h"
 #include "core/App.h"
+#include "core/DataSet.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "shell/dmdal.h"
+#include "shell/windows/SetGongGaoDlg.h"
+#include "shell/windows/setzdDlg.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 
 class TestSetZd : public QObject {

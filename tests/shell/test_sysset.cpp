@@ -10,15 +10,15 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "core/rules/TitleColumns.h"
-#include "shell/windows/loginDlg.h"
-#include "shell/dmdal.h"
-#include "shell/windows/sysSetDlg.h"
-#include "support/FindChild.h"
-#include "support/ShellWindows.h"
 #include "core/App.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "core/rules/TitleColumns.h"
+#include "shell/dmdal.h"
+#include "shell/windows/loginDlg.h"
+#include "shell/windows/sysSetDlg.h"
+#include "support/FindChild.h"
+#include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
 class TestSysSet : public QObject {

@@ -1,8 +1,8 @@
 #include <QTest>
 
 #include "core/Db.h"
-#include "shell/dmdal.h"
 #include "core/storage/SystemTableStore.h"
+#include "shell/dmdal.h"
 #include "support/TestHome.h"
 
 // The single-row tables through their storage unit: what is written is read back, and the

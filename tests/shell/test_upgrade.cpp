@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "core/Db.h"
-#include "shell/windows/mainDlg.h"
 #include "core/storage/UpgradeStore.h"
+#include "shell/windows/mainDlg.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 

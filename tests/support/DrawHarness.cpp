@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "core/Db.h"
-#include "core/storage/BackupStore.h"
 #include "core/rules/Numbering.h"
+#include "core/storage/BackupStore.h"
 #include "core/storage/SchemaStore.h"
 
 namespace drawharness {

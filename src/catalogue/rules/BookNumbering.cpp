@@ -2,8 +2,8 @@
 
 #include "catalogue/storage/BookStore.h"
 #include "core/App.h"
-#include "core/rules/Numbering.h"
 #include "core/Settings.h"
+#include "core/rules/Numbering.h"
 
 namespace booknumbering {
 

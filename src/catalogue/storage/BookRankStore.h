@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "core/rules/DateRange.h"
 #include "core/Db.h"
+#include "core/rules/DateRange.h"
 #include "core/rules/QueryCondition.h"
 
 class DataSet;

@@ -12,16 +12,16 @@
 #include <optional>
 #include <tuple>
 
+#include "catalogue/storage/BookListStore.h"
 #include "catalogue/windows/BookLabels.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
 #include "catalogue/windows/SelBookDlg.h"
-#include "catalogue/storage/BookListStore.h"
 #include "core/DataSet.h"
 #include "shell/Messages.h"
-#include "shell/windows/PrintPreview.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/windows/PrintPreview.h"
 #include "shell/windows/findtyDlg.h"
 
 namespace {

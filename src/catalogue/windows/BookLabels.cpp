@@ -5,11 +5,11 @@
 #include <initializer_list>
 #include <utility>
 
-#include "catalogue/windows/SelShubiaoDlg.h"
 #include "catalogue/storage/BookStore.h"
-#include "shell/windows/ReportDesigner.h"
+#include "catalogue/windows/SelShubiaoDlg.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
+#include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulandlg.h"
 
 namespace booklabels {

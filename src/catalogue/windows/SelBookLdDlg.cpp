@@ -8,13 +8,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "catalogue/windows/SelBookDlg.h"
 #include "catalogue/storage/BookStore.h"
+#include "catalogue/windows/SelBookDlg.h"
 #include "core/DataSet.h"
+#include "core/rules/QueryCondition.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/rules/QueryCondition.h"
 #include "shell/dmdal.h"
 
 namespace {

@@ -23,8 +23,8 @@
 #include <QString>
 #include <functional>
 
-#include "catalogue/rules/BookSave.h"
 #include "catalogue/PictureCamera.h"
+#include "catalogue/rules/BookSave.h"
 #include "shell/DlgKit.h"
 
 class DataSet;

@@ -20,25 +20,25 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "catalogue/rules/CategoryTree.h"
+#include "catalogue/storage/BookStore.h"
 #include "catalogue/windows/BookLabels.h"
 #include "catalogue/windows/BookListView.h"
-#include "catalogue/rules/CategoryTree.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
 #include "catalogue/windows/ShowPicDlg.h"
 #include "catalogue/windows/addbookDlg.h"
-#include "catalogue/storage/BookStore.h"
 #include "core/App.h"
 #include "core/DataSet.h"
-#include "shell/ListGrid.h"
 #include "core/ListQuery.h"
+#include "core/Settings.h"
+#include "core/storage/MainListStore.h"
+#include "core/storage/SystemTableStore.h"
+#include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Settings.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"
-#include "core/storage/MainListStore.h"
-#include "core/storage/SystemTableStore.h"
 
 using booklistview::colourFixedCells;
 using booklistview::toolButton;

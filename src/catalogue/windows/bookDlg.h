@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "catalogue/rules/BookList.h"
-#include "shell/DlgKit.h"
 #include "core/rules/QueryCondition.h"
+#include "shell/DlgKit.h"
 
 class DataSet;
 class ListGrid;

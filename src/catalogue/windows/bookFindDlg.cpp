@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "catalogue/rules/BookList.h"
-#include "catalogue/windows/BookListView.h"
 #include "catalogue/rules/CategoryTree.h"
-#include "catalogue/windows/CategoryTreeWidget.h"
 #include "catalogue/storage/BookCommandStore.h"
+#include "catalogue/windows/BookListView.h"
+#include "catalogue/windows/CategoryTreeWidget.h"
 #include "core/DataSet.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"

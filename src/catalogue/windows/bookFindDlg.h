@@ -6,8 +6,8 @@
 
 #include <QDate>
 
-#include "shell/DlgKit.h"
 #include "core/rules/QueryCondition.h"
+#include "shell/DlgKit.h"
 
 class DataSet;
 class ListGrid;

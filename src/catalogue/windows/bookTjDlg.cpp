@@ -7,9 +7,9 @@
 #include "catalogue/rules/BookStatistics.h"
 #include "catalogue/storage/BookStatisticsStore.h"
 #include "core/App.h"
+#include "core/Settings.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Settings.h"
 #include "shell/dmdal.h"
 
 TfrmbookTj::TfrmbookTj(QWidget* parent) : FormDialog(parent) {

@@ -9,8 +9,8 @@
 //
 // The figures are read only on "开始统计"; each showing starts at "0".
 
-#include "shell/DlgKit.h"
 #include "core/rules/QueryCondition.h"
+#include "shell/DlgKit.h"
 
 class QLabel;
 

@@ -7,9 +7,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "catalogue/storage/BookTypeStore.h"
 #include "catalogue/windows/AddBookTypeDlg.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
-#include "catalogue/storage/BookTypeStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"

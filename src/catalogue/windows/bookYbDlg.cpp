@@ -13,16 +13,16 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "catalogue/windows/CategoryTreeWidget.h"
-#include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/storage/BookStore.h"
 #include "catalogue/storage/PreCatalogueStore.h"
+#include "catalogue/windows/CategoryTreeWidget.h"
+#include "catalogue/windows/DaoChuDlg.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
+#include "core/rules/TextRoutines.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
-#include "core/rules/TextRoutines.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"

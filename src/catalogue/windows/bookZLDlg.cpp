@@ -8,15 +8,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "catalogue/windows/GridFormats.h"
 #include "catalogue/storage/BookStatisticsStore.h"
+#include "catalogue/windows/GridFormats.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Settings.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Settings.h"
 #include "shell/dmdal.h"
 #include "shell/windows/yulan2Dlg.h"
 

@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 
 #include "catalogue/rules/BookState.h"
-#include "catalogue/windows/SelBookLdDlg.h"
 #include "catalogue/storage/WithdrawalStore.h"
+#include "catalogue/windows/SelBookLdDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
-#include "shell/Messages.h"
-#include "shell/NamedWidgets.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 

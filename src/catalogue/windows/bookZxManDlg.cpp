@@ -10,19 +10,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/storage/WithdrawalStore.h"
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/GridFormats.h"
 #include "catalogue/windows/SelBookDlg.h"
 #include "catalogue/windows/bookZxDlg.h"
-#include "catalogue/storage/WithdrawalStore.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Session.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/findDlg.h"

@@ -2,8 +2,8 @@
 
 #include "catalogue/storage/BookRankStore.h"
 #include "core/App.h"
-#include "shell/ListGrid.h"
 #include "core/Settings.h"
+#include "shell/ListGrid.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "catalogue/storage/BatchEditStore.h"
 #include "catalogue/storage/BookCommandStore.h"
+#include "core/storage/DictionaryStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
-#include "core/storage/DictionaryStore.h"
 
 using ui::named;
 

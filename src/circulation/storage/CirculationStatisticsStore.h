@@ -10,8 +10,8 @@
 #include <QVector>
 #include <optional>
 
-#include "core/rules/DateRange.h"
 #include "core/Db.h"
+#include "core/rules/DateRange.h"
 
 class DataSet;
 

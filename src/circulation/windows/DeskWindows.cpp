@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 
+#include "circulation/storage/ReaderStore.h"
 #include "circulation/windows/CounterPanel.h"
 #include "circulation/windows/CounterPickers.h"
-#include "circulation/storage/ReaderStore.h"
 #include "shell/Devices.h"
 #include "shell/Messages.h"
 #include "shell/dmdal.h"

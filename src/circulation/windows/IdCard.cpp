@@ -9,10 +9,10 @@
 #include "circulation/storage/ReaderStore.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
-#include "shell/Devices.h"
-#include "shell/Messages.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
+#include "shell/Devices.h"
+#include "shell/Messages.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "circulation/windows/ReaderGrids.h"
 
 #include "core/App.h"
-#include "shell/ListGrid.h"
 #include "core/Settings.h"
+#include "shell/ListGrid.h"
 
 namespace readergrids {
 

@@ -13,22 +13,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "circulation/windows/ReaderGrids.h"
 #include "circulation/storage/ReaderTypeStore.h"
+#include "circulation/windows/ReaderGrids.h"
 #include "core/App.h"
 #include "core/DataSet.h"
-#include "shell/Devices.h"
-#include "shell/ListGrid.h"
 #include "core/ListQuery.h"
-#include "shell/Messages.h"
-#include "shell/NamedWidgets.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
+#include "core/storage/SystemTableStore.h"
+#include "shell/Devices.h"
+#include "shell/ListGrid.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"
 #include "shell/windows/frmselectitem.h"
-#include "core/storage/SystemTableStore.h"
 #include "shell/windows/yulan2Dlg.h"
 
 namespace {

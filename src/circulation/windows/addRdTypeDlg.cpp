@@ -8,14 +8,13 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "circulation/windows/readerTypeDlg.h"
 #include "circulation/storage/ReaderTypeStore.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 namespace {
 struct Rule {
@@ -38,8 +37,8 @@ const Rule kRules[] = {
 TfrmAddRdType::TfrmAddRdType(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmAddRdType"));
     setWindowTitle(QStringLiteral("添加修改读者类型"));
-    DataSet* ds = windows::instance<Tfrmreadertype>()->dataSet();
-    binder_ = new FieldBinder(ds, this);
+    type_ = new DataSet(this);
+    binder_ = new FieldBinder(type_, this);
 
     auto* grid = new QGridLayout;
     DBEdit1 = ui::named<QLineEdit>(this, "DBEdit1");
@@ -77,13 +76,30 @@ TfrmAddRdType::TfrmAddRdType(QWidget* parent) : FormDialog(parent) {
     main->addLayout(dlgkit::buttonRow({BitBtn1, BitBtn2}));
 }
 
+void TfrmAddRdType::startNew() {
+    if (type_->isEditing()) type_->cancel();
+    type_->setConnection(&app::session().connection());
+    type_->openEmpty(QStringLiteral("读者类型"));
+    type_->append();
+    for (const Rule& r : kRules) type_->setValue(QString::fromUtf8(r.column), 0);
+    type_->setValue(QStringLiteral("无限制"), QStringLiteral("否"));
+}
+
+void TfrmAddRdType::startEdit(const QVariant& id) {
+    if (type_->isEditing()) type_->cancel();
+    type_->setConnection(&app::session().connection());
+    type_->openRecord(QStringLiteral("读者类型"), id);
+    if (type_->isEmpty()) throw DbError(QStringLiteral("这个读者类型已经被删除了！"));
+    type_->edit();
+}
+
 void TfrmAddRdType::FormShow() {
     binder_->load();
     DBEdit1->setFocus();
 }
 
 void TfrmAddRdType::BitBtn1Click() {
-    DataSet* ds = windows::instance<Tfrmreadertype>()->dataSet();
+    DataSet* ds = type_;
     if (!ds->isEditing()) {
         accept();
         return;
@@ -97,7 +113,7 @@ void TfrmAddRdType::BitBtn1Click() {
         }
         // The counters find a type by its name: two types of one name would be one.
         const QVariant id = ds->state() == DataSet::State::Edit ? ds->value(QStringLiteral("ID")) : QVariant();
-        if (readertypestore::nameTaken(dm->ADOConnection1, DBEdit1->text(), id)) {
+        if (readertypestore::nameTaken(*ds->connection(), DBEdit1->text(), id)) {
             msg::warn(QStringLiteral("读者类型名称已经存在！请重新输入！"), this);
             DBEdit1->setFocus();
             return;
@@ -115,7 +131,6 @@ void TfrmAddRdType::BitBtn1Click() {
 void TfrmAddRdType::BitBtn2Click() { reject(); }
 
 void TfrmAddRdType::reject() {
-    DataSet* ds = windows::instance<Tfrmreadertype>()->dataSet();
-    if (ds->isEditing()) ds->cancel();
+    if (type_->isEditing()) type_->cancel();
     FormDialog::reject();
 }

@@ -1,11 +1,13 @@
 #pragma once
-// "添加修改读者类型": edits the current row of the reader-type list (a new row or one being
-// changed): the name, the twelve lending rules and 无限制.
+// "添加修改读者类型": edits one reader type of its own (a new one or one of the table): the name,
+// the twelve lending rules and 无限制. The list that opens it refreshes itself from the change
+// the save announces.
 
 #include <QList>
 
 #include "shell/DlgKit.h"
 
+class DataSet;
 class FieldBinder;
 class QComboBox;
 class QLineEdit;
@@ -14,6 +16,12 @@ class TfrmAddRdType : public dlgkit::FormDialog {
     Q_OBJECT
 public:
     explicit TfrmAddRdType(QWidget* parent = nullptr);
+
+    // A new type with the rules at 0 and 无限制 "否", or the type keyed `id`, ready to edit.
+    // Throws DbError (also when the type is gone).
+    void startNew();
+    void startEdit(const QVariant& id);
+    DataSet* record() const { return type_; }
 
     QLineEdit* DBEdit1;     // 类型名称
     QComboBox* DBComboBox1;  // 无限制
@@ -29,5 +37,6 @@ protected:
     void reject() override;
 
 private:
+    DataSet* type_;  // the type edited
     FieldBinder* binder_;
 };

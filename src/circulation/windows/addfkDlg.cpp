@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "circulation/storage/CounterStore.h"
 #include "circulation/windows/CounterPanel.h"
 #include "circulation/windows/CounterPickers.h"
 #include "circulation/windows/DeskWindows.h"
 #include "circulation/windows/readerCzDlg.h"
-#include "circulation/storage/CounterStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"

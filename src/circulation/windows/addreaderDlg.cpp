@@ -19,19 +19,19 @@
 #include <QVBoxLayout>
 #include <QVector>
 
-#include "circulation/windows/IdCard.h"
 #include "circulation/rules/ReaderRecord.h"
+#include "circulation/windows/IdCard.h"
 #include "circulation/windows/readerDlg.h"
 #include "circulation/windows/readerTypeDlg.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/DataSet.h"
+#include "core/Settings.h"
+#include "core/rules/TextRoutines.h"
 #include "shell/Devices.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Settings.h"
-#include "core/rules/TextRoutines.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/setNumLengthDlg.h"

@@ -10,10 +10,10 @@
 #include "circulation/storage/ReaderStore.h"
 #include "core/DataSet.h"
 #include "shell/Messages.h"
-#include "shell/windows/PrintPreview.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/windows/PrintPreview.h"
 #include "shell/windows/findtyDlg.h"
 
 TfrmAllreader::TfrmAllreader(QWidget* parent) : FormDialog(parent) {

@@ -16,11 +16,11 @@
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/SelBookLdDlg.h"
 #include "circulation/rules/CounterRules.h"
-#include "circulation/windows/selreaderDlg.h"
 #include "circulation/storage/CounterStore.h"
+#include "circulation/windows/selreaderDlg.h"
 #include "core/App.h"
-#include "shell/Messages.h"
 #include "core/Session.h"
+#include "shell/Messages.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 

@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "circulation/windows/CounterPanel.h"
 #include "circulation/storage/CounterStore.h"
+#include "circulation/windows/CounterPanel.h"
 #include "core/DataSet.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"

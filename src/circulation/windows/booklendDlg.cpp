@@ -14,17 +14,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "circulation/storage/CounterStore.h"
 #include "circulation/windows/CounterPanel.h"
 #include "circulation/windows/CounterPickers.h"
 #include "circulation/windows/DeskWindows.h"
 #include "circulation/windows/bookLendOkDlg.h"
-#include "circulation/storage/CounterStore.h"
 #include "core/App.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 #include "shell/Entries.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Session.h"
-#include "core/Settings.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 

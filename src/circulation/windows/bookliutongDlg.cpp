@@ -13,14 +13,14 @@
 #include "catalogue/windows/DaoChuDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Settings.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
-#include "core/Settings.h"
-#include "shell/windows/StatWindows.h"
 #include "shell/dmdal.h"
+#include "shell/windows/StatWindows.h"
 #include "shell/windows/yulandlg.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include "circulation/windows/DeskWindows.h"
 #include "circulation/windows/readerCzDlg.h"
 #include "core/App.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 #include "shell/Entries.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Session.h"
-#include "core/Settings.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "circulation/windows/CounterPanel.h"
 #include "circulation/rules/Returns.h"
+#include "circulation/windows/CounterPanel.h"
 
 class QLabel;
 class QLineEdit;

@@ -15,9 +15,9 @@
 #include "circulation/windows/CounterPickers.h"
 #include "circulation/windows/DeskWindows.h"
 #include "core/App.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Session.h"
 #include "shell/dmdal.h"
 
 using counter::RenewalStatus;

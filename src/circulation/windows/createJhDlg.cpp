@@ -13,15 +13,15 @@
 #include <QVBoxLayout>
 #include <random>
 
+#include "catalogue/storage/BookStore.h"
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/booktypeslDlg.h"
-#include "catalogue/storage/BookStore.h"
 #include "circulation/storage/LoanRecordStore.h"
 #include "circulation/storage/ReaderTypeStore.h"
 #include "core/App.h"
-#include "shell/Messages.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "shell/Messages.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "shell/DlgKit.h"
 #include "core/rules/QueryCondition.h"
+#include "shell/DlgKit.h"
 
 class QCheckBox;
 class QComboBox;

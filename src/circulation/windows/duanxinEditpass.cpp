@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "circulation/rules/SmsAccount.h"
 #include "circulation/SmsJob.h"
+#include "circulation/rules/SmsAccount.h"
+#include "core/Settings.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Settings.h"
 #include "shell/dmdal.h"
 
 TfrmDuanxinEditpass::TfrmDuanxinEditpass(QWidget* parent) : FormDialog(parent) {

@@ -18,8 +18,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "circulation/rules/SmsAccount.h"
 #include "circulation/SmsJob.h"
+#include "circulation/rules/SmsAccount.h"
 #include "circulation/rules/SmsRules.h"
 #include "circulation/windows/duanxinAdd.h"
 #include "circulation/windows/selreaderDlg.h"

@@ -6,13 +6,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "circulation/rules/SmsAccount.h"
 #include "circulation/SmsGateway.h"
 #include "circulation/SmsJob.h"
+#include "circulation/rules/SmsAccount.h"
 #include "core/App.h"
+#include "core/Settings.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Settings.h"
 #include "shell/dmdal.h"
 
 TfrmDuanXinServer::TfrmDuanXinServer(QWidget* parent) : FormDialog(parent) {

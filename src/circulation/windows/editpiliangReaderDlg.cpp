@@ -10,11 +10,12 @@
 
 #include "circulation/storage/ReaderTypeStore.h"
 #include "core/App.h"
+#include "core/Db.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/storage/DictionaryStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Settings.h"
-#include "shell/dmdal.h"
-#include "core/storage/DictionaryStore.h"
 
 namespace {
 const QString kNone = QStringLiteral("空");
@@ -70,9 +71,9 @@ void TfrmEditpiliangReader::FormShow() {
     for (QCheckBox* b : {CheckBox1, CheckBox2, CheckBox3, CheckBox4}) b->setChecked(false);
     for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6}) b->clear();
     try {
-        const QStringList types = readertypestore::names(dm->ADOConnection1, false);
+        const QStringList types = readertypestore::names(app::session().connection(), false);
         for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox5}) b->addItems(types);
-        const QStringList departments = dictionarystore::values(dm->ADOConnection1, QStringLiteral("单位部门"));
+        const QStringList departments = dictionarystore::values(app::session().connection(), QStringLiteral("单位部门"));
         for (QComboBox* b : {ComboBox3, ComboBox4, ComboBox6}) b->addItems(departments);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -89,7 +90,7 @@ void TfrmEditpiliangReader::BitBtn1Click() {
         msg::warn(QStringLiteral("请选择要修改的字段！"), this);
         return;
     }
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c = app::session().connection();
     const QString group = app::settings()->BranchGroupLabel;
     try {
         if (CheckBox1->isChecked()) {
@@ -122,7 +123,7 @@ void TfrmEditpiliangReader::BitBtn3Click() {
         msg::warn(QStringLiteral("请选择要删除的内容！"), this);
         return;
     }
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c = app::session().connection();
     const QString group = app::settings()->BranchGroupLabel;
     // A ticked box without a choice deletes nothing: an empty name would match every reader
     // whose type or department is empty.

@@ -13,15 +13,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "circulation/storage/CounterStore.h"
+#include "circulation/storage/DepositStore.h"
 #include "circulation/windows/CounterPanel.h"
 #include "circulation/windows/CounterPickers.h"
 #include "circulation/windows/DeskWindows.h"
-#include "circulation/storage/CounterStore.h"
-#include "circulation/storage/DepositStore.h"
 #include "core/App.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/Session.h"
 #include "shell/dmdal.h"
 
 using ui::named;

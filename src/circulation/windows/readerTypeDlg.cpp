@@ -4,12 +4,13 @@
 #include <QVBoxLayout>
 
 #include "circulation/windows/addRdTypeDlg.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 namespace {
 // The twelve rule columns, each with its grid title "书籍|…" or "期刊|…".
@@ -25,7 +26,7 @@ Tfrmreadertype::Tfrmreadertype(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmreadertype"));
     setWindowTitle(QStringLiteral("读者类型设置"));
     resize(900, 420);
-    ADOQuery1 = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ADOQuery1 = new DataSet(this);
     DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
     DBGridEh1->setDataSet(ADOQuery1);
     QStringList columns{QStringLiteral("类型名称")};
@@ -56,8 +57,30 @@ QString Tfrmreadertype::chosenName() const {
     return ADOQuery1->text(QStringLiteral("类型名称"));
 }
 
+void Tfrmreadertype::follow(Connection& c) {
+    if (followed_ == &c) return;
+    disconnect(subscription_);
+    subscription_ = connect(&c.changes(), &ChangeNotifier::changed, this, &Tfrmreadertype::typesChanged);
+    followed_ = &c;
+}
+
+void Tfrmreadertype::typesChanged(const changes::Change& change) {
+    if (change.kind != changes::Kind::ReaderType || !ADOQuery1->isActive() || ADOQuery1->isEditing()) return;
+    try {
+        ADOQuery1->refresh();
+        // A type added or changed becomes the current row.
+        if (change.action != changes::Action::Removed && !change.ids.isEmpty())
+            ADOQuery1->locate(QStringLiteral("ID"), change.ids.first());
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
 void Tfrmreadertype::FormShow() {
     Ok = false;
+    Connection& c = app::session().connection();
+    ADOQuery1->setConnection(&c);
+    follow(c);
     try {
         ADOQuery1->openTable(QStringLiteral("读者类型"), {}, {}, QStringLiteral("ID"));
     } catch (const DbError& e) {
@@ -66,23 +89,27 @@ void Tfrmreadertype::FormShow() {
     DBGridEh1->setFocus();
 }
 
-void Tfrmreadertype::Button2Click() {
-    if (!ADOQuery1->isActive()) return;
+void Tfrmreadertype::openEntry(const QString& caption, const QVariant& id) {
+    const bool created = !windows::existing<TfrmAddRdType>();
+    TfrmAddRdType* w = windows::instance<TfrmAddRdType>();
     try {
-        ADOQuery1->append();
-        for (const auto& r : kRules) ADOQuery1->setValue(QString::fromUtf8(r[0]), 0);
-        ADOQuery1->setValue(QStringLiteral("无限制"), QStringLiteral("否"));
+        if (id.isValid()) w->startEdit(id);
+        else w->startNew();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
     }
-    windows::open<TfrmAddRdType>({}, [](TfrmAddRdType* w) { w->setWindowTitle(QStringLiteral("添加读者类型")); });
+    windows::present(w, created, {}, [w, caption] { w->setWindowTitle(caption); });
+}
+
+void Tfrmreadertype::Button2Click() {
+    if (!ADOQuery1->isActive()) return;
+    openEntry(QStringLiteral("添加读者类型"), {});
 }
 
 void Tfrmreadertype::Button4Click() {
     if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
-    ADOQuery1->edit();
-    windows::open<TfrmAddRdType>({}, [](TfrmAddRdType* w) { w->setWindowTitle(QStringLiteral("修改读者类型")); });
+    openEntry(QStringLiteral("修改读者类型"), ADOQuery1->value(QStringLiteral("ID")));
 }
 
 void Tfrmreadertype::Button5Click() {

@@ -1,12 +1,16 @@
 #pragma once
 // "读者类型设置": the reader types with their lending rules. The main menu opens it to maintain
 // the types (选中读者类型 hidden); the reader entry window opens it as a picker and reads Ok
-// and the chosen name.
+// and the chosen name. 增加 and 修改 open the entry window on a record of its own; the list
+// refreshes itself when a reader type is added, changed or removed (core/Changes.h).
 
 #include <QString>
 
 #include "shell/DlgKit.h"
 
+#include "core/Changes.h"
+
+class Connection;
 class DataSet;
 class ListGrid;
 class QPushButton;
@@ -38,4 +42,14 @@ public:
     void Button5Click();
     void Button1Click();
     void Button6Click();
+
+private:
+    // Opens the entry window on a new type (no id) or on the type `id`.
+    void openEntry(const QString& caption, const QVariant& id);
+    // Follows the changes of `c`, the connection the list reads (once per connection).
+    void follow(Connection& c);
+    void typesChanged(const changes::Change& change);
+
+    Connection* followed_ = nullptr;
+    QMetaObject::Connection subscription_;
 };

@@ -4,8 +4,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "circulation/windows/readerCzDlg.h"
 #include "circulation/windows/CounterPanel.h"
+#include "circulation/windows/readerCzDlg.h"
 #include "core/DataSet.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"

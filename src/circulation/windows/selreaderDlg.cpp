@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "circulation/windows/ReaderGrids.h"
 #include "circulation/storage/ReaderStore.h"
+#include "circulation/windows/ReaderGrids.h"
 #include "core/DataSet.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"

@@ -7,15 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "circulation/windows/CounterPanel.h"
 #include "circulation/storage/ReservationStore.h"
+#include "circulation/windows/CounterPanel.h"
 #include "core/DataSet.h"
+#include "core/storage/ReservationPurgeStore.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
-#include "core/storage/ReservationPurgeStore.h"
 #include "shell/windows/yulan2Dlg.h"
 
 namespace {

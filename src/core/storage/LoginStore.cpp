@@ -1,8 +1,8 @@
 #include "core/storage/LoginStore.h"
 
 #include "core/Db.h"
-#include "core/rules/PasswordHash.h"
 #include "core/Schema.h"
+#include "core/rules/PasswordHash.h"
 
 namespace loginstore {
 

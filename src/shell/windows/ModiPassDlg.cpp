@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "core/App.h"
-#include "shell/DlgKit.h"
-#include "shell/NamedWidgets.h"
-#include "shell/Messages.h"
-#include "core/storage/OperatorStore.h"
 #include "core/Session.h"
+#include "core/storage/OperatorStore.h"
+#include "shell/DlgKit.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
 
 TfrmModiPass::TfrmModiPass(QWidget* parent) : FormDialog(parent) {

@@ -8,8 +8,8 @@
 
 #include "core/DataSet.h"
 #include "shell/DlgKit.h"
-#include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
 
 SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, systemtablestore::InfoText column,

@@ -9,13 +9,13 @@
 #include <QVBoxLayout>
 
 #include "core/App.h"
-#include "shell/Messages.h"
-#include "shell/NamedWidgets.h"
 #include "core/Session.h"
-#include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "core/storage/CleanUpStore.h"
 #include "core/storage/OperatorStore.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/storage/CleanUpStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
-#include "core/storage/CleanUpStore.h"
 
 namespace {
 

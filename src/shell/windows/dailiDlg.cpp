@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/DlgKit.h"
-#include "shell/NamedWidgets.h"
-#include "shell/Messages.h"
 #include "core/App.h"
 #include "core/Settings.h"
+#include "shell/DlgKit.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 
 bool isProxyPort(const QString& text) {
     const QString t = text.trimmed();

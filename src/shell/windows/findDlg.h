@@ -10,8 +10,8 @@
 
 #include <QVector>
 
-#include "shell/DlgKit.h"
 #include "core/rules/QueryCondition.h"
+#include "shell/DlgKit.h"
 
 class QComboBox;
 class QDateEdit;

@@ -17,12 +17,12 @@
 #include <QVBoxLayout>
 
 #include "core/DataSet.h"
-#include "shell/Messages.h"
+#include "core/storage/SavedConditionStore.h"
 #include "core/storage/ValueListStore.h"
+#include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "core/storage/SavedConditionStore.h"
 #include "shell/windows/findtySelDlg.h"
 #include "shell/windows/zhtjDlg.h"
 

@@ -11,8 +11,8 @@
 // A caller that shows the condition to the librarian takes builder().text() (what the box Memo1 shows);
 // it stays until the window is shown again.
 
-#include "shell/DlgKit.h"
 #include "core/rules/QueryCondition.h"
+#include "shell/DlgKit.h"
 
 class DataSet;
 class QComboBox;

@@ -15,18 +15,18 @@
 
 #include "core/App.h"
 #include "core/AppPaths.h"
-#include "shell/AutoUpgrade.h"
 #include "core/Db.h"
-#include "shell/Devices.h"
 #include "core/GridLayouts.h"
-#include "shell/Messages.h"
-#include "shell/NamedWidgets.h"
 #include "core/Pictures.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "core/storage/LoginStore.h"
+#include "shell/AutoUpgrade.h"
+#include "shell/Devices.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 #include "shell/SkinEngine.h"
 #include "shell/dmdal.h"
-#include "core/storage/LoginStore.h"
 
 Tfrmlogin* frmlogin = nullptr;
 

@@ -10,14 +10,14 @@
 
 #include "core/DataSet.h"
 #include "core/rules/FreeBarcodes.h"
+#include "core/storage/BarcodeStore.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/windows/ReportDesigner.h"
 #include "shell/ReportEngine.h"
 #include "shell/dmdal.h"
-#include "core/storage/BarcodeStore.h"
+#include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulandlg.h"
 
 TfrmpSelf::TfrmpSelf(QWidget* parent) : FormDialog(parent) {

@@ -9,11 +9,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "core/rules/Numbering.h"
+#include "core/storage/SystemTableStore.h"
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
-#include "core/rules/Numbering.h"
 #include "shell/dmdal.h"
-#include "core/storage/SystemTableStore.h"
 
 namespace {
 

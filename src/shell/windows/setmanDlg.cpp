@@ -11,11 +11,11 @@
 
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/Schema.h"
+#include "core/storage/OperatorStore.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "core/storage/OperatorStore.h"
-#include "core/Schema.h"
 
 namespace {
 const QString kStandIn = QStringLiteral("********");

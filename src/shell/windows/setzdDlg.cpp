@@ -9,14 +9,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
-#include "shell/DlgKit.h"
-#include "shell/NamedWidgets.h"
-#include "shell/Messages.h"
 #include "core/Schema.h"
-#include "core/App.h"
 #include "core/Settings.h"
+#include "shell/DlgKit.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
 
 namespace {

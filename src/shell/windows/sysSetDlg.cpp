@@ -19,12 +19,12 @@
 
 #include "core/App.h"
 #include "core/Settings.h"
+#include "core/rules/TitleColumns.h"
 #include "core/storage/BackupStore.h"
 #include "core/storage/SystemTableStore.h"
 #include "shell/DlgKit.h"
-#include "shell/NamedWidgets.h"
 #include "shell/Messages.h"
-#include "core/rules/TitleColumns.h"
+#include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
 
 namespace {

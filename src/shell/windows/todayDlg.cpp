@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/storage/TodayStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
 #include "shell/dmdal.h"
-#include "core/storage/TodayStore.h"
 #include "shell/windows/yulandlg.h"
 
 namespace {
