@@ -23,6 +23,7 @@
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/Entries.h"
+#include "support/FindChild.h"
 #include "support/FakeDevices.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
@@ -299,9 +300,9 @@ private slots:
         };
         script.steps << [&](QDialog* d) {
             auto* types = static_cast<Tfrmreadertype*>(d);
-            QVERIFY(!types->Button1->isHidden());
+            QVERIFY(!child<QPushButton>(*types, "Button1")->isHidden());
             types->dataSet()->locate("类型名称", "教师");
-            types->Button1->click();
+            child<QPushButton>(*types, "Button1")->click();
         };
         entries::open("actAddReader");
         QCOMPARE(script.opened, (QStringList{"添加新读者", "读者类型设置"}));

@@ -41,13 +41,13 @@ TfrmAddRdType::TfrmAddRdType(QWidget* parent) : FormDialog(parent) {
     binder_ = new FieldBinder(type_, this);
 
     auto* grid = new QGridLayout;
-    DBEdit1 = ui::named<QLineEdit>(this, "DBEdit1");
-    binder_->bind(DBEdit1, QStringLiteral("类型名称"));
+    nameEdit_ = ui::named<QLineEdit>(this, "DBEdit1");
+    binder_->bind(nameEdit_, QStringLiteral("类型名称"));
     grid->addWidget(new QLabel(QStringLiteral("读者类型名称：")), 0, 0);
-    grid->addWidget(DBEdit1, 0, 1, 1, 4);
-    DBComboBox1 = ui::named<QComboBox>(this, "DBComboBox1");
-    DBComboBox1->addItems({QStringLiteral("否"), QStringLiteral("是")});
-    binder_->bind(DBComboBox1, QStringLiteral("无限制"));
+    grid->addWidget(nameEdit_, 0, 1, 1, 4);
+    unlimitedBox_ = ui::named<QComboBox>(this, "DBComboBox1");
+    unlimitedBox_->addItems({QStringLiteral("否"), QStringLiteral("是")});
+    binder_->bind(unlimitedBox_, QStringLiteral("无限制"));
 
     auto* amount = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}(\\.\\d{0,2})?")), this);
     auto* count = new QIntValidator(0, 100000, this);
@@ -57,7 +57,7 @@ TfrmAddRdType::TfrmAddRdType(QWidget* parent) : FormDialog(parent) {
         e->setObjectName(QStringLiteral("DBEdit%1").arg(i + 2));
         e->setValidator(r.money ? static_cast<QValidator*>(amount) : count);
         binder_->bind(e, QString::fromUtf8(r.column));
-        rules << e;
+        ruleEdits_ << e;
         const int row = 1 + i / 2, col = (i % 2) * 3;
         grid->addWidget(new QLabel(QString::fromUtf8(r.label)), row, col);
         grid->addWidget(e, row, col + 1);
@@ -65,15 +65,15 @@ TfrmAddRdType::TfrmAddRdType(QWidget* parent) : FormDialog(parent) {
         ++i;
         if (i == 4) {  // 无借阅天数限制 after the counts and days
             grid->addWidget(new QLabel(QStringLiteral("无借阅天数限制：")), 3, 0);
-            grid->addWidget(DBComboBox1, 3, 1);
+            grid->addWidget(unlimitedBox_, 3, 1);
             i = 6;
         }
     }
-    BitBtn1 = dlgkit::button("BitBtn1", QStringLiteral("保存(&S)"), this, &TfrmAddRdType::BitBtn1Click);
-    BitBtn2 = dlgkit::button("BitBtn2", QStringLiteral("取消(&C)"), this, &TfrmAddRdType::BitBtn2Click);
+    saveButton_ = dlgkit::button("BitBtn1", QStringLiteral("保存(&S)"), this, &TfrmAddRdType::BitBtn1Click);
+    cancelButton_ = dlgkit::button("BitBtn2", QStringLiteral("取消(&C)"), this, &TfrmAddRdType::BitBtn2Click);
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
-    main->addLayout(dlgkit::buttonRow({BitBtn1, BitBtn2}));
+    main->addLayout(dlgkit::buttonRow({saveButton_, cancelButton_}));
 }
 
 void TfrmAddRdType::startNew() {
@@ -95,7 +95,7 @@ void TfrmAddRdType::startEdit(const QVariant& id) {
 
 void TfrmAddRdType::FormShow() {
     binder_->load();
-    DBEdit1->setFocus();
+    nameEdit_->setFocus();
 }
 
 void TfrmAddRdType::BitBtn1Click() {
@@ -106,20 +106,20 @@ void TfrmAddRdType::BitBtn1Click() {
     }
     try {
         binder_->store();
-        if (DBEdit1->text().isEmpty()) {
+        if (nameEdit_->text().isEmpty()) {
             msg::warn(QStringLiteral("请输入读者类型名称！"), this);
-            DBEdit1->setFocus();
+            nameEdit_->setFocus();
             return;
         }
         // The counters find a type by its name: two types of one name would be one.
         const QVariant id = ds->state() == DataSet::State::Edit ? ds->value(QStringLiteral("ID")) : QVariant();
-        if (readertypestore::nameTaken(*ds->connection(), DBEdit1->text(), id)) {
+        if (readertypestore::nameTaken(*ds->connection(), nameEdit_->text(), id)) {
             msg::warn(QStringLiteral("读者类型名称已经存在！请重新输入！"), this);
-            DBEdit1->setFocus();
+            nameEdit_->setFocus();
             return;
         }
-        for (int i = 0; i < rules.size(); ++i)
-            if (rules[i]->text().trimmed().isEmpty()) ds->setValue(binder_->fieldOf(rules[i]), 0);
+        for (int i = 0; i < ruleEdits_.size(); ++i)
+            if (ruleEdits_[i]->text().trimmed().isEmpty()) ds->setValue(binder_->fieldOf(ruleEdits_[i]), 0);
         ds->post();
     } catch (const DbError& e) {
         msg::error(e.message(), this);

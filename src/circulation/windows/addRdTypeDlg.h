@@ -23,12 +23,6 @@ public:
     void startEdit(const QVariant& id);
     DataSet* record() const { return type_; }
 
-    QLineEdit* DBEdit1;     // 类型名称
-    QComboBox* DBComboBox1;  // 无限制
-    QList<QLineEdit*> rules;  // the twelve rule boxes, in the order of the window
-    QPushButton* BitBtn1;   // 保存(&S)
-    QPushButton* BitBtn2;   // 取消(&C)
-
     void FormShow() override;
     void BitBtn1Click();
     void BitBtn2Click();
@@ -39,4 +33,9 @@ protected:
 private:
     DataSet* type_;  // the type edited
     FieldBinder* binder_;
+    QLineEdit* nameEdit_;         // DBEdit1 类型名称
+    QComboBox* unlimitedBox_;     // DBComboBox1 无限制
+    QList<QLineEdit*> ruleEdits_;  // DBEdit2.. the twelve rule boxes, in the order of the window
+    QPushButton* saveButton_;     // BitBtn1 保存(&S)
+    QPushButton* cancelButton_;   // BitBtn2 取消(&C)
 };

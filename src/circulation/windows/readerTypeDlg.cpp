@@ -26,35 +26,35 @@ Tfrmreadertype::Tfrmreadertype(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmreadertype"));
     setWindowTitle(QStringLiteral("读者类型设置"));
     resize(900, 420);
-    ADOQuery1 = new DataSet(this);
-    DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
-    DBGridEh1->setDataSet(ADOQuery1);
+    types_ = new DataSet(this);
+    grid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(types_);
     QStringList columns{QStringLiteral("类型名称")};
     for (const auto& r : kRules) {
         columns << QString::fromUtf8(r[0]);
-        DBGridEh1->setTitle(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]));
+        grid_->setTitle(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]));
     }
     columns << QStringLiteral("无限制");
-    DBGridEh1->setColumns(columns);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!Button1->isHidden()) Button1Click();
+    grid_->setColumns(columns);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!chooseButton_->isHidden()) Button1Click();
     });
 
-    Button2 = dlgkit::button("Button2", QStringLiteral("增加读者类型(&A)"), this, &Tfrmreadertype::Button2Click);
-    Button4 = dlgkit::button("Button4", QStringLiteral("修改读者类型(&E)"), this, &Tfrmreadertype::Button4Click);
-    Button5 = dlgkit::button("Button5", QStringLiteral("删除读者类型(&D)"), this, &Tfrmreadertype::Button5Click);
-    Button1 = dlgkit::button("Button1", QStringLiteral("选中读者类型(&S)"), this, &Tfrmreadertype::Button1Click);
-    Button6 = dlgkit::button("Button6", QStringLiteral("退出类型操作(&Q)"), this, &Tfrmreadertype::Button6Click);
+    addButton_ = dlgkit::button("Button2", QStringLiteral("增加读者类型(&A)"), this, &Tfrmreadertype::Button2Click);
+    editButton_ = dlgkit::button("Button4", QStringLiteral("修改读者类型(&E)"), this, &Tfrmreadertype::Button4Click);
+    deleteButton_ = dlgkit::button("Button5", QStringLiteral("删除读者类型(&D)"), this, &Tfrmreadertype::Button5Click);
+    chooseButton_ = dlgkit::button("Button1", QStringLiteral("选中读者类型(&S)"), this, &Tfrmreadertype::Button1Click);
+    closeButton_ = dlgkit::button("Button6", QStringLiteral("退出类型操作(&Q)"), this, &Tfrmreadertype::Button6Click);
     auto* main = new QVBoxLayout(this);
-    main->addWidget(DBGridEh1, 1);
-    main->addLayout(dlgkit::buttonRow({Button2, Button4, Button5, Button1, Button6}));
+    main->addWidget(grid_, 1);
+    main->addLayout(dlgkit::buttonRow({addButton_, editButton_, deleteButton_, chooseButton_, closeButton_}));
 }
 
-void Tfrmreadertype::setPicking(bool on) { Button1->setVisible(on); }
+void Tfrmreadertype::setPicking(bool on) { chooseButton_->setVisible(on); }
 
 QString Tfrmreadertype::chosenName() const {
-    if (!ADOQuery1->isActive() || ADOQuery1->recNo() < 0) return {};
-    return ADOQuery1->text(QStringLiteral("类型名称"));
+    if (!types_->isActive() || types_->recNo() < 0) return {};
+    return types_->text(QStringLiteral("类型名称"));
 }
 
 void Tfrmreadertype::follow(Connection& c) {
@@ -65,12 +65,12 @@ void Tfrmreadertype::follow(Connection& c) {
 }
 
 void Tfrmreadertype::typesChanged(const changes::Change& change) {
-    if (change.kind != changes::Kind::ReaderType || !ADOQuery1->isActive() || ADOQuery1->isEditing()) return;
+    if (change.kind != changes::Kind::ReaderType || !types_->isActive() || types_->isEditing()) return;
     try {
-        ADOQuery1->refresh();
+        types_->refresh();
         // A type added or changed becomes the current row.
         if (change.action != changes::Action::Removed && !change.ids.isEmpty())
-            ADOQuery1->locate(QStringLiteral("ID"), change.ids.first());
+            types_->locate(QStringLiteral("ID"), change.ids.first());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -79,14 +79,14 @@ void Tfrmreadertype::typesChanged(const changes::Change& change) {
 void Tfrmreadertype::FormShow() {
     Ok = false;
     Connection& c = app::session().connection();
-    ADOQuery1->setConnection(&c);
+    types_->setConnection(&c);
     follow(c);
     try {
-        ADOQuery1->openTable(QStringLiteral("读者类型"), {}, {}, QStringLiteral("ID"));
+        types_->openTable(QStringLiteral("读者类型"), {}, {}, QStringLiteral("ID"));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    DBGridEh1->setFocus();
+    grid_->setFocus();
 }
 
 void Tfrmreadertype::openEntry(const QString& caption, const QVariant& id) {
@@ -103,20 +103,20 @@ void Tfrmreadertype::openEntry(const QString& caption, const QVariant& id) {
 }
 
 void Tfrmreadertype::Button2Click() {
-    if (!ADOQuery1->isActive()) return;
+    if (!types_->isActive()) return;
     openEntry(QStringLiteral("添加读者类型"), {});
 }
 
 void Tfrmreadertype::Button4Click() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
-    openEntry(QStringLiteral("修改读者类型"), ADOQuery1->value(QStringLiteral("ID")));
+    if (!types_->isActive() || types_->isEmpty()) return;
+    openEntry(QStringLiteral("修改读者类型"), types_->value(QStringLiteral("ID")));
 }
 
 void Tfrmreadertype::Button5Click() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!types_->isActive() || types_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定删除当前读者类型？"), this)) return;
     try {
-        ADOQuery1->remove();
+        types_->remove();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }

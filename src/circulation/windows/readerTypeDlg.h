@@ -6,9 +6,8 @@
 
 #include <QString>
 
-#include "shell/DlgKit.h"
-
 #include "core/Changes.h"
+#include "shell/DlgKit.h"
 
 class Connection;
 class DataSet;
@@ -26,15 +25,8 @@ public:
     // Shows or hides 选中读者类型(&S) (picker or maintenance).
     void setPicking(bool on);
 
-    DataSet* dataSet() const { return ADOQuery1; }
-
-    DataSet* ADOQuery1;
-    ListGrid* DBGridEh1;
-    QPushButton* Button2;  // 增加读者类型(&A)
-    QPushButton* Button4;  // 修改读者类型(&E)
-    QPushButton* Button5;  // 删除读者类型(&D)
-    QPushButton* Button1;  // 选中读者类型(&S)
-    QPushButton* Button6;  // 退出类型操作(&Q)
+    // The types listed (ADOQuery1).
+    DataSet* dataSet() const { return types_; }
 
     void FormShow() override;
     void Button2Click();
@@ -50,6 +42,13 @@ private:
     void follow(Connection& c);
     void typesChanged(const changes::Change& change);
 
+    DataSet* types_;
+    ListGrid* grid_;             // DBGridEh1
+    QPushButton* addButton_;     // Button2 增加读者类型(&A)
+    QPushButton* editButton_;    // Button4 修改读者类型(&E)
+    QPushButton* deleteButton_;  // Button5 删除读者类型(&D)
+    QPushButton* chooseButton_;  // Button1 选中读者类型(&S)
+    QPushButton* closeButton_;   // Button6 退出类型操作(&Q)
     Connection* followed_ = nullptr;
     QMetaObject::Connection subscription_;
 };
