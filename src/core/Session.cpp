@@ -11,6 +11,7 @@ Rights Rights::all() {
 
 Connection& Session::connection() const {
     if (connection_) return *connection_;
-    static Connection none(QStringLiteral("none"));
-    return none;
+    // Never destroyed: it may outlive Qt's own list of connections at the end of the run.
+    static Connection* none = new Connection(QStringLiteral("none"));
+    return *none;
 }

@@ -69,8 +69,8 @@ bool makeFolder(const QString& folder) {
 
 bool exitBackup(QString* why) {
     try {
-        const Connection& c = app::session().connection();
         if (!app::session().hasConnection()) throw DbError(QStringLiteral("数据库没有连接"));
+        const Connection& c = app::session().connection();
         const SettingValues& v = app::settings().values();
         copyTo(c, exitFile(c, v.Backup, QDate::currentDate()), v.ServerCatalogue);
         return true;
