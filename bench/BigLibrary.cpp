@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <random>
 
-#include "shell/Money.h"
-#include "shell/TextRoutines.h"
+#include "core/Money.h"
+#include "core/rules/TextRoutines.h"
 #include "shell/dmdal.h"
 
 namespace biglibrary {

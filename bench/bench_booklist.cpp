@@ -13,12 +13,12 @@
 #include <QTreeWidget>
 
 #include "BigLibrary.h"
-#include "catalogue/bookDlg.h"
-#include "catalogue/storage/BookList.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
-#include "shell/ListQuery.h"
-#include "shell/Settings.h"
+#include "catalogue/storage/BookListStore.h"
+#include "catalogue/windows/bookDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/ListQuery.h"
+#include "core/Settings.h"
 #include "shell/dmdal.h"
 
 namespace {
@@ -74,8 +74,8 @@ REPEATED(BM_BookListOpened);
 // The statistics bar of all books.
 void BM_StatisticsBar(benchmark::State& state) {
     const Connection& c = db();
-    booklist::Stats s;
-    timed(state, [&] { s = booklist::readStats(c, booklist::Filter{}, app::settings()->OneToOne == 1, app::settings()->KindColumns); });
+    bookliststore::Stats s;
+    timed(state, [&] { s = bookliststore::readStats(c, bookliststore::Filter{}, app::settings()->OneToOne == 1, app::settings()->KindColumns); });
     state.counters["titles"] = double(s.titles.value_or(-1));
 }
 REPEATED(BM_StatisticsBar);
@@ -158,7 +158,7 @@ void BM_TreeClass(benchmark::State& state) {
         if (w.TreeView1->topLevelItem(i)->text(0).startsWith(QStringLiteral("TP*"))) node = w.TreeView1->topLevelItem(i);
     timed(state, [&] {
         if (node) w.TreeView1Click(node);
-        else w.elseFind(booklist::classCondition(QStringLiteral("TP"), db().dialect()));
+        else w.elseFind(bookliststore::classCondition(QStringLiteral("TP"), db().dialect()));
     });
     state.counters["rows"] = w.TotalRows();
 }

@@ -14,10 +14,10 @@
 #include <random>
 #include <time.h>
 
-#include "circulation/Lending.h"
-#include "circulation/Returns.h"
-#include "shell/Db.h"
-#include "shell/storage/SchemaSql.h"
+#include "circulation/rules/Lending.h"
+#include "circulation/rules/Returns.h"
+#include "core/Db.h"
+#include "core/storage/SchemaStore.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void buildDatabase() {
     folder = new QTemporaryDir;
     conn = new Connection(QStringLiteral("bench-counter"));
     conn->openSqlite(folder->filePath(QStringLiteral("excel.cab")));
-    schema::ensureSchema(*conn);
+    schemastore::ensureSchema(*conn);
     const QString old = QDate::currentDate().addDays(-20).toString(QStringLiteral("yyyy-MM-dd"));
     const QString due = QDate::currentDate().addDays(10).toString(QStringLiteral("yyyy-MM-dd"));
     Transaction tx(*conn);

@@ -24,7 +24,7 @@
 #include "BigLibrary.h"
 #include "exchange/rules/ExcelImport.h"
 #include "exchange/storage/ImportStore.h"
-#include "shell/Money.h"
+#include "core/Money.h"
 #include "shell/dmdal.h"
 
 namespace {

@@ -42,7 +42,7 @@ struct Sample {
     int records = 0;
     qint64 bytes = 0;
 };
-Sample samples[2] = {{"CNMARC GBK"}, {"MARC 21 UTF-8"}};
+Sample samples[2] = {{"CNMARC GBK", {}}, {"MARC 21 UTF-8", {}}};
 QTemporaryDir* folder = nullptr;
 
 // One timed pass: wall and processor milliseconds.

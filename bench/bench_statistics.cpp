@@ -17,14 +17,14 @@
 #include <cstdio>
 
 #include "BigLibrary.h"
-#include "catalogue/storage/BookGroupStats.h"
-#include "circulation/CirculationRates.h"
-#include "circulation/storage/CirculationStatistics.h"
-#include "circulation/storage/LoanRecords.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
-#include "shell/Money.h"
-#include "shell/Settings.h"
+#include "catalogue/storage/BookRankStore.h"
+#include "circulation/rules/CirculationRates.h"
+#include "circulation/storage/CirculationStatisticsStore.h"
+#include "circulation/storage/LoanRecordStore.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Money.h"
+#include "core/Settings.h"
 #include "shell/dmdal.h"
 
 namespace {
@@ -43,8 +43,8 @@ QString speedFile() { return folder() + QStringLiteral("/generator-rows-per-seco
 
 double rowsPerSecond = 0;  // of the set-up's generation (read back from the folder when cached)
 
-loanrecords::Settings generatorSettings(int count) {
-    loanrecords::Settings s;
+loanrecordstore::Settings generatorSettings(int count) {
+    loanrecordstore::Settings s;
     s.maxPerReader = 1;
     s.count = count;
     s.days = 20;
@@ -63,7 +63,7 @@ void addReturns(const Connection& c) {
     Transaction tx(c);  // the returns and their charges together: a failed set-up leaves none
     QElapsedTimer t;
     t.start();
-    const loanrecords::Outcome out = loanrecords::generate(c, generatorSettings(kReturns), rng);
+    const loanrecordstore::Outcome out = loanrecordstore::generate(c, generatorSettings(kReturns), rng);
     rowsPerSecond = out.written / (t.nsecsElapsed() / 1e9);
     std::fprintf(stderr, "bench data: %d rows in %.1f s (%.0f rows/s)\n", out.written, t.nsecsElapsed() / 1e9, rowsPerSecond);
     c.exec(QStringLiteral("update [书籍归还清单] set [租金金额]=? where [序号]%5=0"), {Money::parse(QStringLiteral("1.50"))->toDb(c.dialect())});
@@ -138,7 +138,7 @@ void BM_LoanRecordGenerator(benchmark::State& state) {
         Transaction outer(c);  // never committed: the generation's rows are undone
         QElapsedTimer t;
         t.start();
-        written = loanrecords::generate(c, generatorSettings(kRows), rng).written;
+        written = loanrecordstore::generate(c, generatorSettings(kRows), rng).written;
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
     state.counters["rows"] = written;
@@ -150,7 +150,7 @@ REPEATED(BM_LoanRecordGenerator);
 // 开始统计 of the book groups by 出版社名 (every book counted, with its loans).
 void BM_BookGroupsByPublisher(benchmark::State& state) {
     DataSet ds(&db());
-    timed(state, [&] { bookranks::openGroups(ds, QStringLiteral("出版社名")); });
+    timed(state, [&] { bookrankstore::openGroups(ds, QStringLiteral("出版社名")); });
     state.counters["groups"] = ds.recordCount();
 }
 REPEATED(BM_BookGroupsByPublisher);
@@ -158,7 +158,7 @@ REPEATED(BM_BookGroupsByPublisher);
 // The same by 书籍名称: the column with the most groups.
 void BM_BookGroupsByTitle(benchmark::State& state) {
     DataSet ds(&db());
-    timed(state, [&] { bookranks::openGroups(ds, QStringLiteral("书籍名称")); });
+    timed(state, [&] { bookrankstore::openGroups(ds, QStringLiteral("书籍名称")); });
     state.counters["groups"] = ds.recordCount();
 }
 REPEATED(BM_BookGroupsByTitle);
@@ -166,7 +166,7 @@ REPEATED(BM_BookGroupsByTitle);
 // The top 100 titles by the returns of one year.
 void BM_LendingRankingYear(benchmark::State& state) {
     DataSet ds(&db());
-    timed(state, [&] { bookranks::openLendingRanking(ds, kYear, kTop); });
+    timed(state, [&] { bookrankstore::openLendingRanking(ds, kYear, kTop); });
     state.counters["rows"] = ds.recordCount();
 }
 REPEATED(BM_LendingRankingYear);
@@ -174,7 +174,7 @@ REPEATED(BM_LendingRankingYear);
 // The top 100 titles over all time (the books' 借出次数).
 void BM_LendingRankingAllTime(benchmark::State& state) {
     DataSet ds(&db());
-    timed(state, [&] { bookranks::openLendingRanking(ds, std::nullopt, kTop); });
+    timed(state, [&] { bookrankstore::openLendingRanking(ds, std::nullopt, kTop); });
     state.counters["rows"] = ds.recordCount();
 }
 REPEATED(BM_LendingRankingAllTime);
@@ -182,7 +182,7 @@ REPEATED(BM_LendingRankingAllTime);
 // The top 100 readers by the returns of one year.
 void BM_ReaderRankingYear(benchmark::State& state) {
     DataSet ds(&db());
-    timed(state, [&] { circstats::openReaderRanking(ds, circstats::ReaderRanking::Readers, kYear, kTop); });
+    timed(state, [&] { circulationstatisticsstore::openReaderRanking(ds, circulationstatisticsstore::ReaderRanking::Readers, kYear, kTop); });
     state.counters["rows"] = ds.recordCount();
 }
 REPEATED(BM_ReaderRankingYear);
@@ -190,7 +190,7 @@ REPEATED(BM_ReaderRankingYear);
 // The departments by the returns of one year.
 void BM_DepartmentRankingYear(benchmark::State& state) {
     DataSet ds(&db());
-    timed(state, [&] { circstats::openReaderRanking(ds, circstats::ReaderRanking::Departments, kYear, kTop); });
+    timed(state, [&] { circulationstatisticsstore::openReaderRanking(ds, circulationstatisticsstore::ReaderRanking::Departments, kYear, kTop); });
     state.counters["rows"] = ds.recordCount();
 }
 REPEATED(BM_DepartmentRankingYear);
@@ -204,8 +204,8 @@ void BM_CirculationRatesYear(benchmark::State& state) {
     timed(state, [&] {
         const circrates::Totals t = circrates::totals(c, oneToOne(), kYear);
         const auto rows = circrates::classRows(c, oneToOne(), kYear, t);
-        circstats::refillCirculationTable(c, rows);
-        circstats::openCirculationTable(ds);
+        circulationstatisticsstore::refillCirculationTable(c, rows);
+        circulationstatisticsstore::openCirculationTable(ds);
         events = t.all.events;
     });
     state.counters["classes"] = ds.recordCount();
@@ -221,8 +221,8 @@ void BM_CirculationRatesAllTime(benchmark::State& state) {
     timed(state, [&] {
         const circrates::Totals t = circrates::totals(c, oneToOne(), std::nullopt);
         const auto rows = circrates::classRows(c, oneToOne(), std::nullopt, t);
-        circstats::refillCirculationTable(c, rows);
-        circstats::openCirculationTable(ds);
+        circulationstatisticsstore::refillCirculationTable(c, rows);
+        circulationstatisticsstore::openCirculationTable(ds);
         events = t.all.events;
     });
     state.counters["classes"] = ds.recordCount();
@@ -233,8 +233,8 @@ REPEATED(BM_CirculationRatesAllTime);
 // 租金罚款统计 of one year.
 void BM_RentAndFineSumsYear(benchmark::State& state) {
     const Connection& c = db();
-    circstats::FineSums s;
-    timed(state, [&] { s = circstats::fineSums(c, kYear); });
+    circulationstatisticsstore::FineSums s;
+    timed(state, [&] { s = circulationstatisticsstore::fineSums(c, kYear); });
     state.counters["all_yuan"] = s.all().toString().toDouble();
 }
 REPEATED(BM_RentAndFineSumsYear);

@@ -9,7 +9,7 @@
 #include <QString>
 #include <functional>
 
-#include "shell/Db.h"
+#include "core/Db.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/ImageBytes.h"

@@ -8,9 +8,9 @@
 #include <QByteArray>
 #include <QList>
 
-#include "circulation/SmsAccount.h"
-#include "shell/App.h"
-#include "shell/Session.h"
+#include "circulation/rules/SmsAccount.h"
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/dmdal.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestHome.h"

@@ -5,8 +5,8 @@
 
 #include "WorkbookFixture.h"
 #include "exchange/rules/ExcelImport.h"
-#include "shell/Db.h"
-#include "shell/Money.h"
+#include "core/Db.h"
+#include "core/Money.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 

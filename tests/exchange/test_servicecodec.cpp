@@ -2,7 +2,7 @@
 
 #include "exchange/rules/LookupSettings.h"
 #include "exchange/rules/ServiceCodec.h"
-#include "shell/TextRoutines.h"
+#include "core/rules/TextRoutines.h"
 #include "support/TestHome.h"
 
 using namespace lookup;

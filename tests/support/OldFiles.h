@@ -2,9 +2,9 @@
 // Database files as earlier versions of the program wrote them, for upgrade tests and
 // benchmarks.
 
-#include "shell/Db.h"
-#include "shell/Schema.h"
-#include "shell/storage/SchemaSql.h"
+#include "core/Db.h"
+#include "core/Schema.h"
+#include "core/storage/SchemaStore.h"
 
 namespace oldfiles {
 
@@ -12,12 +12,12 @@ namespace oldfiles {
 // The caller fills rows and sets PRAGMA user_version.
 inline void createVersion1Tables(const Connection& c) {
     for (const auto& t : schema::tables()) {
-        QString ddl = schema::createTableSql(t, c.dialect());
+        QString ddl = schemastore::createTableSql(t, c.dialect());
         for (const auto& col : t.columns)
             if (col.kind == schema::Kind::Money)
                 ddl.replace(Dialect::ident(col.name) + QStringLiteral(" INTEGER"), Dialect::ident(col.name) + QStringLiteral(" REAL"));
         c.exec(ddl);
-        for (const auto& s : schema::createIndexSql(t, c.dialect())) c.exec(s);
+        for (const auto& s : schemastore::createIndexSql(t, c.dialect())) c.exec(s);
     }
 }
 

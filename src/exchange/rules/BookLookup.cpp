@@ -6,9 +6,9 @@
 #include "exchange/rules/RowFill.h"
 #include "exchange/rules/ServiceFetcher.h"
 #include "exchange/storage/LookupStore.h"
-#include "shell/DataSet.h"
+#include "core/DataSet.h"
 #include "shell/Messages.h"
-#include "shell/TextRoutines.h"
+#include "core/rules/TextRoutines.h"
 
 namespace lookup {
 

@@ -5,8 +5,8 @@
 #include "exchange/rules/HtmlText.h"
 #include "exchange/rules/LookupSettings.h"
 #include "exchange/rules/Marc.h"
-#include "shell/App.h"
-#include "shell/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 
 namespace catalogue {
 

@@ -13,9 +13,9 @@
 
 #include "exchange/rules/Http.h"
 #include "exchange/rules/IsbnText.h"
-#include "shell/AppPaths.h"
-#include "shell/DataSet.h"
-#include "shell/TextRoutines.h"
+#include "core/AppPaths.h"
+#include "core/DataSet.h"
+#include "core/rules/TextRoutines.h"
 
 namespace lookup {
 

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "exchange/rules/Workbook.h"
-#include "shell/Db.h"
-#include "shell/Schema.h"
+#include "core/Db.h"
+#include "core/Schema.h"
 
 namespace excelimport {
 

@@ -6,7 +6,7 @@
 #include <QTime>
 #include <cmath>
 
-#include "shell/Money.h"
+#include "core/Money.h"
 
 namespace excelimport {
 

@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "shell/Schema.h"
+#include "core/Schema.h"
 
 namespace excelimport {
 

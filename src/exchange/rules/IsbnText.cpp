@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "shell/TextRoutines.h"
+#include "core/rules/TextRoutines.h"
 
 namespace lookup {
 

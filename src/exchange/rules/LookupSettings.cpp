@@ -2,8 +2,8 @@
 
 #include "exchange/rules/Http.h"
 #include "exchange/rules/ServiceCodec.h"
-#include "shell/App.h"
-#include "shell/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 
 namespace lookup {
 

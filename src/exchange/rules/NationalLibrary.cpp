@@ -7,7 +7,7 @@
 
 #include "exchange/rules/LookupSettings.h"
 #include "exchange/rules/ResultRow.h"
-#include "shell/TextRoutines.h"
+#include "core/rules/TextRoutines.h"
 
 namespace nlc {
 

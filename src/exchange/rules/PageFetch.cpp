@@ -4,8 +4,8 @@
 #include "exchange/rules/PageClient.h"
 #include "exchange/rules/PeriodicalRules.h"
 #include "exchange/rules/ResultRow.h"
-#include "shell/App.h"
-#include "shell/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 
 namespace lookup {
 

@@ -4,7 +4,7 @@
 #include "exchange/rules/PeriodicalRules.h"
 #include "exchange/rules/RowFill.h"
 #include "exchange/rules/ServiceFetcher.h"
-#include "shell/DataSet.h"
+#include "core/DataSet.h"
 #include "shell/Messages.h"
 
 namespace lookup {

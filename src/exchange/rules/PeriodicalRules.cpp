@@ -1,6 +1,6 @@
 #include "exchange/rules/PeriodicalRules.h"
 
-#include "shell/TextRoutines.h"
+#include "core/rules/TextRoutines.h"
 
 namespace lookup {
 

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <exception>
 
-#include "catalogue/BookNumbering.h"
+#include "catalogue/rules/BookNumbering.h"
 #include "exchange/rules/IsbnText.h"
 
 namespace lookup {

@@ -1,8 +1,8 @@
 #include "exchange/rules/RowFill.h"
 
-#include "catalogue/BookNumbering.h"
-#include "catalogue/BookSave.h"
-#include "shell/DataSet.h"
+#include "catalogue/rules/BookNumbering.h"
+#include "catalogue/rules/BookSave.h"
+#include "core/DataSet.h"
 
 namespace lookup {
 

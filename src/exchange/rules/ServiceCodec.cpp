@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "shell/TextRoutines.h"
+#include "core/rules/TextRoutines.h"
 
 namespace lookup {
 

@@ -1,9 +1,9 @@
 #include "exchange/rules/ServiceFetcher.h"
 
-#include "catalogue/BookNumbering.h"
+#include "catalogue/rules/BookNumbering.h"
 #include "exchange/rules/ServiceCodec.h"
-#include "shell/App.h"
-#include "shell/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 
 namespace lookup {
 

@@ -5,8 +5,8 @@
 #include "exchange/rules/PageFetch.h"
 #include "exchange/rules/ServiceFetcher.h"
 #include "exchange/rules/Z3950.h"
-#include "shell/App.h"
-#include "shell/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 
 namespace lookup {
 

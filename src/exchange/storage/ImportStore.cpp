@@ -2,8 +2,8 @@
 
 #include <QSqlError>
 
-#include "shell/Money.h"
-#include "shell/Schema.h"
+#include "core/Money.h"
+#include "core/Schema.h"
 
 namespace importstore {
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "shell/Db.h"
+#include "core/Db.h"
 
 namespace importstore {
 

@@ -1,6 +1,6 @@
 #include "exchange/storage/LookupStore.h"
 
-#include "shell/DataSet.h"
+#include "core/DataSet.h"
 
 namespace lookupstore {
 
