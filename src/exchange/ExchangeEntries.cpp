@@ -1,7 +1,22 @@
 #include "exchange/ExchangeEntries.h"
 
+#include "exchange/windows/DrMarcdlg.h"
+#include "exchange/windows/daochuMarcDlg.h"
+#include "exchange/windows/drDlg.h"
+#include "shell/Entries.h"
+#include "shell/Windows.h"
+
 namespace exchange {
 
-void registerEntries() {}
+void registerEntries() {
+    // 导入Excel数据, 导入Marc_图书数据: maximised, modal; 导出数据到Marc: a fixed dialog.
+    entries::add(QStringLiteral("actDr"), [] {
+        windows::open<TfrmDr>({}, [](TfrmDr* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+    });
+    entries::add(QStringLiteral("actDrMarc"), [] {
+        windows::open<TfrmDrMarc>({}, [](TfrmDrMarc* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+    });
+    entries::add(QStringLiteral("actDaochuMarc"), [] { windows::open<TfrmDaochuMarc>(); });
+}
 
 }  // namespace exchange

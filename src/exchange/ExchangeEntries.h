@@ -1,5 +1,5 @@
 #pragma once
-// The exchange subsystem's entries of the main window (MARC, Excel) and its look-ups.
+// The exchange subsystem's entries of the main window: 导入Excel数据, 导入Marc_图书数据, 导出数据到Marc.
 
 namespace exchange {
 void registerEntries();

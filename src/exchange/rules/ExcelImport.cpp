@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include "core/Changes.h"
 #include "exchange/rules/ImportValues.h"
 #include "exchange/rules/ReadAhead.h"
 #include "exchange/storage/ImportStore.h"
@@ -249,6 +250,9 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
             return o;
         }
         report.end();
+        // Lists of the table refresh themselves once the rows stand.
+        if (o.imported > 0)
+            if (const auto kind = changes::kindOfTable(table)) changes::announce(c, *kind, changes::Action::Added);
         tx.commit();
     } catch (const DbError& e) {
         // Nothing could be kept (the transaction could not be begun or committed).
