@@ -9,19 +9,14 @@
 // timed too: the longest time between two is the longest the window goes without painting.
 // Each figure is repeated 5 times; min, median and max are reported, by wall time and by the
 // processor time the step used (the machine is shared with other work).
-#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <map>
 #include <random>
 
+#include "ChildSteps.h"
 #include "catalogue/rules/BookNumbering.h"
 #include "core/Money.h"
 #include "core/rules/TitleColumns.h"
@@ -138,15 +133,10 @@ QString marcFile() {
 
 QString populatedMaster() { return kFolder + QStringLiteral("/populated/excel/excel.cab"); }
 
-void makeLibrary(const QString& home, bool populated) {
-    for (const char* f : {"set_ini", "excel", "database", "report", "bookpic"}) QDir(home).mkpath(QString::fromLatin1(f));
-    if (populated && !QFile::copy(populatedMaster(), home + QStringLiteral("/excel/excel.cab"))) qFatal("library not copied");
-}
-
 // 1,000,000 books of the same classes and words, written once by the bare insert.
 void makePopulated() {
     const QString home = kFolder + QStringLiteral("/populated");
-    makeLibrary(home, false);
+    childsteps::makeProgramFolder(home);
     qputenv("LIBRARY_HOME", home.toUtf8());
     dm = new Tdm();
     const Connection& c = dm->ADOConnection1;
@@ -172,15 +162,6 @@ void makePopulated() {
     c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     delete dm;
     dm = nullptr;
-}
-
-void ensurePopulated() {
-    if (QFile::exists(populatedMaster())) return;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--make-populated")});
-    p.waitForFinished(-1);
-    if (!QFile::exists(populatedMaster())) qFatal("populated library not made");
 }
 
 // The rows the import writes, as the bare insert gets them: the import's columns and values.
@@ -227,11 +208,13 @@ double processorSeconds() {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// One measured step in this (fresh) process; prints "<seconds> <processor seconds> <records>
-// <longest gap ms>".
-int child(const QString& what, const QString& path, bool populated) {
+// One measured step in this (fresh) process: what, the file, "new" or "populated". Prints
+// "<seconds> <processor seconds> <records> <longest gap ms>".
+int child(const QStringList& args) {
+    const QString& what = args.value(0);
+    const QString path = args.value(1);
     QTemporaryDir home;
-    makeLibrary(home.path(), populated);
+    childsteps::makeProgramFolder(home.path(), args.value(2) == QStringLiteral("populated") ? populatedMaster() : QString());
     qputenv("LIBRARY_HOME", home.path().toUtf8());
     dm = new Tdm();
     const Connection& c = dm->ADOConnection1;
@@ -289,9 +272,6 @@ int child(const QString& what, const QString& path, bool populated) {
     return 0;
 }
 
-double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
 struct Times {
     std::vector<double> wall, cpu;
 };
@@ -299,15 +279,10 @@ std::map<std::string, Times> seconds;  // by figure, for the summary
 
 void measured(benchmark::State& state, const std::string& figure, const QString& what, bool populated) {
     const QString path = marcFile();
-    if (populated) ensurePopulated();
+    if (populated) childsteps::makeLibraryOnce(populatedMaster());
     for (auto _ : state) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), what, path, populated ? QStringLiteral("populated") : QStringLiteral("new")});
-        p.waitForFinished(-1);
-        const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (p.exitCode() != 0 || out.size() != 4 || out[2].toInt() != kRecords) {
+        const QStringList out = childsteps::runChild({what, path, populated ? QStringLiteral("populated") : QStringLiteral("new")});
+        if (out.size() != 4 || out[2].toInt() != kRecords) {
             state.SkipWithError("step failed");
             break;
         }
@@ -316,7 +291,7 @@ void measured(benchmark::State& state, const std::string& figure, const QString&
         seconds[figure].cpu.push_back(out[1].toDouble());
         state.SetIterationTime(s);
         state.counters["records_per_s"] = kRecords / s;
-        state.counters["longest_gap_ms"] = out[3].trimmed().toDouble();
+        state.counters["longest_gap_ms"] = out[3].toDouble();
     }
 }
 
@@ -337,14 +312,7 @@ void registerAll() {
     for (const Case& c : cases) {
         const std::string figure = c.name;
         const QString what = QString::fromLatin1(c.what);
-        benchmark::RegisterBenchmark(c.name, [=](benchmark::State& s) { measured(s, figure, what, c.populated); })
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ComputeStatistics("min", minOf)
-            ->ComputeStatistics("max", maxOf)
-            ->ReportAggregatesOnly(true);
+        childsteps::registerFiveRuns(c.name, [=](benchmark::State& s) { measured(s, figure, what, c.populated); });
     }
 }
 
@@ -368,17 +336,5 @@ void summary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() >= 2 && args[1] == QStringLiteral("--make-populated")) {
-        makePopulated();
-        return 0;
-    }
-    if (args.size() >= 5 && args[1] == QStringLiteral("--child")) return child(args[2], args[3], args[4] == QStringLiteral("populated"));
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    summary();
-    return 0;
+    return childsteps::main(argc, argv, {.makeLibrary = makePopulated, .child = child, .registerAll = registerAll, .summary = summary});
 }

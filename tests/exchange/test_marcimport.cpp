@@ -1,9 +1,8 @@
 #include <QSignalSpy>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "DbRows.h"
 #include "MarcBooks.h"
 #include "core/Changes.h"
 #include "core/Money.h"
@@ -20,23 +19,6 @@ using marcimport::Outcome;
 namespace {
 
 const Connection& db() { return dm->ADOConnection1; }
-
-// Every row of a select as texts: 书籍价格 as "25.80", NULL as "<NULL>".
-QList<QStringList> rowsOf(const QString& sql) {
-    QList<QStringList> out;
-    QSqlQuery q = db().query(sql);
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            row << (v.isNull() ? QString("<NULL>")
-                    : q.record().fieldName(i) == "书籍价格" ? Money::fromDb(v, db().dialect()).toString()
-                                                          : v.toString());
-        }
-        out << row;
-    }
-    return out;
-}
 
 qint64 counter() { return db().scalar("select [编号值] from [系统信息]").toLongLong(); }
 
@@ -153,7 +135,8 @@ private slots:
         QCOMPARE(o.result, Outcome::Result::Done);
         QCOMPARE(o.message, QString("导入完成，共导入4条记录；以下1项没有导入：\n第5条记录：【藏书总量】的内容“两本”不符合字段的格式"));
         QCOMPARE(rowsOf("select [书籍编号],[书籍名称],[书籍价格],[中图分类],[种次号],[索书号],[入库时间],[在馆状态],[藏书总量],[馆内剩余] "
-                        "from [书籍资料] where [ID]>1 order by [ID]"),
+                        "from [书籍资料] where [ID]>1 order by [ID]",
+                        {"书籍价格"}),
                  QList<QStringList>({
                      {"TS000005", "平凡的世界", "25.80", "I247.5", "2", "I247.5/2", "2024-03-15", "在馆", "3", "1"},
                      {"TS000007", "红楼梦", "0.00", "I242", "1", "I242/1", "2024-03-15", "在馆", "1", "1"},
@@ -196,27 +179,36 @@ private slots:
 
     // 种次号 is the class's titles plus one, as the database groups the title columns (ISBN
     // without regard to letter case, an empty ISBN apart from a missing one), counted before
-    // each record: the import's answer equals a count taken row by row afterwards.
+    // each record: the import's answer equals a count taken row by row afterwards. With many
+    // classes the import counts them all at once, with few one by one.
+    void titleNumbersFollowTheDatabase_data() {
+        QTest::addColumn<int>("extraClasses");
+        QTest::newRow("few classes") << 0;
+        QTest::newRow("many classes") << 20;
+    }
     void titleNumbersFollowTheDatabase() {
+        QFETCH(int, extraClasses);
         TestHome home;
         home.createDm();
         db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[作者信息],[标准ISBN],[中图分类]) values "
-                  "('E1','中国通史','张三','7-10X','K20'),('E2','中国通史','张三',NULL,'K20'),('E3','诗经','佚名','','I22')");
+                  "('E1','中国通史','张三','7-10X','K20'),('E2','中国通史','张三',NULL,'K20'),('E3','诗经','佚名','','I22'),"
+                  "('E4','中国通史','张三','7-10X','I22')");
         const QStringList titles = {"中国通史", "诗经", "史记", "中国通史 "};
         const QStringList isbns = {"7-10X", "7-10x", "", "7-20"};
-        const QStringList classes = {"K20", "I22", "k20"};
+        QStringList classes = {"K20", "I22", "k20"};
+        for (int i = 0; i < extraClasses; ++i) classes << QString("C%1").arg(i);
         QList<QByteArray> records;
-        for (int i = 0; i < 48; ++i) {
+        for (int i = 0; i < 48 + 4 * extraClasses; ++i) {
             QList<QPair<QByteArray, QString>> f = {{"200", "1 " + sf('a', titles[i % 4]) + sf('f', i % 5 ? "张三" : "佚名")},
-                                                   {"690", "  " + sf('a', classes[(i / 4) % 3])}};
+                                                   {"690", "  " + sf('a', classes[(i / 4) % classes.size()])}};
             if (i % 7 != 3) f.append({"010", "  " + (isbns[(i / 2) % 4].isEmpty() && i % 2 ? QString() : sf('a', isbns[(i / 2) % 4]))});
             records << marcbooks::record(f);
         }
         const marcimport::Map map = marcimportstore::readMap(db(), "marc");
         const Outcome o = marcimport::import(db(), marcimport::Target::books(), map, previewOf(concat(records), map), options());
-        QCOMPARE(o.rows, 48);
+        QCOMPARE(o.rows, records.size());
         const QString groups = kindcolumns::groupBy(kindcolumns::defaultText());
-        const auto rows = db().rows("select [ID],[中图分类],[种次号] from [书籍资料] where [ID]>3 order by [ID]");
+        const auto rows = db().rows("select [ID],[中图分类],[种次号] from [书籍资料] where [ID]>4 order by [ID]");
         for (const Row& r : rows) {
             const int before = db().scalar(QString("select count(*) from (select 1 from [书籍资料] where [中图分类]=? and [ID]<? group by %1) t").arg(groups),
                                            {r[1], r[0]})
@@ -235,7 +227,7 @@ private slots:
         const marcimport::Preview p = previewOf(concat({marcbooks::book({"平凡的世界", "I247.5", "CNY25.80", "B1"})}), map);
         Outcome o = marcimport::import(db(), marcimport::Target::preCatalogue(), map, p, options());
         QCOMPARE(o.message, QString("导入数据成功！共导入1条记录。"));
-        QCOMPARE(rowsOf("select [书籍编号],[书籍名称],[书籍价格],[中图分类],[种次号],[索书号],[入库时间] from [书籍预编]"),
+        QCOMPARE(rowsOf("select [书籍编号],[书籍名称],[书籍价格],[中图分类],[种次号],[索书号],[入库时间] from [书籍预编]", {"书籍价格"}),
                  QList<QStringList>({{"<NULL>", "平凡的世界", "25.80", "I247.5", "<NULL>", "<NULL>", "<NULL>"}}));
         QCOMPARE(counter(), before);
 

@@ -1,10 +1,10 @@
 #include "exchange/rules/MarcExport.h"
 
-#include <QElapsedTimer>
 #include <QIODevice>
 
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/Marc.h"
+#include "exchange/rules/ProgressPace.h"
 #include "exchange/storage/MarcExportStore.h"
 
 namespace marcexport {
@@ -80,21 +80,6 @@ bool fit(TField& f) {
     return cut;
 }
 
-class Reporter {
-public:
-    Reporter(const Progress& p, int total) : progress_(p), total_(total) { clock_.start(); }
-    void step(int done) {
-        if (!progress_ || (clock_.elapsed() < 40 && done < total_)) return;
-        progress_(done, total_);
-        clock_.restart();
-    }
-
-private:
-    const Progress& progress_;
-    int total_;
-    QElapsedTimer clock_;
-};
-
 }  // namespace
 
 QString clean(const QString& text) {
@@ -146,20 +131,23 @@ Outcome exportBooks(const Connection& c, Mode mode, QIODevice& out, const Progre
     try {
         if (mode == Mode::PerCopy) {
             const QStringList& columns = marcexportstore::bookColumns();
-            Reporter report(progress, marcexportstore::countBooks(c));
+            const int total = marcexportstore::countBooks(c);
+            ProgressPace report(progress, 0, total);
             marcexportstore::forEachBook(c, [&](const Row& r) {
                 Values v;
                 for (int i = 0; i < columns.size(); ++i) v.insert(columns[i], asText(r[i]));
                 v.insert(kId, v.value(QStringLiteral("书籍编号")));
                 write(v);
-                report.step(++done);
+                report.step(++done, total);
             });
+            report.end();
         } else {
             const QStringList& columns = marcexportstore::titleColumns();
             const int isbn = int(columns.indexOf(QStringLiteral("标准ISBN")));
             const int title = int(columns.indexOf(QStringLiteral("书籍名称")));
             const int callNumber = int(columns.indexOf(QStringLiteral("索书号")));
-            Reporter report(progress, marcexportstore::countTitles(c));
+            const int total = marcexportstore::countTitles(c);
+            ProgressPace report(progress, 0, total);
             marcexportstore::CopyFinder copies(c);
             marcexportstore::forEachTitle(c, [&](const Row& r) {
                 Values v;
@@ -170,8 +158,9 @@ Outcome exportBooks(const Connection& c, Mode mode, QIODevice& out, const Progre
                 v.insert(QStringLiteral("内容简介"), found.summary);
                 v.insert(kId, found.numbers.value(0));
                 write(v);
-                report.step(++done);
+                report.step(++done, total);
             });
+            report.end();
         }
     } catch (const DbError& e) {
         o.error = e.message();

@@ -1,8 +1,8 @@
 #include "exchange/rules/MarcImport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <optional>
 
 #include "catalogue/rules/BookNumbering.h"
@@ -15,6 +15,7 @@
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/ImportValues.h"
 #include "exchange/rules/MarcReader.h"
+#include "exchange/rules/ProgressPace.h"
 #include "exchange/storage/ImportStore.h"
 
 namespace marcimport {
@@ -25,25 +26,6 @@ const QChar kCellMark(0x1F);
 const QString kClass = QStringLiteral("中图分类");
 const QString kSsh = QStringLiteral("种次号");
 const QString kCallNumber = QStringLiteral("索书号");
-
-// Progress at most every few tens of milliseconds, and always at the end.
-class Reporter {
-public:
-    Reporter(const Progress& progress, int total) : progress_(progress), total_(total) { clock_.start(); }
-    void step(int done) {
-        if (!progress_ || clock_.elapsed() < 40) return;
-        progress_(done, total_);
-        clock_.restart();
-    }
-    void end(int done) {
-        if (progress_) progress_(done, total_);
-    }
-
-private:
-    const Progress& progress_;
-    int total_;
-    QElapsedTimer clock_;
-};
 
 // Adds a value to a cell: the first value takes the empty cell's place, a later one follows a
 // "," unless it equals everything gathered so far.
@@ -80,9 +62,9 @@ QString MarcFile::open(const QString& path, const Progress& progress) {
     oneLine_ = !QByteArrayView(bytes_).first(end).contains('\n');
     marc::Reader r(bytes_);
     int n = 0;
-    Reporter report(progress, 0);
-    while (r.next()) report.step(++n);
-    report.end(n);
+    ProgressPace report(progress);
+    while (r.next()) report.step(++n, 0);
+    report.end();
     records_ = n;
     return {};
 }
@@ -158,17 +140,17 @@ Preview preview(const MarcFile& file, const Map& map, const Progress& progress) 
     Preview p;
     const Lookup lookup(map);
     marc::Reader r(file.bytes());
-    Reporter report(progress, file.records());
+    ProgressPace report(progress, 0, file.records());
     p.rows.reserve(file.records());
     while (r.next()) {
-        report.step(r.number());
+        report.step(r.number(), file.records());
         if (!r.ok()) {
             p.leftOut.push_back({r.number(), QStringLiteral("记录格式错误，%1").arg(r.errorText())});
             continue;
         }
         p.rows.push_back(PreviewRow(r.number(), cellsThrough(r.record(), lookup, int(map.size()))));
     }
-    report.end(r.number());
+    report.end();
     return p;
 }
 
@@ -284,6 +266,19 @@ public:
         rule_ = n.rule();
         next_ = rule_.next - 1;
     }
+    // Counts the titles of every class at once when the rows hold many classes: one class is
+    // counted by reading its books one by one, all of them by one pass over an index of the
+    // whole catalogue, which is far quicker once there are more than a few classes.
+    void countTitles(const QVector<PreviewRow>& rows) {
+        constexpr int kManyClasses = 16;
+        if (!probe_) return;
+        QSet<QString> classes;
+        for (const PreviewRow& r : rows)
+            if (classes.size() <= kManyClasses) classes.insert(r.cell(classColumn_));
+        if (classes.size() <= kManyClasses) return;
+        titles_ = marcimportstore::titlesByClass(c_, options_.titleColumns);
+        allCounted_ = true;
+    }
     // Leaves the counter after the numbers the stored rows took.
     void endNumbering() {
         systemtablestore::writeCounter(c_, target_.numbering == Numbering::Kind::Periodical ? systemtablestore::NumberKind::Periodical
@@ -354,7 +349,7 @@ private:
     // The titles class `cls` has now: counted once, then followed as rows are written.
     int& titlesIn(const QString& cls) {
         auto it = titles_.find(cls);
-        if (it == titles_.end()) it = titles_.insert(cls, bookstore::countTitlesInClass(c_, cls, options_.titleColumns));
+        if (it == titles_.end()) it = titles_.insert(cls, allCounted_ ? 0 : bookstore::countTitlesInClass(c_, cls, options_.titleColumns));
         return *it;
     }
 
@@ -386,17 +381,13 @@ private:
     importstore::RowWriter writer_;
     std::optional<marcimportstore::TitleProbe> probe_;
     QHash<QString, int> titles_;
+    bool allCounted_ = false;  // titles_ holds every class of the catalogue
     Numbering::Rule rule_;
     qint64 next_ = 0;
     int classColumn_, sshColumn_, numberCell_, priceCell_;
 };
 
-Outcome refused(const QString& message) {
-    Outcome o;
-    o.result = Outcome::Result::Refused;
-    o.message = message;
-    return o;
-}
+Outcome refused(const QString& message) { return {Outcome::Result::Refused, message, 0, 0, {}}; }
 
 }  // namespace
 
@@ -421,16 +412,19 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
         Run run(c, target, map, options, plan, titleColumns, out);
         const bool numbered = !target.numberColumn.isEmpty() && options.autoNumbers;
         if (numbered) run.startNumbering();
-        Reporter report(progress, int(preview.rows.size()));
-        for (int i = 0; i < preview.rows.size(); ++i) {
-            report.step(i + 1);
+        run.countTitles(preview.rows);
+        const int total = int(preview.rows.size());
+        ProgressPace report(progress, 0, total);
+        for (int i = 0; i < total; ++i) {
+            report.step(i + 1, total);
             run.record(preview.rows[i]);
         }
         if (numbered) run.endNumbering();
         if (out.rows > 0)
             if (const auto kind = changes::kindOfTable(table->name)) changes::announce(c, *kind, changes::Action::Added);
+        // The bar stands full while the rows are committed.
+        report.end();
         tx.commit();
-        report.end(int(preview.rows.size()));
     } catch (const Stop& s) {
         out = Outcome{};
         out.result = Outcome::Result::Failed;

@@ -4,6 +4,7 @@
 
 #include "core/Money.h"
 #include "core/Schema.h"
+#include "core/rules/TitleColumns.h"
 
 namespace marcimportstore {
 
@@ -44,6 +45,16 @@ void renumber(const Connection& c, const QString& mapTable) {
     const QString sql = QStringLiteral("update %1 set [导入标识]=? where [序号]=?").arg(table);
     for (int i = 0; i < keys.size(); ++i) c.exec(sql, {i, keys[i][0]});
     tx.commit();
+}
+
+QHash<QString, int> titlesByClass(const Connection& c, const QString& kindColumns) {
+    QHash<QString, int> out;
+    const QString sql = QStringLiteral("select [中图分类],count(*) from (select [中图分类] from [书籍资料] group by %1,[中图分类]) t "
+                                       "group by [中图分类]")
+                            .arg(kindcolumns::groupBy(kindColumns));
+    for (const Row& r : c.rows(sql))
+        if (!r[0].isNull()) out.insert(r[0].toString(), r[1].toInt());
+    return out;
 }
 
 TitleProbe::TitleProbe(const Connection& c, const QStringList& titleColumns) : c_(c), query_(c.db()) {

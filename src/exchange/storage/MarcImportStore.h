@@ -3,6 +3,7 @@
 // periodicals) and the title look-up that keeps the 种次号 of an import exact without counting
 // a class's titles again for every record.
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,11 @@ struct MapRow {
 QVector<MapRow> readMap(const Connection& c, const QString& mapTable);
 // Sets each row's 导入标识 to its place in 序号 order (0 for the first), in one transaction.
 void renumber(const Connection& c, const QString& mapTable);
+
+// The number of titles of every class (中图分类) that has books: per class, the groups of its
+// books with equal values in the title columns `kindColumns` (checked by kindcolumns::groupBy),
+// as bookstore::countTitlesInClass counts one class; in one pass over the books. Throws DbError.
+QHash<QString, int> titlesByClass(const Connection& c, const QString& kindColumns);
 
 // Whether a book of a class already has a title: a row of 书籍资料 with that 中图分类 and the
 // same values in the title columns, compared as the database groups them (the count of

@@ -1,7 +1,6 @@
 #include "exchange/windows/DrMarcdlg.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,11 +11,11 @@
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "exchange/storage/MarcImportStore.h"
+#include "exchange/windows/FileChoice.h"
 #include "exchange/windows/PreviewList.h"
 #include "exchange/windows/StepProgress.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/Windows.h"
 
 namespace {
 
@@ -111,20 +110,9 @@ void MarcImportWindow::FormShow() {
     list_->setRows(int(preview_.rows.size()), [this](int r, int col) { return preview_.rows[r].cell(col); });
 }
 
-QString MarcImportWindow::chooseFile() {
-    QFileDialog dlg(this);
-    dlg.setObjectName(QStringLiteral("OP1"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilter(QStringLiteral("iso (*.iso)"));
-    if (windows::execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().first();
-}
-
 void MarcImportWindow::Button1Click() {
     file_.clear();
-    const QString path = chooseFile();
+    const QString path = filechoice::toOpen(this, "OP1", {QStringLiteral("iso (*.iso)")});
     if (path.isEmpty()) {
         records_->setText(QStringLiteral("0"));
         state_->setText(QStringLiteral("打开失败！"));

@@ -42,8 +42,6 @@ protected:
     MarcImportWindow(const Setup& setup, QWidget* parent);
 
 private:
-    // The file chosen in the open dialog, or an empty text.
-    QString chooseFile();
     void runImport(const marcimport::Target& target, const QString& question, const QString& progressText,
                    const QString& stepText);
     marcimport::Options options() const;

@@ -1,6 +1,5 @@
 #include "exchange/windows/daochuMarcDlg.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSaveFile>
@@ -9,9 +8,9 @@
 
 #include "core/App.h"
 #include "core/Session.h"
+#include "exchange/windows/FileChoice.h"
 #include "exchange/windows/StepProgress.h"
 #include "shell/Messages.h"
-#include "shell/Windows.h"
 
 TfrmDaochuMarc::TfrmDaochuMarc(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmDaochuMarc"));
@@ -34,18 +33,6 @@ TfrmDaochuMarc::TfrmDaochuMarc(QWidget* parent) : FormDialog(parent) {
 void TfrmDaochuMarc::Button1Click() { exportAs(marcexport::Mode::PerCopy); }
 void TfrmDaochuMarc::Button2Click() { exportAs(marcexport::Mode::PerTitle); }
 
-QString TfrmDaochuMarc::chooseFile() {
-    QFileDialog dlg(this);
-    dlg.setObjectName(QStringLiteral("SaveDialog1"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setNameFilter(QStringLiteral("*.iso (*.iso)"));
-    dlg.setDefaultSuffix(QStringLiteral("iso"));
-    if (windows::execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().first();
-}
-
 void TfrmDaochuMarc::exportAs(marcexport::Mode mode) {
     // The records wait in a file of their own until the librarian has chosen where they go.
     QTemporaryFile records;
@@ -62,7 +49,7 @@ void TfrmDaochuMarc::exportAs(marcexport::Mode mode) {
         msg::error(o.error, this);
         return;
     }
-    const QString target = chooseFile();
+    const QString target = filechoice::toSave(this, "SaveDialog1", QStringLiteral("*.iso (*.iso)"), QStringLiteral("iso"));
     if (target.isEmpty()) return;
     QSaveFile out(target);
     out.setDirectWriteFallback(true);

@@ -16,6 +16,4 @@ public:
 
 private:
     void exportAs(marcexport::Mode mode);
-    // The file chosen in the save dialog, or an empty text.
-    QString chooseFile();
 };

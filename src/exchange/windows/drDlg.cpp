@@ -1,7 +1,6 @@
 #include "exchange/windows/drDlg.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,11 +11,11 @@
 
 #include "core/App.h"
 #include "core/Session.h"
+#include "exchange/windows/FileChoice.h"
 #include "exchange/windows/PreviewList.h"
 #include "exchange/windows/StepProgress.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/Windows.h"
 
 namespace {
 
@@ -90,20 +89,10 @@ void TfrmDr::FormShow() {
 
 bool TfrmDr::hasTitles() const { return !titles_->toPlainText().isEmpty(); }
 
-QString TfrmDr::chooseFile() {
-    QFileDialog dlg(this);
-    dlg.setObjectName(QStringLiteral("OP1"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilters({QStringLiteral("Excel (*.xls *.XLS *.xlsx *.XLSX)"), QStringLiteral("Excel (*.xlsx *.XLSX)")});
-    if (windows::execModal(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().first();
-}
-
 void TfrmDr::Button1Click() {
     titles_->clear();
-    const QString path = chooseFile();
+    const QString path = filechoice::toOpen(
+        this, "OP1", {QStringLiteral("Excel (*.xls *.XLS *.xlsx *.XLSX)"), QStringLiteral("Excel (*.xlsx *.XLSX)")});
     if (path.isEmpty()) return;
     path_->setText(path);
     rows_.clear();

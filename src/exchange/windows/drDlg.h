@@ -24,8 +24,6 @@ public:
     void BitBtn1Click();    // 导入到数据库
 
 private:
-    // The workbook chosen in the open dialog, or an empty text.
-    QString chooseFile();
     bool hasTitles() const;
 
     excelimport::ExcelImport workbook_;
