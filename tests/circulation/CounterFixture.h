@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/Day.h"
 #include "core/Db.h"
 #include "core/Money.h"
 
@@ -31,7 +32,7 @@ struct CounterFixture {
         c.exec("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[读者状态],[无限制],[截止日期],[身份证号],"
                "[押金金额],[借阅次数]) values (?,?,'男',?,?,?,?,?,?,0)",
                {number, name, type, status, unlimited,
-                expiry.isValid() ? QVariant(expiry.toString("yyyy-MM-dd")) : QVariant(),
+                QVariant::fromValue(Day(expiry)),
                 idNumber.isEmpty() ? QVariant() : QVariant(idNumber), money("0")});
     }
 
@@ -54,7 +55,7 @@ struct CounterFixture {
                      const QDate& from = QDate(2026, 12, 1)) const {
         c.exec("insert into [读者预定] ([读者编号],[读者姓名],[当前本数],[书籍名称],[书籍索引],[预定日期],[终止日期]) "
                "values (?,?,?,?,?,?,?)",
-               {reader, "预定人", bookNumber, "预定书", bookId, from.toString("yyyy-MM-dd"), end.toString("yyyy-MM-dd")});
+               {reader, "预定人", bookNumber, "预定书", bookId, QVariant::fromValue(Day(from)), QVariant::fromValue(Day(end))});
     }
 
     void returned(const QString& reader, qint64 bookId) const {

@@ -8,8 +8,10 @@
 #include "circulation/rules/CounterRules.h"
 #include "circulation/rules/Lending.h"
 #include "circulation/storage/CounterStore.h"
+#include "core/App.h"
 #include "core/AppPaths.h"
-#include "shell/dmdal.h"
+#include "core/Day.h"
+#include "core/Session.h"
 #include "support/TestHome.h"
 
 using namespace counter;
@@ -22,12 +24,11 @@ class TestCounter : public QObject {
     Q_OBJECT
 
     TestHome* home = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
     CounterFixture fx() { return CounterFixture{c()}; }
 
     std::unique_ptr<LendingDesk> desk(bool oneKey, int oneToOne = 1, int chongfu = 0) {
         auto d = std::make_unique<LendingDesk>(c(), books());
-        d->setToday([] { return kToday; });
         d->oneKey = [oneKey] { return oneKey; };
         d->oneToOne = [oneToOne] { return oneToOne; };
         d->chongfu = [chongfu] { return chongfu; };
@@ -40,6 +41,7 @@ class TestCounter : public QObject {
 
 private slots:
     void init() {
+        Day::setClock([] { return kToday; });
         home = new TestHome;
         home->createDm();
         fx().type("学生", 3, "30", 2, "0.50", "1.00");
@@ -49,6 +51,7 @@ private slots:
     void cleanup() {
         delete home;
         home = nullptr;
+        Day::setClock({});
     }
 
     // The reader checks in their order, as a table.
@@ -278,7 +281,6 @@ private slots:
             Connection other("counter-2");
             other.openSqlite(paths::file("excel/excel.cab"));
             LendingDesk d2(other, books());
-            d2.setToday([] { return kToday; });
             QCOMPARE(d2.lookUp("R2"), ReaderRefusal::None);
             QCOMPARE(d2.scan("R2", "B2", ScanBy::Number, {}).status, ScanStatus::Lent);
         }
@@ -429,7 +431,6 @@ private slots:
         const qint64 p = fx().periodical("Q1", "读者文摘");
         fx().periodical("Q2", "读者文摘", "借出");
         LendingDesk d(c(), periodicals());
-        d.setToday([] { return kToday; });
         d.oneKey = [] { return false; };
         QCOMPARE(d.lookUp("R1"), ReaderRefusal::None);
         QCOMPARE(Limits::text(d.limits().items), QString("3"));
@@ -458,7 +459,6 @@ private slots:
             Connection conn(QString("desk-%1").arg(n));
             conn.openSqlite(paths::file("excel/excel.cab"));
             LendingDesk d(conn, books());
-            d.setToday([] { return kToday; });
             d.oneToOne = [oneToOne] { return oneToOne; };
             d.lookUp(n == 0 ? "R1" : "R2");
             for (int i = 0; i < copies; ++i) {

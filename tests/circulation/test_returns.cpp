@@ -8,8 +8,8 @@
 #include "circulation/rules/LostFines.h"
 #include "circulation/rules/Returns.h"
 #include "core/App.h"
+#include "core/Day.h"
 #include "core/Session.h"
-#include "shell/dmdal.h"
 #include "support/TestHome.h"
 
 using counter::CommitStatus;
@@ -25,15 +25,14 @@ class TestReturns : public QObject {
     Q_OBJECT
 
     TestHome* home = nullptr;
-    CounterFixture fx() { return CounterFixture{dm->ADOConnection1}; }
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
+    CounterFixture fx() { return CounterFixture{c()}; }
 
     qint64 loan(const QString& reader, qint64 bookId, const QDate& borrowed, const QDate& due, int allowed = 1, int made = 0) {
         return insertLoan(c(), reader, bookId, borrowed, due, allowed, made);
     }
     std::unique_ptr<counter::ReturnDesk> returnDesk(ReturnMode mode, int oneToOne = 1) {
         auto d = std::make_unique<counter::ReturnDesk>(c(), counter::books());
-        d->setToday([] { return kToday; });
         d->mode = [mode] { return mode; };
         d->oneToOne = [oneToOne] { return oneToOne; };
         d->operatorName = [] { return QString("馆员甲"); };
@@ -52,6 +51,7 @@ class TestReturns : public QObject {
 
 private slots:
     void init() {
+        Day::setClock([] { return kToday; });
         home = new TestHome;
         home->createDm();
         app::session().logIn("馆员甲", Rights::all());
@@ -67,6 +67,7 @@ private slots:
     void cleanup() {
         delete home;
         home = nullptr;
+        Day::setClock({});
     }
 
     // All loans listed ticked with their charges; only the ticked ones are returned, each
@@ -261,7 +262,6 @@ private slots:
         loan("R1", b2, kToday.addDays(-5), kToday.addDays(25), 1, 1);                       // used up
         loan("R1", b3, kToday.addDays(-5), kToday.addDays(25), 2, 0);                       // not ticked
         counter::RenewalDesk d(c(), counter::books());
-        d.setToday([] { return kToday; });
         QCOMPARE(d.renew("").status, RenewalStatus::NoReader);
         QCOMPARE(d.lookUp("R1"), counter::ReaderRefusal::None);
         QCOMPARE(d.lines().size(), 3);
@@ -296,7 +296,6 @@ private slots:
         loan("R8", b2, kToday.addDays(-5), kToday.addDays(25));
         c().exec("update [读者类型] set [书籍续借天数]=null where [类型名称]='无续借天数'");
         counter::RenewalDesk d(c(), counter::books());
-        d.setToday([] { return kToday; });
         d.lookUp("R5");
         d.tickAll(true);
         QCOMPARE(d.renew("R5").status, RenewalStatus::NoRenewalDays);
@@ -341,7 +340,7 @@ private slots:
     void writeOff() {
         const qint64 serial = loan("R1", b1, kToday.addDays(-40), kToday.addDays(-10));
         loan("R1", b2, kToday.addDays(-4), kToday.addDays(26));
-        returnstore::FineRow fine{"R1", "张三", "男", "学生", *Money::parse("25.80"), "书一", kToday, "B1"};
+        returnstore::FineRow fine{"R1", "张三", "男", "学生", *Money::parse("25.80"), "书一", Day(kToday), "B1"};
         lostfine::LostLoan lost;
         lost.serial = serial;
         lost.bookId = b1;

@@ -1,6 +1,8 @@
 #include "circulation/windows/CounterPanel.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -88,6 +90,15 @@ QHBoxLayout* statusLine(QWidget* parent, QLabel** operatorName, QLabel** clock) 
     status->addWidget(*clock);
     status->addStretch();
     return status;
+}
+
+QString clockText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+QDateEdit* dayBox(QWidget* parent, const char* name) {
+    auto* d = named<QDateEdit>(parent, name);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
 }
 
 QLineEdit* readOnly(QWidget* parent, const char* name) {

@@ -13,6 +13,7 @@
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 
+class QDateEdit;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -59,6 +60,10 @@ QTreeWidget* counterList(QWidget* parent, const QStringList& captions, const QLi
                          bool stretchLast = true);
 // The status line: "操作员：" (Label11), the operator (Label12) and the clock (Label13).
 QHBoxLayout* statusLine(QWidget* parent, QLabel** operatorName, QLabel** clock);
+// What the status line's clock shows now: the date and the time of day.
+QString clockText();
+// A day box with its calendar, showing the day as the database stores it.
+QDateEdit* dayBox(QWidget* parent, const char* name);
 
 // A read-only box.
 QLineEdit* readOnly(QWidget* parent, const char* name);

@@ -34,28 +34,26 @@ public:
     void untickAll();           // 取消选中
     void BitBtn3Click();        // 清空 (F7): reset
 
-    counter::RenewalDesk& desk() { return *desk_; }
-
-    QLineEdit* readerNumber;  // Edit1
-    QLineEdit* readerName;    // Edit2
-    QLineEdit* readerType;    // Edit4
-    QLineEdit* readerSex;     // Edit3
-    QLineEdit* itemLimit;     // Edit5
-    QLineEdit* loanDays;      // Edit6
-    QLineEdit* loansHeld;     // Edit10
-    QLineEdit* renewals;      // Edit12
-    QLineEdit* renewalDays;   // Edit7
-    QLineEdit* idNumber;      // Edit11
-    QLabel* photo;            // Image1
-    QTreeWidget* loans;       // ListView1
-    QLabel* operatorName;     // Label12
-    QLabel* clock;            // Label13
-
 private:
     void lookUpNumber(const QString& number);
     void showList();
     void itemTicked(QTreeWidgetItem* item, int column);
     void tick();
+
+    QLineEdit* readerNumber_;  // Edit1
+    QLineEdit* readerName_;    // Edit2
+    QLineEdit* readerType_;    // Edit4
+    QLineEdit* readerSex_;     // Edit3
+    QLineEdit* itemLimit_;     // Edit5
+    QLineEdit* loanDays_;      // Edit6
+    QLineEdit* loansHeld_;     // Edit10
+    QLineEdit* renewals_;      // Edit12
+    QLineEdit* renewalDays_;   // Edit7
+    QLineEdit* idNumber_;      // Edit11
+    QLabel* photo_;            // Image1
+    QTreeWidget* loans_;       // ListView1
+    QLabel* operatorName_;     // Label12
+    QLabel* clock_;            // Label13
 
     std::unique_ptr<counter::RenewalDesk> desk_;
     QTimer* timer_;

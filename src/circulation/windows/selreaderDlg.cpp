@@ -10,18 +10,19 @@
 
 #include "circulation/storage/ReaderStore.h"
 #include "circulation/windows/ReaderGrids.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 TfrmSelReader::TfrmSelReader(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmSelReader"));
     setWindowTitle(QStringLiteral("选择读者"));
     resize(760, 320);
-    ADOQuery1 = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ADOQuery1 = new DataSet(this);
 
     ComboBox1 = ui::named<QComboBox>(this, "ComboBox1");
     ComboBox1->addItems(readerstore::pickerFields());
@@ -65,6 +66,7 @@ void TfrmSelReader::FormShow() {
     ComboBox2->setCurrentText(QStringLiteral("模糊匹配"));
     ComboBox1->setCurrentText(QStringLiteral("读者编号"));
     try {
+        ADOQuery1->setConnection(&app::session().connection());
         readerstore::openAllByNumber(*ADOQuery1);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
