@@ -294,6 +294,33 @@ private slots:
         QCOMPARE(d->listed().size(), 2);
     }
 
+    // A loan is heard once it is committed: the loan, the copy taken and the reader counted. A
+    // list commit refused at its second book, and a loan failing in the middle, are not heard.
+    void loansAreHeardAfterTheirCommit() {
+        fx().reader("R1", "张三", "学生");
+        const qint64 b1 = fx().book("B1", "书一");
+        const qint64 b2 = fx().book("B2", "书二");
+        fx().book("B3", "书三");
+        HeardChanges h(c());
+        auto one = desk(true);
+        one->lookUp("R1");
+        QCOMPARE(scan(*one, "B1"), ScanStatus::Lent);
+        const qint64 serial = c().scalar("select [序号] from [书籍借阅清单]").toLongLong();
+        QCOMPARE(h.take(), QStringList({QString("Loan Added %1").arg(serial), QString("Book Changed %1").arg(b1), "Reader Changed"}));
+
+        auto list = desk(false);
+        list->lookUp("R1");
+        scan(*list, "B3");
+        scan(*list, "B2");
+        c().exec("update [书籍资料] set [在馆状态]='借出' where [ID]=?", {b2});
+        QVERIFY(!list->commit().lent);
+        c().exec("create trigger fail_reader before update of [借阅次数] on [读者资料] begin select raise(abort,'磁盘已满'); end");
+        c().exec("update [书籍资料] set [在馆状态]='在馆' where [ID]=?", {b2});
+        QVERIFY_THROWS_EXCEPTION(DbError, list->commit());
+        QCOMPARE(h.take(), QStringList());
+        QVERIFY(!h.duringTransaction);
+    }
+
     // A database failure in the middle of a loan leaves nothing written.
     void failureInTheMiddleWritesNothing() {
         fx().reader("R1", "张三", "学生");

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,7 +15,9 @@
 #include "catalogue/windows/bookDlg.h"
 #include "circulation/CirculationEntries.h"
 #include "circulation/LostLoan.h"
+#include "circulation/rules/Lending.h"
 #include "circulation/rules/LoanQueries.h"
+#include "circulation/rules/Returns.h"
 #include "circulation/windows/booklendFindDlg.h"
 #include "circulation/windows/bookreturnfindDlg.h"
 #include "circulation/windows/readerDlg.h"
@@ -375,6 +378,62 @@ private slots:
         QCOMPARE(s.home.messages.texts(), QStringList{"您没有发送短信的权限！"});
         QCOMPARE(s.gateway.requests.size(), 3);
         w->close();
+    }
+
+    // The loan query, the return history and the overdue list read their rows again when the
+    // counter renews, returns or lends: once per action, and a hidden list only when shown.
+    void listsFollowTheCounter() {
+        Run run;
+        fixture::addReader("7", "七");
+        addLoan("7", addBook("A", "甲"), day(-40), day(-1));
+        addLoan("7", addBook("B", "乙"), day(-40), day(-2));
+        addBook("C", "丙", "25.80", "在馆");
+        auto* loans = run.open<TfrmbooklendFind>("actBookLendFind");
+        loans->showAll();
+        auto* history = run.open<Tfrmbookreturnfind>("actBookReturnFind");
+        history->showAll();
+        entries::open("actShowCq");
+        auto* overdue = windows::existing<TfrmShowCq>();
+        QMap<QString, int> reads;
+        const QList<QPair<QString, QWidget*>> lists{{"loans", loans}, {"history", history}, {"overdue", overdue}};
+        auto rows = [&](const QString& name) {
+            for (const auto& [n, w] : lists)
+                if (n == name) return child<DataSet>(*w, "ADOQuery1")->recordCount();
+            return -1;
+        };
+        for (const auto& [name, w] : lists)
+            connect(child<DataSet>(*w, "ADOQuery1"), &DataSet::opened, this, [&reads, name = name] { ++reads[name]; });
+        QCOMPARE(rows("loans"), 2);
+        QCOMPARE(rows("overdue"), 2);
+        const Connection& c = app::session().connection();
+
+        counter::RenewalDesk renewal(c, counter::books());
+        QCOMPARE(renewal.lookUp("7"), counter::ReaderRefusal::None);
+        renewal.setTicked(0, true);
+        QCOMPARE(renewal.renew("7").status, counter::RenewalStatus::Renewed);
+        QCoreApplication::processEvents();
+        QCOMPARE(rows("overdue"), 1);
+        QCOMPARE(reads, (QMap<QString, int>{{"loans", 1}, {"overdue", 1}}));
+
+        counter::ReturnDesk desk(c, counter::books());
+        desk.lookUp("7");
+        QCOMPARE(desk.commit("7").status, counter::CommitStatus::Returned);
+        QCoreApplication::processEvents();
+        QCOMPARE(rows("loans"), 0);
+        QCOMPARE(rows("history"), 2);
+        QCOMPARE(rows("overdue"), 0);
+        QCOMPARE(reads, (QMap<QString, int>{{"loans", 2}, {"history", 1}, {"overdue", 2}}));
+
+        loans->hide();
+        counter::LendingDesk lending(c, counter::books());
+        lending.lookUp("7");
+        QCOMPARE(lending.scan("7", "C", counter::ScanBy::Number, {}).status, counter::ScanStatus::Lent);
+        QCoreApplication::processEvents();
+        QCOMPARE(reads["loans"], 2);
+        loans->show();
+        QCOMPARE(rows("loans"), 1);
+        QCOMPARE(reads["loans"], 3);
+        overdue->close();
     }
 
     // 丢失处理 hands the current loan to the registered write-off and shows the list again.

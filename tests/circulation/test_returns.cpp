@@ -192,6 +192,40 @@ private slots:
         QCOMPARE(history(), 2);
     }
 
+    // Returns, renewals and write-offs are heard once committed: the loans ended or renewed and
+    // the copies back; a return refused because another counter returned a loan first is not.
+    void returnsAreHeardAfterTheirCommit() {
+        const qint64 s1 = loan("R1", b1, kToday.addDays(-3), kToday.addDays(27));
+        const qint64 s2 = loan("R1", b2, kToday.addDays(-3), kToday.addDays(27));
+        const qint64 s3 = loan("R2", b3, kToday.addDays(-3), kToday.addDays(27));
+        auto first = returnDesk(ReturnMode::AllLoans);
+        auto second = returnDesk(ReturnMode::AllLoans);
+        first->lookUp("R1");
+        second->lookUp("R1");
+        first->setTicked(1, false);
+        HeardChanges h(c());
+        QCOMPARE(first->commit("R1").status, CommitStatus::Returned);
+        QCOMPARE(h.take(), QStringList({QString("Loan Removed %1").arg(s1), QString("Book Changed %1").arg(b1)}));
+        second->setTicked(0, true);
+        QCOMPARE(second->commit("R1").status, CommitStatus::LoanGone);
+        QCOMPARE(h.take(), QStringList());
+
+        counter::RenewalDesk renewals(c(), counter::books());
+        renewals.lookUp("R2");
+        renewals.tickAll(true);
+        QCOMPARE(renewals.renew("R2").status, RenewalStatus::Renewed);
+        QCOMPARE(h.take(), QStringList({QString("Loan Changed %1").arg(s3)}));
+
+        returnstore::FineRow fine{"R1", "张三", "男", "学生", *Money::parse("25.80"), "书二", Day(kToday), "B2"};
+        lostfine::LostLoan lost;
+        lost.serial = s2;
+        lost.bookId = b2;
+        lost.reader = "R1";
+        QCOMPARE(lostfine::writeOff(c(), fine, lost), lostfine::WriteOff::Done);
+        QCOMPARE(h.take(), QStringList({QString("Loan Removed %1").arg(s2), QString("Book Changed %1").arg(b2)}));
+        QVERIFY(!h.duringTransaction);
+    }
+
     // Commit refusals in their order, none writing.
     void commitRefusals() {
         loan("R1", b1, kToday, kToday.addDays(30));
