@@ -47,6 +47,18 @@ class TestReturns : public QObject {
         return out;
     }
 
+    // A fine of 25.80 for R1's lost book, and R1's loan it writes off.
+    static returnstore::FineRow fineOfR1(const QString& title, const QString& remark) {
+        return {"R1", "张三", "男", "学生", *Money::parse("25.80"), title, Day(kToday), remark};
+    }
+    static lostfine::LostLoan lostOfR1(qint64 serial, qint64 bookId) {
+        lostfine::LostLoan lost;
+        lost.serial = serial;
+        lost.bookId = bookId;
+        lost.reader = "R1";
+        return lost;
+    }
+
     qint64 b1 = 0, b2 = 0, b3 = 0;
 
 private slots:
@@ -216,12 +228,7 @@ private slots:
         QCOMPARE(renewals.renew("R2").status, RenewalStatus::Renewed);
         QCOMPARE(h.take(), QStringList({QString("Loan Changed %1").arg(s3)}));
 
-        returnstore::FineRow fine{"R1", "张三", "男", "学生", *Money::parse("25.80"), "书二", Day(kToday), "B2"};
-        lostfine::LostLoan lost;
-        lost.serial = s2;
-        lost.bookId = b2;
-        lost.reader = "R1";
-        QCOMPARE(lostfine::writeOff(c(), fine, lost), lostfine::WriteOff::Done);
+        QCOMPARE(lostfine::writeOff(c(), fineOfR1("书二", "B2"), lostOfR1(s2, b2)), lostfine::WriteOff::Done);
         QCOMPARE(h.take(), QStringList({QString("Loan Removed %1").arg(s2), QString("Book Changed %1").arg(b2)}));
         QVERIFY(!h.duringTransaction);
     }
@@ -374,11 +381,8 @@ private slots:
     void writeOff() {
         const qint64 serial = loan("R1", b1, kToday.addDays(-40), kToday.addDays(-10));
         loan("R1", b2, kToday.addDays(-4), kToday.addDays(26));
-        returnstore::FineRow fine{"R1", "张三", "男", "学生", *Money::parse("25.80"), "书一", Day(kToday), "B1"};
-        lostfine::LostLoan lost;
-        lost.serial = serial;
-        lost.bookId = b1;
-        lost.reader = "R1";
+        const returnstore::FineRow fine = fineOfR1("书一", "B1");
+        lostfine::LostLoan lost = lostOfR1(serial, b1);
         QCOMPARE(lostfine::writeOff(c(), fine, lost), lostfine::WriteOff::Done);
         QCOMPARE(loans("R1"), 1);
         QCOMPARE(state(b1), QString("不可借"));

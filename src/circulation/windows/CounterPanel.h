@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <functional>
 
+#include "circulation/rules/CounterRules.h"
 #include "core/Db.h"
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
@@ -49,6 +50,17 @@ ReaderPanel makeReaderPanel(QWidget* parent, const char* pickerName = "SpeedButt
 // button) and the name, type and sex, the identity number with its card button, and the photo
 // beside them. The window adds its further rows from row 3 on to the grid handed back.
 QGroupBox* readerBox(const ReaderPanel& p, const QString& numberCaption, QWidget* name, QGridLayout** grid);
+// The reader type's limits on rows 3 and 4 of the reader box's grid: 可借数量 (Edit5), 可借天数
+// (Edit6), 已借数量 (Edit10, in red) and 允许续借 … 次 (Edit12), all read-only.
+struct LimitRows {
+    QLineEdit* itemLimit = nullptr;
+    QLineEdit* loanDays = nullptr;
+    QLineEdit* loansHeld = nullptr;
+    QLineEdit* renewals = nullptr;
+    void show(const counter::Limits& l, int openLoans) const;
+    void clear() const;
+};
+LimitRows addLimitRows(const ReaderPanel& p, QGridLayout* grid);
 // A captioned box on a grid row: the caption at column col, the box at col + 1.
 void addRow(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box);
 // A box followed by its unit ("次", "天").

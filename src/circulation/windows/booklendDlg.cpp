@@ -63,11 +63,6 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     readerType_ = p.type;
     readerSex_ = p.sex;
     idNumber_ = p.idNumber;
-    itemLimit_ = p.add("Edit5");
-    loanDays_ = p.add("Edit6");
-    loansHeld_ = p.add("Edit10");
-    loansHeld_->setStyleSheet(QStringLiteral("color: red;"));
-    renewals_ = p.add("Edit12");
     photo_ = p.photo;
     auto* importButton = counterpanel::textButton(this, "SpeedButton14", QStringLiteral("导入预定"));
     auto* loansButton = counterpanel::textButton(this, "SpeedButton12", QStringLiteral("查看已借"));
@@ -76,11 +71,7 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
 
     QGridLayout* rg = nullptr;
     auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName_, &rg);
-    counterpanel::addRow(rg, 3, 0, QStringLiteral("可借数量"), itemLimit_);
-    counterpanel::addRow(rg, 3, 2, QStringLiteral("可借天数"), loanDays_);
-    counterpanel::addRow(rg, 4, 0, QStringLiteral("已借数量"), loansHeld_);
-    rg->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
-    rg->addLayout(counterpanel::withUnit(renewals_, QStringLiteral("次")), 4, 3);
+    limits_ = counterpanel::addLimitRows(p, rg);
     auto* readerButtons = new QHBoxLayout;
     readerButtons->addWidget(importButton);
     readerButtons->addWidget(loansButton);
@@ -215,7 +206,6 @@ void TfrmbookLend::lookUpNumber(const QString& number) {
 
 void TfrmbookLend::showReader() {
     const counter::Reader& r = desk_->reader();
-    const counter::Limits& l = desk_->limits();
     filling_ = true;
     readerNumber_->setText(r.number);
     filling_ = false;
@@ -224,16 +214,14 @@ void TfrmbookLend::showReader() {
     readerType_->setText(r.type);
     idNumber_->setText(r.idNumber);
     counterpanel::showPhoto(photo_, r.photo);
-    loansHeld_->setText(QString::number(desk_->openLoans()));
-    itemLimit_->setText(counter::Limits::text(l.items));
-    loanDays_->setText(counter::Limits::text(l.days));
-    renewals_->setText(counter::Limits::text(l.renewals));
+    limits_.show(desk_->limits(), desk_->openLoans());
 }
 
 void TfrmbookLend::clearReaderPanel() {
     desk_->clearReader();
     readerName_->setEditText(QString());
-    for (QLineEdit* e : {readerSex_, readerType_, idNumber_, itemLimit_, loanDays_, loansHeld_, renewals_}) e->clear();
+    for (QLineEdit* e : {readerSex_, readerType_, idNumber_}) e->clear();
+    limits_.clear();
     photo_->clear();
 }
 
@@ -445,8 +433,8 @@ void TfrmbookLend::BitBtn3Click() {
     operatorName_->setText(app::session().OperatorName);
     desk_->clear();
     filling_ = true;
-    for (QLineEdit* e : {readerNumber_, readerSex_, readerType_, itemLimit_, loanDays_, bookNumber_, isbn_, loansHeld_, idNumber_, renewals_})
-        e->clear();
+    for (QLineEdit* e : {readerNumber_, readerSex_, readerType_, bookNumber_, isbn_, idNumber_}) e->clear();
+    limits_.clear();
     filling_ = false;
     books_->clear();
     readerName_->setEditText(QString());

@@ -62,10 +62,7 @@ private:
     QLineEdit* readerType_;      // Edit4
     QLineEdit* readerSex_;       // Edit3
     QLineEdit* idNumber_;        // Edit11
-    QLineEdit* itemLimit_;       // Edit5
-    QLineEdit* loanDays_;        // Edit6
-    QLineEdit* loansHeld_;       // Edit10
-    QLineEdit* renewals_;        // Edit12
+    counterpanel::LimitRows limits_;  // Edit5, Edit6, Edit10, Edit12
     QLabel* photo_;              // Image1
     QLineEdit* bookNumber_;      // Edit7
     QLineEdit* isbn_;            // Edit9

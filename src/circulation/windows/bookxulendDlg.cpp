@@ -41,23 +41,14 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
     readerType_ = p.type;
     readerSex_ = p.sex;
     idNumber_ = p.idNumber;
-    itemLimit_ = p.add("Edit5");
-    loanDays_ = p.add("Edit6");
-    loansHeld_ = p.add("Edit10");
-    loansHeld_->setStyleSheet(QStringLiteral("color: red;"));
-    renewals_ = p.add("Edit12");
-    renewalDays_ = p.add("Edit7");
     photo_ = p.photo;
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
     QGridLayout* rg = nullptr;
     auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName_, &rg);
-    counterpanel::addRow(rg, 3, 0, QStringLiteral("可借数量"), itemLimit_);
-    counterpanel::addRow(rg, 3, 2, QStringLiteral("可借天数"), loanDays_);
-    counterpanel::addRow(rg, 4, 0, QStringLiteral("已借数量"), loansHeld_);
-    rg->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
-    rg->addLayout(counterpanel::withUnit(renewals_, QStringLiteral("次")), 4, 3);
+    limits_ = counterpanel::addLimitRows(p, rg);
+    renewalDays_ = p.add("Edit7");
     rg->addWidget(new QLabel(QStringLiteral("允许续借")), 5, 2);
     rg->addLayout(counterpanel::withUnit(renewalDays_, QStringLiteral("天")), 5, 3);
 
@@ -159,11 +150,8 @@ void Tfrmbookxulend::SpeedButton1Click() {
         readerType_->setText(rd.type);
         idNumber_->setText(rd.idNumber);
         counterpanel::showPhoto(photo_, rd.photo);
-        itemLimit_->setText(counter::Limits::text(l.items));
-        loanDays_->setText(counter::Limits::text(l.days));
-        renewals_->setText(counter::Limits::text(l.renewals));
+        limits_.show(l, desk_->openLoans());
         renewalDays_->setText(counter::Limits::text(l.renewalDays));
-        loansHeld_->setText(QString::number(desk_->openLoans()));
         showList();
     });
 }
@@ -269,8 +257,8 @@ void Tfrmbookxulend::BitBtn3Click() {
     tick();
     operatorName_->setText(app::session().OperatorName);
     desk_->clear();
-    for (QLineEdit* e : {readerNumber_, readerName_, readerSex_, readerType_, itemLimit_, loanDays_, renewalDays_, loansHeld_, idNumber_, renewals_})
-        e->clear();
+    for (QLineEdit* e : {readerNumber_, readerName_, readerSex_, readerType_, renewalDays_, idNumber_}) e->clear();
+    limits_.clear();
     showList();
     readerNumber_->setFocus();
 }

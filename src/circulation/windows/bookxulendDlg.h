@@ -44,10 +44,7 @@ private:
     QLineEdit* readerName_;    // Edit2
     QLineEdit* readerType_;    // Edit4
     QLineEdit* readerSex_;     // Edit3
-    QLineEdit* itemLimit_;     // Edit5
-    QLineEdit* loanDays_;      // Edit6
-    QLineEdit* loansHeld_;     // Edit10
-    QLineEdit* renewals_;      // Edit12
+    counterpanel::LimitRows limits_;  // Edit5, Edit6, Edit10, Edit12
     QLineEdit* renewalDays_;   // Edit7
     QLineEdit* idNumber_;      // Edit11
     QLabel* photo_;            // Image1
