@@ -28,13 +28,9 @@ TfrmAddFk::TfrmAddFk(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmAddFk"));
     setWindowTitle(QStringLiteral("丢失罚款"));
 
-    counterpanel::ReaderPanel p = counterpanel::makeReaderPanel(this);
-    readerNumber_ = p.number;
+    reader_ = counterpanel::makeReaderPanel(this);
+    const counterpanel::ReaderPanel& p = reader_;
     readerName_ = p.add("Edit2");
-    readerType_ = p.type;
-    readerSex_ = p.sex;
-    idNumber_ = p.idNumber;
-    photo_ = p.photo;
     auto* lookUpButton = named<QToolButton>(this, "SpeedButton1", QStringLiteral("查询"));
     lookUpButton->hide();
 
@@ -42,16 +38,16 @@ TfrmAddFk::TfrmAddFk(QWidget* parent) : FormDialog(parent) {
     readerBox->setTitle(QStringLiteral("读者信息"));
     auto* rg = new QGridLayout;
     rg->addWidget(new QLabel(QStringLiteral("读者编号")), 0, 0);
-    rg->addLayout(counterpanel::withButton(readerNumber_, p.pickerButton), 0, 1);
+    rg->addLayout(counterpanel::withButton(reader_.number, p.pickerButton), 0, 1);
     rg->addWidget(new QLabel(QStringLiteral("读者姓名")), 1, 0);
     rg->addWidget(readerName_, 1, 1);
     rg->addWidget(new QLabel(QStringLiteral("读者类型")), 2, 0);
-    rg->addWidget(readerType_, 2, 1);
+    rg->addWidget(reader_.type, 2, 1);
     rg->addWidget(new QLabel(QStringLiteral("读者性别")), 3, 0);
-    rg->addWidget(readerSex_, 3, 1);
+    rg->addWidget(reader_.sex, 3, 1);
     rg->addWidget(new QLabel(QStringLiteral("身份证号")), 4, 0);
     auto* idLine = new QHBoxLayout;
-    idLine->addWidget(idNumber_, 1);
+    idLine->addWidget(reader_.idNumber, 1);
     idLine->addWidget(p.cardButton);
     rg->addLayout(idLine, 4, 1);
     auto* readerLine = new QHBoxLayout(readerBox);
@@ -90,9 +86,9 @@ TfrmAddFk::TfrmAddFk(QWidget* parent) : FormDialog(parent) {
     main->addWidget(remarkBox);
     main->addLayout(dlgkit::buttonRow({okButton_, closeButton}));
 
-    connect(readerNumber_, &QLineEdit::returnPressed, this, &TfrmAddFk::SpeedButton1Click);
+    connect(reader_.number, &QLineEdit::returnPressed, this, &TfrmAddFk::SpeedButton1Click);
     // The reader shown belongs to the number looked up: typing another takes it away.
-    connect(readerNumber_, &QLineEdit::textChanged, this, [this] {
+    connect(reader_.number, &QLineEdit::textChanged, this, [this] {
         if (!filling_) clearReader();
     });
     connect(lookUpButton, &QToolButton::clicked, this, &TfrmAddFk::SpeedButton1Click);
@@ -107,14 +103,14 @@ TfrmAddFk::TfrmAddFk(QWidget* parent) : FormDialog(parent) {
 void TfrmAddFk::FormShow() { Ok = false; }
 
 void TfrmAddFk::clearReader() {
-    for (QLineEdit* e : {readerName_, readerSex_, readerType_, idNumber_}) e->clear();
-    photo_->clear();
+    for (QLineEdit* e : {readerName_, reader_.sex, reader_.type, reader_.idNumber}) e->clear();
+    reader_.photo->clear();
 }
 
 void TfrmAddFk::resetEntry() {
     writeOff_.reset();
     filling_ = true;
-    readerNumber_->clear();
+    reader_.number->clear();
     filling_ = false;
     clearReader();
     title_->clear();
@@ -127,22 +123,22 @@ void TfrmAddFk::prepareWriteOff(const lostfine::LostLoan& loan) {
     resetEntry();
     writeOff_ = loan;
     filling_ = true;
-    readerNumber_->setText(loan.reader);
+    reader_.number->setText(loan.reader);
     filling_ = false;
     readerName_->setText(loan.name);
-    readerSex_->setText(loan.sex);
-    readerType_->setText(loan.type);
-    idNumber_->setText(loan.idNumber);
+    reader_.sex->setText(loan.sex);
+    reader_.type->setText(loan.type);
+    reader_.idNumber->setText(loan.idNumber);
     amount_->setText(loan.price ? loan.price->toString() : QStringLiteral("0"));
     title_->setText(loan.title);
     remark_->setPlainText(loan.bookNumber);
 }
 
 void TfrmAddFk::SpeedButton1Click() {
-    const QString number = readerNumber_->text().trimmed();
+    const QString number = reader_.number->text().trimmed();
     if (number.isEmpty()) {
         msg::warn(counter::message(counter::ReaderRefusal::EmptyNumber), this);
-        deskwindows::ready(readerNumber_);
+        deskwindows::ready(reader_.number);
         return;
     }
     counterpanel::guarded(this, [&] {
@@ -150,49 +146,49 @@ void TfrmAddFk::SpeedButton1Click() {
         if (!r) {
             clearReader();
             msg::warn(counter::message(counter::ReaderRefusal::NotFound), this);
-            deskwindows::ready(readerNumber_);
+            deskwindows::ready(reader_.number);
             return;
         }
         // Any reader can be fined, whatever the state of the card.
         readerName_->setText(r->name);
-        idNumber_->setText(r->idNumber);
-        readerSex_->setText(r->sex);
-        readerType_->setText(r->type);
-        counterpanel::showPhoto(photo_, r->photo);
+        reader_.idNumber->setText(r->idNumber);
+        reader_.sex->setText(r->sex);
+        reader_.type->setText(r->type);
+        counterpanel::showPhoto(reader_.photo, r->photo);
         amount_->setFocus();
         amount_->selectAll();
     });
 }
 
 void TfrmAddFk::lookUpNumber(const QString& number) {
-    readerNumber_->setText(number);
+    reader_.number->setText(number);
     SpeedButton1Click();
 }
 
 void TfrmAddFk::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(readerNumber_)) lookUpNumber(*n);
+    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
 }
 
 void TfrmAddFk::SpeedButton13Click() {
-    deskwindows::readIdCardInto(idNumber_, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 std::optional<Money> TfrmAddFk::checked() {
     Money sum;
-    const lostfine::Check c = lostfine::check(readerNumber_->text(), readerName_->text(), amount_->text(), &sum);
+    const lostfine::Check c = lostfine::check(reader_.number->text(), readerName_->text(), amount_->text(), &sum);
     if (c == lostfine::Check::Ok) return sum;
     msg::warn(lostfine::message(c), this);
-    if (c == lostfine::Check::NoReader) readerNumber_->setFocus();
+    if (c == lostfine::Check::NoReader) reader_.number->setFocus();
     else amount_->setFocus();
     return std::nullopt;
 }
 
 returnstore::FineRow TfrmAddFk::fine(Money sum) const {
     returnstore::FineRow f;
-    f.reader = readerNumber_->text();
+    f.reader = reader_.number->text();
     f.name = readerName_->text();
-    f.sex = readerSex_->text();
-    f.type = readerType_->text();
+    f.sex = reader_.sex->text();
+    f.type = reader_.type->text();
     f.amount = sum;
     f.title = title_->text();
     f.date = Day(date_->date());
@@ -223,7 +219,7 @@ void TfrmAddFk::BitBtn1Click() {
 void TfrmAddFk::Button1Click() {
     const auto sum = checked();
     if (!sum) return;
-    const QString reader = readerNumber_->text().trimmed();
+    const QString reader = reader_.number->text().trimmed();
     const QString reason = QStringLiteral("丢失罚款,书名:") + title_->text();
     windows::open<TfrmReaderCz>({}, [&](TfrmReaderCz* w) { w->prepareDeduction(reader, *sum, reason); });
 }

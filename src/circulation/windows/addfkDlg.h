@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "circulation/rules/LostFines.h"
+#include "circulation/windows/CounterPanel.h"
 #include "shell/DlgKit.h"
 
 class QDateEdit;
@@ -45,12 +46,9 @@ private:
     std::optional<Money> checked();
     returnstore::FineRow fine(Money sum) const;
 
-    QLineEdit* readerNumber_;  // Edit1
+    // Edit1 with its picker, Edit4, Edit3, Edit11 with its card button, Image1.
+    counterpanel::ReaderPanel reader_;
     QLineEdit* readerName_;    // Edit2
-    QLineEdit* readerType_;    // Edit4
-    QLineEdit* readerSex_;     // Edit3
-    QLineEdit* idNumber_;      // Edit11
-    QLabel* photo_;            // Image1
     QLineEdit* amount_;        // Edit5
     QLineEdit* title_;         // Edit6
     QDateEdit* date_;          // DateTimePicker1

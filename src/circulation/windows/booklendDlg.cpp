@@ -51,8 +51,8 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     makeDesk();
 
     // Reader panel
-    counterpanel::ReaderPanel p = counterpanel::makeReaderPanel(this);
-    readerNumber_ = p.number;
+    reader_ = counterpanel::makeReaderPanel(this);
+    const counterpanel::ReaderPanel& p = reader_;
     readerName_ = named<QComboBox>(this, "ComboBox1");
     readerName_->setEditable(true);
     readerName_->setInsertPolicy(QComboBox::NoInsert);
@@ -60,10 +60,6 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     // Every reader's name is listed: the box must not measure them all for its width.
     readerName_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     readerName_->setMinimumContentsLength(10);
-    readerType_ = p.type;
-    readerSex_ = p.sex;
-    idNumber_ = p.idNumber;
-    photo_ = p.photo;
     auto* importButton = counterpanel::textButton(this, "SpeedButton14", QStringLiteral("导入预定"));
     auto* loansButton = counterpanel::textButton(this, "SpeedButton12", QStringLiteral("查看已借"));
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
@@ -122,16 +118,16 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &TfrmbookLend::tick);
 
-    connect(readerNumber_, &QLineEdit::returnPressed, this, &TfrmbookLend::SpeedButton1Click);
+    connect(reader_.number, &QLineEdit::returnPressed, this, &TfrmbookLend::SpeedButton1Click);
     // The panel belongs to the reader looked up: typing another number takes it away.
-    connect(readerNumber_, &QLineEdit::textChanged, this, [this] {
+    connect(reader_.number, &QLineEdit::textChanged, this, [this] {
         if (!filling_ && desk_->hasReader()) clearReaderPanel();
     });
     connect(readerName_, &QComboBox::activated, this, [this] { ComboBox1Click(); });
     connect(readerName_->lineEdit(), &QLineEdit::returnPressed, this, &TfrmbookLend::ComboBox1Click);
     connect(p.pickerButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton8Click);
     connect(p.cardButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton13Click);
-    connect(idNumber_, &QLineEdit::returnPressed, this, &TfrmbookLend::Button1Click);
+    connect(reader_.idNumber, &QLineEdit::returnPressed, this, &TfrmbookLend::Button1Click);
     connect(cardButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton9Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton14Click);
     connect(loansButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton12Click);
@@ -145,7 +141,7 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
 
     onKey(Qt::Key_F1, [this] { switchToReturn(); });
     // F2 and F3 take the box ready for the next scan.
-    onKey(Qt::Key_F2, [this] { deskwindows::ready(readerNumber_); });
+    onKey(Qt::Key_F2, [this] { deskwindows::ready(reader_.number); });
     onKey(Qt::Key_F3, [this] { deskwindows::ready(bookNumber_); });
     onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
     onKey(Qt::Key_F6, [this] { BitBtn2Click(); });
@@ -186,12 +182,12 @@ void TfrmbookLend::tick() { clock_->setText(counterpanel::clockText()); }
 
 void TfrmbookLend::SpeedButton1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::ReaderRefusal r = desk_->lookUp(readerNumber_->text());
+        const counter::ReaderRefusal r = desk_->lookUp(reader_.number->text());
         if (r != counter::ReaderRefusal::None) {
             clearReaderPanel();
             msg::warn(counter::message(r), this);
-            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) readerNumber_->selectAll();
-            readerNumber_->setFocus();
+            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         }
         showReader();
@@ -200,29 +196,29 @@ void TfrmbookLend::SpeedButton1Click() {
 }
 
 void TfrmbookLend::lookUpNumber(const QString& number) {
-    readerNumber_->setText(number);
+    reader_.number->setText(number);
     SpeedButton1Click();
 }
 
 void TfrmbookLend::showReader() {
     const counter::Reader& r = desk_->reader();
     filling_ = true;
-    readerNumber_->setText(r.number);
+    reader_.number->setText(r.number);
     filling_ = false;
     readerName_->setEditText(r.name);
-    readerSex_->setText(r.sex);
-    readerType_->setText(r.type);
-    idNumber_->setText(r.idNumber);
-    counterpanel::showPhoto(photo_, r.photo);
+    reader_.sex->setText(r.sex);
+    reader_.type->setText(r.type);
+    reader_.idNumber->setText(r.idNumber);
+    counterpanel::showPhoto(reader_.photo, r.photo);
     limits_.show(desk_->limits(), desk_->openLoans());
 }
 
 void TfrmbookLend::clearReaderPanel() {
     desk_->clearReader();
     readerName_->setEditText(QString());
-    for (QLineEdit* e : {readerSex_, readerType_, idNumber_}) e->clear();
+    for (QLineEdit* e : {reader_.sex, reader_.type, reader_.idNumber}) e->clear();
     limits_.clear();
-    photo_->clear();
+    reader_.photo->clear();
 }
 
 void TfrmbookLend::ComboBox1Click() {
@@ -232,15 +228,15 @@ void TfrmbookLend::ComboBox1Click() {
 }
 
 void TfrmbookLend::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(readerNumber_)) lookUpNumber(*n);
+    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
 }
 
 void TfrmbookLend::SpeedButton13Click() {
-    deskwindows::readIdCardInto(idNumber_, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void TfrmbookLend::Button1Click() {
-    deskwindows::lookUpTypedIdNumber(idNumber_, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::lookUpTypedIdNumber(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void TfrmbookLend::SpeedButton9Click() {
@@ -248,15 +244,15 @@ void TfrmbookLend::SpeedButton9Click() {
 }
 
 bool TfrmbookLend::requireReader() {
-    if (readerNumber_->text().trimmed().isEmpty()) {
+    if (reader_.number->text().trimmed().isEmpty()) {
         msg::warn(kNoReader, this);
-        readerNumber_->setFocus();
+        reader_.number->setFocus();
         return false;
     }
     if (!desk_->hasReader()) {
         msg::warn(counterpanel::notLookedUpMessage(), this);
-        readerNumber_->selectAll();
-        readerNumber_->setFocus();
+        reader_.number->selectAll();
+        reader_.number->setFocus();
         return false;
     }
     return true;
@@ -281,12 +277,12 @@ void TfrmbookLend::SpeedButton14Click() {
 }
 
 void TfrmbookLend::SpeedButton12Click() {
-    if (readerNumber_->text().trimmed().isEmpty()) {
+    if (reader_.number->text().trimmed().isEmpty()) {
         msg::warn(kNoReader, this);
-        readerNumber_->setFocus();
+        reader_.number->setFocus();
         return;
     }
-    const QString reader = readerNumber_->text().trimmed();
+    const QString reader = reader_.number->text().trimmed();
     windows::open<TfrmbookLendOk>({}, [&](TfrmbookLendOk* w) { w->showLoansOf(counter::books(), reader); });
 }
 
@@ -307,7 +303,7 @@ void TfrmbookLend::scan(QLineEdit* box, ScanBy by) {
         counter::DeskPrompts prompts;
         prompts.chooseItem = [this](const QVector<counter::Item>& items) { return counterpickers::chooseBook(items, bookNumber_); };
         prompts.confirmRepeatLoan = [this] { return msg::ask(QStringLiteral("此书已经借阅过了，是否继续借阅？"), this); };
-        const counter::ScanOutcome o = desk_->scan(readerNumber_->text(), box->text(), by, prompts);
+        const counter::ScanOutcome o = desk_->scan(reader_.number->text(), box->text(), by, prompts);
         auto selectBox = [box] {
             box->selectAll();
             box->setFocus();
@@ -321,16 +317,16 @@ void TfrmbookLend::scan(QLineEdit* box, ScanBy by) {
             return;
         case ScanStatus::NoReader:
             msg::warn(kNoReader, this);
-            readerNumber_->setFocus();
+            reader_.number->setFocus();
             return;
         case ScanStatus::NotLookedUp:
             msg::warn(counterpanel::notLookedUpMessage(), this);
-            readerNumber_->selectAll();
-            readerNumber_->setFocus();
+            reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         case ScanStatus::NoItemLimit:
             msg::warn(counterpanel::noItemLimitMessage(), this);
-            readerNumber_->setFocus();
+            reader_.number->setFocus();
             return;
         case ScanStatus::LimitReached:
             msg::warn(QStringLiteral("借阅数量已经到达可借数量！"), this);
@@ -392,7 +388,7 @@ void TfrmbookLend::showList() {
 void TfrmbookLend::BitBtn1Click() {
     if (oneKey()) {
         msg::warn(kOneKeyRefusal, this);
-        readerNumber_->setFocus();
+        reader_.number->setFocus();
         return;
     }
     if (!requireReader()) return;
@@ -418,7 +414,7 @@ void TfrmbookLend::BitBtn1Click() {
 void TfrmbookLend::BitBtn2Click() {
     if (oneKey()) {
         msg::warn(kOneKeyRefusal, this);
-        readerNumber_->setFocus();
+        reader_.number->setFocus();
         return;
     }
     QTreeWidgetItem* current = books_->currentItem();
@@ -428,17 +424,17 @@ void TfrmbookLend::BitBtn2Click() {
 }
 
 void TfrmbookLend::BitBtn3Click() {
-    photo_->clear();
+    reader_.photo->clear();
     tick();
     operatorName_->setText(app::session().OperatorName);
     desk_->clear();
     filling_ = true;
-    for (QLineEdit* e : {readerNumber_, readerSex_, readerType_, bookNumber_, isbn_, idNumber_}) e->clear();
+    for (QLineEdit* e : {reader_.number, reader_.sex, reader_.type, bookNumber_, isbn_, reader_.idNumber}) e->clear();
     limits_.clear();
     filling_ = false;
     books_->clear();
     readerName_->setEditText(QString());
-    readerNumber_->setFocus();
+    reader_.number->setFocus();
 }
 
 void TfrmbookLend::switchToReturn() {

@@ -57,13 +57,10 @@ private:
     // A desk on the session's connection, with the settings it reads at each use.
     void makeDesk();
 
-    QLineEdit* readerNumber_;    // Edit1
+    // Edit1 with its picker, Edit4, Edit3, Edit11 with its card button, Image1.
+    counterpanel::ReaderPanel reader_;
     QComboBox* readerName_;      // ComboBox1
-    QLineEdit* readerType_;      // Edit4
-    QLineEdit* readerSex_;       // Edit3
-    QLineEdit* idNumber_;        // Edit11
     counterpanel::LimitRows limits_;  // Edit5, Edit6, Edit10, Edit12
-    QLabel* photo_;              // Image1
     QLineEdit* bookNumber_;      // Edit7
     QLineEdit* isbn_;            // Edit9
     QTreeWidget* books_;         // ListView1

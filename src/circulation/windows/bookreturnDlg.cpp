@@ -56,15 +56,11 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     makeDesk();
 
     // Reader panel
-    counterpanel::ReaderPanel p = counterpanel::makeReaderPanel(this);
-    readerNumber_ = p.number;
+    reader_ = counterpanel::makeReaderPanel(this);
+    const counterpanel::ReaderPanel& p = reader_;
     readerName_ = p.add("Edit2");
-    readerType_ = p.type;
-    readerSex_ = p.sex;
-    idNumber_ = p.idNumber;
     loansHeld_ = p.add("Edit10");
     loansHeld_->setStyleSheet(QStringLiteral("color: red;"));
-    photo_ = p.photo;
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
@@ -139,10 +135,10 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &Tfrmbookreturn::tick);
 
-    connect(readerNumber_, &QLineEdit::returnPressed, this, &Tfrmbookreturn::SpeedButton1Click);
+    connect(reader_.number, &QLineEdit::returnPressed, this, &Tfrmbookreturn::SpeedButton1Click);
     connect(p.pickerButton, &QToolButton::clicked, this, &Tfrmbookreturn::SpeedButton8Click);
     connect(p.cardButton, &QToolButton::clicked, this, &Tfrmbookreturn::SpeedButton13Click);
-    connect(idNumber_, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Button1Click);
+    connect(reader_.idNumber, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Button1Click);
     connect(cardButton, &QToolButton::clicked, this, &Tfrmbookreturn::SpeedButton9Click);
     connect(bookNumber_, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Edit7Scan);
     connect(isbn_, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Edit5Scan);
@@ -156,7 +152,7 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
 
     onKey(Qt::Key_F1, [this] { switchToLending(); });
     onKey(Qt::Key_F2, [this] { deskwindows::ready(bookNumber_); });
-    onKey(Qt::Key_F3, [this] { deskwindows::ready(readerNumber_); });
+    onKey(Qt::Key_F3, [this] { deskwindows::ready(reader_.number); });
     onKey(Qt::Key_F4, [this] { deskwindows::ready(isbn_); });
     onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
     onKey(Qt::Key_F7, [this] { BitBtn3Click(); });
@@ -189,20 +185,20 @@ void Tfrmbookreturn::tick() { clock_->setText(counterpanel::clockText()); }
 
 void Tfrmbookreturn::SpeedButton1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::ReturnOutcome o = desk_->lookUp(readerNumber_->text());
+        const counter::ReturnOutcome o = desk_->lookUp(reader_.number->text());
         if (o.status == ReturnStatus::Refused) {
             msg::warn(counter::message(o.refusal), this);
             if (o.refusal == counter::ReaderRefusal::EmptyNumber || o.refusal == counter::ReaderRefusal::NotFound)
-                readerNumber_->selectAll();
-            readerNumber_->setFocus();
+                reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         }
         showReader();
         showList();
         if (o.status == ReturnStatus::NoLoans) {
             msg::info(QStringLiteral("该读者还未借阅书籍！"), this);
-            readerNumber_->selectAll();
-            readerNumber_->setFocus();
+            reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         }
         if (mode() == ReturnMode::ReaderThenScans) bookNumber_->setFocus();
@@ -210,32 +206,32 @@ void Tfrmbookreturn::SpeedButton1Click() {
 }
 
 void Tfrmbookreturn::lookUpNumber(const QString& number) {
-    readerNumber_->setText(number);
+    reader_.number->setText(number);
     SpeedButton1Click();
 }
 
 void Tfrmbookreturn::showReader() {
     if (!desk_->hasReader()) return;
     const counter::Reader& r = desk_->reader();
-    readerNumber_->setText(r.number);
+    reader_.number->setText(r.number);
     readerName_->setText(r.name);
-    readerSex_->setText(r.sex);
-    readerType_->setText(r.type);
-    idNumber_->setText(r.idNumber);
-    counterpanel::showPhoto(photo_, r.photo);
+    reader_.sex->setText(r.sex);
+    reader_.type->setText(r.type);
+    reader_.idNumber->setText(r.idNumber);
+    counterpanel::showPhoto(reader_.photo, r.photo);
     loansHeld_->setText(QString::number(desk_->openLoans()));
 }
 
 void Tfrmbookreturn::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(readerNumber_)) lookUpNumber(*n);
+    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
 }
 
 void Tfrmbookreturn::SpeedButton13Click() {
-    deskwindows::readIdCardInto(idNumber_, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void Tfrmbookreturn::Button1Click() {
-    deskwindows::lookUpTypedIdNumber(idNumber_, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::lookUpTypedIdNumber(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void Tfrmbookreturn::SpeedButton9Click() {
@@ -250,8 +246,8 @@ void Tfrmbookreturn::Edit5Scan() { scan(isbn_, true); }
 void Tfrmbookreturn::scan(QLineEdit* box, bool byIsbn) {
     counterpanel::guarded(this, [this, box, byIsbn] {
         const auto choose = [box](const QVector<counter::Item>& items) { return counterpickers::chooseBook(items, box); };
-        const counter::ReturnOutcome o = byIsbn ? desk_->scanIsbn(readerNumber_->text(), box->text(), choose)
-                                                : desk_->scanNumber(readerNumber_->text(), box->text(), choose);
+        const counter::ReturnOutcome o = byIsbn ? desk_->scanIsbn(reader_.number->text(), box->text(), choose)
+                                                : desk_->scanNumber(reader_.number->text(), box->text(), choose);
         const ReturnMode m = mode();
         auto selectBox = [](QLineEdit* b) {
             b->selectAll();
@@ -272,20 +268,20 @@ void Tfrmbookreturn::scan(QLineEdit* box, bool byIsbn) {
             showReader();
             showList();
             msg::info(QStringLiteral("该读者还未借阅书籍！"), this);
-            selectBox(readerNumber_);
+            selectBox(reader_.number);
             return;
         case ReturnStatus::Refused:
             msg::warn(counter::message(o.refusal), this);
             if (m == ReturnMode::OneKey) selectBox(bookNumber_);
-            else readerNumber_->setFocus();
+            else reader_.number->setFocus();
             return;
         case ReturnStatus::NoReader:
             msg::warn(kNoReaderForScan, this);
-            readerNumber_->setFocus();
+            reader_.number->setFocus();
             return;
         case ReturnStatus::NotLookedUp:
             msg::warn(counterpanel::notLookedUpMessage(), this);
-            selectBox(readerNumber_);
+            selectBox(reader_.number);
             return;
         case ReturnStatus::EmptyNumber: BitBtn3Click(); return;
         case ReturnStatus::NotFound:
@@ -373,7 +369,7 @@ void Tfrmbookreturn::untickAll() {
 
 void Tfrmbookreturn::BitBtn1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::CommitOutcome o = desk_->commit(readerNumber_->text());
+        const counter::CommitOutcome o = desk_->commit(reader_.number->text());
         switch (o.status) {
         case CommitStatus::Returned:
             msg::info(QStringLiteral("书籍归还成功！"), this);
@@ -384,11 +380,11 @@ void Tfrmbookreturn::BitBtn1Click() {
             return;
         case CommitStatus::NoReader:
             msg::warn(QStringLiteral("请先输入读者编号或书籍编号！"), this);
-            readerNumber_->setFocus();
+            reader_.number->setFocus();
             return;
         case CommitStatus::EmptyList:
             msg::warn(QStringLiteral("该读者没有借阅图书！"), this);
-            readerNumber_->setFocus();
+            reader_.number->setFocus();
             return;
         case CommitStatus::NothingTicked: msg::warn(QStringLiteral("请选中要归还的书籍！"), this); return;
         case CommitStatus::ListedTwice:
@@ -408,14 +404,14 @@ void Tfrmbookreturn::BitBtn1Click() {
 }
 
 void Tfrmbookreturn::BitBtn3Click() {
-    photo_->clear();
+    reader_.photo->clear();
     tick();
     operatorName_->setText(app::session().OperatorName);
     desk_->clear();
-    for (QLineEdit* e : {readerNumber_, readerName_, readerSex_, readerType_, isbn_, bookNumber_, loansHeld_, idNumber_}) e->clear();
+    for (QLineEdit* e : {reader_.number, readerName_, reader_.sex, reader_.type, isbn_, bookNumber_, loansHeld_, reader_.idNumber}) e->clear();
     showList();
     if (mode() == ReturnMode::OneKey) bookNumber_->setFocus();
-    else readerNumber_->setFocus();
+    else reader_.number->setFocus();
 }
 
 void Tfrmbookreturn::Button2Click() {

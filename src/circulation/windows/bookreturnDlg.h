@@ -51,13 +51,10 @@ private:
     void scan(QLineEdit* box, bool byIsbn);
     void tick();
 
-    QLineEdit* readerNumber_;    // Edit1
+    // Edit1 with its picker, Edit4, Edit3, Edit11 with its card button, Image1.
+    counterpanel::ReaderPanel reader_;
     QLineEdit* readerName_;      // Edit2
-    QLineEdit* readerType_;      // Edit4
-    QLineEdit* readerSex_;       // Edit3
     QLineEdit* loansHeld_;       // Edit10
-    QLineEdit* idNumber_;        // Edit11
-    QLabel* photo_;              // Image1
     QLineEdit* bookNumber_;      // Edit7
     QLineEdit* isbn_;            // Edit5
     QTreeWidget* loans_;         // ListView1

@@ -35,13 +35,9 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
 
     desk_ = std::make_unique<counter::RenewalDesk>(app::session().connection(), counter::books());
 
-    counterpanel::ReaderPanel p = counterpanel::makeReaderPanel(this);
-    readerNumber_ = p.number;
+    reader_ = counterpanel::makeReaderPanel(this);
+    const counterpanel::ReaderPanel& p = reader_;
     readerName_ = p.add("Edit2");
-    readerType_ = p.type;
-    readerSex_ = p.sex;
-    idNumber_ = p.idNumber;
-    photo_ = p.photo;
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
@@ -110,14 +106,14 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &Tfrmbookxulend::tick);
 
-    connect(readerNumber_, &QLineEdit::returnPressed, this, &Tfrmbookxulend::SpeedButton1Click);
+    connect(reader_.number, &QLineEdit::returnPressed, this, &Tfrmbookxulend::SpeedButton1Click);
     connect(p.pickerButton, &QToolButton::clicked, this, &Tfrmbookxulend::SpeedButton8Click);
     connect(p.cardButton, &QToolButton::clicked, this, &Tfrmbookxulend::SpeedButton13Click);
-    connect(idNumber_, &QLineEdit::returnPressed, this, &Tfrmbookxulend::Button1Click);
+    connect(reader_.idNumber, &QLineEdit::returnPressed, this, &Tfrmbookxulend::Button1Click);
     connect(cardButton, &QToolButton::clicked, this, &Tfrmbookxulend::SpeedButton9Click);
     connect(loans_, &QTreeWidget::itemChanged, this, &Tfrmbookxulend::itemTicked);
 
-    onKey(Qt::Key_F2, [this] { deskwindows::ready(readerNumber_); });
+    onKey(Qt::Key_F2, [this] { deskwindows::ready(reader_.number); });
     onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
     onKey(Qt::Key_F7, [this] { BitBtn3Click(); });
 }
@@ -135,21 +131,21 @@ void Tfrmbookxulend::tick() { clock_->setText(counterpanel::clockText()); }
 
 void Tfrmbookxulend::SpeedButton1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::ReaderRefusal r = desk_->lookUp(readerNumber_->text());
+        const counter::ReaderRefusal r = desk_->lookUp(reader_.number->text());
         if (r != counter::ReaderRefusal::None) {
             msg::warn(counter::message(r), this);
-            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) readerNumber_->selectAll();
-            readerNumber_->setFocus();
+            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         }
         const counter::Reader& rd = desk_->reader();
         const counter::Limits& l = desk_->limits();
-        readerNumber_->setText(rd.number);
+        reader_.number->setText(rd.number);
         readerName_->setText(rd.name);
-        readerSex_->setText(rd.sex);
-        readerType_->setText(rd.type);
-        idNumber_->setText(rd.idNumber);
-        counterpanel::showPhoto(photo_, rd.photo);
+        reader_.sex->setText(rd.sex);
+        reader_.type->setText(rd.type);
+        reader_.idNumber->setText(rd.idNumber);
+        counterpanel::showPhoto(reader_.photo, rd.photo);
         limits_.show(l, desk_->openLoans());
         renewalDays_->setText(counter::Limits::text(l.renewalDays));
         showList();
@@ -157,20 +153,20 @@ void Tfrmbookxulend::SpeedButton1Click() {
 }
 
 void Tfrmbookxulend::lookUpNumber(const QString& number) {
-    readerNumber_->setText(number);
+    reader_.number->setText(number);
     SpeedButton1Click();
 }
 
 void Tfrmbookxulend::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(readerNumber_)) lookUpNumber(*n);
+    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
 }
 
 void Tfrmbookxulend::SpeedButton13Click() {
-    deskwindows::readIdCardInto(idNumber_, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void Tfrmbookxulend::Button1Click() {
-    deskwindows::lookUpTypedIdNumber(idNumber_, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::lookUpTypedIdNumber(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void Tfrmbookxulend::SpeedButton9Click() {
@@ -217,7 +213,7 @@ void Tfrmbookxulend::untickAll() {
 
 void Tfrmbookxulend::BitBtn1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::RenewalOutcome o = desk_->renew(readerNumber_->text());
+        const counter::RenewalOutcome o = desk_->renew(reader_.number->text());
         switch (o.status) {
         case RenewalStatus::Renewed:
             msg::info(QStringLiteral("书籍续借成功！"), this);
@@ -225,15 +221,15 @@ void Tfrmbookxulend::BitBtn1Click() {
             return;
         case RenewalStatus::NoReader:
             msg::warn(QStringLiteral("请先输入读者编号！"), this);
-            readerNumber_->setFocus();
+            reader_.number->setFocus();
             return;
         case RenewalStatus::NotLookedUp:
             msg::warn(counterpanel::notLookedUpMessage(), this);
-            deskwindows::ready(readerNumber_);
+            deskwindows::ready(reader_.number);
             return;
         case RenewalStatus::EmptyList:
             msg::warn(QStringLiteral("该读者没有续借图书信息！"), this);
-            readerNumber_->setFocus();
+            reader_.number->setFocus();
             return;
         case RenewalStatus::NothingToRenew:
             showList();
@@ -253,12 +249,12 @@ void Tfrmbookxulend::BitBtn1Click() {
 }
 
 void Tfrmbookxulend::BitBtn3Click() {
-    photo_->clear();
+    reader_.photo->clear();
     tick();
     operatorName_->setText(app::session().OperatorName);
     desk_->clear();
-    for (QLineEdit* e : {readerNumber_, readerName_, readerSex_, readerType_, renewalDays_, idNumber_}) e->clear();
+    for (QLineEdit* e : {reader_.number, readerName_, reader_.sex, reader_.type, renewalDays_, reader_.idNumber}) e->clear();
     limits_.clear();
     showList();
-    readerNumber_->setFocus();
+    reader_.number->setFocus();
 }

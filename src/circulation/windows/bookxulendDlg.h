@@ -40,14 +40,11 @@ private:
     void itemTicked(QTreeWidgetItem* item, int column);
     void tick();
 
-    QLineEdit* readerNumber_;  // Edit1
+    // Edit1 with its picker, Edit4, Edit3, Edit11 with its card button, Image1.
+    counterpanel::ReaderPanel reader_;
     QLineEdit* readerName_;    // Edit2
-    QLineEdit* readerType_;    // Edit4
-    QLineEdit* readerSex_;     // Edit3
     counterpanel::LimitRows limits_;  // Edit5, Edit6, Edit10, Edit12
     QLineEdit* renewalDays_;   // Edit7
-    QLineEdit* idNumber_;      // Edit11
-    QLabel* photo_;            // Image1
     QTreeWidget* loans_;       // ListView1
     QLabel* operatorName_;     // Label12
     QLabel* clock_;            // Label13
