@@ -76,7 +76,9 @@ TfrmSelWebBook::TfrmSelWebBook(QWidget* parent) : FormDialog(parent) {
     records->setSelectionBehavior(QAbstractItemView::SelectRows);
     records->setEditTriggers(QAbstractItemView::NoEditTriggers);
     records->setAllColumnsShowFocus(true);
-    records->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+    // Grid lines between the cells; a styled item needs its selection colours spelled out.
+    records->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+                                          "QTreeView::item:selected { background: #3874d8; color: white; }"));
     QStringList captions;
     for (const auto& c : kColumns) captions << QString::fromUtf8(c.first);
     records->setHeaderLabels(captions);
