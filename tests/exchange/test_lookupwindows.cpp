@@ -127,6 +127,16 @@ struct StatusWatch {
     }
 };
 
+// Counts the turns of the event loop (a 20 ms timer) while a test waits for a search.
+struct Ticks {
+    int count = 0;
+    QTimer timer;
+    Ticks() {
+        QObject::connect(&timer, &QTimer::timeout, [this] { ++count; });
+        timer.start(20);
+    }
+};
+
 // A picker's rows by their captions.
 QStringList captions(TfrmSelWebBook* p) {
     QStringList out;
@@ -239,14 +249,11 @@ private slots:
         LookupHome h(1);
         Entry e(h);
         e.choose("RadioButton4");  // 英文图书
-        int ticks = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-        tick.start(20);
+        Ticks ticks;
         e.type("Edit2", "9787111111115");
         e.enter("Edit2");
         QVERIFY(e.wait());
-        QVERIFY2(ticks >= 25, qPrintable(QString::number(ticks)));
+        QVERIFY2(ticks.count >= 25, qPrintable(QString::number(ticks.count)));
         QCOMPARE(h.home.messages.texts(), QStringList({"无法连接到服务器，请检查网络，或者选用其他服务器！"}));
         QCOMPARE(progressWindows(), 0);
         QCOMPARE(e.text("Edit2"), QString("9787111111115"));
@@ -384,10 +391,7 @@ private slots:
             s.Z3950Database = "Default";
             Entry e(h);
             e.choose("RadioButtonZ3950");
-            int ticks = 0;
-            QTimer tick;
-            QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-            tick.start(20);
+            Ticks ticks;
             e.type("Edit2", "9787111111115");
             e.enter("Edit2");
             QCOMPARE(progressWindows(), 1);
@@ -405,7 +409,7 @@ private slots:
                 continue;
             }
             QVERIFY(e.wait());
-            QVERIFY2(ticks >= 25, qPrintable(QString::number(ticks)));
+            QVERIFY2(ticks.count >= 25, qPrintable(QString::number(ticks.count)));
             QCOMPARE(e.status(), QString("正在搜索: 连接超时"));
             QCOMPARE(h.api.requests.size(), 1);
             QCOMPARE(progressWindows(), 0);

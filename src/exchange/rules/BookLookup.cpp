@@ -111,6 +111,20 @@ int BookLookup::choose() {
     return chosen >= 0 && chosen < records_.size() ? chosen : -1;
 }
 
+std::optional<Record> BookLookup::fillChosen(Ending none) {
+    const int chosen = choose();
+    if (chosen < 0) {
+        end(none);
+        return std::nullopt;
+    }
+    const Record r = records_[chosen];
+    if (!fill(r)) {
+        end(Ending::Kept);
+        return std::nullopt;
+    }
+    return r;
+}
+
 bool BookLookup::fill(const Record& r) {
     try {
         fillRow(host_.row(), r);
@@ -198,17 +212,9 @@ void BookLookup::mainService(const QString& typedIsbn) {
             nationalLibrary(typedIsbn);
             return;
         }
-        const int chosen = choose();
-        if (chosen < 0) {
-            end(Ending::Kept);
-            return;
-        }
-        const Record r = records_[chosen];
-        if (!fill(r)) {
-            end(Ending::Kept);
-            return;
-        }
-        if (options_.covers) priceAndCover(isbn, !r.listed);
+        const std::optional<Record> r = fillChosen(Ending::Kept);
+        if (!r) return;
+        if (options_.covers) priceAndCover(isbn, !r->listed);
         else end(Ending::Filled);
     });
 }
@@ -251,9 +257,7 @@ void BookLookup::nationalLibrary(const QString& isbn) {
         case S::Cancelled: end(Ending::Kept); return;
         case S::Found: break;
         }
-        const int chosen = choose();
-        if (chosen >= 0 && fill(records_[chosen])) end(Ending::Filled);
-        else end(Ending::Kept);
+        if (fillChosen(Ending::Kept)) end(Ending::Filled);
     });
 }
 
@@ -338,17 +342,10 @@ void BookLookup::z3950(Request::Kind kind, const QString& text) {
             bookInfo(options_.isbnBox.trimmed());
             return;
         }
-        const int chosen = choose();
         host_.status(z3950Waiting());
-        if (chosen < 0) {
-            end(Ending::Untouched);
-            return;
-        }
-        const Record r = records_[chosen];
-        if (!fill(r)) {
-            end(Ending::Kept);
-            return;
-        }
+        const std::optional<Record> chosen = fillChosen(Ending::Untouched);
+        if (!chosen) return;
+        const Record& r = *chosen;
         // The cover is the record's: a title search names it after the record's ISBN, and
         // without one there is no cover to look for.
         if (kind == Request::Kind::Title) {

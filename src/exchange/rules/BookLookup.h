@@ -35,6 +35,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 #include "catalogue/BookLookups.h"
 #include "exchange/rules/Fetcher.h"
@@ -133,6 +134,9 @@ private:
     // The chosen one of the records: the only one, or the picker's choice (-1: none).
     int choose();
     bool fill(const Record& r);
+    // The chosen record written into the row; without a choice the search ends with `none`, and
+    // when the row cannot be written with Kept.
+    std::optional<Record> fillChosen(Ending none);
     void download(const QString& address, const QString& file, std::function<void(bool)> then);
 
     bool copyDuplicate(const QString& isbn);
