@@ -174,10 +174,10 @@ private slots:
         windows::setModalRunner([&](QDialog* d) {
             auto* cz = qobject_cast<TfrmReaderCz*>(d);
             QVERIFY(cz);
-            QCOMPARE(cz->readerName->text(), QString("张三"));
-            QVERIFY(cz->deduct->isChecked());
-            QCOMPARE(cz->amount->text(), QString("18.50"));
-            QCOMPARE(cz->remark->toPlainText(), QString("书籍租金罚款"));
+            QCOMPARE(child<QLineEdit>(*cz, "Edit2")->text(), QString("张三"));
+            QVERIFY(child<QRadioButton>(*cz, "RadioButton2")->isChecked());
+            QCOMPARE(child<QLineEdit>(*cz, "Edit4")->text(), QString("18.50"));
+            QCOMPARE(child<QPlainTextEdit>(*cz, "memo1")->toPlainText(), QString("书籍租金罚款"));
             deducted = true;
             cz->reject();
         });
