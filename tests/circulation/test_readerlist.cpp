@@ -239,7 +239,7 @@ private slots:
         depositstore::Movement m;
         m.reader = "1";
         m.amount = *Money::parse("30");
-        m.date = Day(2026, 12, 1);
+        m.date = QDate(2026, 12, 1);
         QVERIFY(depositstore::record(db(), m));
         QVERIFY(w->dataSet()->locate("读者编号", "1"));
         QCOMPARE(w->dataSet()->text("押金金额"), QString("30.00"));

@@ -1,10 +1,11 @@
 #pragma once
 // Deposit movements (读者充押金) and the reader's balance (读者资料.押金金额): a movement and
-// the balance change are written together or not at all, and the reader is announced changed.
+// the balance change are written together or not at all, and a reader is announced changed
+// (core/Changes.h) after the commit.
 
+#include <QDate>
 #include <QString>
 
-#include "core/Day.h"
 #include "core/Money.h"
 
 class Connection;
@@ -15,7 +16,7 @@ namespace depositstore {
 struct Movement {
     QString reader, name, type;
     Money amount;  // signed: + top-up, − deduction
-    Day date;
+    QDate date;
     QString operatorName;
     QString remark;
 };

@@ -190,7 +190,7 @@ void TfrmReaderCz::BitBtn1Click() {
     mv.name = readerName->text();
     mv.type = readerType->text();
     mv.amount = deduction ? -*m : *m;
-    mv.date = Day(date->date());
+    mv.date = date->date();
     mv.operatorName = operatorName->text();
     mv.remark = remark->toPlainText();
     try {
