@@ -338,13 +338,13 @@ private slots:
             auto* p = static_cast<TfrmSelReader*>(d);
             QCOMPARE(child<QComboBox>(*p, "ComboBox1")->count(), 9);
             QCOMPARE(child<QComboBox>(*p, "ComboBox2")->currentText(), QString("模糊匹配"));
-            QCOMPARE(numbers(p->ADOQuery1), (QStringList{"1", "2", "3"}));
+            QCOMPARE(numbers(child<DataSet>(*p, "ADOQuery1")), (QStringList{"1", "2", "3"}));
             child<QComboBox>(*p, "ComboBox1")->setCurrentText(field);
             child<QComboBox>(*p, "ComboBox2")->setCurrentText(op);
             child<QLineEdit>(*p, "Edit1")->setText(value);
             QTest::keyClick(child<QLineEdit>(*p, "Edit1"), Qt::Key_Return);
-            QCOMPARE(numbers(p->ADOQuery1), found);
-            p->ADOQuery1->last();
+            QCOMPARE(numbers(child<DataSet>(*p, "ADOQuery1")), found);
+            child<DataSet>(*p, "ADOQuery1")->last();
             child<QToolButton>(*p, "SpeedButton1")->click();
         };
         ok = TfrmSelReader::pick(&box);
