@@ -3,11 +3,11 @@
 
 #include "catalogue/rules/BookSave.h"
 #include "catalogue/rules/PublisherKey.h"
+#include "catalogue/storage/BookEntryStore.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
 #include "core/Settings.h"
-#include "core/storage/MainListStore.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 const Connection& db() { return dm->ADOConnection1; }
 int counter() { return db().scalar("select [编号值] from [系统信息]").toInt(); }
-const QDate kToday(2026, 12, 14);
+const Day kToday(2026, 12, 14);
 
 // A title already catalogued in class I247 (so the class's next 种次号 is 2 before a save).
 void addOtherTitle() {
@@ -26,7 +26,7 @@ void addOtherTitle() {
 
 // The new row as the book list hands it, with what the librarian typed.
 void typeRow(DataSet& ds, const QString& number, const QString& ssh, const QString& cls) {
-    mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, kToday);
+    bookentrystore::openNew(ds, kToday);
     ds.setValue("书籍编号", number);
     ds.setValue("书籍名称", "平凡的世界");
     ds.setValue("拼音", "PFDSJ");

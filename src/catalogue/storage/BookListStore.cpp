@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 
+#include "core/Changes.h"
 #include "core/DataSet.h"
+#include "core/ListQuery.h"
 #include "core/rules/TitleColumns.h"
 
 namespace bookliststore {
@@ -106,10 +108,15 @@ Stats readStats(const Connection& c, const Filter& books, bool oneToOne, const Q
     return s;
 }
 
+void listBooks(ListQuery& q, const QStringList& columns, const query::SqlCondition& where) {
+    q.setSource(QStringLiteral("书籍资料"), columns, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
+}
+
 int markBooks(const Connection& c, const query::SqlCondition& where) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1%2").arg(c.dialect().boolLiteral(true), byKeys(where)),
                          where.params);
+    if (n > 0) changes::announce(c, changes::Kind::Book, changes::Action::Changed);
     tx.commit();
     return n;
 }

@@ -14,6 +14,7 @@
 #include "core/rules/QueryCondition.h"
 
 class DataSet;
+class ListQuery;
 
 namespace bookliststore {
 
@@ -57,8 +58,12 @@ struct Stats {
 // Titles are the groups of equal `kindColumns` (kindcolumns::groupBy). Throws DbError.
 Stats readStats(const Connection& c, const Filter& books, bool oneToOne, const QString& kindColumns);
 
-// Marks every book of `where` as 选中; marks set before stay. Returns the rows marked.
-// Throws DbError.
+// Makes `q` page the books of `where` (empty: every book), reading `columns` (empty: every
+// column). Throws DbError.
+void listBooks(ListQuery& q, const QStringList& columns, const query::SqlCondition& where);
+
+// Marks every book of `where` as 选中; marks set before stay. Returns the rows marked; the
+// books are announced changed. Throws DbError.
 int markBooks(const Connection& c, const query::SqlCondition& where);
 
 // The current loans and the returns of one book, with their readers (the two tabs under

@@ -1,23 +1,18 @@
 #pragma once
-// "添加修改书籍资料": the window in which a librarian types or completes one book row. It has
-// no rows of its own: it edits the current row of the dataset its opener hands it (the book
-// list's query), in insert state for a new book and in edit state for a change, and stores it
-// with its save (BitBtn1Click), which in add mode also writes the further rows of a copy, a set
-// of volumes or duplicate copies (see BookSave.h).
+// "添加修改书籍资料": the window in which a librarian types or completes one book. It edits a
+// record of its own: a new book (startNew, with the presets of a new row) or a stored one
+// (startEdit, by its ID), and stores it with its save (BitBtn1Click), which in add mode also
+// writes the further rows of a copy, a set of volumes or duplicate copies (see BookSave.h).
+// The stores announce the books they wrote (core/Changes.h); the lists of books refresh
+// themselves, so the window never reaches into a list.
 //
 // The caption is the mode: addCaption() adds, anything else edits. An opener:
 //
-//     // a new book: the list's query reopened on an empty result with the new-row presets
-//     mainliststore::prepareNewRow(*ADOQuery1, mainliststore::NewRow::Book, QDate::currentDate());
-//     if (TfrmAddBook::showFor(ADOQuery1, TfrmAddBook::addCaption())) refresh the list;
+//     if (TfrmAddBook::showNew()) ...       // 添加新书, 新增书籍 (F7); true when it stored a book
+//     if (w->startEdit(id)) windows::open<TfrmAddBook>();   // 修改资料: the book keyed `id`
 //
-//     // a change: the list's query on the row, with every column of 书籍资料
-//     TfrmAddBook::showFor(ADOQuery1, TfrmAddBook::editCaption());
-//
-// The dataset must hold every column of 书籍资料 (bookimage included): open it with
-// openTable("书籍资料", ...). showFor puts a browsing dataset into edit state for a change.
-// Closing the window by any path cancels a row still pending, so an appended row that was
-// never saved never reaches the table.
+// Closing the window by any path cancels a row still pending, so a new book that was never
+// saved never reaches the table.
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +22,7 @@
 #include "catalogue/rules/BookSave.h"
 #include "shell/DlgKit.h"
 
+class Connection;
 class DataSet;
 class FieldBinder;
 class QCheckBox;
@@ -52,12 +48,19 @@ public:
     static QString addCaption();
     static QString editCaption();
 
-    // Sets the caption, hands `ds` to the run's window, shows it modally and returns Saved.
-    static bool showFor(DataSet* ds, const QString& caption);
+    // The run's window on a new book (caption `caption`, addCaption() unless the opener names
+    // another), shown modally; returns Saved.
+    static bool showNew(const QString& caption = addCaption());
 
-    // The dataset the window edits (the book list's query); set before the window is shown.
-    void setDataSet(DataSet* ds);
-    DataSet* dataSet() const { return ds_; }
+    // Before showing: a new book with the presets of a new row (入库时间 today, 在馆状态 "在馆",
+    // 藏书总量 and 馆内剩余 1) and the caption addCaption(); or the stored book `id`, in edit
+    // state, and the caption editCaption() (false, nothing opened, when the book is gone).
+    // Throw DbError.
+    void startNew();
+    bool startEdit(qint64 id);
+
+    // The book edited: every column of 书籍资料, the cover picture included.
+    DataSet* dataSet() const { return book_; }
     bool isAddMode() const;
 
     // True when the window stored a row in add mode since it was shown; false after an edit.
@@ -97,12 +100,12 @@ public:
     // title boxes, the option "英文图书", the work memos; the cover shown from picture bytes
     // (JPEG or BMP; anything else clears it); the duplicate offer of an ISBN (the question,
     // the picker and the copy), true when something was copied.
-    QGroupBox* GroupBox4;
-    QLineEdit* Edit2;          // ISBN号码：
-    QLineEdit* Edit12;         // 按书名搜：
-    QRadioButton* RadioButton4;  // 英文图书
-    QPlainTextEdit* Memo_marc;
-    QPlainTextEdit* Memo_notf;
+    QGroupBox* lookupGroup() const { return lookupGroup_; }
+    QLineEdit* isbnLookupBox() const { return isbnLookup_; }
+    QLineEdit* titleLookupBox() const { return titleLookup_; }
+    QRadioButton* englishBooksOption() const { return englishBooks_; }
+    QPlainTextEdit* marcMemo() const { return marcMemo_; }
+    QPlainTextEdit* scratchMemo() const { return scratchMemo_; }
     void showCover(const QByteArray& picture);
     bool offerSameIsbn(const QString& isbn);
 
@@ -125,6 +128,10 @@ private:
     void buildButtonBar(QWidget* bar);
     void buildLookupGroup();
     void bindFields();
+    // The connection the window's record and look-ups use: the session's.
+    const Connection& connection() const;
+    // After the record was opened anew: the fields show it.
+    void recordOpened();
 
     // Keys
     bool enterPressed(QWidget* w);
@@ -163,9 +170,17 @@ private:
     void closeAfterSet(const QString& question);
     void prepareNextRow();
 
-    DataSet* ds_ = nullptr;
+    DataSet* book_;             // the book edited (ADOQuery1)
     FieldBinder* binder_ = nullptr;
     DataSet* found_ = nullptr;  // books a new one may be copied from
+
+    // Look-up group
+    QGroupBox* lookupGroup_;       // GroupBox4
+    QLineEdit* isbnLookup_;        // Edit2 ISBN号码：
+    QLineEdit* titleLookup_;       // Edit12 按书名搜：
+    QRadioButton* englishBooks_;   // RadioButton4 英文图书
+    QPlainTextEdit* marcMemo_;     // Memo_marc
+    QPlainTextEdit* scratchMemo_;  // Memo_notf
 
     // Field group
     QLineEdit* numberEdit;      // DBEdit1 书籍编号

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QLineEdit>
 
 #include "catalogue/BookLookups.h"
@@ -18,12 +17,12 @@
 #include "catalogue/windows/booktypeslDlg.h"
 #include "catalogue/windows/chubansheDlg.h"
 #include "core/App.h"
+#include "core/Day.h"
 #include "core/DataSet.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/setNumLengthDlg.h"
 
 using booksave::Mode;
@@ -35,7 +34,7 @@ const QString kNotYet = QStringLiteral("该功能尚未提供！");
 // ---- Look-ups of the entry's fields -----------------------------------------------------
 
 void TfrmAddBook::lookupIsbnEnter() {
-    if (Edit2->text().trimmed().isEmpty()) numberEdit->setFocus();
+    if (isbnLookup_->text().trimmed().isEmpty()) numberEdit->setFocus();
     else SpeedButton8Click();
 }
 
@@ -77,7 +76,7 @@ void TfrmAddBook::classEnter() {
         return;
     }
     try {
-        if (const auto found = bookentrystore::classByCode(dm->ADOConnection1, cls)) {
+        if (const auto found = bookentrystore::classByCode(connection(), cls)) {
             setField(QStringLiteral("中图分类"), found->code);
             setField(QStringLiteral("分类名称"), found->name);
         } else {
@@ -92,7 +91,7 @@ void TfrmAddBook::classEnter() {
 }
 
 void TfrmAddBook::setCallNumberFor(const QString& cls) {
-    const QString ssh = booknumbering::getSsh(dm->ADOConnection1, cls);
+    const QString ssh = booknumbering::getSsh(connection(), cls);
     setField(QStringLiteral("索书号"), booknumbering::callNumber(cls, ssh));
     setField(QStringLiteral("种次号"), ssh);
 }
@@ -107,7 +106,7 @@ void TfrmAddBook::fillPublisher(const QString& isbnText) {
     const auto key = bookentry::publisherKey(isbnText);
     if (!key) return;
     try {
-        const auto publisher = bookentrystore::publisherByKey(dm->ADOConnection1, *key);
+        const auto publisher = bookentrystore::publisherByKey(connection(), *key);
         if (!publisher) return;
         setField(QStringLiteral("出版社名"), publisher->name);
         setField(QStringLiteral("出版地点"), publisher->place);
@@ -124,7 +123,7 @@ bool TfrmAddBook::offerDuplicates(bool byIsbn, const QString& text) {
         found_ = new DataSet(this);
         found_->setObjectName(QStringLiteral("ADOQuery3"));
     }
-    found_->setConnection(&dm->ADOConnection1);
+    found_->setConnection(&connection());
     try {
         if (byIsbn) bookentrystore::openSameIsbn(*found_, text);
         else bookentrystore::openSameTitle(*found_, text);
@@ -153,7 +152,7 @@ bool TfrmAddBook::choose(DataSet* candidates) {
 void TfrmAddBook::copyInto(const DataSet& from, booksave::Copy which) {
     if (!editing()) return;
     try {
-        booksave::copyRow(*ds_, from, which);
+        booksave::copyRow(*book_, from, which);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -187,7 +186,7 @@ void TfrmAddBook::SpeedButton4Click() {
 
 void TfrmAddBook::SpeedButton3Click() {
     try {
-        setField(QStringLiteral("书籍编号"), booknumbering::getNum(dm->ADOConnection1));
+        setField(QStringLiteral("书籍编号"), booknumbering::getNum(connection()));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -197,7 +196,7 @@ void TfrmAddBook::SpeedButton11Click() {
     auto* picker = windows::open<TfrmSelBookLd>();
     if (!picker->Ok) return;
     if (!found_) found_ = new DataSet(this);
-    found_->setConnection(&dm->ADOConnection1);
+    found_->setConnection(&connection());
     try {
         bookentrystore::openByNumber(*found_, picker->BookNumber);
     } catch (const DbError& e) {
@@ -205,7 +204,7 @@ void TfrmAddBook::SpeedButton11Click() {
         return;
     }
     if (!choose(found_) || !editing()) return;
-    setField(QStringLiteral("入库时间"), QDate::currentDate());
+    setField(QStringLiteral("入库时间"), QVariant::fromValue(Day::today()));
     setField(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
     copyInto(*found_, booksave::Copy::ExistingBook);
 }
