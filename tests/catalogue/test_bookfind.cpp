@@ -3,13 +3,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "catalogue/CatalogueEntries.h"
+#include "catalogue/storage/WithdrawalStore.h"
 #include "catalogue/windows/bookFindDlg.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/GridLayouts.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
@@ -85,6 +88,38 @@ private slots:
         QCOMPARE(shown(w).size(), 2);  // TP3 and TP311 under T
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->isColumnVisible("内容简介"), true);
         QVERIFY(!child<ListGrid>(w, "DBGridEh1")->visibleFields().contains("选中"));
+    }
+
+    // While shown, the result is read again when a book it holds changes or a book is added
+    // (a new one may belong to it); a change of a book it does not hold reads nothing.
+    void followsChangedBooks() {
+        TestHome home;
+        home.createDm();
+        add("C1", "红楼梦", "I242", "2020-01-01");
+        add("C2", "水浒传", "I242", "2020-01-01");
+        add("C3", "编译原理", "TP3", "2020-01-01");
+        Tfrmbookfind w;
+        w.show();
+        search(w, "RadioButton3", "传", true);
+        QCOMPARE(shown(w), QStringList{"C2"});
+        DataSet* result = child<DataSet>(w, "ADOQuery1");
+        QSignalSpy reads(result, &DataSet::opened);
+        auto retitle = [](const QString& number, const QString& title) {
+            DataSet book(&db());
+            book.openTable("书籍资料", "[书籍编号]=?", {number});
+            book.setValue("书籍名称", title);
+            book.post();
+        };
+        retitle("C3", "编译原理第二版");
+        QCOMPARE(reads.count(), 0);
+        retitle("C2", "水浒传（全本）");
+        QCOMPARE(result->text("书籍名称"), QString("水浒传（全本）"));
+        // Withdrawn, the book leaves the result; put back on the shelf (a new row), it returns.
+        const int id = db().scalar("select [ID] from [书籍资料] where [书籍编号]='C2'").toInt();
+        const int registered = withdrawalstore::withdraw(db(), id, {Day(2026, 1, 1), "破损", {}, "admin"});
+        QCOMPARE(shown(w), QStringList{});
+        withdrawalstore::restore(db(), registered, Day::today());
+        QCOMPARE(shown(w), QStringList{"C2"});
     }
 
     // database/bookfind.txt applies once the first result gives the grid its columns, and

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -14,10 +15,12 @@
 #include "catalogue/rules/BookList.h"
 #include "catalogue/rules/CategoryTree.h"
 #include "catalogue/storage/BookListStore.h"
+#include "catalogue/storage/WithdrawalStore.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "catalogue/windows/bookDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/ListQuery.h"
 #include "core/Money.h"
 #include "core/Settings.h"
@@ -86,6 +89,8 @@ void typeInto(QWidget& w, const char* name, const QString& text) {
     e->selectAll();
     QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, text, Qt::NoModifier);
 }
+
+qint64 bookId(const QString& number) { return db().scalar("select [ID] from [书籍资料] where [书籍编号]=?", {number}).toLongLong(); }
 
 int marked() { return db().scalar("select count(*) from [书籍资料] where [选中]=1").toInt(); }
 
@@ -517,6 +522,65 @@ private slots:
         QVERIFY(!child<DataSet>(w, "ADOQuery1")->hasField("bookimage"));
         windows::setModalRunner(previous);
         app::settings().valuesForTest().StatisticsMode = "52716";
+        windows::destroyAll();
+    }
+
+    // While shown, the list reads its current page again when books it shows are changed or
+    // removed elsewhere, or a book is added, and stays on its page and its current book; a
+    // change of books it does not show reads nothing, nor does any change while it is hidden.
+    void followsChangedBooks() {
+        TestHome home;
+        home.createDm();
+        addBooks(25);
+        setPageSize(10);
+        app::settings().valuesForTest().Auto = 0;
+        catalogue::registerEntries();
+        Tfrmbook w;
+        w.show();
+        DataSet* page = child<DataSet>(w, "ADOQuery1");
+        child<QPushButton>(w, "Button3")->click();
+        QVERIFY(page->locate("书籍编号", "B013"));
+        QSignalSpy reads(page, &DataSet::opened);
+        auto retitle = [](const QString& number, const QString& title) {
+            DataSet book(&db());
+            book.openRecord("书籍资料", bookId(number));
+            book.setValue("书籍名称", title);
+            book.post();
+        };
+
+        retitle("B013", "改过的书名");
+        QVERIFY(reads.count() > 0);
+        QCOMPARE(page->text("书籍编号"), QString("B013"));
+        QCOMPARE(page->text("书籍名称"), QString("改过的书名"));
+        QCOMPARE(label(w, "Label15"), QString("2/3"));
+
+        reads.clear();
+        retitle("B001", "别页的书");
+        QCOMPARE(reads.count(), 0);
+
+        withdrawalstore::withdraw(db(), int(bookId("B015")), {Day::today(), "破损", {}, "admin"});
+        QCOMPARE(numbersShown(w),
+                 (QStringList{"B011", "B012", "B013", "B014", "B016", "B017", "B018", "B019", "B020", "B021"}));
+        QCOMPARE(page->text("书籍编号"), QString("B013"));
+
+        // 新增书籍 (F7) while the list is open: the new book shows on the last page.
+        child<QPushButton>(w, "Button4")->click();
+        auto previous = windows::setModalRunner([](QDialog* d) {
+            if (auto* f = qobject_cast<TfrmAddBook*>(d)) {
+                typeInto(*f, "DBEdit1", "N001");
+                typeInto(*f, "DBEdit2", "新书");
+                child<QPushButton>(*f, "BitBtn1")->click();
+            }
+            d->reject();
+        });
+        QVERIFY(entries::open("actAddBook"));
+        windows::setModalRunner(previous);
+        QCOMPARE(numbersShown(w).last(), QString("N001"));
+
+        w.hide();
+        reads.clear();
+        retitle("B021", "藏起来时改的");
+        QCOMPARE(reads.count(), 0);
         windows::destroyAll();
     }
 

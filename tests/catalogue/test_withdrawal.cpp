@@ -7,11 +7,13 @@
 #include <QToolButton>
 
 #include "catalogue/CatalogueEntries.h"
+#include "catalogue/storage/BookCommandStore.h"
 #include "catalogue/storage/WithdrawalStore.h"
 #include "catalogue/windows/SelBookLdDlg.h"
 #include "catalogue/windows/bookZxDlg.h"
 #include "catalogue/windows/bookZxManDlg.h"
 #include "core/App.h"
+#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
 #include "core/Day.h"
@@ -323,6 +325,41 @@ private slots:
         const QVector<Row> back = db().rows("select [书籍编号],[入库时间],[在馆状态],[馆内剩余],[藏书总量] from [书籍资料] order by [书籍编号]");
         QCOMPARE(back, (QVector<Row>{{"C1", today(), "在馆", 1, 2}, {"C2", today(), "在馆", 1, 2}}));
         QCOMPARE(db().rows("select [书籍编号] from [书籍注销]"), QVector<Row>{{"C3"}});
+    }
+
+    // A move announces its books when it commits, a batch once for all of them; a batch that
+    // stops announces nothing.
+    void movesAnnounceTheirBooks() {
+        TestHome home;
+        home.createDm();
+        for (const QString n : {"M1", "M2", "M3"}) addBook(n, "书" + n, "在馆", 1, 1);
+        db().exec("update [书籍资料] set [选中]=1 where [书籍编号]<>'M3'");
+        const QVector<Row> marked = db().rows("select [ID] from [书籍资料] where [选中]=1 order by [书籍编号]");
+        QVector<changes::Change> heard;
+        QObject context;
+        QObject::connect(&db().changes(), &ChangeNotifier::changed, &context, [&](const changes::Change& c) { heard << c; });
+        auto ids = [](const QVector<Row>& rows) {
+            QVector<qint64> out;
+            for (const Row& r : rows) out << r[0].toLongLong();
+            return out;
+        };
+
+        bookcommandstore::withdrawMarked(db(), {Day(2026, 3, 1), "书库中删除", {}, "admin"});
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard[0].action, changes::Action::Removed);
+        QCOMPARE(heard[0].ids, ids(marked));
+
+        QVector<int> registered;
+        for (const Row& r : db().rows("select [ID] from [书籍注销] order by [书籍编号]")) registered << r[0].toInt();
+        addBook("m2", "又一本", "在馆", 1, 1);  // the number is on the shelf again: the batch stops
+        heard.clear();
+        QCOMPARE(withdrawalstore::restoreAll(db(), registered, Day::today()).outcome, withdrawalstore::Outcome::NumberTaken);
+        QVERIFY(heard.isEmpty());
+        db().exec("delete from [书籍资料] where [书籍编号]='m2'");
+        withdrawalstore::restoreAll(db(), registered, Day::today());
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard[0].action, changes::Action::Added);
+        QCOMPARE(heard[0].ids, ids(db().rows("select [ID] from [书籍资料] where [书籍编号]<>'M3' order by [书籍编号]")));
     }
 
     // The register's list commands: quick search, deletes, advanced search, print; query mode.
