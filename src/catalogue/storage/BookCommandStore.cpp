@@ -24,7 +24,6 @@ void announceChanged(const Connection& c, int rows) {
 int markAll(const Connection& c) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1").arg(c.dialect().boolLiteral(true)));
-    announceChanged(c, n);
     tx.commit();
     return n;
 }
@@ -32,7 +31,6 @@ int markAll(const Connection& c) {
 int unmarkAll(const Connection& c) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1 where %2").arg(c.dialect().boolLiteral(false), marked(c)));
-    announceChanged(c, n);
     tx.commit();
     return n;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Statements of the book list's commands: the 选中 marks, the marked books, the delete of
 // marked books into the withdrawal register, and the two batches over the whole table
-// (拼音 from the title, 标准ISBN to 13 digits). Each change announces the books it changed
-// or removed (core/Changes.h) when it commits.
+// (拼音 from the title, 标准ISBN to 13 digits). The deletes and batches announce the books
+// they removed or changed (core/Changes.h) when they commit; the marks are the book list's
+// working selection, which it lists again itself, and are not announced.
 
 #include <QByteArray>
 #include <QPair>

@@ -2,7 +2,6 @@
 
 #include <QSqlQuery>
 
-#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/ListQuery.h"
 #include "core/rules/TitleColumns.h"
@@ -116,7 +115,6 @@ int markBooks(const Connection& c, const query::SqlCondition& where) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1%2").arg(c.dialect().boolLiteral(true), byKeys(where)),
                          where.params);
-    if (n > 0) changes::announce(c, changes::Kind::Book, changes::Action::Changed);
     tx.commit();
     return n;
 }

@@ -62,8 +62,8 @@ Stats readStats(const Connection& c, const Filter& books, bool oneToOne, const Q
 // column). Throws DbError.
 void listBooks(ListQuery& q, const QStringList& columns, const query::SqlCondition& where);
 
-// Marks every book of `where` as 选中; marks set before stay. Returns the rows marked; the
-// books are announced changed. Throws DbError.
+// Marks every book of `where` as 选中; marks set before stay. Returns the rows marked.
+// Throws DbError.
 int markBooks(const Connection& c, const query::SqlCondition& where);
 
 // The current loans and the returns of one book, with their readers (the two tabs under

@@ -163,18 +163,15 @@ void Tfrmbook::showMarked() {
 }
 
 void Tfrmbook::markAll() {
-    const ChangeFollower::Quiet quiet(*follower_);
     if (guarded([] { bookcommandstore::markAll(app::session().connection()); })) guarded([&] { showAll(); });
 }
 
 void Tfrmbook::unmarkAll() {
-    const ChangeFollower::Quiet quiet(*follower_);
     if (guarded([] { bookcommandstore::unmarkAll(app::session().connection()); })) guarded([&] { showAll(); });
 }
 
 void Tfrmbook::markResult() {
     if (condition_.isEmpty()) return;
-    const ChangeFollower::Quiet quiet(*follower_);
     if (guarded([&] { bookliststore::markBooks(app::session().connection(), condition_.where); })) showMarked();
 }
 

@@ -164,12 +164,8 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     classTree_->setExpandsOnDoubleClick(false);
 
     // Quick-search bar.
-    const booklistview::SearchBar bar = booklistview::searchBar(this, [this] { quickSearch(); });
-    byNumber_ = bar.byNumber;
-    byPinyin_ = bar.byPinyin;
-    byTitle_ = bar.byTitle;
-    fuzzy_ = bar.fuzzy;
-    searchText_ = bar.text;
+    search_ = booklistview::searchBar(this, [this] { quickSearch(); });
+    const booklistview::SearchBar& bar = search_;
     markResultButton_ = named<QToolButton>(nullptr, "SpeedButton2", QStringLiteral("选中查询结果"));
     unmarkButton_ = named<QToolButton>(nullptr, "SpeedButton3", QStringLiteral("取消所有选中"));
     auto* searchBar = new QFrame;
@@ -372,7 +368,7 @@ void Tfrmbook::FormShow() {
     // A saved layout (database/book.txt, moved to its working name) applies to the columns of
     // the result shown.
     grid_->loadLayout(kLayout);
-    searchText_->clear();
+    search_.text->clear();
 }
 
 void Tfrmbook::elseFind(const bookliststore::Filter& books, bool lastPage) { list(books, lastPage, false); }
@@ -381,8 +377,6 @@ void Tfrmbook::list(const bookliststore::Filter& books, bool lastPage, bool mark
     ListQuery& q = pages();
     WaitCursor wait;
     const Connection& c = app::session().connection();
-    // The list reads its rows anew: what it announces meanwhile (the marks) needs no refresh.
-    const ChangeFollower::Quiet quiet(*follower_);
     // A class of the tree is served by the indexes; any other condition is evaluated once and
     // listed by the keys it gave.
     const bookliststore::Filter listed =
@@ -453,19 +447,19 @@ void Tfrmbook::TreeView1Click(QTreeWidgetItem* item) {
 }
 
 void Tfrmbook::quickSearch() {
-    const QString text = searchText_->text().trimmed();
+    const QString text = search_.text->text().trimmed();
     if (text.isEmpty()) {
         msg::warn(QStringLiteral("请输入查询内容！"), this);
-        searchText_->setFocus();
+        search_.text->setFocus();
         return;
     }
-    const query::SqlCondition condition = bookliststore::quickSearch(booklistview::searchBy(byNumber_, byPinyin_, byTitle_), text, fuzzy_->isChecked());
+    const query::SqlCondition condition = bookliststore::quickSearch(booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle), text, search_.fuzzy->isChecked());
     try {
         list({condition}, false, true);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    searchText_->selectAll();
+    search_.text->selectAll();
 }
 
 void Tfrmbook::advancedSearch() {

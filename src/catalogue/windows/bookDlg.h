@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "catalogue/rules/BookList.h"
+#include "catalogue/windows/BookListView.h"
 #include "core/Changes.h"
 #include "core/rules/QueryCondition.h"
 #include "shell/DlgKit.h"
@@ -150,11 +151,7 @@ private:
 
     // Category tree and quick search
     QTreeWidget* classTree_;          // TreeView1
-    QRadioButton* byNumber_;          // RadioButton1 按书籍编号
-    QRadioButton* byPinyin_;          // RadioButton2 按书名拼音
-    QRadioButton* byTitle_;           // RadioButton3 按书籍名称
-    QCheckBox* fuzzy_;                // CheckBox1 模糊查询
-    QLineEdit* searchText_;           // Edit1
+    booklistview::SearchBar search_;  // RadioButton1-4, CheckBox1 模糊查询, Edit1 and its button
     QToolButton* markResultButton_;   // SpeedButton2 选中查询结果
     QToolButton* unmarkButton_;       // SpeedButton3 取消所有选中
 

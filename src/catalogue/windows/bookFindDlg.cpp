@@ -99,12 +99,8 @@ Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
 
     classTree_ = booklistview::categoryTree(this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
 
-    const booklistview::SearchBar bar = booklistview::searchBar(this, [this] { quickSearch(); });
-    byNumber_ = bar.byNumber;
-    byPinyin_ = bar.byPinyin;
-    byTitle_ = bar.byTitle;
-    fuzzy_ = bar.fuzzy;
-    searchText_ = bar.text;
+    search_ = booklistview::searchBar(this, [this] { quickSearch(); });
+    const booklistview::SearchBar& bar = search_;
 
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
@@ -140,8 +136,8 @@ void Tfrmbookfind::FormShow() {
         classTree_->clear();
         msg::error(e.message(), this);
     }
-    searchText_->clear();
-    searchText_->setFocus();
+    search_.text->clear();
+    search_.text->setFocus();
 }
 
 bool Tfrmbookfind::list(const query::SqlCondition& where, bool byNumber) {
@@ -211,16 +207,16 @@ void Tfrmbookfind::TreeView1Click(QTreeWidgetItem* item) {
 }
 
 void Tfrmbookfind::quickSearch() {
-    if (searchText_->text().trimmed().isEmpty()) {
+    if (search_.text->text().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入查询内容！"), this);
-        searchText_->setFocus();
+        search_.text->setFocus();
         return;
     }
     // The text as typed; only an ISBN loses the blanks around it.
     using bookliststore::SearchBy;
-    const SearchBy by = booklistview::searchBy(byNumber_, byPinyin_, byTitle_);
-    const QString text = by == SearchBy::Isbn ? searchText_->text().trimmed() : searchText_->text();
-    list(bookliststore::quickSearch(by, text, fuzzy_->isChecked()), false);
+    const SearchBy by = booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle);
+    const QString text = by == SearchBy::Isbn ? search_.text->text().trimmed() : search_.text->text();
+    list(bookliststore::quickSearch(by, text, search_.fuzzy->isChecked()), false);
 }
 
 void Tfrmbookfind::advancedSearch() {

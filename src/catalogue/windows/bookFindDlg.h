@@ -5,6 +5,7 @@
 // received today ("今日入库书籍"), opened on that result. While shown it reads its result again
 // when books it shows change or books are added (core/Changes.h).
 
+#include "catalogue/windows/BookListView.h"
 #include "core/Changes.h"
 #include "core/rules/QueryCondition.h"
 #include "shell/DlgKit.h"
@@ -54,9 +55,5 @@ private:
     DataSet* books_;             // ADOQuery1
     ListGrid* grid_;             // DBGridEh1
     QTreeWidget* classTree_;     // TreeView1
-    QRadioButton* byNumber_;     // RadioButton1 按书籍编号
-    QRadioButton* byPinyin_;     // RadioButton2 按书名拼音
-    QRadioButton* byTitle_;      // RadioButton3 按书籍名称
-    QCheckBox* fuzzy_;           // CheckBox1 模糊查询
-    QLineEdit* searchText_;      // Edit1
+    booklistview::SearchBar search_;  // RadioButton1-4, CheckBox1 模糊查询, Edit1 and its button
 };
