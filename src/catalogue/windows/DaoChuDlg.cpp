@@ -78,6 +78,8 @@ void TfrmDaoChu::setSteps(int steps) {
     bar_->setValue(0);
 }
 
+void TfrmDaoChu::hideBar() { bar_->setVisible(false); }
+
 void TfrmDaoChu::setPosition(int step) {
     bar_->setValue(step);
     if (!isVisible()) return;

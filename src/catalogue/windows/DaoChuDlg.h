@@ -29,6 +29,8 @@ public:
     void setSteps(int steps);
     // The bar after step `step`; painted at once.
     void setPosition(int step);
+    // A window saying only its text shows no bar.
+    void hideBar();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -36,14 +36,14 @@
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/ShowPicDlg.h"
 #include "core/App.h"
-#include "core/Day.h"
-#include "core/Session.h"
-#include "core/storage/DictionaryStore.h"
 #include "core/AppPaths.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
+#include "core/storage/DictionaryStore.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -71,7 +71,7 @@ QImage decodeCover(const QByteArray& bytes) {
 const char* const kAqua[] = {"DBEdit8",  "DBEdit4",      "DBEdit9",      "DBEdit10",     "DBEdit5",      "DBEdit11",
                              "DBEdit12", "DBEdit13",     "DBEdit6",      "DBEdit7",      "DBEdit23",     "DBEdit22",
                              "DBEdit15", "DBEdit16",     "DBEdit17",     "DBEdit19",     "DBMemo1",      "DBComboBox1",
-                             "DBComboBox5", "DBComboBox4", "DBComboBox2", "DBComboBox3", "Edit2"};
+                             "DBComboBox5", "DBComboBox4", "DBComboBox2", "DBComboBox3", "Edit2", "Edit12"};
 const QString kAquaSheet = QStringLiteral("background-color: rgb(0, 255, 255);");
 const QString kYellowSheet = QStringLiteral("background-color: rgb(251, 250, 198);");
 
@@ -134,14 +134,14 @@ TfrmAddBook::TfrmAddBook(QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);
     main->setSpacing(4);
-    main->addWidget(lookupGroup_);
+    main->addWidget(lookupGroup);
     main->addWidget(fields, 1);
     main->addWidget(modePanel);
     main->addWidget(bar);
 
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     f2->setContext(Qt::WindowShortcut);
-    connect(f2, &QShortcut::activated, this, [this] { isbnLookup_->setFocus(); });
+    connect(f2, &QShortcut::activated, this, [this] { isbnBox->setFocus(); });
 
     for (QWidget* w : findChildren<QWidget*>()) {
         // The editors inside a list or date box get their keys through the box.
@@ -156,45 +156,6 @@ TfrmAddBook::TfrmAddBook(QWidget* parent)
 }
 
 TfrmAddBook::~TfrmAddBook() = default;
-
-void TfrmAddBook::buildLookupGroup() {
-    lookupGroup_ = ui::named<QGroupBox>(nullptr, "GroupBox4");
-    lookupGroup_->setTitle(QStringLiteral("网络检索"));
-    isbnLookup_ = ui::named<QLineEdit>(nullptr, "Edit2");
-    isbnLookup_->setToolTip(QStringLiteral("13位ISBN号码"));
-    titleLookup_ = ui::named<QLineEdit>(nullptr, "Edit12");
-    auto* isbnSearch = pictureButton("SpeedButton8", QStringLiteral("检索"), QStyle::SP_FileDialogContentsView, this);
-    connect(isbnSearch, &QToolButton::clicked, this, &TfrmAddBook::SpeedButton8Click);
-    auto* chinese = ui::named<QRadioButton>(nullptr, "RadioButton3", QStringLiteral("中文图书"));
-    chinese->setChecked(true);
-    englishBooks_ = ui::named<QRadioButton>(nullptr, "RadioButton4", QStringLiteral("英文图书"));
-    auto* info1 = dlgkit::button("Button12", QStringLiteral("ISBN信息"), this, &TfrmAddBook::Button12Click);
-    auto* info2 = dlgkit::button("Button13", QStringLiteral("书名信息"), this, &TfrmAddBook::Button13Click);
-    auto* info3 = dlgkit::button("Button14", QStringLiteral("图书信息"), this, &TfrmAddBook::Button14Click);
-    coverSearch = pictureButton("SpeedButton15", QStringLiteral("搜图"), QStyle::SP_DirIcon, this);
-    connect(coverSearch, &QToolButton::clicked, this, &TfrmAddBook::SpeedButton15Click);
-    referenceButton = dlgkit::button("Button4", QStringLiteral("澜瀚版"), this, &TfrmAddBook::Button4Click);
-    referenceButton->setVisible(false);
-    marcMemo_ = ui::named<QPlainTextEdit>(lookupGroup_, "Memo_marc");
-    scratchMemo_ = ui::named<QPlainTextEdit>(lookupGroup_, "Memo_notf");
-    marcMemo_->setVisible(false);  // work memos of the look-ups, never shown
-    scratchMemo_->setVisible(false);
-
-    auto* row = new QHBoxLayout(lookupGroup_);
-    row->setContentsMargins(6, 2, 6, 4);
-    row->addWidget(new QLabel(QStringLiteral("ISBN号码：")));
-    row->addWidget(isbnLookup_, 2);
-    row->addWidget(isbnSearch);
-    row->addWidget(new QLabel(QStringLiteral("按书名搜：")));
-    row->addWidget(titleLookup_, 2);
-    row->addWidget(chinese);
-    row->addWidget(englishBooks_);
-    row->addWidget(info1);
-    row->addWidget(info2);
-    row->addWidget(info3);
-    row->addWidget(coverSearch);
-    row->addWidget(referenceButton);
-}
 
 void TfrmAddBook::buildFields(QWidget* box) {
     auto* grid = new QGridLayout(box);
@@ -525,7 +486,7 @@ void TfrmAddBook::FormShow() {
     const SettingValues& s = app::settings().values();
     CoverCount = 0;
     CoverIndex = 0;
-    if (s.Dl == 1) englishBooks_->setChecked(true);
+    showLookupGroup();
     referenceButton->setVisible(s.Lhb == 1);
     referenceBar->setVisible(s.Lhb == 1);
     coverSearch->setVisible(s.Hh == 1);
@@ -567,19 +528,20 @@ void TfrmAddBook::FormShow() {
     } else {
         showStoredCover();
     }
-    marcMemo_->clear();
-    scratchMemo_->clear();
-    marcMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    scratchMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    marcMemo->clear();
+    scratchMemo->clear();
+    marcMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    scratchMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     if (booklookup::Handlers* h = registry::get<booklookup::Handlers>()) h->shown(*this);
     Saved = false;
-    isbnLookup_->clear();
-    titleLookup_->clear();
-    isbnLookup_->setFocus();
+    isbnBox->clear();
+    titleBox->clear();
+    isbnBox->setFocus();
 }
 
 void TfrmAddBook::done(int r) {
     camera::closeFor(this);
+    if (booklookup::Handlers* h = registry::get<booklookup::Handlers>()) h->closing(*this);
     if (book_->isEditing()) book_->cancel();
     FormDialog::done(r);
 }
@@ -643,7 +605,8 @@ bool TfrmAddBook::enterPressed(QWidget* w) {
     else if (w == publisherEdit) publisherEnter();
     else if (w == classEdit) classEnter();
     else if (w == sshEdit) sshEnter();
-    else if (w == isbnLookup_) lookupIsbnEnter();
+    else if (w == isbnBox) lookupIsbnEnter();
+    else if (w == titleBox) SpeedButton16Click();
     else if (auto* c = qobject_cast<QComboBox*>(w)) comboChosen(c);
     else {
         const QList<QPair<QWidget*, QWidget*>> chain = {
@@ -685,8 +648,8 @@ QWidget* TfrmAddBook::arrowTarget(QWidget* w, bool down) const {
         {materialEdit, editionEdit, languageList}, {editionEdit, layoutList, materialEdit}, {layoutList, seriesEdit, nullptr},
         {seriesEdit, totalEdit, layoutList},     {totalEdit, shelfEdit, seriesEdit},      {shelfEdit, classEdit, totalEdit},
         {classEdit, classNameEdit, shelfEdit},   {classNameEdit, sshEdit, classEdit},     {sshEdit, callNumberEdit, classNameEdit},
-        {callNumberEdit, locationList, sshEdit}, {locationList, batchList, nullptr},      {isbnLookup_, numberEdit, nullptr},
-        {saveButton, cancelButton, isbnLookup_},
+        {callNumberEdit, locationList, sshEdit}, {locationList, batchList, nullptr},      {isbnBox, numberEdit, nullptr},
+        {saveButton, cancelButton, isbnBox},
     };
     for (const Step& s : steps)
         if (s.field == w) return down ? s.down : s.up;
@@ -966,5 +929,5 @@ void TfrmAddBook::prepareNextRow() {
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    isbnLookup_->setFocus();
+    isbnBox->setFocus();
 }

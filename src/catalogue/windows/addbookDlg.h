@@ -18,6 +18,7 @@
 #include <QString>
 #include <functional>
 
+#include "catalogue/BookLookups.h"
 #include "catalogue/PictureCamera.h"
 #include "catalogue/rules/BookSave.h"
 #include "shell/DlgKit.h"
@@ -37,6 +38,7 @@ class QRadioButton;
 class QToolButton;
 class QWidget;
 class QFrame;
+class QPoint;
 
 class TfrmAddBook : public dlgkit::FormDialog, public PictureTarget {
     Q_OBJECT
@@ -88,25 +90,32 @@ public:
 
     // The look-ups of the exchange subsystem (BookLookups.h); without its handlers they say so.
     void SpeedButton8Click();   // ISBN look-up (also Enter in Edit2 with a text)
-    void Button12Click();
-    void Button13Click();
-    void Button14Click();
+    void SpeedButton16Click();  // 点击搜书名 (also Enter in Edit12)
+    void Button12Click();       // the outside API's book request (hidden)
+    void Button13Click();       // (hidden)
+    void Button14Click();       // the outside API's picture (hidden)
     void SpeedButton15Click();  // cover search
     void SpeedButton9Click();   // 换一幅图
     void SpeedButton12Click();  // 重搜图片
+    void Button1Click();        // 搜索图片 (hidden)
+    void Button2Click();        // 获取图片 (hidden)
     void Button4Click();        // 澜瀚版 (also SpeedButton13)
+    void RadioButton3Click();   // 备服务器 chosen
 
-    // What the look-ups may use: the look-up group (to hold further options), the ISBN and
-    // title boxes, the option "英文图书", the work memos; the cover shown from picture bytes
-    // (JPEG or BMP; anything else clears it); the duplicate offer of an ISBN (the question,
-    // the picker and the copy), true when something was copied.
-    QGroupBox* lookupGroup() const { return lookupGroup_; }
-    QLineEdit* isbnLookupBox() const { return isbnLookup_; }
-    QLineEdit* titleLookupBox() const { return titleLookup_; }
-    QRadioButton* englishBooksOption() const { return englishBooks_; }
-    QPlainTextEdit* marcMemo() const { return marcMemo_; }
-    QPlainTextEdit* scratchMemo() const { return scratchMemo_; }
+    // What the look-ups use: the ISBN box (Edit2) and the title box (Edit12) as typed, the
+    // source chosen, 预编库 (CheckBox8, hidden), whether the cover buttons are shown (setting
+    // Hh), the status line Label43, the screen point under the ISBN box's bottom-left corner
+    // (where the picker of pre-catalogued records stands), the cover shown from picture bytes
+    // (JPEG or BMP; anything else clears it), and the end of a look-up (boxes and focus).
+    QString lookupIsbn() const;
+    QString lookupTitle() const;
+    booklookup::Source lookupSource() const;
+    bool lookupPrecatalogue() const;
+    bool coversShown() const;
+    void setLookupStatus(const QString& text);
+    QPoint underIsbnBox() const;
     void showCover(const QByteArray& picture);
+    void lookupEnded(booklookup::Ending e);
     bool offerSameIsbn(const QString& isbn);
 
     // Where 选择图片 gets its file (an open-picture dialog in bookpic/); tests replace it.
@@ -127,6 +136,7 @@ private:
     void buildModePanel(QWidget* panel);
     void buildButtonBar(QWidget* bar);
     void buildLookupGroup();
+    void showLookupGroup();
     void bindFields();
     // The connection the window's record and look-ups use: the session's.
     const Connection& connection() const;
@@ -170,17 +180,9 @@ private:
     void closeAfterSet(const QString& question);
     void prepareNextRow();
 
-    DataSet* book_;             // the book edited (ADOQuery1)
+    DataSet* book_;             // the book edited
     FieldBinder* binder_ = nullptr;
     DataSet* found_ = nullptr;  // books a new one may be copied from
-
-    // Look-up group
-    QGroupBox* lookupGroup_;       // GroupBox4
-    QLineEdit* isbnLookup_;        // Edit2 ISBN号码：
-    QLineEdit* titleLookup_;       // Edit12 按书名搜：
-    QRadioButton* englishBooks_;   // RadioButton4 英文图书
-    QPlainTextEdit* marcMemo_;     // Memo_marc
-    QPlainTextEdit* scratchMemo_;  // Memo_notf
 
     // Field group
     QLineEdit* numberEdit;      // DBEdit1 书籍编号
@@ -229,7 +231,20 @@ private:
     QCheckBox* twoBox;          // CheckBox6 书籍为上、下册录入
     QCheckBox* threeBox;        // CheckBox5 书籍为上、中、下册录入
 
-    // Button bar and look-up group
+    // Look-up group
+    QGroupBox* lookupGroup;      // GroupBox4
+    QLineEdit* isbnBox;          // Edit2 ISBN号码：
+    QLineEdit* titleBox;         // Edit12 按书名搜：
+    QRadioButton* mainSource;    // RadioButton6 主服务器
+    QRadioButton* backupSource;  // RadioButton3 备服务器
+    QRadioButton* englishSource; // RadioButton4 英文图书
+    QRadioButton* z3950Source;   // RadioButtonZ3950 Z39.50 (with a Z39.50 server only)
+    QCheckBox* precatalogueBox;  // CheckBox8 预编库 (hidden)
+    QLabel* lookupStatus;        // Label43
+    QPlainTextEdit* marcMemo;    // Memo_marc: work memo of the look-ups, never shown
+    QPlainTextEdit* scratchMemo; // Memo_notf: the same
+
+    // Button bar
     QRadioButton* sshIncrement;  // RadioButton1 递增
     QRadioButton* sshKeep;       // RadioButton2 不变
     QToolButton* referenceBar;   // SpeedButton13

@@ -12,7 +12,7 @@
 #include "catalogue/storage/BookCommandStore.h"
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/ShowPicDlg.h"
-#include "catalogue/windows/ChangeFollower.h"
+#include "catalogue/windows/ListFollower.h"
 #include "catalogue/windows/bookDlg.h"
 #include "catalogue/windows/bookTjDlg.h"
 #include "catalogue/windows/editPiliangDlg.h"
@@ -113,7 +113,7 @@ void Tfrmbook::deleteBook() {
     // The whole row goes into the register (the cover too, whatever columns the list reads),
     // and leaves the list in the same transaction.
     const withdrawalstore::Note note{Day::today(), kDeletedReason, {}, app::session().OperatorName};
-    const ChangeFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
+    const ListFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
     if (!guarded([&] { withdrawalstore::withdraw(app::session().connection(), id, note); })) return;
     guarded([&] { elseFind(condition_); });
 }
@@ -136,7 +136,7 @@ void Tfrmbook::deleteMarked() {
     if (!msg::askNo(chosen + QStringLiteral("请再次确认是否批量删除所选中的记录？"), this)) return;
     const QString working = QStringLiteral("系统正在执行删除操作... ");
     const withdrawalstore::Note note{Day::today(), kDeletedReason, {}, app::session().OperatorName};
-    const ChangeFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
+    const ListFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
     {
         TfrmDaoChu progress;
         progress.start(working, n);

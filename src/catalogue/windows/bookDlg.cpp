@@ -26,7 +26,7 @@
 #include "catalogue/windows/BookLabels.h"
 #include "catalogue/windows/BookListView.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
-#include "catalogue/windows/ChangeFollower.h"
+#include "catalogue/windows/ListFollower.h"
 #include "catalogue/windows/ShowPicDlg.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "core/App.h"
@@ -105,7 +105,7 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
 
     books_ = new DataSet(this);
     books_->setObjectName(QStringLiteral("ADOQuery1"));
-    follower_ = new ChangeFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
+    follower_ = new ListFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
     borrowers_ = new DataSet(this);
     borrowers_->setObjectName(QStringLiteral("ADOQuery4"));
     returns_ = new DataSet(this);
@@ -476,7 +476,7 @@ void Tfrmbook::addBook() {
     // The entry window may store several books; the list reads them all when it closes.
     bool saved = false;
     {
-        const ChangeFollower::Quiet quiet(*follower_);
+        const ListFollower::Quiet quiet(*follower_);
         saved = TfrmAddBook::showNew();
     }
     if (saved) guarded([&] { elseFind(condition_); });
@@ -490,7 +490,7 @@ void Tfrmbook::editBook() {
     guarded([&] {
         // The full mode's page follows the change the save announces; the counts-only mode
         // lists again afterwards.
-        std::optional<ChangeFollower::Quiet> quiet;
+        std::optional<ListFollower::Quiet> quiet;
         if (countsOnly) quiet.emplace(*follower_);
         TfrmAddBook* entry = windows::instance<TfrmAddBook>();
         if (!entry->startEdit(id)) {  // gone meanwhile

@@ -42,7 +42,7 @@ void setLoanQuery(Opener open);    // 查询借阅者
 void setReturnQuery(Opener open);  // 查询历史借阅记录
 }  // namespace booklinks
 
-class ChangeFollower;
+class ListFollower;
 
 class Tfrmbook : public dlgkit::FormDialog {
     Q_OBJECT
@@ -124,7 +124,7 @@ private:
 
     std::unique_ptr<ListQuery> pages_;
     std::unique_ptr<booklabels::BookRows> labelRows_;  // what the label menus print
-    ChangeFollower* follower_;
+    ListFollower* follower_;
     booklist::Mode mode_ = booklist::Mode::Full;
     bookliststore::Filter condition_;
     QStringList columns_;

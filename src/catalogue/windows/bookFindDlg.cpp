@@ -17,7 +17,7 @@
 #include "catalogue/storage/BookCommandStore.h"
 #include "catalogue/windows/BookListView.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
-#include "catalogue/windows/ChangeFollower.h"
+#include "catalogue/windows/ListFollower.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Day.h"
@@ -61,7 +61,7 @@ Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
 
     books_ = new DataSet(this);
     books_->setObjectName(QStringLiteral("ADOQuery1"));
-    follower_ = new ChangeFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
+    follower_ = new ListFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
     grid_ = named<ListGrid>(nullptr, "DBGridEh1");
     grid_->setDataSet(books_);
     grid_->setItemDelegate(new booklistview::RowDelegate([] { return booklist::Mode::Full; }, grid_));

@@ -11,7 +11,7 @@
 
 #include "catalogue/storage/PublisherStore.h"
 #include "catalogue/windows/AddCbsDlg.h"
-#include "catalogue/windows/ChangeFollower.h"
+#include "catalogue/windows/ListFollower.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Session.h"
@@ -27,7 +27,7 @@ Tfrmchubanshe::Tfrmchubanshe(QWidget* parent) : FormDialog(parent) {
 
     publishers_ = new DataSet(this);
     publishers_->setObjectName(QStringLiteral("ADOQuery1"));
-    follower_ = new ChangeFollower(this, changes::Kind::Publisher, [this](const changes::Change& c) { publishersChanged(c); });
+    follower_ = new ListFollower(this, changes::Kind::Publisher, [this](const changes::Change& c) { publishersChanged(c); });
     grid_ = ui::named<ListGrid>(nullptr, "DBGridEh1");
     grid_->setDataSet(publishers_);
     grid_->setColumns({QStringLiteral("ISBN"), QStringLiteral("出版社名称"), QStringLiteral("出版地")});
@@ -133,7 +133,7 @@ void Tfrmchubanshe::Button4Click() {
 void Tfrmchubanshe::Button5Click() {
     if (!publishers_->isActive() || publishers_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定删除当前出版社？"), this)) return;
-    const ChangeFollower::Quiet quiet(*follower_);  // the row leaves the list with the delete
+    const ListFollower::Quiet quiet(*follower_);  // the row leaves the list with the delete
     try {
         publishers_->remove();
     } catch (const DbError& e) {

@@ -5,9 +5,9 @@
 // it is shown. A command of the list that lists again anyway holds the announcements off while
 // it runs:
 //
-//   follower_ = new ChangeFollower(this, changes::Kind::Book, [this](const changes::Change& c) { refresh(c); });
+//   follower_ = new ListFollower(this, changes::Kind::Book, [this](const changes::Change& c) { refresh(c); });
 //   follower_->follow(app::session().connection());   // at each showing
-//   { ChangeFollower::Quiet quiet(*follower_); ...write and list again... }
+//   { ListFollower::Quiet quiet(*follower_); ...write and list again... }
 
 #include <QObject>
 #include <functional>
@@ -17,11 +17,11 @@
 class Connection;
 class QWidget;
 
-class ChangeFollower : public QObject {
+class ListFollower : public QObject {
     Q_OBJECT
 public:
     using Refresh = std::function<void(const changes::Change&)>;
-    ChangeFollower(QWidget* list, changes::Kind kind, Refresh refresh);
+    ListFollower(QWidget* list, changes::Kind kind, Refresh refresh);
 
     // Follows the announcements of `c` (a second call for the same connection changes nothing).
     void follow(const Connection& c);
@@ -29,13 +29,13 @@ public:
     // While one lives the list hears no announcement.
     class Quiet {
     public:
-        explicit Quiet(ChangeFollower& f) : f_(f) { ++f_.quiet_; }
+        explicit Quiet(ListFollower& f) : f_(f) { ++f_.quiet_; }
         ~Quiet() { --f_.quiet_; }
         Quiet(const Quiet&) = delete;
         Quiet& operator=(const Quiet&) = delete;
 
     private:
-        ChangeFollower& f_;
+        ListFollower& f_;
     };
 
 private:
