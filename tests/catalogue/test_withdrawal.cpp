@@ -264,9 +264,50 @@ private slots:
         const int reg = withdrawalstore::withdraw(db(), id, {QDate(2026, 1, 1), "r", {}, "x"});
         QVERIFY(reg > 0);
         db().exec("create trigger [keep] before delete on [书籍注销] begin select raise(abort, 'kept'); end");
-        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::restore(db(), reg, QDate::currentDate()));
+        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::restore(db(), reg, QDate::currentDate(), 1));
         QCOMPARE(count("书籍资料", "T1"), 0);
         QCOMPARE(count("书籍注销", "T1"), 1);
+    }
+
+    // A lent book withdrawn keeps its loans pointing at its ID; put back (alone or in a batch)
+    // it takes them with it and says it is lent, under both rules; a book without loans comes
+    // back as it went.
+    void openLoansFollowTheBook() {
+        struct Case {
+            int oneToOne;
+            bool batch;
+            int loans;
+            QString state;   // 在馆状态 when withdrawn → after the restore
+            int remaining;   // 馆内剩余 when withdrawn (藏书总量 3)
+            QString stateBack;
+            int remainingBack;
+        };
+        const Case cases[] = {
+            {1, false, 1, "借出", 1, "借出", 1},
+            {1, true, 1, "借出", 1, "借出", 1},
+            {1, false, 0, "借出", 1, "在馆", 1},
+            {0, false, 2, "在馆", 3, "在馆", 1},
+            {0, true, 4, "在馆", 3, "在馆", 0},
+            {0, false, 0, "在馆", 2, "在馆", 2},
+        };
+        for (const Case& c : cases) {
+            TestHome home;
+            home.createDm();
+            addBook("B1", "书一", c.state, 3, c.remaining);
+            const int oldId = db().scalar("select [ID] from [书籍资料] where [书籍编号]='B1'").toInt();
+            for (int i = 0; i < c.loans; ++i)
+                db().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) values (?,?,'2026-12-01','2026-12-31')",
+                          {QString("R%1").arg(i), oldId});
+            const int reg = withdrawalstore::withdraw(db(), oldId, {QDate(2026, 12, 2), "r", {}, "x"});
+            QVERIFY(reg > 0);
+            QCOMPARE(db().scalar("select count(*) from [书籍借阅清单] where [书籍索引]=?", {oldId}).toInt(), c.loans);
+            if (c.batch) QCOMPARE(withdrawalstore::restoreAll(db(), {reg}, QDate::currentDate(), c.oneToOne).restored, 1);
+            else QCOMPARE(withdrawalstore::restore(db(), reg, QDate::currentDate(), c.oneToOne).outcome, withdrawalstore::Outcome::Restored);
+            const Row back = db().rows("select [ID],[在馆状态],[馆内剩余] from [书籍资料] where [书籍编号]='B1'").value(0);
+            QCOMPARE(db().scalar("select count(*) from [书籍借阅清单] where [书籍索引]=?", {back[0]}).toInt(), c.loans);
+            QCOMPARE(back[1].toString(), c.stateBack);
+            QCOMPARE(back[2].toInt(), c.remainingBack);
+        }
     }
 
     // 批量上架 restores the rows shown and removes their register rows; a number already on

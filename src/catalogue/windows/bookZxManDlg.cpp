@@ -19,6 +19,7 @@
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
 #include "core/Session.h"
+#include "core/Settings.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -198,7 +199,7 @@ void TfrmBookZxMan::ToolButton2Click() {
     if (!msg::askNo(QStringLiteral("是否确定把当前书籍上架？"), this)) return;
     const int id = ADOQuery1->integer(QStringLiteral("ID"));
     withdrawalstore::Restored r;
-    if (!guarded([&] { r = withdrawalstore::restore(dm->ADOConnection1, id, QDate::currentDate()); })) return;
+    if (!guarded([&] { r = withdrawalstore::restore(dm->ADOConnection1, id, QDate::currentDate(), app::settings()->OneToOne); })) return;
     switch (r.outcome) {
     case withdrawalstore::Outcome::NumberTaken: msg::error(numberTaken(r.number), this); return;
     case withdrawalstore::Outcome::Gone:
@@ -224,7 +225,7 @@ void TfrmBookZxMan::ToolButton3Click() {
     progress->start(working, int(ids.size()));
     withdrawalstore::Batch b;
     const bool ran = guarded([&] {
-        b = withdrawalstore::restoreAll(dm->ADOConnection1, ids, QDate::currentDate(), [&](int done) {
+        b = withdrawalstore::restoreAll(dm->ADOConnection1, ids, QDate::currentDate(), app::settings()->OneToOne, [&](int done) {
             progress->setText(working + QString::number(done));
             progress->setPosition(done);
         });
