@@ -34,6 +34,10 @@ public:
     // over a deduction goes through here.
     static void openDeduction(const QString& reader, Money amount, const QString& reason, QWidget* caller);
 
+private:
+    void lookUp(const QString& number);
+    void clearReader();
+
     QLineEdit* readerNumber;   // Edit1
     QToolButton* lookUpButton; // SpeedButton1 (not shown)
     QLineEdit* idNumber;       // Edit11
@@ -47,11 +51,6 @@ public:
     QDateEdit* date;           // DateTimePicker2
     QLineEdit* operatorName;   // Edit6
     QPlainTextEdit* remark;    // memo1
-
-private:
-    void lookUp(const QString& number);
-    void clearReader();
-
     std::optional<counter::Reader> reader_;
     bool filling_ = false;
 };
