@@ -1,6 +1,7 @@
 #include "shell/DlgKit.h"
 #include "shell/NamedWidgets.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QShowEvent>
@@ -162,4 +163,22 @@ bool dlgkit::guarded(QWidget* parent, const std::function<void()>& work) {
         msg::error(e.message(), parent);
         return false;
     }
+}
+
+void dlgkit::markFocus(QWidget* field, bool focused, const QColor& colour) {
+    if (!qobject_cast<QComboBox*>(field)) {
+        field->setStyleSheet(focused ? QStringLiteral("background-color: rgb(%1, %2, %3);")
+                                           .arg(colour.red())
+                                           .arg(colour.green())
+                                           .arg(colour.blue())
+                                     : QString());
+        return;
+    }
+    QPalette p;  // empty: the window's palette again
+    if (focused) {
+        p = field->palette();
+        p.setColor(QPalette::Base, colour);
+        p.setColor(QPalette::Button, colour);
+    }
+    field->setPalette(p);
 }

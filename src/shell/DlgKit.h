@@ -3,6 +3,7 @@
 // a row of buttons, and the window that edits one row of a table beside a list of its rows
 // with browse and editing states.
 
+#include <QColor>
 #include <QDialog>
 #include <QList>
 #include <QPushButton>
@@ -110,5 +111,10 @@ private:
 // Runs `work` for a window's command; a database error is shown in the error dialog over
 // `parent`. Returns true when the work ran to its end.
 bool guarded(QWidget* parent, const std::function<void()>& work);
+
+// Shows the focus behind an entry field in `colour` or, with `focused` false, takes it away.
+// A drop-down takes the colour through its palette: a style sheet changed during the mouse
+// press that opens its list would restyle the list under the press.
+void markFocus(QWidget* field, bool focused, const QColor& colour);
 
 }  // namespace dlgkit

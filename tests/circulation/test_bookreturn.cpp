@@ -340,6 +340,46 @@ private slots:
         QCOMPARE(fx().count("select count(*) from [丢失罚款] where [备注]='B1'"), 1);
     }
 
+    // A right is checked where the action is, whichever window leads there: 从押金里扣 of the
+    // return and fine windows needs 读者续费, a write-off from the queries 丢失罚款.
+    void rightsAtTheAction() {
+        Rights counterOnly, queryOnly;
+        counterOnly.grant("书籍借还");
+        counterOnly.grant("丢失罚款");
+        queryOnly.grant("系统查询");
+        QStringList opened;
+        windows::setModalRunner([&](QDialog* d) {
+            opened << d->windowTitle();
+            if (auto* f = qobject_cast<TfrmAddFk*>(d)) {
+                type(f, "Edit1", "R1");
+                child<QLineEdit>(*f, "Edit5")->setText("12.5");
+                child<QPushButton>(*f, "Button1")->click();
+            }
+            d->reject();
+        });
+        app::session().logIn("馆员乙", counterOnly);
+        auto* w = openReturn(1);
+        type(w, "Edit1", "R1");
+        child<QPushButton>(*w, "Button2")->click();
+        circulation::registerReturnEntries();
+        QVERIFY(entries::open("actAddFk"));
+        QCOMPARE(opened.size(), 1);  // the fine window only
+        QCOMPARE(said().mid(said().size() - 2),
+                 QStringList({"从押金里扣需要【读者续费】权限！", "从押金里扣需要【读者续费】权限！"}));
+
+        app::session().logIn("馆员丙", queryOnly);
+        lostfine::LostLoan lost;
+        lost.bookId = b1;
+        lost.bookNumber = "B1";
+        lost.title = "书一";
+        lost.reader = "R1";
+        QVERIFY(!::writeOffLostLoan(lost, nullptr));
+        QCOMPARE(said().last(), QString("丢失处理需要【丢失罚款】权限！"));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(loans("R1"), 2);
+        QCOMPARE(fx().count("select count(*) from [丢失罚款]"), 0);
+    }
+
     // The register: newest first, exact number search, name part search, dates, delete.
     void fineRegister() {
         returnstore::FineRow f{"R1", "张三", "男", "学生", *Money::parse("5"), "书甲", Day(kToday.addDays(-2)), ""};

@@ -418,7 +418,7 @@ void Tfrmbookreturn::Button2Click() {
     if (desk_->lines().isEmpty() || desk_->total().isZero() || !desk_->hasReader()) return;
     const QString reader = desk_->reader().number;
     const Money sum = desk_->total();
-    windows::open<TfrmReaderCz>({}, [&](TfrmReaderCz* w) { w->prepareDeduction(reader, sum, QStringLiteral("书籍租金罚款")); });
+    TfrmReaderCz::openDeduction(reader, sum, QStringLiteral("书籍租金罚款"), this);
 }
 
 void Tfrmbookreturn::switchToLending() {
