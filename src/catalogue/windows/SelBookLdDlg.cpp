@@ -16,6 +16,7 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/dmdal.h"
+#include "shell/DlgKit.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TfrmSelBookLd::TfrmSelBookLd(QWidget* parent) : FormDialog(parent) {
     DBGridEh1->setDataSet(ADOQuery1);
     bookpicker::setupGrid(DBGridEh1, gridColumns());
     DBGridEh1->setFooterText(QStringLiteral("在馆状态"), QStringLiteral("合计"));
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
+    dlgkit::choosesOnReturn(DBGridEh1, [this] { SpeedButton1Click(); });
 
     columnList = ui::named<QComboBox>(nullptr, "ComboBox1");
     columnList->addItems(searchColumns());

@@ -13,6 +13,7 @@
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/DlgKit.h"
 
 Tfrmbooktypesl::Tfrmbooktypesl(QWidget* parent)
     : FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -29,7 +30,7 @@ Tfrmbooktypesl::Tfrmbooktypesl(QWidget* parent)
     });
     // The double-click chooses; it does not fold the node.
     TreeView1->setExpandsOnDoubleClick(false);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { Button1Click(); });
+    dlgkit::choosesOnReturn(TreeView1, [this] { Button1Click(); });
 
     auto* buttons = dlgkit::buttonRow(
         {dlgkit::button("Button2", QStringLiteral("图书类别维护(&A)"), this, &Tfrmbooktypesl::Button2Click),

@@ -16,6 +16,7 @@
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/DlgKit.h"
 
 namespace {
 const QString kTable = QStringLiteral("出版社");
@@ -35,7 +36,7 @@ Tfrmchubanshe::Tfrmchubanshe(QWidget* parent) : FormDialog(parent) {
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] {
+    dlgkit::choosesOnReturn(DBGridEh1, [this] {
         if (pickButton->isVisibleTo(this)) Button1Click();
     });
 
