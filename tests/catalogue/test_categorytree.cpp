@@ -244,6 +244,7 @@ private slots:
         home.messages.answers << false;
         w.deleteClick();
         QCOMPARE(home.messages.last(), QString("是否确定删除当前类别？子类别也将随之删除！"));
+        QVERIFY(home.messages.shown.last().warningIcon);
         QCOMPARE(db().scalar("select count(*) from [图书类型]").toInt(), 26);
         w.deleteClick();
         QCOMPARE(t->topLevelItemCount(), 22);

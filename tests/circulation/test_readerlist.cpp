@@ -382,6 +382,11 @@ private slots:
         fixture::addReader("3", "丙", {{"读者类型", ""}});
         TfrmEditpiliangReader w;
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Each box shows its longest value whole.
+        for (QComboBox* box : {w.ComboBox1, w.ComboBox2, w.ComboBox5})
+            QVERIFY2(box->width() >= box->minimumSizeHint().width() && box->width() >= box->fontMetrics().horizontalAdvance("普通读者") + 24,
+                     qPrintable(box->objectName()));
         QCOMPARE(w.CheckBox2->text(), QString("修改学生班级 原学生班级"));
         QCOMPARE(w.ComboBox3->itemText(w.ComboBox3->count() - 1), QString("空"));
         QCOMPARE(w.ComboBox5->currentIndex(), -1);

@@ -112,7 +112,7 @@ void TfrmbookType::renameClick() {
 void TfrmbookType::deleteClick() {
     QTreeWidgetItem* node = categorytree::selected(TreeView1);
     if (!node) return;
-    if (!msg::askNo(QStringLiteral("是否确定删除当前类别？子类别也将随之删除！"), this)) return;
+    if (!msg::askWarnNo(QStringLiteral("是否确定删除当前类别？子类别也将随之删除！"), this)) return;
     try {
         booktypestore::deleteClassTree(dm->ADOConnection1, categorytree::idOf(node));
     } catch (const DbError& e) {

@@ -222,7 +222,7 @@ bool TfrmbookYb::postEdit() {
 
 void TfrmbookYb::deleteClick() {
     if (ADOQuery1->isEmpty()) return;
-    if (!msg::ask(QStringLiteral("是否确定删除？"), this)) return;
+    if (!msg::askOkCancel(QStringLiteral("是否确定删除？"), this)) return;
     try {
         if (ADOQuery1->state() == DataSet::State::Insert) ADOQuery1->cancel();
         else ADOQuery1->remove();

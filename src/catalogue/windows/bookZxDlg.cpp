@@ -153,7 +153,7 @@ void TfrmbookZx::BitBtn1Click() {
         bookNumber->setFocus();
         return;
     }
-    if (!msg::askNo(QStringLiteral("是否确定注销当前书籍？"), this)) return;
+    if (!msg::askWarnNo(QStringLiteral("是否确定注销当前书籍？"), this)) return;
     const withdrawalstore::Note note{withdrawDate->date(), reason->text(), remark->toPlainText(), app::session().OperatorName};
     int registered = 0;
     try {

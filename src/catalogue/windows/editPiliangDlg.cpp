@@ -159,7 +159,9 @@ void TfrmEditPiliang::BitBtn1Click() {
             msg::warn(p.same, this);
             return;
         }
-        if (!msg::askNo(p.question, this)) return;
+        // Moving the shelves asks under the warning icon.
+        const bool asked = p.column == QStringLiteral("存放位置") ? msg::askWarnNo(p.question, this) : msg::askNo(p.question, this);
+        if (!asked) return;
         const QString column = p.column;
         changes << [column, from, to](const Connection& c) { batcheditstore::replaceEverywhere(c, column, from, to); };
         done << p.done;
@@ -283,7 +285,7 @@ void TfrmEditpiliangSel::BitBtn3Click() {
         value->setFocus();
         return;
     }
-    if (!msg::askNo(QStringLiteral("是否确定修改字段【%1】内容为【%2】？").arg(col, value->text()), this)) return;
+    if (!msg::askWarnNo(QStringLiteral("是否确定修改字段【%1】内容为【%2】？").arg(col, value->text()), this)) return;
     QStringList numbers;
     for (int i = 0; i < books->topLevelItemCount(); ++i) numbers << books->topLevelItem(i)->text(0);
     const QVariant newValue = *v;

@@ -35,6 +35,11 @@ TfrmEditpiliangReader::TfrmEditpiliangReader(QWidget* parent) : FormDialog(paren
     ComboBox5 = ui::named<QComboBox>(this, "ComboBox5");
     CheckBox4 = ui::named<QCheckBox>(this, "CheckBox4");
     ComboBox6 = ui::named<QComboBox>(this, "ComboBox6");
+    // The boxes are as wide as their longest value ("普通读者").
+    for (QComboBox* b : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6}) {
+        b->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        b->setMinimumContentsLength(10);
+    }
     BitBtn1 = dlgkit::button("BitBtn1", QStringLiteral("确定修改"), this, &TfrmEditpiliangReader::BitBtn1Click);
     BitBtn3 = dlgkit::button("BitBtn3", QStringLiteral("确定删除"), this, &TfrmEditpiliangReader::BitBtn3Click);
     BitBtn2 = dlgkit::button("BitBtn2", QStringLiteral("关闭"), this, &QDialog::reject);
