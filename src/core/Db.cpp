@@ -46,10 +46,12 @@ namespace {
 
 // What the librarian is told of a statement the database refused for another reason than
 // those with a kind of their own: what was not done, and why when the code says it.
-QString refusalText(int code, bool sqlServer, const QString& sql) {
+QString refusalText(int code, bool sqlServer, const QString& sql, const QString& driverText) {
     const bool reading = sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
     QString why;
-    if (sqlServer) {
+    if (driverText.contains(QStringLiteral("pattern too complex"))) {
+        why = QStringLiteral("查找的内容太长，请少输入一些字。");
+    } else if (sqlServer) {
         switch (code) {
         case 2627:
         case 2601: why = QStringLiteral("同样编号或名称的记录已经存在。"); break;
@@ -118,7 +120,7 @@ DbError DbError::fromDriver(const QSqlError& e, const QString& sql, bool sqlServ
     const int code = e.nativeErrorCode().toInt(&ok);
     const Kind kind = ok ? kindOfCode(code, sqlServer) : Kind::Other;
     const QString text = e.text();
-    return DbError(kind, kind == Kind::Other ? refusalText(ok ? code : -1, sqlServer, sql) : textOf(kind), text, sql);
+    return DbError(kind, kind == Kind::Other ? refusalText(ok ? code : -1, sqlServer, sql, text) : textOf(kind), text, sql);
 }
 
 Connection::Connection(const QString& name) : name_(name), changes_(std::make_unique<ChangeNotifier>()) {}

@@ -214,14 +214,14 @@ private slots:
         QCOMPARE(count("模糊匹配", "_"), 1);
         QCOMPARE(count("模糊匹配", "\\"), 1);
         QCOMPARE(count("模糊匹配", "0%纯"), 1);
-        // A text longer than a search takes is refused in Chinese before the database sees it.
+        // A text longer than the database searches for is refused in Chinese.
         QString refusal;
         try {
             count("模糊匹配", QString(20000, QChar(0x4e66)));
         } catch (const DbError& e) {
             refusal = e.message();
         }
-        QCOMPARE(refusal, searchTooLongMessage());
+        QCOMPARE(refusal, QString("读取资料没有成功：查找的内容太长，请少输入一些字。"));
     }
 
     // Amounts are compared with the stored cents exactly, a third decimal included.

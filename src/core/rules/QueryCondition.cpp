@@ -82,10 +82,7 @@ Problem check(const ConditionRow& row) {
     return Problem::None;
 }
 
-QString searchTooLongMessage() { return QStringLiteral("查找的内容太长了，请不要超过%1个字！").arg(kLongestSearch); }
-
 SqlCondition contains(const QString& column, const QString& text) {
-    if (text.size() > kLongestSearch) throw DbError(searchTooLongMessage());
     QString escaped;
     escaped.reserve(text.size() + 2);
     escaped += QLatin1Char('%');

@@ -25,11 +25,8 @@ struct SqlCondition {
 
 // A fuzzy search of `column` (a bracketed name from the schema or a fixed list): the rows whose
 // value contains `text` as typed, "%", "_" and "\" included ("like ? escape '\'"). A text
-// longer than kLongestSearch characters is refused with a DbError that says so in Chinese.
-constexpr int kLongestSearch = 1000;
+// longer than the database can search for is refused when the statement runs (DbError).
 SqlCondition contains(const QString& column, const QString& text);
-// The Chinese refusal of a search text that is too long.
-QString searchTooLongMessage();
 
 // Which entry line a column belongs to: it decides the value box and the comparisons.
 enum class Line { None, Text, Number, Date };
