@@ -237,9 +237,11 @@ private slots:
         all.open("select * from [读者资料] order by [读者编号]");
         ListGrid wide;
         wide.setDataSet(&all);
-        const QStringList fields = all.fieldNames();
-        QVERIFY(fields.size() >= 20);
-        for (const QString& f : fields) wide.setFieldWidth(f, 110);
+        for (const QString& f : all.fieldNames()) wide.setFieldWidth(f, 110);
+        QStringList titles;
+        for (const auto& c : wide.columnStates())
+            if (c.visible) titles << c.title;
+        QVERIFY(titles.size() >= 20);
         GridPrintDocument doc(&wide, "读者资料报表", QDate(2026, 3, 4));
         QCOMPARE(doc.pageLayout().orientation(), QPageLayout::Landscape);
         const int across = doc.pageCount();  // two rows: one page of rows
@@ -250,12 +252,12 @@ private slots:
             QVERIFY(columns.size() * 110 * 25.4 / 96 <= 297 - 24);
             for (int c : columns) printed << c;
         }
-        QCOMPARE(printed.size(), fields.size());
+        QCOMPARE(printed.size(), titles.size());
         const QString pdf = home->file("wide.pdf");
         QCOMPARE(printing::toPdf(doc, pdf), QString());
         const QString text = pdfText(pdf, {});
         QVERIFY(!text.contains(QChar(0x2026)));
-        QVERIFY2(text.contains(fields.last()), qPrintable(fields.last()));
+        QVERIFY2(text.contains(titles.last()), qPrintable(titles.last()));
         QVERIFY(text.contains("张三"));
     }
 
