@@ -1,5 +1,7 @@
 #include "core/Db.h"
 
+#include <QRegularExpression>
+
 #include "core/Changes.h"
 
 #include <QFileInfo>
@@ -46,10 +48,16 @@ namespace {
 
 // What the librarian is told of a statement the database refused for another reason than
 // those with a kind of their own: what was not done, and why when the code says it.
-QString refusalText(int code, bool sqlServer, const QString& sql, const QString& driverText) {
+QString refusalText(int code, bool sqlServer, const QString& sql, const QString& driverText, const QString& databaseText) {
     const bool reading = sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
+    // The database's own texts are English sentences (which may name a Chinese table); one that
+    // begins in Chinese was written by the library itself (a trigger's refusal).
+    const bool ownWords = databaseText.contains(QRegularExpression(QStringLiteral("^[\\x{4e00}-\\x{9fff}]")));
     QString why;
-    if (driverText.contains(QStringLiteral("pattern too complex"))) {
+    if (ownWords) {
+        // A refusal the database states in Chinese (a rule of the library's own) is said as it is.
+        why = databaseText;
+    } else if (driverText.contains(QStringLiteral("pattern too complex"))) {
         why = QStringLiteral("查找的内容太长，请少输入一些字。");
     } else if (sqlServer) {
         switch (code) {
@@ -120,7 +128,7 @@ DbError DbError::fromDriver(const QSqlError& e, const QString& sql, bool sqlServ
     const int code = e.nativeErrorCode().toInt(&ok);
     const Kind kind = ok ? kindOfCode(code, sqlServer) : Kind::Other;
     const QString text = e.text();
-    return DbError(kind, kind == Kind::Other ? refusalText(ok ? code : -1, sqlServer, sql, text) : textOf(kind), text, sql);
+    return DbError(kind, kind == Kind::Other ? refusalText(ok ? code : -1, sqlServer, sql, text, e.databaseText().trimmed()) : textOf(kind), text, sql);
 }
 
 Connection::Connection(const QString& name) : name_(name), changes_(std::make_unique<ChangeNotifier>()) {}

@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(topTexts(p->tree()), (QStringList{"A*马列", "B*哲学"}));
 
         p->tree()->setCurrentItem(find(p->tree(), "A11*选集"));
-        emit p->tree()->itemDoubleClicked(p->tree()->currentItem(), 0);
+        emit p->tree()->doubleClicked(p->tree()->currentIndex());
         QVERIFY(p->Ok);
         QVERIFY(!p->isVisible());
         QCOMPARE(p->selectedCode(), QString("A11"));
