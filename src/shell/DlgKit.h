@@ -15,8 +15,10 @@
 #include "shell/NamedWidgets.h"
 
 class DataSet;
+class DbError;
 class DataSetModel;
 class FieldBinder;
+class QAbstractItemView;
 class QHBoxLayout;
 class QTableView;
 
@@ -111,6 +113,13 @@ private:
 // Runs `work` for a window's command; a database error is shown in the error dialog over
 // `parent`. Returns true when the work ran to its end.
 bool guarded(QWidget* parent, const std::function<void()>& work);
+// Shows a database error over `parent`: a refused statement in a "提示" box, a database that
+// cannot be written (read-only, full, busy) in the error dialog.
+void showDbError(const DbError& e, QWidget* parent);
+
+// A picker's list: a double click on a row, or Return (Enter) while the list has the focus,
+// runs `choose`; the key goes no further (it presses no default button of the window).
+void choosesOnReturn(QAbstractItemView* list, std::function<void()> choose);
 
 // Shows the focus behind an entry field in `colour` or, with `focused` false, takes it away.
 // A drop-down takes the colour through its palette: a style sheet changed during the mouse

@@ -208,6 +208,7 @@ private slots:
         home.messages.answers = {false};
         child<QPushButton>(w, "BitBtn3")->click();
         QCOMPARE(home.messages.texts(), QStringList{"是否确定修改字段【所属丛书】内容为【丛书]--】？"});
+        QVERIFY(home.messages.shown.last().warningIcon);
         QCOMPARE(column("所属丛书"), (QStringList{"<NULL>", "<NULL>", "<NULL>", "<NULL>"}));
         home.messages.clear();
         child<QPushButton>(w, "BitBtn3")->click();

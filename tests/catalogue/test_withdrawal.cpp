@@ -125,6 +125,7 @@ private slots:
         home.messages.clear();
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(home.messages.texts(), (QStringList{"是否确定注销当前书籍？", "书籍注销成功！"}));
+        QVERIFY(home.messages.shown.first().warningIcon);
         QCOMPARE(home.messages.shown.last().kind, msg::Kind::Information);
         QVERIFY(child<QLineEdit>(w, "Edit1")->text().isEmpty());
         QVERIFY(child<QLineEdit>(w, "Edit2")->text().isEmpty());

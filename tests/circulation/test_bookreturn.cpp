@@ -28,6 +28,7 @@
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "support/FindChild.h"
+#include "support/FocusReturn.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -97,6 +98,37 @@ private slots:
         delete home;
         home = nullptr;
         Day::setClock({});
+    }
+
+    // In the reader box of the return window (every mode) and of the renewal window, a scan
+    // after a refusal or after a reader found replaces the number the box kept.
+    void nextReaderScanReplacesTheNumber_data() {
+        QTest::addColumn<int>("returnMode");  // -1: the renewal window
+        QTest::newRow("return, reader then scans") << 0;
+        QTest::newRow("return, all loans") << 1;
+        QTest::newRow("return, one key") << 2;
+        QTest::newRow("renewal") << -1;
+    }
+    void nextReaderScanReplacesTheNumber() {
+        QFETCH(int, returnMode);
+        QWidget* w = nullptr;
+        if (returnMode >= 0) {
+            w = openReturn(returnMode);
+        } else {
+            Day::setClock([] { return kToday; });
+            w = windows::open<Tfrmbookxulend>({windows::Show::Modeless});
+            QVERIFY(QTest::qWaitForWindowActive(w));
+        }
+        auto* number = child<QLineEdit>(*w, "Edit1");
+        QCOMPARE(QApplication::focusWidget(), number);
+        scanIntoFocus(w, "R9");
+        QCOMPARE(said(), QStringList({"该读者已经挂失！"}));
+        scanIntoFocus(w, "R2");
+        number->setFocus();
+        scanIntoFocus(w, "R1");
+        QCOMPARE(number->text(), QString("R1"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit2")->text(), QString("张三"));
+        QCOMPARE(said().size(), 1);
     }
 
     // All loans listed: the rows, their charges and the totals; unticking lowers the totals,

@@ -5,6 +5,7 @@
 #include "core/DataSet.h"
 #include "core/ListQuery.h"
 #include "core/rules/TitleColumns.h"
+#include "core/rules/QueryCondition.h"
 
 namespace bookliststore {
 
@@ -70,7 +71,7 @@ query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy) {
     case SearchBy::Title: col = QStringLiteral("[书籍名称]"); break;
     case SearchBy::Isbn: col = QStringLiteral("[标准ISBN]"); break;
     }
-    if (fuzzy) return {col + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}};
+    if (fuzzy) return query::contains(col, text);
     return {col + QStringLiteral("=?"), {text}};
 }
 
