@@ -120,10 +120,10 @@ SearchBar searchBar(QWidget* w, const QVector<SearchChoice>& choices, int checke
     return s;
 }
 
-QString searchColumn(const SearchBar& bar) {
-    for (const QRadioButton* b : bar.by)
+QString searchColumn(const QList<QRadioButton*>& by) {
+    for (const QRadioButton* b : by)
         if (b->isChecked()) return b->property(kColumnProperty).toString();
-    return bar.by.isEmpty() ? QString() : bar.by.last()->property(kColumnProperty).toString();
+    return by.isEmpty() ? QString() : by.last()->property(kColumnProperty).toString();
 }
 
 }  // namespace itemlistview

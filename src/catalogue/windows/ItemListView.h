@@ -70,7 +70,8 @@ struct SearchBar {
 };
 // The choice at `checked` is checked first.
 SearchBar searchBar(QWidget* w, const QVector<SearchChoice>& choices, int checked, const std::function<void()>& onSearch);
-// The column the bar's checked button searches (the last choice's when none is checked).
-QString searchColumn(const SearchBar& bar);
+// The column the checked button of a bar's buttons searches (the last one's when none is
+// checked).
+QString searchColumn(const QList<QRadioButton*>& by);
 
 }  // namespace itemlistview
