@@ -125,18 +125,19 @@ Outcome storeNew(DataSet& issue) {
     const Connection& c = *issue.connection();
     const QString number = issue.text(kNumber);
     const QVector<QPair<QString, QVariant>> typed = pendingValues(issue);
-    Outcome out;
+    std::optional<DbError> error;
     {
         Transaction tx(c);
         try {
             issue.post();
             periodicalnumbering::incNum(c);
             tx.commit();
-            return out;
+            return {};
         } catch (const DbError& e) {
-            out = refused(c, number, 0, e);
+            error = e;
         }
-    }  // rolled back
+    }  // rolled back: whether another issue holds the number is told without this one
+    Outcome out = refused(c, number, 0, *error);
     try {
         if (!issue.isEditing()) {
             // The row was posted before the refusal: it is no longer in the table, so it is
