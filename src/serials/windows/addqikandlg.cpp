@@ -96,8 +96,10 @@ QGroupBox* TfrmAddqikan::buildLookups() {
     byIssn_->setChecked(true);
     issnSearch_ = named<QLineEdit>(nullptr, "Edit2");
     issnSearch_->setPlaceholderText(QStringLiteral("8位ISSN号码 如：1002-8439"));
+    issnSearch_->setMinimumWidth(200);
     byTitle_ = named<QRadioButton>(nullptr, "RadioButton2", QStringLiteral("搜期刊名"));
     titleSearch_ = named<QLineEdit>(nullptr, "Edit1");
+    titleSearch_->setMinimumWidth(110);
     auto* servers = named<QGroupBox>(nullptr, "GroupBox3");
     mainServer_ = named<QRadioButton>(nullptr, "RadioButton6", QStringLiteral("主服务器"));
     mainServer_->setChecked(true);

@@ -282,7 +282,6 @@ void TfrmqiKan::elseFind(const itemliststore::Filter& filter) {
     // listed by the keys it gave.
     const itemliststore::Filter listed =
         filter.classRange ? filter : itemliststore::Filter{itemliststore::keepKeys(c, periodicals(), filter.where), false};
-    const itemliststore::Stats stats = itemliststore::readStats(c, periodicals(), listed, app::settings()->OneToOne == 1);
     auto source = [&](const query::SqlCondition& where) {
         q.setSource(kTable, {}, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
     };
@@ -295,10 +294,12 @@ void TfrmqiKan::elseFind(const itemliststore::Filter& filter) {
     }
     condition_ = filter;
     totalRows_ = q.totalRows();
-    showTotals(stats);
     const bool paging = itemlist::pagingEnabled(totalRows_, q.pageSize());
     for (QPushButton* b : pagingButtons_) b->setEnabled(paging);
     showPage();
+    // The page is shown before the totals of the whole condition, which take longer to read.
+    if (grid_->isVisible()) grid_->viewport()->repaint();
+    showTotals(itemliststore::readStats(c, periodicals(), listed, app::settings()->OneToOne == 1));
 }
 
 void TfrmqiKan::showTotals(const itemliststore::Stats& s) {
@@ -404,10 +405,8 @@ void TfrmqiKan::issuesChanged(const changes::Change& change) {
     // A hidden list is read again when it is shown; the list's own commands read it themselves.
     if (change.kind != changes::Kind::Periodical || ownCommands_ > 0 || !isVisible() || !pages_ || page_->isEditing()) return;
     try {
-        // Totals and the page shown, as they stand now.
-        const int page = CurrentPage();
-        elseFind(condition_);
-        if (page > 1) pages().setPage(page);
+        // The page shown as it stands now; the totals follow at the next listing.
+        pages().setPage(CurrentPage());
     } catch (const DbError&) {
         // The list stays as it was; the next command reads it again.
     }

@@ -7,7 +7,7 @@
 // page 1.
 //
 // 添加期刊 and 修改资料 open the entry window on a record of its own; the list follows the
-// periodicals the database announces as changed (core/Changes.h) and reads itself again.
+// periodicals the database announces as changed (core/Changes.h) and reads its page again.
 
 #include <QString>
 #include <functional>
@@ -51,8 +51,9 @@ public:
     // The page shown (ADOQuery1).
     DataSet* dataSet() const { return page_; }
 
-    // Lists the issues of `filter`: totals, page count, then the first page. Throws DbError;
-    // the list then keeps its rows.
+    // Lists the issues of `filter`: page count and the first page, shown at once, then the
+    // totals of the whole condition. Throws DbError; the list then keeps its rows (or, when only
+    // the totals failed, shows the new rows with the totals as they were).
     void elseFind(const itemliststore::Filter& filter);
 
     void TreeView1Click(QTreeWidgetItem* item);

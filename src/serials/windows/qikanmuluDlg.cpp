@@ -81,10 +81,19 @@ TfrmqikanMulu::TfrmqikanMulu(QWidget* parent) : FormDialog(parent) {
     main->addWidget(grid_, 1);
 }
 
+void TfrmqikanMulu::setWidths() {
+    if (widthsSet_ || !entries_->isActive()) return;
+    const std::pair<const char*, int> widths[] = {{"期刊名称", 150}, {"期刊刊次", 110}, {"标题", 260},
+                                                  {"关键词", 120}, {"作者", 100}, {"备注", 160}};
+    for (const auto& [field, width] : widths) grid_->setFieldWidth(QString::fromUtf8(field), width);
+    widthsSet_ = true;
+}
+
 bool TfrmqikanMulu::list(const query::SqlCondition& where, bool inIssueOrder) {
     entries_->setConnection(&app::session().connection());
     try {
         contentsstore::open(*entries_, where, inIssueOrder);
+        setWidths();
         return true;
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -95,11 +104,13 @@ bool TfrmqikanMulu::list(const query::SqlCondition& where, bool inIssueOrder) {
 void TfrmqikanMulu::listAll() {
     entries_->setConnection(&app::session().connection());
     contentsstore::open(*entries_, {}, true);
+    setWidths();
 }
 
 void TfrmqikanMulu::listIssue(const QString& name, const QString& issue) {
     entries_->setConnection(&app::session().connection());
     contentsstore::open(*entries_, contentsstore::ofIssue(name, issue));
+    setWidths();
 }
 
 void TfrmqikanMulu::FormShow() { searchText_->clear(); }

@@ -41,10 +41,13 @@ private:
     // Lists the entries of `where`; false after the database's message (the rows stay).
     bool list(const query::SqlCondition& where, bool inIssueOrder = false);
     void reread();
+    // Widths that fit the usual contents, once the first result gives the grid its columns.
+    void setWidths();
 
     DataSet* entries_;
     ListGrid* grid_;                 // DBGridEh1
     QList<QRadioButton*> searchBy_;  // 按标题, 按关键词, 按作者, 按刊次
     QCheckBox* fuzzy_;               // 模糊查询
     QLineEdit* searchText_;          // Edit1
+    bool widthsSet_ = false;
 };
