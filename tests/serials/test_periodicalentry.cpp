@@ -1,10 +1,13 @@
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
 #include "PeriodicalFixture.h"
+#include "circulation/FakeCamera.h"
+#include "circulation/windows/zhaoxiangDlg.h"
 #include "core/DataSet.h"
 #include "core/Registry.h"
 #include "core/rules/TextRoutines.h"
@@ -282,6 +285,31 @@ private slots:
             QCOMPARE(lib.home.messages.texts(), QStringList{"请先输入期刊编号！"});
             w->BitBtn2Click();
         });
+    }
+
+    // The camera's snapshot becomes the issue's picture, named after its number; a number that
+    // is no plain file name is refused.
+    void cameraPicture() {
+        Library lib;
+        FakeCameraInstalled fake;
+        camera::setCamera([](PictureTarget* t) { TfrmZhaoxiang::openFor(t); }, [](PictureTarget* t) { TfrmZhaoxiang::closeFor(t); });
+        withEntry({}, [&](TfrmAddqikan* w) {
+            type(w, "DBEdit1", "QK/1");
+            child<QToolButton>(*w, "SpeedButton19")->click();
+            auto* cam = windows::existing<TfrmZhaoxiang>();
+            QVERIFY(cam && cam->isVisible() && cam->SpeedButton9->isVisible() && cam->SpeedButton8->isHidden());
+            cam->SpeedButton1Click();
+            cam->SpeedButton9->click();
+            QCOMPARE(lib.home.messages.last(), QString("编号中含有“/”、“\\”或“..”，不能用作图片文件名！"));
+            QCOMPARE(w->record()->text("图片"), QString());
+            type(w, "DBEdit1", "QK1");
+            cam->SpeedButton9->click();
+            QCOMPARE(w->record()->text("图片"), QString("QK1.jpg"));
+            QVERIFY(QFile::exists(lib.home.file("bookpic/QK1.jpg")));
+            w->BitBtn2Click();
+            QVERIFY(!cam->isVisible());  // closed with the entry window
+        });
+        camera::setCamera({}, {});
     }
 
     // The list reads itself again when an issue it shows is changed in the entry window.
