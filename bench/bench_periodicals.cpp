@@ -197,6 +197,17 @@ TfrmqiKan& window() {
     return *w;
 }
 
+// Times `step` alone, once per iteration.
+template <class Step>
+void timed(benchmark::State& state, Step step) {
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        step();
+        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
 // Times `step` until the window has painted its result (the pending paints done).
 template <class Step>
 double painted(TfrmqiKan&, Step step) {
@@ -305,39 +316,26 @@ REPEATED(BM_TitleClick);
 void BM_FloorWindowPaint(benchmark::State& state) {
     TfrmqiKan& w = window();
     QApplication::processEvents();
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        w.repaint();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    timed(state, [&] { w.repaint(); });
 }
 REPEATED(BM_FloorWindowPaint);
 
 // The statistics bar of all issues, and the same statement alone.
 void BM_StatisticsBar(benchmark::State& state) {
     const Connection& c = db();
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(itemliststore::readStats(c, itemliststore::periodicals(), {}, app::settings()->OneToOne == 1));
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    timed(state, [&] { benchmark::DoNotOptimize(itemliststore::readStats(c, itemliststore::periodicals(), {}, app::settings()->OneToOne == 1)); });
 }
 REPEATED(BM_StatisticsBar);
 
 void BM_FloorStatisticsSql(benchmark::State& state) {
     const Connection& c = db();
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    timed(state, [&] {
         QSqlQuery q(c.db());
         q.exec(QStringLiteral("select count([ID]),sum([馆藏总量]),sum([期刊价格]*[馆藏总量]),sum([馆藏总量]-[馆内剩余]),sum([馆内剩余]) "
                               "from [期刊资料]"));
         q.next();
         benchmark::DoNotOptimize(q.value(0));
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    });
 }
 REPEATED(BM_FloorStatisticsSql);
 
@@ -349,12 +347,7 @@ void BM_FloorPageSql(benchmark::State& state) {
     q.setPageSize(kPageSize);
     q.setSource(QStringLiteral("期刊资料"));
     q.open();
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        q.first();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    timed(state, [&] { q.first(); });
 }
 REPEATED(BM_FloorPageSql);
 
@@ -387,14 +380,11 @@ REPEATED(BM_IssueSaved);
 void BM_FloorCommittedWrite(benchmark::State& state) {
     const Connection& c = db();
     int n = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    timed(state, [&] {
         Transaction tx(c);
         c.exec(QStringLiteral("update [期刊资料] set [借出次数]=? where [ID]=?"), {++n, 1000});
         tx.commit();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    });
 }
 REPEATED(BM_FloorCommittedWrite);
 

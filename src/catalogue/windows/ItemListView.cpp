@@ -2,9 +2,12 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -12,6 +15,7 @@
 #include "catalogue/rules/ItemList.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
+#include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/NamedWidgets.h"
 
@@ -90,6 +94,38 @@ QToolButton* toolButton(const char* name, const QString& text, QStyle::StandardP
     b->setMinimumWidth(64);
     return b;
 }
+
+void dropDown(QToolButton* button, QMenu* menu) {
+    QObject::connect(button, &QToolButton::clicked, menu, [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+}
+
+QMenu* exportMenu(const ListGrid* grid, QWidget* window) {
+    auto* menu = new QMenu(window);
+    const std::pair<const char*, gridexport::Format> formats[] = {
+        {"导出数据到Excel", gridexport::Format::Excel},
+        {"导出数据到Word", gridexport::Format::Word},
+        {"导出数据到文本文件(.txt)", gridexport::Format::Text},
+        {"导出数据到网页文件(.htm)", gridexport::Format::Web},
+    };
+    for (const auto& [text, format] : formats) {
+        const gridexport::Format f = format;
+        menu->addAction(QString::fromUtf8(text), window, [grid, f, window] { gridexport::exportGrid(grid, f, window); });
+    }
+    return menu;
+}
+
+QLabel* figureLabel(const char* name) {
+    auto* l = named<QLabel>(nullptr, name);
+    l->setMinimumWidth(60);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: #0000FF;"));
+    return l;
+}
+
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 SearchBar searchBar(QWidget* w, const QVector<SearchChoice>& choices, int checked, const std::function<void()>& onSearch) {
     SearchBar s;

@@ -14,6 +14,8 @@
 
 class ListGrid;
 class QCheckBox;
+class QLabel;
+class QMenu;
 class QDialog;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -52,6 +54,19 @@ void colourFixedCells(ListGrid* g);
 
 // A tool-bar button: text under a large icon.
 QToolButton* toolButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* w);
+// A click on `button` drops `menu` down under it.
+void dropDown(QToolButton* button, QMenu* menu);
+// The menu of "导出数据": the four formats of the grid export (shell/GridExport.h) of `grid`.
+QMenu* exportMenu(const ListGrid* grid, QWidget* window);
+
+// A figure of the statistics and paging bars: bold and blue.
+QLabel* figureLabel(const char* name);
+
+// The wait cursor while a page loads.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+};
 
 // The quick-search bar: what to search by (one radio button per column), 模糊查询 (CheckBox1,
 // on), the text (Edit1) and its button (SpeedButton1); Enter in the text searches as the button

@@ -6,6 +6,7 @@
 
 #include "catalogue/rules/BookState.h"
 #include "catalogue/windows/DaoChuDlg.h"
+#include "catalogue/windows/ItemListView.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/ListQuery.h"
@@ -15,7 +16,6 @@
 #include "serials/windows/addqikanmuluDlg.h"
 #include "serials/windows/qikandlg.h"
 #include "serials/windows/qikanmuluDlg.h"
-#include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/ReportEngine.h"
@@ -27,9 +27,6 @@
 using itemliststore::periodicals;
 
 void TfrmqiKan::connectMenus() {
-    auto menuUnder = [this](QToolButton* b, QMenu* m) {
-        connect(b, &QToolButton::clicked, this, [b, m] { m->popup(b->mapToGlobal(QPoint(0, b->height()))); });
-    };
     selectionMenu_ = new QMenu(this);
     selectionMenu_->setObjectName(QStringLiteral("PopupMenu3"));
     selectionMenu_->addAction(QStringLiteral("【只显示选中记录】"), this, &TfrmqiKan::showMarked)->setObjectName(QStringLiteral("N8"));
@@ -37,21 +34,11 @@ void TfrmqiKan::connectMenus() {
     selectionMenu_->addAction(QStringLiteral("【把选中记录变为不选中】"), this, &TfrmqiKan::unmarkAll)->setObjectName(QStringLiteral("N12"));
     selectionMenu_->addSeparator();
     selectionMenu_->addAction(QStringLiteral("【批量获取期刊名称拼音简码】"), this, &TfrmqiKan::batchPinyin)->setObjectName(QStringLiteral("N2"));
-    menuUnder(selectionButton_, selectionMenu_);
+    itemlistview::dropDown(selectionButton_, selectionMenu_);
 
-    exportMenu_ = new QMenu(this);
+    exportMenu_ = itemlistview::exportMenu(grid_, this);
     exportMenu_->setObjectName(QStringLiteral("PopupMenu5"));
-    const std::pair<const char*, gridexport::Format> formats[] = {
-        {"导出数据到Excel", gridexport::Format::Excel},
-        {"导出数据到Word", gridexport::Format::Word},
-        {"导出数据到文本文件(.txt)", gridexport::Format::Text},
-        {"导出数据到网页文件(.htm)", gridexport::Format::Web},
-    };
-    for (const auto& [text, format] : formats) {
-        const gridexport::Format f = format;
-        exportMenu_->addAction(QString::fromUtf8(text), this, [this, f] { gridexport::exportGrid(grid_, f, this); });
-    }
-    menuUnder(exportButton_, exportMenu_);
+    itemlistview::dropDown(exportButton_, exportMenu_);
 
     contentsMenu_ = new QMenu(this);
     contentsMenu_->setObjectName(QStringLiteral("PopupMenu1"));

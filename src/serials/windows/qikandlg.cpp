@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,28 +35,14 @@
 #include "shell/windows/findtyDlg.h"
 
 using itemliststore::periodicals;
+using itemlistview::figureLabel;
 using itemlistview::toolButton;
+using itemlistview::WaitCursor;
 using ui::named;
 
 namespace {
 
 const QString kTable = QStringLiteral("期刊资料");
-
-QLabel* figure(const char* name) {
-    auto* l = named<QLabel>(nullptr, name);
-    l->setMinimumWidth(60);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: #0000FF;"));
-    return l;
-}
-
-// The wait cursor while a page loads.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -195,11 +180,11 @@ void TfrmqiKan::buildGrids() {
 
 QFrame* TfrmqiKan::buildTotals() {
     auto* panel = named<QFrame>(nullptr, "Panel4");
-    rowsLabel_ = figure("Label4");
-    copiesLabel_ = figure("Label17");
-    lentLabel_ = figure("Label9");
-    remainingLabel_ = figure("Label12");
-    valueLabel_ = figure("Label7");
+    rowsLabel_ = figureLabel("Label4");
+    copiesLabel_ = figureLabel("Label17");
+    lentLabel_ = figureLabel("Label9");
+    remainingLabel_ = figureLabel("Label12");
+    valueLabel_ = figureLabel("Label7");
     valueLabel_->setStyleSheet(QStringLiteral("color: #FF0000;"));
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 2, 6, 2);
@@ -221,7 +206,7 @@ QFrame* TfrmqiKan::buildPaging() {
                       dlgkit::button("Button3", QStringLiteral("上一页"), this, &TfrmqiKan::Button3Click),
                       dlgkit::button("Button4", QStringLiteral("下一页"), this, &TfrmqiKan::Button4Click),
                       dlgkit::button("Button5", QStringLiteral("最后一页"), this, &TfrmqiKan::Button5Click)};
-    pageLabel_ = figure("Label15");
+    pageLabel_ = figureLabel("Label15");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 2, 6, 2);
     for (QPushButton* b : pagingButtons_) row->addWidget(b);
