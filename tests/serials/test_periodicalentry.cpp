@@ -272,7 +272,10 @@ private slots:
     // The outside look-ups come from the registry; without them the button says so.
     void lookupsThroughTheRegistry() {
         Library lib;
+        withEntry({}, [](TfrmAddqikan* w) { QVERIFY(child<QToolButton>(*w, "SpeedButton13")->isHidden()); });
+        app::settings().valuesForTest().Lhb = 1;  // the reference catalogue (澜瀚版)
         withEntry({}, [&](TfrmAddqikan* w) {
+            QVERIFY(!child<QToolButton>(*w, "SpeedButton13")->isHidden());
             child<QToolButton>(*w, "SpeedButton3")->click();
             QCOMPARE(lib.home.messages.last(), QString("该功能尚未提供！"));
             auto fake = std::make_shared<FakeLookups>();

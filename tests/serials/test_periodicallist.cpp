@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,8 @@
 #include "core/rules/TextRoutines.h"
 #include "serials/SerialsEntries.h"
 #include "serials/windows/qikandlg.h"
+#include "shell/ReportEngine.h"
+#include "shell/windows/yulandlg.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
@@ -301,6 +304,35 @@ private slots:
         QCOMPARE(lib.home.messages.texts().last(), QString("是否确定执行【批量获取期刊名称拼音简码】？"));
         QCOMPARE(column("A1", "拼音").toString(), PinyinInitials("读者文摘"));
         QCOMPARE(column("A2", "拼音").toString(), QString("KEEP"));
+    }
+
+    // 打印条码 prints the page shown with the layout report/qikanCode; a missing layout is named
+    // and nothing is shown.
+    void barcodeLabelsOfThePage() {
+        Library lib;
+        lib.home.installData();
+        addIssues(3);
+        setPageSize(2);
+        TfrmqiKan w;
+        w.show();
+        QStringList printed;
+        windows::setModalRunner([&](QDialog* d) {
+            auto* y = qobject_cast<TfrmYulan*>(d);
+            QVERIFY(y);
+            report::Report& r = *y->shownReport();
+            for (int p = 0; p < r.pageCount(); ++p)
+                for (const report::PlacedText& t : r.pageTexts(p))
+                    if (t.text.startsWith("期刊")) printed << t.text;
+        });
+        child<QToolButton>(w, "SpeedButton21")->click();
+        QCOMPARE(printed, (QStringList{"期刊1 2024年第1期", "期刊2 2024年第1期"}));
+        QVERIFY(lib.home.messages.shown.isEmpty());
+
+        QFile::remove(lib.home.file("report/qikanCode.json"));
+        printed.clear();
+        child<QToolButton>(w, "SpeedButton21")->click();
+        QVERIFY(printed.isEmpty());
+        QVERIFY(lib.home.messages.last().contains("qikanCode"));
     }
 
     // Every periodical catalogue entry of the main window opens its window.

@@ -2,6 +2,7 @@
 
 #include "core/Changes.h"
 #include "core/DataSet.h"
+#include "core/ListQuery.h"
 #include "core/Schema.h"
 #include "core/rules/TextRoutines.h"
 #include "core/rules/TitleColumns.h"
@@ -118,6 +119,10 @@ query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const quer
     c.exec(QStringLiteral("delete from temp.%1").arg(keys));
     c.exec(QStringLiteral("insert into temp.%1 ([ID]) select [ID] from %2 where %3").arg(keys, id(t.table), where.sql), where.params);
     return {QStringLiteral("[ID] in (select [ID] from temp.%1)").arg(keys), {}};
+}
+
+void setSource(ListQuery& q, const ListTable& t, const query::SqlCondition& where) {
+    q.setSource(t.table, {}, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
 }
 
 Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {

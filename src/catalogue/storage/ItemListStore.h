@@ -17,6 +17,7 @@
 #include "core/rules/QueryCondition.h"
 
 class DataSet;
+class ListQuery;
 
 namespace itemliststore {
 
@@ -64,6 +65,10 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
 // instead of once per statement. Elsewhere, and for an empty condition, `where` itself.
 // Throws DbError.
 query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const query::SqlCondition& where);
+
+// Sets the rows `q` lists page by page: every column of the table, the rows of `where`.
+// Throws DbError.
+void setSource(ListQuery& q, const ListTable& t, const query::SqlCondition& where);
 
 // The figures of the statistics bar for the items of a filter (empty: every item). A figure
 // the database gives as NULL (a sum over no rows) is empty.

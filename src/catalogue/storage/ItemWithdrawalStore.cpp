@@ -1,6 +1,7 @@
 #include "catalogue/storage/ItemWithdrawalStore.h"
 
 #include "core/Changes.h"
+#include "core/DataSet.h"
 #include "core/Schema.h"
 
 namespace itemwithdrawalstore {
@@ -61,12 +62,12 @@ Restored moveBack(const Connection& c, const Register& reg, int registerId, cons
 }  // namespace
 
 const Register& books() {
-    static const Register r{QStringLiteral("书籍资料"), QStringLiteral("书籍注销"), QStringLiteral("书籍编号")};
+    static const Register r{QStringLiteral("书籍资料"), QStringLiteral("书籍注销"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称")};
     return r;
 }
 
 const Register& periodicals() {
-    static const Register r{QStringLiteral("期刊资料"), QStringLiteral("期刊注销"), QStringLiteral("期刊编号")};
+    static const Register r{QStringLiteral("期刊资料"), QStringLiteral("期刊注销"), QStringLiteral("期刊编号"), QStringLiteral("期刊名称")};
     return r;
 }
 
@@ -137,6 +138,15 @@ int deleteAll(const Connection& c, const Register& reg) {
     const int n = c.exec(QStringLiteral("delete from %1").arg(id(reg.withdrawn)));
     tx.commit();
     return n;
+}
+
+void open(DataSet& ds, const Register& reg, const query::SqlCondition& where) {
+    ds.openTable(reg.withdrawn, where.sql, where.params, id(reg.number));
+}
+
+void find(DataSet& ds, const Register& reg, const QString& text) {
+    ds.openTable(reg.withdrawn, id(reg.number) + QStringLiteral("=?"), {text});
+    if (ds.isEmpty()) ds.openTable(reg.withdrawn, id(reg.title) + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
 }
 
 }  // namespace itemwithdrawalstore

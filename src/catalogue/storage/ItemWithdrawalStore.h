@@ -12,6 +12,9 @@
 
 #include "core/Day.h"
 #include "core/Db.h"
+#include "core/rules/QueryCondition.h"
+
+class DataSet;
 
 namespace itemwithdrawalstore {
 
@@ -21,6 +24,7 @@ struct Register {
     QString items;      // 书籍资料, 期刊资料
     QString withdrawn;  // 书籍注销, 期刊注销
     QString number;     // 书籍编号, 期刊编号: unique among the items
+    QString title;      // 书籍名称, 期刊名称
 };
 const Register& books();
 const Register& periodicals();
@@ -75,5 +79,12 @@ Batch restoreAll(const Connection& c, const Register& r, const QVector<int>& reg
 
 // Empties the register; returns the rows deleted. Throws DbError (nothing deleted).
 int deleteAll(const Connection& c, const Register& r);
+
+// Opens `ds` on the register rows of `where` (empty: every row), by number; the dataset writes
+// to the register. Throws DbError.
+void open(DataSet& ds, const Register& r, const query::SqlCondition& where = {});
+// The register's quick search: the rows whose number is `text`, else those whose title holds
+// it (the text as typed). Throws DbError.
+void find(DataSet& ds, const Register& r, const QString& text);
 
 }  // namespace itemwithdrawalstore

@@ -267,9 +267,7 @@ void TfrmqiKan::elseFind(const itemliststore::Filter& filter) {
     // listed by the keys it gave.
     const itemliststore::Filter listed =
         filter.classRange ? filter : itemliststore::Filter{itemliststore::keepKeys(c, periodicals(), filter.where), false};
-    auto source = [&](const query::SqlCondition& where) {
-        q.setSource(kTable, {}, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
-    };
+    auto source = [&](const query::SqlCondition& where) { itemliststore::setSource(q, periodicals(), where); };
     try {
         source(listed.where);
         q.open();

@@ -27,7 +27,6 @@
 namespace {
 
 const QString kTable = QStringLiteral("期刊注销");
-const QString kByNumber = QStringLiteral("[期刊编号]");
 // The columns the librarian may change in the register.
 const QStringList kEditable = {QStringLiteral("注销原因"), QStringLiteral("备注")};
 
@@ -145,7 +144,7 @@ void TfrmQikanZxMan::FormShow() {
 
 void TfrmQikanZxMan::ToolButton6Click() {
     if (!postPending()) return;
-    guarded([&] { rows_->openTable(kTable, {}, {}, kByNumber); });
+    guarded([&] { itemwithdrawalstore::open(*rows_, itemwithdrawalstore::periodicals()); });
 }
 
 void TfrmQikanZxMan::SpeedButton1Click() {
@@ -157,10 +156,7 @@ void TfrmQikanZxMan::SpeedButton1Click() {
         return;
     }
     // The exact number first; else a title holding the text.
-    guarded([&] {
-        rows_->openTable(kTable, QStringLiteral("[期刊编号]=?"), {text});
-        if (rows_->isEmpty()) rows_->openTable(kTable, QStringLiteral("[期刊名称] like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
-    });
+    guarded([&] { itemwithdrawalstore::find(*rows_, itemwithdrawalstore::periodicals(), text); });
 }
 
 void TfrmQikanZxMan::ToolButton2Click() {
@@ -209,7 +205,7 @@ void TfrmQikanZxMan::ToolButton5Click() {
         w->setWindowTitle(QStringLiteral("期刊注销查询"));
     });
     if (!f->Ok) return;
-    guarded([&] { rows_->openTable(kTable, f->Condition.sql, f->Condition.params); });
+    guarded([&] { itemwithdrawalstore::open(*rows_, itemwithdrawalstore::periodicals(), f->Condition); });
 }
 
 void TfrmQikanZxMan::ToolButton1Click() { chooseColumns(grid_, {}); }
