@@ -160,7 +160,6 @@ int mark(const Connection& c, const ListTable& t, const query::SqlCondition& whe
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update %1 set [选中]=%2%3").arg(id(t.table), c.dialect().boolLiteral(true), byKeys(t, where)),
                          where.params);
-    announceChanged(c, t, n);
     tx.commit();
     return n;
 }
@@ -168,7 +167,6 @@ int mark(const Connection& c, const ListTable& t, const query::SqlCondition& whe
 int markAll(const Connection& c, const ListTable& t) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update %1 set [选中]=%2").arg(id(t.table), c.dialect().boolLiteral(true)));
-    announceChanged(c, t, n);
     tx.commit();
     return n;
 }
@@ -176,7 +174,6 @@ int markAll(const Connection& c, const ListTable& t) {
 int unmarkAll(const Connection& c, const ListTable& t) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update %1 set [选中]=%2 where %3").arg(id(t.table), c.dialect().boolLiteral(false), marked(c).sql));
-    announceChanged(c, t, n);
     tx.commit();
     return n;
 }
