@@ -3,6 +3,7 @@
 #include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Schema.h"
+#include "core/rules/QueryCondition.h"
 
 namespace withdrawalstore {
 
@@ -153,7 +154,10 @@ void openRegister(DataSet& ds, const query::SqlCondition& where) {
 
 void findInRegister(DataSet& ds, const QString& text) {
     ds.openTable(kRegister, QStringLiteral("[书籍编号]=?"), {text});
-    if (ds.isEmpty()) ds.openTable(kRegister, QStringLiteral("[书籍名称] like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
+    if (ds.isEmpty()) {
+        const query::SqlCondition title = query::contains(QStringLiteral("[书籍名称]"), text);
+        ds.openTable(kRegister, title.sql, title.params);
+    }
 }
 
 int deleteAll(const Connection& c) {
