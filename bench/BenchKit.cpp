@@ -62,18 +62,22 @@ void printTable() {
     std::printf("\n%s, load average at start %s, at end %s; median (min–max) of %s\n\n",
                 qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))), qPrintable(startLoad()),
                 qPrintable(loadAverage()), "each repetition");
-    std::printf("| what the librarian waits for | figure | floor in the same run | floor is | target | met |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf("| what the librarian waits for | figure | floor in the same run | floor is | target | met | processor time: figure / floor |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     for (const Figure& f : figures()) {
         QString met;
         if (f.targetValue > 0 && !f.values.empty()) {
             const double m = median(f.values);
             met = (f.higherIsBetter ? m >= f.targetValue : m <= f.targetValue) ? QStringLiteral("yes") : QStringLiteral("no");
         }
-        std::printf("| %s | %s %s | %s | %s | %s | %s |\n", qPrintable(f.name), qPrintable(spread(f.values, f.unit)),
+        QString cpu = QStringLiteral("—");
+        if (!f.cpu.empty())
+            cpu = QStringLiteral("%1 / %2 ms").arg(number(median(f.cpu), QStringLiteral("ms")),
+                                                  f.floorCpu.empty() ? QStringLiteral("—") : number(median(f.floorCpu), QStringLiteral("ms")));
+        std::printf("| %s | %s %s | %s | %s | %s | %s | %s |\n", qPrintable(f.name), qPrintable(spread(f.values, f.unit)),
                     qPrintable(f.unit), qPrintable(f.floors.empty() ? QStringLiteral("—") : spread(f.floors, f.unit) + QLatin1Char(' ') + f.unit),
                     qPrintable(f.floorIs.isEmpty() ? QStringLiteral("—") : f.floorIs), qPrintable(f.target.isEmpty() ? QStringLiteral("—") : f.target),
-                    qPrintable(met.isEmpty() ? QStringLiteral("—") : met));
+                    qPrintable(met.isEmpty() ? QStringLiteral("—") : met), qPrintable(cpu));
     }
     std::fflush(stdout);
 }
@@ -135,6 +139,8 @@ Engine::Engine(const QString& path) {
         std::abort();
     }
     sqlite3_busy_timeout(db_, 15000);
+    // The program's own connection settings that decide how fast a statement runs.
+    sqlite3_exec(db_, QStringLiteral("PRAGMA cache_size=-%1").arg(Connection::kCacheKb).toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
 Engine::~Engine() { sqlite3_close(db_); }
@@ -230,13 +236,17 @@ void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engi
             sql = capture.statements();
         }
         prepare();
+        const double c0 = cpuMs();
         QElapsedTimer t;
         t.start();
         stepPainted(grid->viewport(), step);
         const double ms = t.nsecsElapsed() / 1e6;
+        fig.cpu.push_back(cpuMs() - c0);
         state.SetIterationTime(ms / 1000.0);
         fig.values.push_back(ms);
+        const double f0 = cpuMs();
         fig.floors.push_back(engine.run(sql) + barePaintOf(grid));
+        fig.floorCpu.push_back(cpuMs() - f0);
     }
 }
 

@@ -31,6 +31,7 @@ struct Figure {
     double targetValue = 0;  // met when the median is at most this (0: not judged)
     bool higherIsBetter = false;
     std::vector<double> values, floors;
+    std::vector<double> cpu, floorCpu;  // processor time of this thread, where wall time is noisy
 };
 // The figure of this name, made on first use (rows print in that order).
 Figure& figure(const QString& name);
@@ -63,8 +64,9 @@ private:
     QStringList statements_;
 };
 
-// A connection of its own to the same file that replays statements in the engine alone:
-// each prepared, stepped to its end and finalised, nothing converted for a caller.
+// A connection of its own to the same file, with the program's page cache, that replays
+// statements in the engine alone: each prepared, stepped to its end and finalised, nothing
+// converted for a caller.
 class Engine {
 public:
     explicit Engine(const QString& path);

@@ -140,6 +140,7 @@ void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figu
         }
         prepare();
         clearStats();
+        const double c0 = benchkit::cpuMs();
         QElapsedTimer t;
         t.start();
         benchkit::PaintWatch watch(grid()->viewport());
@@ -147,17 +148,24 @@ void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figu
         QApplication::processEvents();
         if (!watch.painted()) grid()->viewport()->repaint();
         const double painted = watch.firstPaintMs();
+        page.cpu.push_back(benchkit::cpuMs() - c0);
         waitForStats();
         const double complete = t.nsecsElapsed() / 1e6;
+        if (stats) stats->cpu.push_back(benchkit::cpuMs() - c0);
         state.SetIterationTime(painted / 1000.0);
         page.values.push_back(painted);
+        prepare();  // the floor starts where the step started (a mark already set costs no write)
         QStringList pageSql = sql;
         for (const QString& s : statsSql)
             if (!s.startsWith(QStringLiteral("CREATE TEMP TABLE"))) pageSql.removeOne(s);
+        double f0 = benchkit::cpuMs();
         page.floors.push_back(engine().run(pageSql) + benchkit::barePaintOf(grid()));
+        page.floorCpu.push_back(benchkit::cpuMs() - f0);
         if (stats) {
             stats->values.push_back(complete);
+            f0 = benchkit::cpuMs();
             stats->floors.push_back(engine().run(statsSql));
+            stats->floorCpu.push_back(benchkit::cpuMs() - f0);
         }
         state.counters["rows"] = window().TotalRows();
     }
@@ -273,14 +281,14 @@ void BM_QuickSearchNumber(benchmark::State& state) {
     const QString number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
     listingStep(state, figure(QStringLiteral("quick search 按书籍编号 (whole number), painted"), {}, 0, kSqlAndPaint), nullptr, [] {},
                 [&] { quick("RadioButton1", false, number); },
-                booklist::Filter{booklist::quickSearch(booklist::SearchBy::Number, number, false), false});
+                booklist::Filter{booklist::quickSearch(db(), booklist::SearchBy::Number, number, false), false});
 }
 REPEATED(BM_QuickSearchNumber);
 
 // The quick search by a part of the title ("模糊查询" on, the default); its hits are marked
 // (the marks of the previous repetition are taken off first, untimed).
 void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs) {
-    const booklist::Filter hits{booklist::quickSearch(booklist::SearchBy::Title, word, true), false};
+    const booklist::Filter hits{booklist::quickSearch(db(), booklist::SearchBy::Title, word, true), false};
     benchkit::Figure& page = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, hits marked, page painted").arg(what), target, targetMs, kSqlAndPaint);
     benchkit::Figure& stats = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, statistics complete").arg(what), {}, 0, kStatsSql);
     listingStep(state, page, &stats, [&] { unmark(hits.where); }, [&] { quick("RadioButton3", true, word); }, hits);

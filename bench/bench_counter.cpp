@@ -86,11 +86,13 @@ void bareUpdate() {
     tx.commit();
 }
 
-// What the program does while the librarian takes the next book: its pending events.
+// What the program does while the librarian takes the next book: its pending events, and the
+// checkpoint the last commit left for its idle moment (run now instead of after its delay).
 double idle() {
     QElapsedTimer t;
     t.start();
     QCoreApplication::processEvents();
+    db().runPendingCheckpoint();
     return t.nsecsElapsed() / 1e6;
 }
 

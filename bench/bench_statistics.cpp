@@ -67,13 +67,17 @@ void timed(benchmark::State& state, const QString& name, const QString& target, 
         sql = capture.statements();
     }
     for (auto _ : state) {
+        const double c0 = benchkit::cpuMs();
         QElapsedTimer t;
         t.start();
         step();
         const double ms = t.nsecsElapsed() / 1e6;
+        f.cpu.push_back(benchkit::cpuMs() - c0);
         state.SetIterationTime(ms / 1000.0);
         f.values.push_back(ms);
+        const double f0 = benchkit::cpuMs();
         f.floors.push_back(engine().run(sql));
+        f.floorCpu.push_back(benchkit::cpuMs() - f0);
     }
 }
 
@@ -97,6 +101,7 @@ double engineGenerator(int rows, std::mt19937& rng) {
     sqlite3* h = nullptr;
     sqlite3_open(biglibrary::databaseFile().toUtf8().constData(), &h);
     sqlite3_busy_timeout(h, 15000);
+    sqlite3_exec(h, "pragma cache_size=-262144", nullptr, nullptr, nullptr);  // the generator's own cache
     QElapsedTimer t;
     t.start();
     sqlite3_exec(h, "begin immediate", nullptr, nullptr, nullptr);
@@ -138,7 +143,7 @@ double engineGenerator(int rows, std::mt19937& rng) {
 // The generator: 50,000 returns written and then undone, so the data stays as it is.
 void BM_LoanRecordGenerator(benchmark::State& state) {
     const Connection& c = db();
-    benchkit::Figure& f = benchkit::figure(QStringLiteral("record generator (50,000 returns into 2,000,000)"));
+    benchkit::Figure& f = benchkit::figure(QStringLiteral("record generator (50,000 returns into 2,000,000; processor time per run)"));
     f.unit = QStringLiteral("rows/s");
     f.target = QStringLiteral("≥ 25,000 rows/s");
     f.targetValue = 25000;
@@ -149,14 +154,18 @@ void BM_LoanRecordGenerator(benchmark::State& state) {
         double rowsPerSecond = 0;
         {
             Transaction outer(c);  // never committed: the generation's rows are undone
+            const double c0 = benchkit::cpuMs();
             QElapsedTimer t;
             t.start();
             const int written = loanrecords::generate(c, generatorSettings(kGeneratedRows), rng).written;
             state.SetIterationTime(t.nsecsElapsed() / 1e9);
             rowsPerSecond = written / (t.nsecsElapsed() / 1e9);
+            f.cpu.push_back(benchkit::cpuMs() - c0);
         }
         f.values.push_back(rowsPerSecond);
+        const double f0 = benchkit::cpuMs();
         f.floors.push_back(engineGenerator(kGeneratedRows, rng));
+        f.floorCpu.push_back(benchkit::cpuMs() - f0);
         state.counters["rows_per_s"] = rowsPerSecond;
     }
 }

@@ -456,7 +456,7 @@ void Tfrmbook::quickSearch() {
         Edit1->setFocus();
         return;
     }
-    const query::SqlCondition condition = booklist::quickSearch(booklistview::searchBy(RadioButton1, RadioButton2, RadioButton3), text, CheckBox1->isChecked());
+    const query::SqlCondition condition = booklist::quickSearch(dm->ADOConnection1, booklistview::searchBy(RadioButton1, RadioButton2, RadioButton3), text, CheckBox1->isChecked());
     try {
         list({condition}, false, true);
     } catch (const DbError& e) {

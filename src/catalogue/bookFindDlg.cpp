@@ -195,7 +195,7 @@ void Tfrmbookfind::quickSearch() {
     using booklist::SearchBy;
     const SearchBy by = booklistview::searchBy(RadioButton1, RadioButton2, RadioButton3);
     const QString text = by == SearchBy::Isbn ? Edit1->text().trimmed() : Edit1->text();
-    list(booklist::quickSearch(by, text, CheckBox1->isChecked()), false);
+    list(booklist::quickSearch(dm->ADOConnection1, by, text, CheckBox1->isChecked()), false);
 }
 
 void Tfrmbookfind::advancedSearch() {

@@ -36,13 +36,16 @@ Totals totals(const Connection& c, bool oneToOne, const std::optional<DateRange>
 QVector<circstats::ClassRow> classRows(const Connection& c, bool oneToOne, const std::optional<DateRange>& period,
                                        const Totals& t, const std::function<void(int, int)>& step) {
     const QVector<circstats::TopClass> classes = circstats::topClasses(c);
+    QStringList codes;
+    for (const circstats::TopClass& k : classes) codes << k.code;
+    const QVector<circstats::Circulation> figures = circstats::classCirculations(c, codes, period);
     QVector<circstats::ClassRow> rows;
     for (int i = 0; i < classes.size(); ++i) {
         const circstats::TopClass& k = classes[i];
         circstats::ClassRow r;
         r.type = k.code + QLatin1Char('-') + k.name;
         r.holdings = circstats::holdings(c, oneToOne, k.code);
-        const circstats::Circulation f = circstats::classCirculation(c, k.code, period);
+        const circstats::Circulation& f = figures[i];
         r.events = f.events;
         r.books = f.books;
         r.borrowers = f.borrowers;

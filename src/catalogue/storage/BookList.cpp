@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 
 #include "shell/DataSet.h"
+#include "shell/Schema.h"
+#include "shell/storage/SchemaSql.h"
 #include "shell/TitleColumns.h"
 
 namespace booklist {
@@ -61,7 +63,18 @@ Filter classCondition(const QString& code, const Dialect& d) {
     return {{QStringLiteral("([中图分类]>=? and [中图分类]<?)"), {code, above}}, true};
 }
 
-query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy) {
+bool indexedPart(const QString& text) {
+    // LIKE's two wildcards split the text; the pieces of three characters are what the
+    // substring index holds.
+    int run = 0;
+    for (const uint ch : text.toUcs4()) {
+        run = (ch == '%' || ch == '_') ? 0 : run + 1;
+        if (run >= 3) return true;
+    }
+    return false;
+}
+
+query::SqlCondition quickSearch(const Connection& c, SearchBy by, const QString& text, bool fuzzy) {
     QString col;
     switch (by) {
     case SearchBy::Number: col = QStringLiteral("[书籍编号]"); break;
@@ -69,8 +82,14 @@ query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy) {
     case SearchBy::Title: col = QStringLiteral("[书籍名称]"); break;
     case SearchBy::Isbn: col = QStringLiteral("[标准ISBN]"); break;
     }
-    if (fuzzy) return {col + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}};
-    return {col + QStringLiteral("=?"), {text}};
+    if (!fuzzy) return {col + QStringLiteral("=?"), {text}};
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    // A part of a title of three characters or more is looked up in the substring index,
+    // which then tests the same LIKE on the titles it found: the rows are those of the LIKE.
+    const schema::Table* books = schema::findTable(QStringLiteral("书籍资料"));
+    if (by == SearchBy::Title && indexedPart(text) && schema::hasTextSearch(c, books->name))
+        return {QStringLiteral("[ID] in (select rowid from %1 where [书籍名称] like ?)").arg(Dialect::ident(books->textSearch.name)), {pattern}};
+    return {col + QStringLiteral(" like ?"), {pattern}};
 }
 
 query::SqlCondition keepKeys(const Connection& c, const query::SqlCondition& where) {
