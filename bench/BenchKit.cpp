@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <deque>
 
-#include "shell/DataSet.h"
-#include "shell/Db.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
 #include "shell/ListGrid.h"
 
 namespace benchkit {
@@ -245,8 +245,11 @@ void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engi
         state.SetIterationTime(ms / 1000.0);
         fig.values.push_back(ms);
         const double f0 = cpuMs();
-        fig.floors.push_back(engine.run(sql) + barePaintOf(grid));
-        fig.floorCpu.push_back(cpuMs() - f0);
+        const double sqlMs = engine.run(sql);
+        const double sqlCpu = cpuMs() - f0;
+        const double paintMs = barePaintOf(grid);  // filled untimed, the paint alone timed
+        fig.floors.push_back(sqlMs + paintMs);
+        fig.floorCpu.push_back(sqlCpu + paintMs);
     }
 }
 

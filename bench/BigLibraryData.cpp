@@ -17,7 +17,7 @@
 
 #include "BigLibrary.h"
 #include "LibraryWords.h"
-#include "shell/TextRoutines.h"
+#include "core/rules/TextRoutines.h"
 
 namespace biglibrary {
 

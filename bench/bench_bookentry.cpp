@@ -15,15 +15,15 @@
 #include <algorithm>
 #include <chrono>
 
-#include "catalogue/BookNumbering.h"
-#include "catalogue/BookSave.h"
-#include "catalogue/addbookDlg.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
+#include "catalogue/rules/BookNumbering.h"
+#include "catalogue/rules/BookSave.h"
+#include "catalogue/windows/addbookDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Settings.h"
+#include "core/storage/MainListStore.h"
 #include "shell/Messages.h"
-#include "shell/Settings.h"
 #include "shell/dmdal.h"
-#include "shell/storage/MainLists.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(),
 struct Window {
     Window() : ds(&bigCatalogue()) {
         app::settings().valuesForTest().Auto = 1;
-        mainlists::prepareNewRow(ds, mainlists::NewRow::Book, QDate::currentDate());
+        mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, QDate::currentDate());
         w.setWindowTitle(TfrmAddBook::addCaption());
         w.setDataSet(&ds);
         w.show();
@@ -107,7 +107,7 @@ void BM_StoreOneRow(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        mainlists::prepareNewRow(ds, mainlists::NewRow::Book, QDate::currentDate());
+        mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, QDate::currentDate());
         ds.setValue("书籍名称", QStringLiteral("平凡的世界第%1部").arg(++i));
         ds.setValue("中图分类", QStringLiteral("I247.5"));
         state.ResumeTiming();
@@ -127,7 +127,7 @@ void BM_Copies100Store(benchmark::State& state) {
     DataSet ds(&c);
     static int i = 0;
     for (auto _ : state) {
-        mainlists::prepareNewRow(ds, mainlists::NewRow::Book, QDate::currentDate());
+        mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, QDate::currentDate());
         ds.setValue("书籍名称", QStringLiteral("平凡的世界第%1部").arg(++i));
         ds.setValue("中图分类", QStringLiteral("I247.5"));
         ds.setValue("种次号", QStringLiteral("7"));

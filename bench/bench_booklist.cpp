@@ -20,12 +20,12 @@
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
-#include "catalogue/bookDlg.h"
-#include "catalogue/storage/BookList.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
+#include "catalogue/windows/bookDlg.h"
+#include "catalogue/storage/BookListStore.h"
+#include "core/App.h"
+#include "core/DataSet.h"
 #include "shell/ListGrid.h"
-#include "shell/Settings.h"
+#include "core/Settings.h"
 #include "shell/dmdal.h"
 
 namespace {
@@ -121,11 +121,11 @@ void waitForStats() {
 // statistics (and a bare table painting the page), and the statements of the statistics.
 template <class Prepare, class Step>
 void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figure* stats, Prepare prepare, Step step,
-                 const booklist::Filter& filter) {
+                 const bookliststore::Filter& filter) {
     QStringList statsSql;
     {
         benchkit::Capture capture(db());
-        booklist::readStats(db(), filter.classRange ? filter : booklist::Filter{booklist::keepKeys(db(), filter.where), false},
+        bookliststore::readStats(db(), filter.classRange ? filter : bookliststore::Filter{bookliststore::keepKeys(db(), filter.where), false},
                             app::settings()->OneToOne == 1, app::settings()->KindColumns);
         statsSql = capture.statements();
     }
@@ -159,8 +159,11 @@ void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figu
         for (const QString& s : statsSql)
             if (!s.startsWith(QStringLiteral("CREATE TEMP TABLE"))) pageSql.removeOne(s);
         double f0 = benchkit::cpuMs();
-        page.floors.push_back(engine().run(pageSql) + benchkit::barePaintOf(grid()));
-        page.floorCpu.push_back(benchkit::cpuMs() - f0);
+        const double sqlMs = engine().run(pageSql);
+        const double sqlCpu = benchkit::cpuMs() - f0;
+        const double paintMs = benchkit::barePaintOf(grid());  // filled untimed, the paint alone timed
+        page.floors.push_back(sqlMs + paintMs);
+        page.floorCpu.push_back(sqlCpu + paintMs);
         if (stats) {
             stats->values.push_back(complete);
             f0 = benchkit::cpuMs();
@@ -177,7 +180,7 @@ void BM_BookListOpened(benchmark::State& state) {
     benchkit::Figure& page = figure(QStringLiteral("书籍资料管理 opened until its first page is painted"), QStringLiteral("≤ 50 ms"), 50, kSqlAndPaint);
     benchkit::Figure& stats = figure(QStringLiteral("statistics bar complete (whole collection), from the opening"), QStringLiteral("≤ 100 ms"),
                                      100, kStatsSql);
-    listingStep(state, page, &stats, [] {}, [&] { w.FormShow(); }, booklist::Filter{});
+    listingStep(state, page, &stats, [] {}, [&] { w.FormShow(); }, bookliststore::Filter{});
 }
 REPEATED(BM_BookListOpened);
 
@@ -245,7 +248,7 @@ void BM_TreeClass(benchmark::State& state) {
                 for (int j = 0; j < top->child(k)->childCount() && !node; ++j)
                     if (top->child(k)->child(j)->text(0).startsWith(QStringLiteral("TP*"))) node = top->child(k)->child(j);
     }
-    const booklist::Filter tp = booklist::classCondition(QStringLiteral("TP"), db().dialect());
+    const bookliststore::Filter tp = bookliststore::classCondition(QStringLiteral("TP"), db().dialect());
     benchkit::Figure& page = figure(QStringLiteral("a class of the tree (TP), first page painted"), {}, 0, kSqlAndPaint);
     benchkit::Figure& stats = figure(QStringLiteral("a class of the tree (TP), statistics bar complete"), {}, 0, kStatsSql);
     listingStep(state, page, &stats, [] {},
@@ -281,14 +284,14 @@ void BM_QuickSearchNumber(benchmark::State& state) {
     const QString number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
     listingStep(state, figure(QStringLiteral("quick search 按书籍编号 (whole number), painted"), {}, 0, kSqlAndPaint), nullptr, [] {},
                 [&] { quick("RadioButton1", false, number); },
-                booklist::Filter{booklist::quickSearch(db(), booklist::SearchBy::Number, number, false), false});
+                bookliststore::Filter{bookliststore::quickSearch(db(), bookliststore::SearchBy::Number, number, false), false});
 }
 REPEATED(BM_QuickSearchNumber);
 
 // The quick search by a part of the title ("模糊查询" on, the default); its hits are marked
 // (the marks of the previous repetition are taken off first, untimed).
 void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs) {
-    const booklist::Filter hits{booklist::quickSearch(db(), booklist::SearchBy::Title, word, true), false};
+    const bookliststore::Filter hits{bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, word, true), false};
     benchkit::Figure& page = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, hits marked, page painted").arg(what), target, targetMs, kSqlAndPaint);
     benchkit::Figure& stats = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, statistics complete").arg(what), {}, 0, kStatsSql);
     listingStep(state, page, &stats, [&] { unmark(hits.where); }, [&] { quick("RadioButton3", true, word); }, hits);

@@ -17,9 +17,9 @@
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
-#include "circulation/Lending.h"
-#include "circulation/Returns.h"
-#include "shell/Db.h"
+#include "circulation/rules/Lending.h"
+#include "circulation/rules/Returns.h"
+#include "core/Db.h"
 #include "shell/dmdal.h"
 
 namespace {
@@ -79,10 +79,19 @@ QVector<qint64> lentBooks(int n) {
     return out;
 }
 
-// The floor: a transaction of one update of one row, committed.
+// The floor: a transaction of one update of one row, committed. The row changes each time
+// (SQLite writes nothing for an update that leaves a row as it was), in a table of the
+// benchmark's own in the same file.
 void bareUpdate() {
+    static const bool made = [] {
+        db().exec(QStringLiteral("create table if not exists [bench_floor] ([n] integer)"));
+        if (db().scalar(QStringLiteral("select count(*) from [bench_floor]")).toInt() == 0)
+            db().exec(QStringLiteral("insert into [bench_floor] ([n]) values (0)"));
+        return true;
+    }();
+    (void)made;
     Transaction tx(db());
-    db().exec(QStringLiteral("update [系统信息] set [图书馆名称]=[图书馆名称] where [ID]=1"));
+    db().exec(QStringLiteral("update [bench_floor] set [n]=[n]+1"));
     tx.commit();
 }
 

@@ -16,9 +16,9 @@
 #include <random>
 #include <vector>
 
-#include "circulation/Lending.h"
-#include "shell/Db.h"
-#include "shell/storage/SchemaSql.h"
+#include "circulation/rules/Lending.h"
+#include "core/Db.h"
+#include "core/storage/SchemaStore.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ QString readerNumber(int worker, int i) { return QStringLiteral("W%1R%2").arg(wo
 void makeDatabase(const QString& file, int oneToOne, int processes) {
     Connection c(QStringLiteral("race-make"));
     c.openSqlite(file);
-    schema::ensureSchema(c);
+    schemastore::ensureSchema(c);
     Transaction tx(c);
     c.exec(QStringLiteral("insert into [读者类型] ([类型名称],[无限制]) values ('教师','是')"));
     for (int i = 1; i <= kBooks; ++i)

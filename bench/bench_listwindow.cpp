@@ -12,10 +12,10 @@
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
-#include "shell/DataSet.h"
+#include "core/DataSet.h"
+#include "core/ListQuery.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
-#include "shell/ListQuery.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
 #include "shell/dmdal.h"

@@ -11,11 +11,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "shell/DataSet.h"
-#include "shell/FreeBarcodes.h"
+#include "core/DataSet.h"
+#include "core/rules/FreeBarcodes.h"
+#include "core/storage/BarcodeStore.h"
+#include "core/storage/TodayStore.h"
 #include "shell/dmdal.h"
-#include "shell/storage/Barcodes.h"
-#include "shell/storage/TodayFigures.h"
 
 namespace {
 
@@ -46,9 +46,9 @@ void BM_MakeHundredThousandLabels(benchmark::State& state) {
     run.below = QStringLiteral("期刊阅览室");
     for (auto _ : state) {
         state.PauseTiming();
-        barcodes::clear(c);
+        barcodestore::clear(c);
         state.ResumeTiming();
-        barcodes::append(c, run);
+        barcodestore::append(c, run);
         DataSet list(&c);
         list.openTable(QStringLiteral("barcode"), {}, {}, QStringLiteral("[条形码]"));
         if (list.recordCount() != run.count) state.SkipWithError("labels missing");
@@ -76,7 +76,7 @@ void BM_TodaysFiguresOnLargeDatabase(benchmark::State& state) {
                QStringLiteral(" from n where i <= 200000"));
         tx.commit();
     }
-    for (auto _ : state) benchmark::DoNotOptimize(todayfigures::read(c, QDate::currentDate()));
+    for (auto _ : state) benchmark::DoNotOptimize(todaystore::read(c, QDate::currentDate()));
 }
 BENCHMARK(BM_TodaysFiguresOnLargeDatabase)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)

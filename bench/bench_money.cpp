@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "shell/Db.h"
+#include "core/Db.h"
 #include "shell/dmdal.h"
 #include "support/OldFiles.h"
 

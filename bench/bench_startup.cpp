@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "BigLibrary.h"
-#include "shell/TextRoutines.h"
+#include "core/rules/TextRoutines.h"
 #include "shell/dmdal.h"
 
 namespace {

@@ -16,14 +16,14 @@
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
-#include "catalogue/storage/BookGroupStats.h"
-#include "circulation/CirculationRates.h"
-#include "circulation/storage/CirculationStatistics.h"
-#include "circulation/storage/LoanRecords.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
-#include "shell/Money.h"
-#include "shell/Settings.h"
+#include "catalogue/storage/BookRankStore.h"
+#include "circulation/rules/CirculationRates.h"
+#include "circulation/storage/CirculationStatisticsStore.h"
+#include "circulation/storage/LoanRecordStore.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Money.h"
+#include "core/Settings.h"
 #include "shell/dmdal.h"
 
 namespace {
@@ -83,8 +83,8 @@ void timed(benchmark::State& state, const QString& name, const QString& target, 
 
 bool oneToOne() { return app::settings()->OneToOne == 1; }
 
-loanrecords::Settings generatorSettings(int count) {
-    loanrecords::Settings s;
+loanrecordstore::Settings generatorSettings(int count) {
+    loanrecordstore::Settings s;
     s.maxPerReader = 1;
     s.count = count;
     s.days = 20;
@@ -157,7 +157,7 @@ void BM_LoanRecordGenerator(benchmark::State& state) {
             const double c0 = benchkit::cpuMs();
             QElapsedTimer t;
             t.start();
-            const int written = loanrecords::generate(c, generatorSettings(kGeneratedRows), rng).written;
+            const int written = loanrecordstore::generate(c, generatorSettings(kGeneratedRows), rng).written;
             state.SetIterationTime(t.nsecsElapsed() / 1e9);
             rowsPerSecond = written / (t.nsecsElapsed() / 1e9);
             f.cpu.push_back(benchkit::cpuMs() - c0);
@@ -175,56 +175,56 @@ REPEATED(BM_LoanRecordGenerator);
 void BM_BookGroupsByPublisher(benchmark::State& state) {
     DataSet ds(&db());
     timed(state, QStringLiteral("book groups by 出版社名 (开始统计)"), QStringLiteral("≤ 2 s"), 2000,
-          [&] { bookranks::openGroups(ds, QStringLiteral("出版社名")); });
+          [&] { bookrankstore::openGroups(ds, QStringLiteral("出版社名")); });
 }
 REPEATED(BM_BookGroupsByPublisher);
 
 void BM_BookGroupsByTitle(benchmark::State& state) {
     DataSet ds(&db());
     timed(state, QStringLiteral("book groups by 书籍名称 (开始统计)"), QStringLiteral("≤ 2 s"), 2000,
-          [&] { bookranks::openGroups(ds, QStringLiteral("书籍名称")); });
+          [&] { bookrankstore::openGroups(ds, QStringLiteral("书籍名称")); });
 }
 REPEATED(BM_BookGroupsByTitle);
 
 void BM_BookGroupsByShelf(benchmark::State& state) {
     DataSet ds(&db());
     timed(state, QStringLiteral("book groups by 存放位置 (开始统计)"), QStringLiteral("≤ 2 s"), 2000,
-          [&] { bookranks::openGroups(ds, QStringLiteral("存放位置")); });
+          [&] { bookrankstore::openGroups(ds, QStringLiteral("存放位置")); });
 }
 REPEATED(BM_BookGroupsByShelf);
 
 void BM_LendingRankingYear(benchmark::State& state) {
     DataSet ds(&db());
     timed(state, QStringLiteral("lending ranking, top 100 titles of a year"), QStringLiteral("≤ 1 s"), 1000,
-          [&] { bookranks::openLendingRanking(ds, kYear, kTop); });
+          [&] { bookrankstore::openLendingRanking(ds, kYear, kTop); });
 }
 REPEATED(BM_LendingRankingYear);
 
 void BM_LendingRankingAllTime(benchmark::State& state) {
     DataSet ds(&db());
     timed(state, QStringLiteral("lending ranking, top 100 titles of all time"), QStringLiteral("≤ 2 s"), 2000,
-          [&] { bookranks::openLendingRanking(ds, std::nullopt, kTop); });
+          [&] { bookrankstore::openLendingRanking(ds, std::nullopt, kTop); });
 }
 REPEATED(BM_LendingRankingAllTime);
 
 void BM_ReaderRankingYear(benchmark::State& state) {
     DataSet ds(&db());
     timed(state, QStringLiteral("reader ranking, top 100 of a year"), QStringLiteral("≤ 2 s"), 2000,
-          [&] { circstats::openReaderRanking(ds, circstats::ReaderRanking::Readers, kYear, kTop); });
+          [&] { circulationstatisticsstore::openReaderRanking(ds, circulationstatisticsstore::ReaderRanking::Readers, kYear, kTop); });
 }
 REPEATED(BM_ReaderRankingYear);
 
 void BM_DepartmentRankingYear(benchmark::State& state) {
     DataSet ds(&db());
     timed(state, QStringLiteral("department ranking of a year"), QStringLiteral("≤ 2 s"), 2000,
-          [&] { circstats::openReaderRanking(ds, circstats::ReaderRanking::Departments, kYear, kTop); });
+          [&] { circulationstatisticsstore::openReaderRanking(ds, circulationstatisticsstore::ReaderRanking::Departments, kYear, kTop); });
 }
 REPEATED(BM_DepartmentRankingYear);
 
 void BM_ReaderGroupsByType(benchmark::State& state) {
     DataSet ds(&db());
     timed(state, QStringLiteral("reader groups by 读者类型 (开始统计)"), QStringLiteral("≤ 2 s"), 2000,
-          [&] { circstats::openReaderGroups(ds, QStringLiteral("读者类型")); });
+          [&] { circulationstatisticsstore::openReaderGroups(ds, QStringLiteral("读者类型")); });
 }
 REPEATED(BM_ReaderGroupsByType);
 
@@ -236,8 +236,8 @@ void rates(benchmark::State& state, const QString& name, const QString& target, 
     timed(state, name, target, targetMs, [&] {
         const circrates::Totals t = circrates::totals(c, oneToOne(), period);
         const auto rows = circrates::classRows(c, oneToOne(), period, t);
-        circstats::refillCirculationTable(c, rows);
-        circstats::openCirculationTable(ds);
+        circulationstatisticsstore::refillCirculationTable(c, rows);
+        circulationstatisticsstore::openCirculationTable(ds);
     });
 }
 
@@ -252,7 +252,7 @@ void BM_CirculationRatesAllTime(benchmark::State& state) {
 REPEATED(BM_CirculationRatesAllTime);
 
 void BM_RentAndFineSumsYear(benchmark::State& state) {
-    timed(state, QStringLiteral("rent and fine sums of a year"), QStringLiteral("≤ 2 s"), 2000, [&] { circstats::fineSums(db(), kYear); });
+    timed(state, QStringLiteral("rent and fine sums of a year"), QStringLiteral("≤ 2 s"), 2000, [&] { circulationstatisticsstore::fineSums(db(), kYear); });
 }
 REPEATED(BM_RentAndFineSumsYear);
 

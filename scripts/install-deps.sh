@@ -4,10 +4,10 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld python3
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
   qt6-charts-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev libqt6opengl6-dev
-  libzint-dev libxlsxwriter-dev libfreexl-dev libyaz-dev yaz
+  libzint-dev libxlsxwriter-dev libfreexl-dev libzip-dev libyaz-dev yaz
   libssl-dev libjpeg-dev libgumbo-dev unixodbc-dev tdsodbc libsqlite3-dev sqlite3
   fonts-noto-cjk libbenchmark-dev libgtest-dev
   xvfb xdotool xauth imagemagick zbar-tools poppler-utils unzip

@@ -2,15 +2,16 @@
 // The look-ups of the book entry window: the ISBN look-up, the outside book-information
 // services, the cover-picture search and the reference catalogue. They belong to the exchange
 // subsystem, which lies above the catalogue, so the entry window reaches them through this
-// interface: the exchange subsystem implements Handlers and registers it at start-up.
+// interface: the exchange subsystem implements Handlers and registers it in the registry
+// (core/Registry.h) at start-up; the window asks the registry for it.
 //
 //   class ExchangeLookups : public booklookup::Handlers { ... };
-//   booklookup::setHandlers(std::make_shared<ExchangeLookups>());
+//   registry::add<booklookup::Handlers>(std::make_shared<ExchangeLookups>());
+//   // the window:
+//   if (booklookup::Handlers* h = registry::get<booklookup::Handlers>()) ...
 //
 // Until handlers are registered (or for an action they do not handle) the window's look-up
 // controls tell the librarian that the function is not there yet.
-
-#include <memory>
 
 class TfrmAddBook;
 
@@ -36,9 +37,5 @@ public:
     // Runs the look-up on the window's edited row (TfrmAddBook::dataSet()).
     virtual void run(Action a, TfrmAddBook& window) = 0;
 };
-
-void setHandlers(std::shared_ptr<Handlers> h);
-// The registered handlers, or nullptr.
-Handlers* handlers();
 
 }  // namespace booklookup

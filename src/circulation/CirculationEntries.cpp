@@ -4,41 +4,41 @@
 #include <QScreen>
 
 #include "catalogue/PictureCamera.h"
-#include "catalogue/bookDlg.h"
+#include "catalogue/windows/bookDlg.h"
 #include "circulation/CounterEntries.h"
 #include "circulation/ReturnEntries.h"
-#include "circulation/ReaderGsdlg.h"
-#include "circulation/addRdTypeDlg.h"
-#include "circulation/addreaderDlg.h"
-#include "circulation/allreaderdlg.h"
-#include "circulation/bookFFDlg.h"
-#include "circulation/bookFFmanDlg.h"
-#include "circulation/bookliutongDlg.h"
-#include "circulation/createJhDlg.h"
-#include "circulation/duanxinCzDlg.h"
-#include "circulation/duanxinEditpass.h"
-#include "circulation/duanxinManinDlg.h"
-#include "circulation/duanxinServer.h"
-#include "circulation/booklendFindDlg.h"
-#include "circulation/bookreturnfindDlg.h"
-#include "circulation/fakuanDlg.h"
-#include "circulation/readerDlg.h"
-#include "circulation/readerFenleiDlg.h"
-#include "circulation/readerSortDlg.h"
-#include "circulation/readerTkDlg.h"
-#include "circulation/readerTypeDlg.h"
-#include "circulation/readerZxdlg.h"
-#include "circulation/readerfindDlg.h"
-#include "circulation/selreaderDlg.h"
-#include "circulation/showcqDlg.h"
-#include "circulation/storage/Readers.h"
-#include "circulation/zhaoxiangDlg.h"
-#include "shell/DataSet.h"
+#include "circulation/storage/ReaderStore.h"
+#include "circulation/windows/ReaderGsdlg.h"
+#include "circulation/windows/addRdTypeDlg.h"
+#include "circulation/windows/addreaderDlg.h"
+#include "circulation/windows/allreaderdlg.h"
+#include "circulation/windows/bookFFDlg.h"
+#include "circulation/windows/bookFFmanDlg.h"
+#include "circulation/windows/booklendFindDlg.h"
+#include "circulation/windows/bookliutongDlg.h"
+#include "circulation/windows/bookreturnfindDlg.h"
+#include "circulation/windows/createJhDlg.h"
+#include "circulation/windows/duanxinCzDlg.h"
+#include "circulation/windows/duanxinEditpass.h"
+#include "circulation/windows/duanxinManinDlg.h"
+#include "circulation/windows/duanxinServer.h"
+#include "circulation/windows/fakuanDlg.h"
+#include "circulation/windows/readerDlg.h"
+#include "circulation/windows/readerFenleiDlg.h"
+#include "circulation/windows/readerSortDlg.h"
+#include "circulation/windows/readerTkDlg.h"
+#include "circulation/windows/readerTypeDlg.h"
+#include "circulation/windows/readerZxdlg.h"
+#include "circulation/windows/readerfindDlg.h"
+#include "circulation/windows/selreaderDlg.h"
+#include "circulation/windows/showcqDlg.h"
+#include "circulation/windows/zhaoxiangDlg.h"
+#include "core/DataSet.h"
+#include "core/storage/MainListStore.h"
 #include "shell/Entries.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
-#include "shell/mainDlg.h"
-#include "shell/storage/MainLists.h"
+#include "shell/windows/mainDlg.h"
 
 namespace circulation {
 
@@ -52,7 +52,7 @@ void maximise(QWidget* w) {
 
 // The reader query opened by a menu entry with its caption and, unless it keeps its last
 // result, the readers of a condition.
-void openReaderFind(const QString& caption, const std::optional<readers::Condition>& c) {
+void openReaderFind(const QString& caption, const std::optional<readerstore::Condition>& c) {
     auto* w = windows::instance<Tfrmreaderfind>();
     if (c && !w->showCondition(*c)) return;
     windows::open<Tfrmreaderfind>({}, [&caption](Tfrmreaderfind* f) { f->setWindowTitle(caption); });
@@ -75,7 +75,7 @@ void registerReaders() {
     });
     entries::add(QStringLiteral("actAddReader"), [] {
         try {
-            mainlists::prepareNewRow(*windows::instance<Tfrmreader>()->dataSet(), mainlists::NewRow::Reader, QDate::currentDate());
+            mainliststore::prepareNewRow(*windows::instance<Tfrmreader>()->dataSet(), mainliststore::NewRow::Reader, QDate::currentDate());
         } catch (const DbError& e) {
             msg::error(e.message());
             return;
@@ -88,12 +88,12 @@ void registerReaders() {
     entries::add(QStringLiteral("actCamera"), [] { TfrmZhaoxiang::openPlain(); });
     entries::add(QStringLiteral("actReaderFind"), [] { openReaderFind(QStringLiteral("读者资料查询"), std::nullopt); });
     entries::add(QStringLiteral("actReaderExpired"), [] {
-        openReaderFind(QStringLiteral("读者借阅证到期查询"), readers::expiredOn(QDate::currentDate()));
+        openReaderFind(QStringLiteral("读者借阅证到期查询"), readerstore::expiredOn(QDate::currentDate()));
     });
     entries::add(QStringLiteral("actTodayReaders"), [] {
         const QDate today = QDate::currentDate();
         openReaderFind(QStringLiteral("【") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("】 办证读者"),
-                       readers::registeredOn(today));
+                       readerstore::registeredOn(today));
     });
     camera::setCamera([](PictureTarget* t) { TfrmZhaoxiang::openFor(t); }, [](PictureTarget* t) { TfrmZhaoxiang::closeFor(t); });
 }

@@ -1,9 +1,9 @@
 #include "circulation/CounterEntries.h"
 
-#include "circulation/booklendDlg.h"
-#include "circulation/readerCzDlg.h"
-#include "circulation/readerczManDlg.h"
-#include "circulation/showydDlg.h"
+#include "circulation/windows/booklendDlg.h"
+#include "circulation/windows/readerCzDlg.h"
+#include "circulation/windows/readerczManDlg.h"
+#include "circulation/windows/showydDlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 

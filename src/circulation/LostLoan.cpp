@@ -1,6 +1,6 @@
 #include "circulation/LostLoan.h"
 
-#include "shell/DataSet.h"
+#include "core/DataSet.h"
 #include "shell/Messages.h"
 
 namespace lostloan {

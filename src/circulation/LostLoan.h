@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "circulation/LostFines.h"
+#include "circulation/rules/LostFines.h"
 
 class DataSet;
 class QWidget;

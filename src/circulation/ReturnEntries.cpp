@@ -1,10 +1,10 @@
 #include "circulation/ReturnEntries.h"
 
 #include "circulation/LostLoan.h"
-#include "circulation/addfkDlg.h"
-#include "circulation/bookreturnDlg.h"
-#include "circulation/bookxulendDlg.h"
-#include "circulation/fkdlg.h"
+#include "circulation/windows/addfkDlg.h"
+#include "circulation/windows/bookreturnDlg.h"
+#include "circulation/windows/bookxulendDlg.h"
+#include "circulation/windows/fkdlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 

@@ -11,8 +11,8 @@
 #include <QXmlStreamWriter>
 #include <memory>
 
-#include "shell/App.h"
-#include "shell/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 
 namespace sms {
 

@@ -6,10 +6,10 @@
 #include <exception>
 #include <memory>
 
-#include "circulation/SmsAccount.h"
-#include "shell/App.h"
+#include "circulation/rules/SmsAccount.h"
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
-#include "shell/Session.h"
 
 namespace sms {
 

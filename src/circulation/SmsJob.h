@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "circulation/SmsGateway.h"
-#include "circulation/SmsRules.h"
+#include "circulation/rules/SmsRules.h"
 
 class Connection;
 class QWidget;

@@ -1,5 +1,5 @@
-#include "shell/App.h"
-#include "shell/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 #include "shell/AutoUpgrade.h"
 
 #include <QCoreApplication>

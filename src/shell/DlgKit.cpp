@@ -6,8 +6,8 @@
 #include <QShowEvent>
 #include <QTableView>
 
-#include "shell/DataSet.h"
-#include "shell/DataSetModel.h"
+#include "core/DataSet.h"
+#include "core/DataSetModel.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/dmdal.h"

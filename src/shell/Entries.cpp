@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "shell/App.h"
+#include "core/App.h"
 #include "shell/SkinEngine.h"
 #include "shell/Windows.h"
 

@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
-#include "shell/DataSet.h"
+#include "core/DataSet.h"
 
 FieldBinder::FieldBinder(DataSet* ds, QObject* parent) : QObject(parent), ds_(ds) {
     connect(ds, &DataSet::currentChanged, this, [this] { load(); });

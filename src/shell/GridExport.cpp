@@ -14,8 +14,8 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
-#include "shell/DataSet.h"
-#include "shell/Db.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"

@@ -8,11 +8,11 @@
 #include <QStyledItemDelegate>
 #include <cmath>
 
-#include "shell/DataSet.h"
-#include "shell/DataSetModel.h"
-#include "shell/ListQuery.h"
+#include "core/DataSet.h"
+#include "core/DataSetModel.h"
+#include "core/ListQuery.h"
+#include "core/Money.h"
 #include "shell/Messages.h"
-#include "shell/Money.h"
 
 // The footer row under the cells, its cells aligned with the columns above.
 class ListGridFooter : public QWidget {

@@ -9,8 +9,8 @@
 #include <QPointer>
 #include <QTableView>
 
-#include "shell/DataSet.h"
-#include "shell/GridLayouts.h"
+#include "core/DataSet.h"
+#include "core/GridLayouts.h"
 
 class DataSetModel;
 class ListQuery;

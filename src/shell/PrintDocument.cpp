@@ -7,8 +7,8 @@
 #include <QPrinter>
 #include <cmath>
 
-#include "shell/DataSet.h"
-#include "shell/DataSetModel.h"
+#include "core/DataSet.h"
+#include "core/DataSetModel.h"
 #include "shell/ListGrid.h"
 
 namespace printing {

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <zint.h>
 
-#include "shell/AppPaths.h"
-#include "shell/DataSet.h"
+#include "core/AppPaths.h"
+#include "core/DataSet.h"
 
 namespace report {
 

@@ -1,6 +1,7 @@
 #include "shell/SkinEngine.h"
 
-#include "shell/AppPaths.h"
+#include "core/App.h"
+#include "core/AppPaths.h"
 
 #include <QFile>
 #include <QStyle>
@@ -60,3 +61,5 @@ QString SkinEngine::skinPath(const QString& name) {
     if (name.isEmpty() || name == QStringLiteral("无") || !paths::isSafeFileName(name)) return {};
     return paths::file(QStringLiteral("skin/") + name);
 }
+
+SkinEngine& app::skin() { return app::runObject<SkinEngine>(); }

@@ -48,3 +48,8 @@ private:
     bool active_ = false;
     QList<QPointer<QWidget>> forms_;
 };
+
+namespace app {
+// The skin engine of the run, which every window is handed to when it is first opened.
+SkinEngine& skin();
+}  // namespace app

@@ -4,17 +4,17 @@
 #include <QCursor>
 #include <QDir>
 
-#include "shell/AppPaths.h"
+#include "core/AppPaths.h"
+#include "core/storage/UpgradeStore.h"
 #include "shell/Messages.h"
 #include "shell/dmdal.h"
-#include "shell/storage/Upgrade.h"
 
 void N177Click(QWidget* parent) {
-    const schema::SeedOptions seeds = Tdm::seedOptions();
-    upgrade::Outcome o;
+    const schemastore::SeedOptions seeds = Tdm::seedOptions();
+    upgradestore::Outcome o;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (dm) o = upgrade::run(dm->ADOConnection1, seeds);
+        if (dm) o = upgradestore::run(dm->ADOConnection1, seeds);
         else o.failed << QStringLiteral("数据库没有连接");
         QApplication::restoreOverrideCursor();
     }

@@ -5,7 +5,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "shell/App.h"
+#include "core/App.h"
 #include "shell/SkinEngine.h"
 
 namespace windows {

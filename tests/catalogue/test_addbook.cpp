@@ -13,18 +13,19 @@
 #include <QToolButton>
 
 #include "catalogue/BookLookups.h"
-#include "catalogue/BookSave.h"
 #include "catalogue/PictureCamera.h"
-#include "catalogue/SelBookDlg.h"
-#include "catalogue/addbookDlg.h"
-#include "catalogue/chubansheDlg.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
-#include "shell/Db.h"
-#include "shell/Settings.h"
+#include "catalogue/rules/BookSave.h"
+#include "catalogue/windows/SelBookDlg.h"
+#include "catalogue/windows/addbookDlg.h"
+#include "catalogue/windows/chubansheDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
+#include "core/Registry.h"
+#include "core/Settings.h"
+#include "core/storage/MainListStore.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/storage/MainLists.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -48,7 +49,7 @@ QByteArray pictureBytes(const char* format) {
 struct Entry {
     explicit Entry(TestHome& home, const QString& caption = TfrmAddBook::addCaption()) : ds(&db()) {
         (void)home;
-        if (caption == TfrmAddBook::addCaption()) mainlists::prepareNewRow(ds, mainlists::NewRow::Book, QDate::currentDate());
+        if (caption == TfrmAddBook::addCaption()) mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, QDate::currentDate());
         w.setWindowTitle(caption);
     }
     void show() {
@@ -101,7 +102,7 @@ private slots:
     void cleanup() {
         windows::setModalRunner({});
         windows::destroyAll();
-        booklookup::setHandlers(nullptr);
+        registry::set<booklookup::Handlers>(nullptr);
         camera::setCamera({}, {});
     }
 
@@ -560,7 +561,7 @@ private slots:
         e.enter("Edit2");
         QCOMPARE(home.messages.texts(), QStringList{"该功能尚未提供！"});
         auto fake = std::make_shared<Fake>();
-        booklookup::setHandlers(fake);
+        registry::set<booklookup::Handlers>(fake);
         e.w.hide();
         e.w.show();
         QCOMPARE(fake->shownCount, 1);

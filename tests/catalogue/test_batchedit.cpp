@@ -5,10 +5,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "catalogue/editPiliangDlg.h"
-#include "catalogue/storage/BatchEdit.h"
-#include "shell/Db.h"
-#include "shell/Money.h"
+#include "catalogue/storage/BatchEditStore.h"
+#include "catalogue/windows/editPiliangDlg.h"
+#include "core/Db.h"
+#include "core/Money.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"
@@ -55,15 +55,15 @@ private slots:
     void cleanup() { windows::destroyAll(); }
 
     void valueKinds() {
-        QVERIFY(!batchedit::valueFor("书籍价格", "abc"));
-        QCOMPARE(batchedit::valueFor("书籍价格", "25.5")->value<Money>(), Money::fromCents(2550));
-        QVERIFY(!batchedit::valueFor("藏书总量", "2.5"));
-        QVERIFY(!batchedit::valueFor("入库时间", "2026-13-01"));
-        QCOMPARE(batchedit::valueFor("入库时间", "2026-12-01")->toString(), QString("2026-12-01"));
-        QCOMPARE(batchedit::valueFor("备注信息", " a'b ")->toString(), QString(" a'b "));
+        QVERIFY(!batcheditstore::valueFor("书籍价格", "abc"));
+        QCOMPARE(batcheditstore::valueFor("书籍价格", "25.5")->value<Money>(), Money::fromCents(2550));
+        QVERIFY(!batcheditstore::valueFor("藏书总量", "2.5"));
+        QVERIFY(!batcheditstore::valueFor("入库时间", "2026-13-01"));
+        QCOMPARE(batcheditstore::valueFor("入库时间", "2026-12-01")->toString(), QString("2026-12-01"));
+        QCOMPARE(batcheditstore::valueFor("备注信息", " a'b ")->toString(), QString(" a'b "));
         for (const char* left : {"ID", "选中", "书籍编号", "bookimage", "借出次数", "拼音", "书籍名称]=1;--"})
-            QVERIFY2(!batchedit::valueFor(left, "1"), left);
-        QVERIFY(batchedit::offeredColumns().contains("存放位置"));
+            QVERIFY2(!batcheditstore::valueFor(left, "1"), left);
+        QVERIFY(batcheditstore::offeredColumns().contains("存放位置"));
     }
 
     // The whole-table replacement: refusals, "空" both ways, a No changing nothing.

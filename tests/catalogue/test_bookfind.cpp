@@ -8,11 +8,11 @@
 #include <QTreeWidget>
 
 #include "catalogue/CatalogueEntries.h"
-#include "catalogue/bookFindDlg.h"
-#include "shell/GridLayouts.h"
-#include "shell/ListGrid.h"
-#include "shell/DataSet.h"
+#include "catalogue/windows/bookFindDlg.h"
+#include "core/DataSet.h"
+#include "core/GridLayouts.h"
 #include "shell/Entries.h"
+#include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"

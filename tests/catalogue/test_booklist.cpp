@@ -10,22 +10,22 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "catalogue/BookList.h"
 #include "catalogue/CatalogueEntries.h"
-#include "catalogue/CategoryTree.h"
-#include "catalogue/addbookDlg.h"
-#include "catalogue/bookDlg.h"
-#include "catalogue/storage/BookList.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
+#include "catalogue/rules/BookList.h"
+#include "catalogue/rules/CategoryTree.h"
+#include "catalogue/storage/BookListStore.h"
+#include "catalogue/windows/addbookDlg.h"
+#include "catalogue/windows/bookDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/ListQuery.h"
+#include "core/Money.h"
+#include "core/Settings.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
-#include "shell/ListQuery.h"
-#include "shell/Money.h"
-#include "shell/Settings.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/findtyDlg.h"
+#include "shell/windows/findtyDlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -346,12 +346,12 @@ private slots:
             {"红楼梦研究院", true}, {"楼梦", false}, {"梦", false}, {"新红楼", true},
         };
         for (const Case& c : cases) {
-            const query::SqlCondition found = booklist::quickSearch(db(), booklist::SearchBy::Title, c.typed, true);
+            const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, c.typed, true);
             QVERIFY2(found.sql.contains("ft_书籍资料") == c.indexed, qPrintable(c.typed));
             QVERIFY2(ids(found) == ids({"[书籍名称] like ?", {"%" + c.typed + "%"}}), qPrintable(c.typed));
         }
-        QCOMPARE(ids(booklist::quickSearch(db(), booklist::SearchBy::Title, "红楼梦", true)), (QStringList{"T00", "T01", "T14"}));
-        QCOMPARE(ids(booklist::quickSearch(db(), booklist::SearchBy::Title, "Ébc", true)), QStringList{"T06"});
+        QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "红楼梦", true)), (QStringList{"T00", "T01", "T14"}));
+        QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "Ébc", true)), QStringList{"T06"});
     }
 
     // "高级查询": the builder's condition, 或者 included, lists and pages as one condition.

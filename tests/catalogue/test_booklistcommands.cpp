@@ -8,14 +8,14 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "catalogue/bookDlg.h"
-#include "catalogue/bookTjDlg.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
-#include "shell/Money.h"
-#include "shell/Session.h"
-#include "shell/Settings.h"
-#include "shell/TextRoutines.h"
+#include "catalogue/windows/bookDlg.h"
+#include "catalogue/windows/bookTjDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Money.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/rules/TextRoutines.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"

@@ -1,9 +1,9 @@
 #include <QTest>
 
-#include "catalogue/BookNumbering.h"
-#include "shell/App.h"
-#include "shell/Db.h"
-#include "shell/Settings.h"
+#include "catalogue/rules/BookNumbering.h"
+#include "core/App.h"
+#include "core/Db.h"
+#include "core/Settings.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 

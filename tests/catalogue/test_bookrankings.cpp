@@ -5,14 +5,14 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "catalogue/bookHuizongDlg.h"
-#include "catalogue/bookSortDlg.h"
-#include "catalogue/bookfenleiDlg.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
-#include "shell/Db.h"
+#include "catalogue/windows/bookHuizongDlg.h"
+#include "catalogue/windows/bookSortDlg.h"
+#include "catalogue/windows/bookfenleiDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
+#include "core/Settings.h"
 #include "shell/ListGrid.h"
-#include "shell/Settings.h"
 #include "shell/StatChart.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"

@@ -1,14 +1,14 @@
 #include <QDate>
 #include <QTest>
 
-#include "catalogue/BookSave.h"
-#include "catalogue/PublisherKey.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
-#include "shell/Db.h"
-#include "shell/Settings.h"
+#include "catalogue/rules/BookSave.h"
+#include "catalogue/rules/PublisherKey.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
+#include "core/Settings.h"
+#include "core/storage/MainListStore.h"
 #include "shell/dmdal.h"
-#include "shell/storage/MainLists.h"
 #include "support/TestHome.h"
 
 using namespace booksave;
@@ -26,7 +26,7 @@ void addOtherTitle() {
 
 // The new row as the book list hands it, with what the librarian typed.
 void typeRow(DataSet& ds, const QString& number, const QString& ssh, const QString& cls) {
-    mainlists::prepareNewRow(ds, mainlists::NewRow::Book, kToday);
+    mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, kToday);
     ds.setValue("书籍编号", number);
     ds.setValue("书籍名称", "平凡的世界");
     ds.setValue("拼音", "PFDSJ");

@@ -5,20 +5,20 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "catalogue/BookStatistics.h"
-#include "catalogue/bookTjDlg.h"
-#include "catalogue/bookZLDlg.h"
-#include "catalogue/storage/BookStatistics.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
-#include "shell/Db.h"
+#include "catalogue/rules/BookStatistics.h"
+#include "catalogue/storage/BookStatisticsStore.h"
+#include "catalogue/windows/bookTjDlg.h"
+#include "catalogue/windows/bookZLDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
+#include "core/Money.h"
+#include "core/Settings.h"
 #include "shell/ListGrid.h"
-#include "shell/Money.h"
 #include "shell/PrintDocument.h"
-#include "shell/Settings.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/yulan2Dlg.h"
+#include "shell/windows/yulan2Dlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -58,7 +58,7 @@ void addFixture() {
 
 using Figures = QVector<QVariant>;  // titles, on shelf, lent, value in cents, share
 
-QMap<QString, Figures> byClass(const QVector<bookstats::ClassFigures>& rows) {
+QMap<QString, Figures> byClass(const QVector<bookstatisticsstore::ClassFigures>& rows) {
     QMap<QString, Figures> m;
     for (const auto& r : rows)
         if (r.copies() || r.titles || !r.value.isZero()) m.insert(r.label.section('-', 0, 0), {r.titles, r.onShelf, r.lent, r.value.cents(), r.share});
@@ -96,11 +96,11 @@ private slots:
         struct Case {
             const char* what;
             bool oneToOne;
-            std::optional<bookstats::Period> period;
+            std::optional<bookstatisticsstore::Period> period;
             qint64 collection;
             QMap<QString, Figures> classes;
         };
-        const bookstats::Period january{QDate(2026, 1, 1), QDate(2026, 1, 31)};
+        const bookstatisticsstore::Period january{QDate(2026, 1, 1), QDate(2026, 1, 31)};
         const Case cases[] = {
             {"rows, all", true, std::nullopt, 6,
              {{"T", {3, 2, 1, 11001102, 50.0}}, {"TP", {1, 1, 1, 11000003, 33.33}}, {"I", {1, 1, 0, 2580, 16.67}}}},
@@ -108,15 +108,15 @@ private slots:
              {{"T", {3, 7, 3, 28004106, 58.82}}, {"TP", {1, 2, 3, 28000007, 29.41}}, {"I", {1, 1, 1, 5160, 11.76}}}},
             {"rows, January", true, january, 3, {{"T", {2, 1, 1, 11001003, 66.67}}, {"TP", {1, 1, 1, 11000003, 66.67}}}},
             {"copies, January", false, january, 9, {{"T", {2, 6, 3, 28004007, 100.0}}, {"TP", {1, 2, 3, 28000007, 55.56}}}},
-            {"reversed", true, bookstats::Period{january.to, january.from}, 0, {}},
+            {"reversed", true, bookstatisticsstore::Period{january.to, january.from}, 0, {}},
         };
         TestHome home;
         home.createDm();
         addFixture();
         for (const Case& c : cases) {
-            const bookstats::CategoryOptions o{c.oneToOne, "书籍名称", c.period};
-            QCOMPARE(bookstats::collectionSize(db(), o), c.collection);
-            const auto rows = bookstats::runCategoryStatistics(db(), o);
+            const bookstatisticsstore::CategoryOptions o{c.oneToOne, "书籍名称", c.period};
+            QCOMPARE(bookstatisticsstore::collectionSize(db(), o), c.collection);
+            const auto rows = bookstatisticsstore::runCategoryStatistics(db(), o);
             QCOMPARE(rows.size(), 23);  // every top-level class, once per run
             QCOMPARE(rows.last().label, QString("TP-自动化技术、计算机技术"));
             QVERIFY2(byClass(rows) == c.classes, c.what);
@@ -124,7 +124,7 @@ private slots:
             QCOMPARE(db().scalar("select count(*) from [书籍分类统计]").toInt(), 23);
         }
         // The stored row of class T, money to the cent.
-        bookstats::runCategoryStatistics(db(), {false, "书籍名称", std::nullopt});
+        bookstatisticsstore::runCategoryStatistics(db(), {false, "书籍名称", std::nullopt});
         const QVector<Row> t = db().rows(
             "select [种类],[总数量],[比例],[总价格],[在馆数量],[借出数量] from [书籍分类统计] where [书籍类型] like 'T-%'");
         QCOMPARE(t.size(), 1);
@@ -139,7 +139,7 @@ private slots:
     void emptyLibrary() {
         TestHome home;
         home.createDm();
-        const auto rows = bookstats::runCategoryStatistics(db(), {true, "书籍名称", std::nullopt});
+        const auto rows = bookstatisticsstore::runCategoryStatistics(db(), {true, "书籍名称", std::nullopt});
         QCOMPARE(rows.size(), 22);
         QVERIFY(byClass(rows).isEmpty());
         for (const auto& r : rows) QCOMPARE(r.share, 0.0);

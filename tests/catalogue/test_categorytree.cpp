@@ -4,13 +4,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "catalogue/AddBookTypeDlg.h"
-#include "catalogue/CategoryTree.h"
-#include "catalogue/bookTypeDlg.h"
-#include "catalogue/booktypeslDlg.h"
-#include "shell/AppPaths.h"
-#include "shell/Db.h"
-#include "shell/TextRoutines.h"
+#include "catalogue/rules/CategoryTree.h"
+#include "catalogue/windows/AddBookTypeDlg.h"
+#include "catalogue/windows/bookTypeDlg.h"
+#include "catalogue/windows/booktypeslDlg.h"
+#include "core/AppPaths.h"
+#include "core/Db.h"
+#include "core/rules/TextRoutines.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"

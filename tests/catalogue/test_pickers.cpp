@@ -5,14 +5,14 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "catalogue/DaoChuDlg.h"
-#include "catalogue/SelBookDlg.h"
-#include "catalogue/SelBookLdDlg.h"
-#include "catalogue/ShowPicDlg.h"
-#include "shell/DataSet.h"
-#include "shell/Db.h"
+#include "catalogue/windows/DaoChuDlg.h"
+#include "catalogue/windows/SelBookDlg.h"
+#include "catalogue/windows/SelBookLdDlg.h"
+#include "catalogue/windows/ShowPicDlg.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
+#include "core/Money.h"
 #include "shell/ListGrid.h"
-#include "shell/Money.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"

@@ -4,8 +4,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "catalogue/bookYbDlg.h"
-#include "shell/DataSet.h"
+#include "catalogue/windows/bookYbDlg.h"
+#include "core/DataSet.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"

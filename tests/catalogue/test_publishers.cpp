@@ -2,12 +2,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "catalogue/AddCbsDlg.h"
 #include "catalogue/CatalogueEntries.h"
-#include "catalogue/chubansheDlg.h"
-#include "catalogue/bookTypeDlg.h"
-#include "shell/DataSet.h"
-#include "shell/Db.h"
+#include "catalogue/windows/AddCbsDlg.h"
+#include "catalogue/windows/bookTypeDlg.h"
+#include "catalogue/windows/chubansheDlg.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"

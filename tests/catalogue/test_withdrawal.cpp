@@ -7,24 +7,24 @@
 #include <QToolButton>
 
 #include "catalogue/CatalogueEntries.h"
-#include "catalogue/SelBookLdDlg.h"
-#include "catalogue/bookZxDlg.h"
-#include "catalogue/bookZxManDlg.h"
-#include "catalogue/storage/Withdrawals.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
-#include "shell/DataSetModel.h"
-#include "shell/Db.h"
+#include "catalogue/storage/WithdrawalStore.h"
+#include "catalogue/windows/SelBookLdDlg.h"
+#include "catalogue/windows/bookZxDlg.h"
+#include "catalogue/windows/bookZxManDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/DataSetModel.h"
+#include "core/Db.h"
+#include "core/Money.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
-#include "shell/Money.h"
 #include "shell/PrintDocument.h"
-#include "shell/Session.h"
-#include "shell/Settings.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/findDlg.h"
-#include "shell/yulan2Dlg.h"
+#include "shell/windows/findDlg.h"
+#include "shell/windows/yulan2Dlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -37,7 +37,7 @@ QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
 int addFullBook(const QString& number, const QString& title = "数据结构", const QString& state = "借出") {
     QStringList cols;
     Params values;
-    for (const QString& c : withdrawals::bookColumns()) {
+    for (const QString& c : withdrawalstore::bookColumns()) {
         cols << "[" + c + "]";
         if (c == "书籍编号") values << number;
         else if (c == "书籍名称") values << title;
@@ -64,11 +64,11 @@ void addBook(const QString& number, const QString& title, const QString& state, 
 // The copied columns of one row, by name.
 QVariantMap copiedColumns(const QString& table, const QString& number) {
     QStringList cols;
-    for (const QString& c : withdrawals::bookColumns()) cols << "[" + c + "]";
+    for (const QString& c : withdrawalstore::bookColumns()) cols << "[" + c + "]";
     const QVector<Row> rows = db().rows("select " + cols.join(",") + " from [" + table + "] where [书籍编号]=?", {number});
     QVariantMap m;
     if (rows.size() != 1) return m;
-    for (int i = 0; i < cols.size(); ++i) m.insert(withdrawals::bookColumns()[i], rows[0][i]);
+    for (int i = 0; i < cols.size(); ++i) m.insert(withdrawalstore::bookColumns()[i], rows[0][i]);
     return m;
 }
 
@@ -82,7 +82,7 @@ void lookUp(TfrmbookZx& w, const QString& number) {
 }
 
 void withdrawFromRegister(const QString& number, const QString& reason) {
-    withdrawals::withdraw(db(), db().scalar("select [ID] from [书籍资料] where [书籍编号]=?", {number}).toInt(),
+    withdrawalstore::withdraw(db(), db().scalar("select [ID] from [书籍资料] where [书籍编号]=?", {number}).toInt(),
                           {QDate(2026, 5, 1), reason, {}, "admin"});
 }
 
@@ -255,16 +255,16 @@ private slots:
         home.createDm();
         const int id = addFullBook("T1");
         db().exec("create trigger [keep] before delete on [书籍资料] begin select raise(abort, 'kept'); end");
-        QVERIFY_THROWS_EXCEPTION(DbError, withdrawals::withdraw(db(), id, {QDate(2026, 1, 1), "r", {}, "x"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::withdraw(db(), id, {QDate(2026, 1, 1), "r", {}, "x"}));
         QCOMPARE(count("书籍资料", "T1"), 1);
         QCOMPARE(count("书籍注销", "T1"), 0);
-        QCOMPARE(withdrawals::withdraw(db(), id + 100, {QDate(2026, 1, 1), "r", {}, "x"}), 0);  // no such book
+        QCOMPARE(withdrawalstore::withdraw(db(), id + 100, {QDate(2026, 1, 1), "r", {}, "x"}), 0);  // no such book
 
         db().exec("drop trigger [keep]");
-        const int reg = withdrawals::withdraw(db(), id, {QDate(2026, 1, 1), "r", {}, "x"});
+        const int reg = withdrawalstore::withdraw(db(), id, {QDate(2026, 1, 1), "r", {}, "x"});
         QVERIFY(reg > 0);
         db().exec("create trigger [keep] before delete on [书籍注销] begin select raise(abort, 'kept'); end");
-        QVERIFY_THROWS_EXCEPTION(DbError, withdrawals::restore(db(), reg, QDate::currentDate()));
+        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::restore(db(), reg, QDate::currentDate()));
         QCOMPARE(count("书籍资料", "T1"), 0);
         QCOMPARE(count("书籍注销", "T1"), 1);
     }

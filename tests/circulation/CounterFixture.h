@@ -6,8 +6,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "shell/Db.h"
-#include "shell/Money.h"
+#include "core/Db.h"
+#include "core/Money.h"
 
 struct CounterFixture {
     const Connection& c;

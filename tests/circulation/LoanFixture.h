@@ -4,7 +4,7 @@
 #include <QDate>
 #include <QString>
 
-#include "shell/Db.h"
+#include "core/Db.h"
 
 // Inserts a loan of the book row to the reader; returns its 序号.
 inline qint64 insertLoan(const Connection& c, const QString& reader, qint64 bookId, const QDate& borrowed, const QDate& due,

@@ -9,9 +9,10 @@
 #include <QString>
 #include <functional>
 
-#include "shell/Db.h"
+#include "core/Db.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "support/ImageBytes.h"
 
 namespace fixture {
 
@@ -43,15 +44,7 @@ inline void addLoanRow(const QString& table, const QString& reader) {
 }
 
 // A small JPEG picture, as a photo file or the Image column holds it.
-inline QByteArray jpeg(const QColor& colour = Qt::blue) {
-    QImage img(20, 30, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG");
-    return b;
-}
+inline QByteArray jpeg(const QColor& colour = Qt::blue) { return imageBytes("JPG", colour, {20, 30}); }
 
 inline int count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toInt(); }
 inline QString text(const QString& sql, const Params& p = {}) { return asText(db().scalar(sql, p)); }

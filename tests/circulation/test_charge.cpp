@@ -1,7 +1,7 @@
 // The charge at return (days lent, rent, overdue days, fine), shared by every return window.
 #include <QTest>
 
-#include "circulation/CounterRules.h"
+#include "circulation/rules/CounterRules.h"
 
 class TestCharge : public QObject {
     Q_OBJECT

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "circulation/CounterFixture.h"
-#include "circulation/CounterRules.h"
-#include "circulation/Lending.h"
+#include "circulation/rules/CounterRules.h"
+#include "circulation/rules/Lending.h"
 #include "circulation/storage/CounterStore.h"
-#include "shell/AppPaths.h"
+#include "core/AppPaths.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 

@@ -7,12 +7,12 @@
 
 #include "ReaderFixture.h"
 #include "circulation/CirculationEntries.h"
-#include "circulation/bookFFDlg.h"
-#include "circulation/bookFFmanDlg.h"
-#include "circulation/storage/Distribution.h"
-#include "shell/DataSet.h"
+#include "circulation/storage/DistributionStore.h"
+#include "circulation/windows/bookFFDlg.h"
+#include "circulation/windows/bookFFmanDlg.h"
+#include "core/DataSet.h"
+#include "core/Money.h"
 #include "shell/Entries.h"
-#include "shell/Money.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -175,14 +175,14 @@ private slots:
         home.createDm();
         addBook("B1", 5);
         addBook("B2", 2);
-        const auto b1 = distribution::findBook(db(), "B1");
-        const auto b2 = distribution::findBook(db(), "B2");
+        const auto b1 = distributionstore::findBook(db(), "B1");
+        const auto b2 = distributionstore::findBook(db(), "B2");
         QVERIFY(b1 && b2);
-        distribution::Line l1 = b1->line, l2 = b2->line;
+        distributionstore::Line l1 = b1->line, l2 = b2->line;
         l1.quantity = 2;
         l2.quantity = 2;
         db().exec("update [书籍资料] set [馆内剩余]=1 where [书籍编号]='B2'");
-        const auto out = distribution::commit(db(), {"R", "甲", "学生"}, {l1, l2}, "admin", QDate(2026, 12, 14));
+        const auto out = distributionstore::commit(db(), {"R", "甲", "学生"}, {l1, l2}, "admin", QDate(2026, 12, 14));
         QVERIFY(!out.done);
         QCOMPARE(out.shortBook, QString("B2"));
         QCOMPARE(onShelf("B1"), 5);
@@ -198,13 +198,13 @@ private slots:
         ShellWindows shell(home);
         addBook("B1", 5);
         addBook("B2", 5);
-        const auto b1 = distribution::findBook(db(), "B1");
-        const auto b2 = distribution::findBook(db(), "B2");
-        distribution::Line l1 = b1->line, l2 = b2->line;
+        const auto b1 = distributionstore::findBook(db(), "B1");
+        const auto b2 = distributionstore::findBook(db(), "B2");
+        distributionstore::Line l1 = b1->line, l2 = b2->line;
         l1.quantity = 1;
         l2.quantity = 2;
-        QVERIFY(distribution::commit(db(), {"R1", "张三", "学生"}, {l1}, "admin", QDate(2026, 12, 1)).done);
-        QVERIFY(distribution::commit(db(), {"R2", "李四", "学生"}, {l2}, "admin", QDate(2026, 12, 2)).done);
+        QVERIFY(distributionstore::commit(db(), {"R1", "张三", "学生"}, {l1}, "admin", QDate(2026, 12, 1)).done);
+        QVERIFY(distributionstore::commit(db(), {"R2", "李四", "学生"}, {l2}, "admin", QDate(2026, 12, 2)).done);
 
         windows::setModalRunner([](QDialog*) {});
         entries::open(QStringLiteral("actBookFFFind"));

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "ReaderFixture.h"
-#include "catalogue/storage/Books.h"
-#include "circulation/createJhDlg.h"
-#include "circulation/storage/LoanRecords.h"
+#include "catalogue/storage/BookStore.h"
+#include "circulation/storage/LoanRecordStore.h"
+#include "circulation/windows/createJhDlg.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -105,7 +105,7 @@ private slots:
 
         // The class picker's result, as 选择图书分类 sets it.
         const auto byClass = bookstore::classPrefix(db().dialect(), "I");
-        loanrecords::Settings s;
+        loanrecordstore::Settings s;
         s.count = 30;
         s.maxPerReader = 2;
         s.from = QDate(2026, 11, 1);
@@ -113,8 +113,8 @@ private slots:
         s.readers = w->readerFilter();
         s.books = byClass;
         std::mt19937 rng(3);
-        const auto out = loanrecords::generate(db(), s, rng);
-        QCOMPARE(out.kind, loanrecords::Outcome::Kind::Done);
+        const auto out = loanrecordstore::generate(db(), s, rng);
+        QCOMPARE(out.kind, loanrecordstore::Outcome::Kind::Done);
         QCOMPARE(count("select count(*) from [书籍归还清单]"), out.written);
         QCOMPARE(count("select count(*) from [书籍归还清单] where [读者索引] not in ('T1','T2')"), 0);
         QCOMPARE(count("select count(*) from [书籍归还清单] r join [书籍资料] b on b.[ID]=r.[书籍索引] "
@@ -153,14 +153,14 @@ private slots:
         auto* w = openGenerator("5", 1);
         w->DateTimePicker1->setDate(from);
         w->DateTimePicker2->setDate(to);
-        loanrecords::Settings s;
+        loanrecordstore::Settings s;
         s.count = 5;
         s.from = from;
         s.to = to;
         if (!bookClass.isEmpty()) s.books = bookstore::classPrefix(db().dialect(), bookClass);
         if (!readerType.isEmpty()) s.readers = {"[读者类型]=?", {readerType}};
         std::mt19937 rng(1);
-        QCOMPARE(loanrecords::message(loanrecords::generate(db(), s, rng).kind), message);
+        QCOMPARE(loanrecordstore::message(loanrecordstore::generate(db(), s, rng).kind), message);
         if (bookClass.isEmpty() && readerType.isEmpty()) {  // the window says the same
             w->BitBtn1->click();
             QCOMPARE(home.messages.last(), message);

@@ -4,8 +4,8 @@
 
 #include "ReaderFixture.h"
 #include "circulation/CirculationEntries.h"
-#include "circulation/allreaderdlg.h"
-#include "shell/DataSet.h"
+#include "circulation/windows/allreaderdlg.h"
+#include "core/DataSet.h"
 #include "shell/Entries.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"

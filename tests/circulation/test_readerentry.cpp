@@ -12,17 +12,18 @@
 #include "FakeCamera.h"
 #include "ReaderFixture.h"
 #include "circulation/CirculationEntries.h"
-#include "circulation/IdCard.h"
-#include "circulation/addreaderDlg.h"
-#include "circulation/readerDlg.h"
-#include "circulation/readerTypeDlg.h"
-#include "circulation/zhaoxiangDlg.h"
-#include "shell/App.h"
-#include "shell/AppPaths.h"
-#include "shell/DataSet.h"
+#include "circulation/windows/IdCard.h"
+#include "circulation/windows/addreaderDlg.h"
+#include "circulation/windows/readerDlg.h"
+#include "circulation/windows/readerTypeDlg.h"
+#include "circulation/windows/zhaoxiangDlg.h"
+#include "core/App.h"
+#include "core/AppPaths.h"
+#include "core/DataSet.h"
+#include "core/Settings.h"
+#include "core/rules/TextRoutines.h"
 #include "shell/Entries.h"
-#include "shell/Settings.h"
-#include "shell/TextRoutines.h"
+#include "support/FindChild.h"
 #include "support/FakeDevices.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
@@ -299,9 +300,9 @@ private slots:
         };
         script.steps << [&](QDialog* d) {
             auto* types = static_cast<Tfrmreadertype*>(d);
-            QVERIFY(!types->Button1->isHidden());
+            QVERIFY(!child<QPushButton>(*types, "Button1")->isHidden());
             types->dataSet()->locate("类型名称", "教师");
-            types->Button1->click();
+            child<QPushButton>(*types, "Button1")->click();
         };
         entries::open("actAddReader");
         QCOMPARE(script.opened, (QStringList{"添加新读者", "读者类型设置"}));

@@ -12,19 +12,20 @@
 
 #include "ReaderFixture.h"
 #include "circulation/CirculationEntries.h"
-#include "circulation/addRdTypeDlg.h"
-#include "circulation/editpiliangReaderDlg.h"
-#include "circulation/readerDlg.h"
-#include "circulation/readerTypeDlg.h"
-#include "circulation/readerfindDlg.h"
-#include "circulation/selreaderDlg.h"
-#include "shell/App.h"
-#include "shell/DataSet.h"
+#include "circulation/windows/addRdTypeDlg.h"
+#include "circulation/windows/editpiliangReaderDlg.h"
+#include "circulation/windows/readerDlg.h"
+#include "circulation/windows/readerTypeDlg.h"
+#include "circulation/windows/readerfindDlg.h"
+#include "circulation/windows/selreaderDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/ListQuery.h"
+#include "core/Settings.h"
 #include "shell/Entries.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
-#include "shell/ListQuery.h"
-#include "shell/Settings.h"
+#include "support/FindChild.h"
 #include "support/FakeDevices.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
@@ -313,41 +314,47 @@ private slots:
         QCOMPARE(box.text(), found.last());
     }
 
-    // 读者类型设置: a new type with its presets, the name required and unique; the picker's Ok.
+    // 读者类型设置: a new type with its presets, the name required and unique, the list following
+    // each save; the picker's Ok.
     void readerTypes() {
         Run run;
         Tfrmreadertype* w = nullptr;
         run.script.steps << [&](QDialog* d) {
             w = static_cast<Tfrmreadertype*>(d);
-            QVERIFY(w->Button1->isHidden());  // maintenance, not picking
+            QVERIFY(child<QPushButton>(*w, "Button1")->isHidden());  // maintenance, not picking
             QCOMPARE(w->dataSet()->recordCount(), 1);
             run.script.steps << [&](QDialog* e) {
                 auto* add = static_cast<TfrmAddRdType*>(e);
                 QCOMPARE(e->windowTitle(), QString("添加读者类型"));
-                QCOMPARE(add->DBComboBox1->currentText(), QString("否"));
-                for (QLineEdit* r : add->rules) QCOMPARE(r->text().toDouble(), 0.0);  // counts "0", rates "0.00"
-                add->BitBtn1->click();
+                QCOMPARE(child<QComboBox>(*add, "DBComboBox1")->currentText(), QString("否"));
+                for (QLineEdit* r : add->findChildren<QLineEdit*>())
+                    if (r->objectName() != "DBEdit1") QCOMPARE(r->text().toDouble(), 0.0);  // counts "0", rates "0.00"
+                child<QPushButton>(*add, "BitBtn1")->click();
                 QCOMPARE(run.home.messages.last(), QString("请输入读者类型名称！"));
-                add->DBEdit1->setText("普通读者");
-                emit add->DBEdit1->textEdited("普通读者");
-                add->BitBtn1->click();
+                child<QLineEdit>(*add, "DBEdit1")->setText("普通读者");
+                emit child<QLineEdit>(*add, "DBEdit1")->textEdited("普通读者");
+                child<QPushButton>(*add, "BitBtn1")->click();
                 QCOMPARE(run.home.messages.last(), QString("读者类型名称已经存在！请重新输入！"));
-                add->DBEdit1->setText("教师");
-                emit add->DBEdit1->textEdited("教师");
-                add->BitBtn1->click();
+                child<QLineEdit>(*add, "DBEdit1")->setText("教师");
+                emit child<QLineEdit>(*add, "DBEdit1")->textEdited("教师");
+                child<QPushButton>(*add, "BitBtn1")->click();
                 QVERIFY(!add->isVisible());
             };
-            w->Button2->click();
+            child<QPushButton>(*w, "Button2")->click();
+            // The list took the new type from the change its save announced.
+            QCOMPARE(w->dataSet()->recordCount(), 2);
+            QCOMPARE(w->dataSet()->text("类型名称"), QString("教师"));
             run.script.steps << [&](QDialog* e) {  // a change to its own name is no clash
                 auto* add = static_cast<TfrmAddRdType*>(e);
                 QCOMPARE(e->windowTitle(), QString("修改读者类型"));
-                add->rules[0]->setText("5");
-                emit add->rules[0]->textEdited("5");
-                add->BitBtn1->click();
+                child<QLineEdit>(*add, "DBEdit2")->setText("5");
+                emit child<QLineEdit>(*add, "DBEdit2")->textEdited("5");
+                child<QPushButton>(*add, "BitBtn1")->click();
                 QVERIFY2(!add->isVisible(), qPrintable(run.home.messages.last()));
             };
-            w->Button4->click();
-            w->Button6->click();
+            child<QPushButton>(*w, "Button4")->click();
+            QCOMPARE(w->dataSet()->integer("书籍借出册数"), 5);
+            child<QPushButton>(*w, "Button6")->click();
         };
         entries::open("actReaderType");
         QVERIFY(!w->Ok);
@@ -356,10 +363,10 @@ private slots:
             auto* t = static_cast<Tfrmreadertype*>(d);
             t->dataSet()->locate("类型名称", "教师");
             run.home.messages.answers = {false};
-            t->Button5->click();
+            child<QPushButton>(*t, "Button5")->click();
             QCOMPARE(run.home.messages.last(), QString("是否确定删除当前读者类型？"));
             QCOMPARE(t->dataSet()->recordCount(), 2);
-            t->Button5->click();
+            child<QPushButton>(*t, "Button5")->click();
             QCOMPARE(t->dataSet()->recordCount(), 1);
         };
         entries::open("actReaderType");

@@ -1,10 +1,10 @@
 #include <QTest>
 
 #include "ReaderFixture.h"
-#include "circulation/ReaderRecord.h"
-#include "circulation/storage/ReaderTypes.h"
-#include "circulation/storage/Readers.h"
-#include "shell/DataSet.h"
+#include "circulation/rules/ReaderRecord.h"
+#include "circulation/storage/ReaderStore.h"
+#include "circulation/storage/ReaderTypeStore.h"
+#include "core/DataSet.h"
 #include "support/TestHome.h"
 
 using fixture::count;
@@ -216,10 +216,10 @@ private slots:
         DataSet ds(&db());
         newRow(ds, "O'Neil--1", "x'); delete from [读者资料]; --", "普通读者");
         QCOMPARE(int(readerrecord::save(db(), ds).result), int(Save::Saved));
-        const auto r = readers::find(db(), "O'Neil--1");
+        const auto r = readerstore::find(db(), "O'Neil--1");
         QVERIFY(r);
         QCOMPARE(r->name, QString("x'); delete from [读者资料]; --"));
-        QVERIFY(readers::exists(db(), "o'neil--1"));
+        QVERIFY(readerstore::exists(db(), "o'neil--1"));
     }
 
     // The batch edits of 批量修改读者资料 and their "空" rules.
@@ -230,19 +230,19 @@ private slots:
         fixture::addReader("2", "乙", {{"单位部门", ""}});
         fixture::addReader("3", "丙", {});  // department NULL
         fixture::addReader("4", "丁", {{"单位部门", "二班"}, {"读者类型", ""}});
-        QCOMPARE(readertypes::moveDepartment(db(), std::nullopt, QString("三班")), 2);  // old "空": empty and NULL
+        QCOMPARE(readertypestore::moveDepartment(db(), std::nullopt, QString("三班")), 2);  // old "空": empty and NULL
         QCOMPARE(count("select count(*) from [读者资料] where [单位部门]='三班'"), 2);
-        QCOMPARE(readertypes::moveDepartment(db(), QString("一班"), std::nullopt), 1);  // new "空": emptied
+        QCOMPARE(readertypestore::moveDepartment(db(), QString("一班"), std::nullopt), 1);  // new "空": emptied
         QCOMPARE(fixture::text("select [单位部门] from [读者资料] where [读者编号]='1'"), QString(""));
         QVERIFY(!db().scalar("select [单位部门] from [读者资料] where [读者编号]='1'").isNull());
-        QCOMPARE(readertypes::retype(db(), "学生", "教师"), 1);
-        QCOMPARE(readertypes::deleteReadersOfType(db(), "教师"), 1);
-        QCOMPARE(readertypes::deleteReadersOfDepartment(db(), "三班"), 2);
+        QCOMPARE(readertypestore::retype(db(), "学生", "教师"), 1);
+        QCOMPARE(readertypestore::deleteReadersOfType(db(), "教师"), 1);
+        QCOMPARE(readertypestore::deleteReadersOfDepartment(db(), "三班"), 2);
         QCOMPARE(count("select count(*) from [读者资料]"), 1);
         QCOMPARE(count("select count(*) from [读者类型] where [类型名称]='普通读者'"), 1);
-        QVERIFY(readertypes::nameTaken(db(), "普通读者", {}));
+        QVERIFY(readertypestore::nameTaken(db(), "普通读者", {}));
         const QVariant id = db().scalar("select [ID] from [读者类型] where [类型名称]='普通读者'");
-        QVERIFY(!readertypes::nameTaken(db(), "普通读者", id));
+        QVERIFY(!readertypestore::nameTaken(db(), "普通读者", id));
     }
 };
 

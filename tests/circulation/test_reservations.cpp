@@ -4,13 +4,13 @@
 #include <QTest>
 
 #include "circulation/CounterFixture.h"
-#include "circulation/showydDlg.h"
-#include "shell/DataSet.h"
+#include "circulation/windows/showydDlg.h"
+#include "core/DataSet.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/yulan2Dlg.h"
+#include "shell/windows/yulan2Dlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 

@@ -4,11 +4,11 @@
 
 #include "circulation/CounterFixture.h"
 #include "circulation/LoanFixture.h"
-#include "circulation/Lending.h"
-#include "circulation/LostFines.h"
-#include "circulation/Returns.h"
-#include "shell/App.h"
-#include "shell/Session.h"
+#include "circulation/rules/Lending.h"
+#include "circulation/rules/LostFines.h"
+#include "circulation/rules/Returns.h"
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 

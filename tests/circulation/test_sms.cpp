@@ -12,13 +12,13 @@
 #include <QXmlStreamReader>
 
 #include "SmsFixture.h"
-#include "circulation/SmsAccount.h"
 #include "circulation/SmsGateway.h"
 #include "circulation/SmsJob.h"
-#include "shell/App.h"
-#include "shell/Session.h"
-#include "shell/Settings.h"
-#include "shell/storage/SystemTables.h"
+#include "circulation/rules/SmsAccount.h"
+#include "core/App.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/storage/SystemTableStore.h"
 #include "support/FilePermissions.h"
 
 #include <openssl/evp.h>
@@ -56,7 +56,7 @@ std::pair<QByteArray, QByteArray> selfSignedCertificate() {
     return {certPem, keyPem};
 }
 
-QString storedPassword() { return systables::readInfo(dm->ADOConnection1, systables::InfoText::SmsPassword); }
+QString storedPassword() { return systemtablestore::readInfo(dm->ADOConnection1, systemtablestore::InfoText::SmsPassword); }
 
 // The text of each element of a SOAP request in namespace `ns` below the operation's element
 // (which is in `ns` too), by local name.
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(other.passwordLost);
         QCOMPARE(other.password, QString());
         // A password an older version stored in the clear is read as it is.
-        systables::writeInfo(dm->ADOConnection1, systables::InfoText::SmsPassword, "plain1");
+        systemtablestore::writeInfo(dm->ADOConnection1, systemtablestore::InfoText::SmsPassword, "plain1");
         QCOMPARE(sms::readAccount(dm->ADOConnection1).password, QString("plain1"));
     }
 

@@ -13,19 +13,19 @@
 
 #include "SmsFixture.h"
 #include "circulation/CirculationEntries.h"
-#include "circulation/SmsRules.h"
-#include "circulation/duanxinAdd.h"
-#include "circulation/duanxinCzDlg.h"
-#include "circulation/duanxinEditpass.h"
-#include "circulation/duanxinManinDlg.h"
-#include "circulation/duanxinServer.h"
-#include "circulation/selreaderDlg.h"
-#include "shell/DataSet.h"
-#include "shell/App.h"
+#include "circulation/rules/SmsRules.h"
+#include "circulation/windows/duanxinAdd.h"
+#include "circulation/windows/duanxinCzDlg.h"
+#include "circulation/windows/duanxinEditpass.h"
+#include "circulation/windows/duanxinManinDlg.h"
+#include "circulation/windows/duanxinServer.h"
+#include "circulation/windows/selreaderDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Settings.h"
+#include "core/storage/SystemTableStore.h"
 #include "shell/Entries.h"
-#include "shell/Settings.h"
 #include "shell/Windows.h"
-#include "shell/storage/SystemTables.h"
 #include "support/FindChild.h"
 
 namespace {
@@ -41,7 +41,7 @@ void addReader(const QString& number, const QString& name, const QString& phone,
                             {number, name, phone, date(birth), unlimited, date(expiry)});
 }
 
-QString account(systables::InfoText which) { return systables::readInfo(dm->ADOConnection1, which); }
+QString account(systemtablestore::InfoText which) { return systemtablestore::readInfo(dm->ADOConnection1, which); }
 
 }  // namespace
 
@@ -266,10 +266,10 @@ private slots:
         click(w, "BitBtn1");
         QCOMPARE(home.messages.texts(), QStringList{message});
         const bool saved = message.startsWith("保存成功");
-        QCOMPARE(account(systables::InfoText::SmsUser), saved ? QString("corp2") : QString());
+        QCOMPARE(account(systemtablestore::InfoText::SmsUser), saved ? QString("corp2") : QString());
         QCOMPARE(app::settings().iniText("sms", "gateway"), saved ? QString("https://sms.provider.cn") : QString());
         if (!saved) return;
-        QVERIFY(account(systables::InfoText::SmsPassword).startsWith("aes256gcm:"));
+        QVERIFY(account(systemtablestore::InfoText::SmsPassword).startsWith("aes256gcm:"));
         QCOMPARE(sms::readAccount(dm->ADOConnection1).password, QString("pw2"));
     }
 

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/App.h"
-#include "shell/Session.h"
+#include "core/App.h"
+#include "core/Session.h"
+#include "core/storage/CleanUpStore.h"
 #include "shell/Windows.h"
-#include "shell/clearAllDlg.h"
-#include "shell/clearDlg.h"
 #include "shell/dmdal.h"
-#include "shell/storage/CleanUp.h"
+#include "shell/windows/clearAllDlg.h"
+#include "shell/windows/clearDlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 #include "support/WhileOpen.h"
@@ -257,7 +257,7 @@ private slots:
     void singleStatement() {
         QFETCH(QString, sql);
         QFETCH(bool, single);
-        QCOMPARE(cleanup::isSingleStatement(sql), single);
+        QCOMPARE(cleanupstore::isSingleStatement(sql), single);
     }
 };
 

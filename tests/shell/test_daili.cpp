@@ -4,12 +4,12 @@
 #include <QSettings>
 #include <QTest>
 
-#include "shell/dailiDlg.h"
+#include "core/App.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 #include "shell/dmdal.h"
+#include "shell/windows/dailiDlg.h"
 #include "support/FindChild.h"
-#include "shell/App.h"
-#include "shell/Session.h"
-#include "shell/Settings.h"
 #include "support/TestHome.h"
 
 class TestDaiLi : public QObject {

@@ -6,14 +6,14 @@
 #include <QTest>
 #include <limits>
 
-#include "shell/DataSet.h"
-#include "shell/DataSetModel.h"
-#include "shell/Dialect.h"
+#include "core/DataSet.h"
+#include "core/DataSetModel.h"
+#include "core/Dialect.h"
+#include "core/Money.h"
+#include "core/RowStore.h"
+#include "core/storage/SchemaStore.h"
 #include "shell/FieldBinder.h"
 #include "shell/ListGrid.h"
-#include "shell/Money.h"
-#include "shell/RowStore.h"
-#include "shell/storage/SchemaSql.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(none.dateQuote(), QString());
         QVERIFY(lite.isJetDatabase() && !ms.isJetDatabase());
         QCOMPARE(Dialect::ident("a]b"), QString());
-        const QString ddl = schema::createTableSql(*schema::findTable("读者充押金"), ms);
+        const QString ddl = schemastore::createTableSql(*schema::findTable("读者充押金"), ms);
         QVERIFY2(ddl.contains("[序号] int IDENTITY(1,1) PRIMARY KEY"), qPrintable(ddl));
         QVERIFY2(ddl.contains("[充押金额] money"), qPrintable(ddl));
     }

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <memory>
 
-#include "shell/Db.h"
-#include "shell/NameDlg.h"
+#include "core/Db.h"
 #include "shell/dmdal.h"
+#include "shell/windows/NameDlg.h"
 #include "support/FilePermissions.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"

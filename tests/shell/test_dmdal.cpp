@@ -6,15 +6,15 @@
 #include <future>
 #include <thread>
 
-#include "shell/AppPaths.h"
-#include "shell/storage/DbBackup.h"
-#include "shell/PasswordHash.h"
-#include "shell/Schema.h"
-#include "shell/storage/SchemaSql.h"
+#include "core/App.h"
+#include "core/AppPaths.h"
+#include "core/Schema.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/rules/PasswordHash.h"
+#include "core/storage/BackupStore.h"
+#include "core/storage/SchemaStore.h"
 #include "shell/dmdal.h"
-#include "shell/App.h"
-#include "shell/Session.h"
-#include "shell/Settings.h"
 #include "support/FilePermissions.h"
 #include "support/OldFiles.h"
 #include "support/TestHome.h"
@@ -49,7 +49,7 @@ private slots:
         home.writeIni("[setnet]\nsofttype=单位\nonelend=abc\nnet=0\nchongfu=1\nauto= 1 \nfenleishu=4\n"
                       "backup=/tmp/bk\ndl=1\ndlip=10.0.0.1\ndlsort=8080\n"
                       "[SetUserInfo]\ntc=0\n[pw]\npass=0\n[z3950]\nhost=z.example\nport=210\ndatabase=uc\n");
-        Tdm* d = home.createDm();
+        home.createDm();
         QCOMPARE(app::settings()->SoftType, QString("单位"));
         QCOMPARE(app::settings()->BranchGroupLabel, QString("单位部门"));
         QCOMPARE(app::settings()->OneLend, 1);  // malformed value takes the default
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(password::verify("s3cret", stored));
         QVERIFY(!password::verify("52716", stored));
         QCOMPARE(c.scalar("select [书籍管理] from [管理员]").toInt(), 1);
-        QCOMPARE(schema::fileVersion(c), schema::currentVersion());
+        QCOMPARE(schemastore::fileVersion(c), schema::currentVersion());
         // The number "0" of the empty-result idiom is never a row; a second single-row seed fails.
         QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [参数设置] ([ID]) values (2)"));
         // Dictionary values may not be empty.
@@ -194,7 +194,7 @@ private slots:
                 if (t.name == "公告栏") continue;
                 schema::Table copy = t;
                 if (t.name == "书籍资料") copy.columns.removeIf([](const schema::Column& col) { return col.name == "书籍流水"; });
-                c.exec(schema::createTableSql(copy, c.dialect()));
+                c.exec(schemastore::createTableSql(copy, c.dialect()));
             }
             c.exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B1','旧书')");
             c.exec("PRAGMA user_version = 0");
@@ -245,7 +245,7 @@ private slots:
             Tdm* d = home.createDm();
             QVERIFY(home.messages.shown.isEmpty());
             const Connection& c = d->ADOConnection1;
-            QCOMPARE(schema::fileVersion(c), schema::currentVersion());
+            QCOMPARE(schemastore::fileVersion(c), schema::currentVersion());
             QCOMPARE(prices(c), expected);
             QCOMPARE(c.scalar("select [押金金额] from [读者资料]").toLongLong(), -3050LL);
             QCOMPARE(moneyColumns(c, "读者类型"),
@@ -298,7 +298,7 @@ private slots:
         Tdm* d = home.createDm();
         QCOMPARE(home.messages.texts(), QStringList{});
         const Connection& c = d->ADOConnection1;
-        QCOMPARE(schema::fileVersion(c), schema::currentVersion());
+        QCOMPARE(schemastore::fileVersion(c), schema::currentVersion());
         QCOMPARE(indexNames(c), expected);
         QCOMPARE(c.scalar("select group_concat(rowid) from [ft_书籍资料] where [书籍名称] like '%红楼梦%'").toString(), QString("1"));
         QCOMPARE(c.scalar("select count(*) from [书籍归还清单] where [借阅日期]>='2025-01-01' and [读者索引]='r1'").toInt(), 1);
@@ -336,7 +336,7 @@ private slots:
         auto snapshot = [&file] {
             Connection c("look");
             c.openSqlite(file);
-            QStringList out{QString::number(schema::fileVersion(c))};
+            QStringList out{QString::number(schemastore::fileVersion(c))};
             for (const auto& r : c.rows("select type, name, sql from sqlite_master order by name"))
                 out << asText(r[0]) + " " + asText(r[1]) + " " + asText(r[2]);
             for (const auto& r : c.rows("select ID, [书籍编号] from [书籍资料] order by ID")) out << asText(r[0]) + "=" + asText(r[1]);
@@ -347,7 +347,7 @@ private slots:
             Connection c("old");
             c.openSqlite(file);
             for (const auto& t : schema::tables())
-                if (t.name != "公告栏") c.exec(schema::createTableSql(t, c.dialect()));
+                if (t.name != "公告栏") c.exec(schemastore::createTableSql(t, c.dialect()));
             for (const auto& n : numbers) c.exec("insert into [书籍资料] ([书籍编号]) values (?)", {n});
             c.exec(QString("PRAGMA user_version = %1").arg(version));
         }
@@ -382,7 +382,7 @@ private slots:
         QVERIFY(c.columnsOf("书籍资料").contains("书籍流水"));
         QCOMPARE(c.scalar("select count(*) from sqlite_master where type='index' and name='ix_书籍资料_书籍编号'").toInt(), 1);
         QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [书籍资料] ([书籍编号]) values ('x1')"));
-        QCOMPARE(schema::fileVersion(c), schema::currentVersion());
+        QCOMPARE(schemastore::fileVersion(c), schema::currentVersion());
         // A whole file opens without a write: nothing is missing.
         home.destroyDm();
         const QByteArray untouched = [&] {
@@ -407,9 +407,9 @@ private slots:
         Tdm* d = home.createDm();
         QVERIFY(app::settings().writeIni({{"setnet", "softtype", "学校"}}));
         d->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('M1')");
-        QVERIFY(dbbackup::exitBackup());
-        dbbackup::copyTo(d->ADOConnection1, home.file("menu.db"), {});
-        const QString exitCopy = dbbackup::exitFile(d->ADOConnection1, home.file("backup"), QDate::currentDate());
+        QVERIFY(backupstore::exitBackup());
+        backupstore::copyTo(d->ADOConnection1, home.file("menu.db"), {});
+        const QString exitCopy = backupstore::exitFile(d->ADOConnection1, home.file("backup"), QDate::currentDate());
         for (const QString& f : {home.file("excel/excel.cab"), home.file("excel/excel.cab-wal"), home.file("excel/excel.cab-shm"),
                                  home.file("set_ini/init_ini.ini"), exitCopy, home.file("menu.db")})
             QVERIFY2(modeOf(f) == 0600, qPrintable(f + QString(" has mode %1").arg(modeOf(f), 0, 8)));

@@ -10,17 +10,17 @@
 #include <QTest>
 #include <openssl/evp.h>
 
+#include "core/App.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/storage/BackupStore.h"
 #include "shell/AutoUpgrade.h"
-#include "shell/storage/DbBackup.h"
-#include "shell/dmdal.h"
-#include "shell/exitDlg.h"
-#include "shell/loginDlg.h"
-#include "shell/mainDlg.h"
-#include "support/ShellWindows.h"
-#include "shell/App.h"
-#include "shell/Session.h"
-#include "shell/Settings.h"
 #include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "shell/windows/exitDlg.h"
+#include "shell/windows/loginDlg.h"
+#include "shell/windows/mainDlg.h"
+#include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -139,9 +139,9 @@ private slots:
         home.setIni("setnet", "backup", home.file("elsewhere/bk"));
         home.createDm();
         addBooks(2);
-        QVERIFY(dbbackup::exitBackup());
+        QVERIFY(backupstore::exitBackup());
         dm->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('X')");
-        QVERIFY(dbbackup::exitBackup());
+        QVERIFY(backupstore::exitBackup());
         const QString file = home.file("elsewhere/bk/" + today() + ".db");
         QCOMPARE(rowsIn(file, "书籍资料"), 3);
         QVERIFY(!QFile::exists(file + ".part"));
@@ -209,12 +209,12 @@ private slots:
     void backupFileNames() {
         TestHome home;
         home.createDm();
-        QCOMPARE(dbbackup::extension(dm->ADOConnection1), QStringLiteral(".db"));
-        QCOMPARE(dbbackup::exitFile(dm->ADOConnection1, "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
+        QCOMPARE(backupstore::extension(dm->ADOConnection1), QStringLiteral(".db"));
+        QCOMPARE(backupstore::exitFile(dm->ADOConnection1, "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
         QCOMPARE(app::settings()->Backup, home.path() + "/backup");
-        QCOMPARE(dbbackup::sqlServerStatement("library2024"), QStringLiteral("backup database [library2024] to disk=?"));
-        QVERIFY(dbbackup::sqlServerStatement("x];drop table t;--").isEmpty());
-        QVERIFY(dbbackup::sqlServerStatement("").isEmpty());
+        QCOMPARE(backupstore::sqlServerStatement("library2024"), QStringLiteral("backup database [library2024] to disk=?"));
+        QVERIFY(backupstore::sqlServerStatement("x];drop table t;--").isEmpty());
+        QVERIFY(backupstore::sqlServerStatement("").isEmpty());
     }
 
     void upgradeVersions_data() {

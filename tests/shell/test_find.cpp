@@ -7,7 +7,7 @@
 
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/findDlg.h"
+#include "shell/windows/findDlg.h"
 #include "support/TestHome.h"
 
 class TestFind : public QObject {

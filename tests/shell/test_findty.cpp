@@ -10,15 +10,15 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "core/App.h"
+#include "core/storage/SavedConditionStore.h"
 #include "shell/ProgramMain.h"
-#include "shell/App.h"
 #include "shell/SkinEngine.h"
 #include "shell/Windows.h"
-#include "shell/storage/SavedConditions.h"
 #include "shell/dmdal.h"
-#include "shell/findtyDlg.h"
-#include "shell/findtySelDlg.h"
-#include "shell/zhtjDlg.h"
+#include "shell/windows/findtyDlg.h"
+#include "shell/windows/findtySelDlg.h"
+#include "shell/windows/zhtjDlg.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -316,7 +316,7 @@ private slots:
             query::ConditionBuilder b;
             b.setTables("书籍资料");
             b.add({*b.field("书籍名称"), "=", name, "并且"});
-            query::saved::save(c(), "书籍资料", name, b.toJson());
+            savedconditionstore::save(c(), "书籍资料", name, b.toJson());
         }
         ModalScript script;
         open("书籍资料");

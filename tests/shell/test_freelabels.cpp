@@ -4,20 +4,20 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/DataSet.h"
+#include "core/DataSet.h"
+#include "core/Money.h"
 #include "shell/ListGrid.h"
-#include "shell/Money.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/pselfDlg.h"
-#include "shell/todayDlg.h"
-#include "shell/yulandlg.h"
+#include "shell/windows/pselfDlg.h"
+#include "shell/windows/todayDlg.h"
+#include "shell/windows/yulandlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
-#include "support/WhileOpen.h"
 #include "support/ToolRun.h"
+#include "support/WhileOpen.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "shell/DataSet.h"
+#include "core/DataSet.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/yulan2Dlg.h"
+#include "shell/windows/yulan2Dlg.h"
 #include "support/FilePermissions.h"
 #include "support/TestHome.h"
 #include <sys/stat.h>

@@ -6,13 +6,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "shell/DataSet.h"
-#include "shell/GridLayouts.h"
+#include "core/DataSet.h"
+#include "core/GridLayouts.h"
+#include "core/ListQuery.h"
 #include "shell/ListGrid.h"
-#include "shell/ListQuery.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/frmselectitem.h"
+#include "shell/windows/frmselectitem.h"
 #include "support/TestHome.h"
 
 class TestListGrid : public QObject {

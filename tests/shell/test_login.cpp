@@ -10,17 +10,17 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "shell/PasswordHash.h"
-#include "shell/Schema.h"
+#include "core/App.h"
+#include "core/Schema.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/rules/PasswordHash.h"
 #include "shell/SkinEngine.h"
 #include "shell/dmdal.h"
-#include "shell/loginDlg.h"
-#include "shell/mainDlg.h"
+#include "shell/windows/loginDlg.h"
+#include "shell/windows/mainDlg.h"
 #include "support/FakeDevices.h"
 #include "support/ShellWindows.h"
-#include "shell/App.h"
-#include "shell/Session.h"
-#include "shell/Settings.h"
 #include "support/TestHome.h"
 
 namespace {

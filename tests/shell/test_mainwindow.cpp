@@ -14,15 +14,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "shell/App.h"
-#include "shell/DataSet.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/storage/MainListStore.h"
 #include "shell/Entries.h"
-#include "shell/storage/MainLists.h"
-#include "shell/Windows.h"
 #include "shell/SkinEngine.h"
+#include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/loginDlg.h"
-#include "shell/mainDlg.h"
+#include "shell/windows/loginDlg.h"
+#include "shell/windows/mainDlg.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -394,7 +394,7 @@ private slots:
                                 {QDate::currentDate().toString("yyyy-MM-dd")});
         ShellWindows w(home);
         entries::add("actTodayReaders", [] {
-            const mainlists::ListQuery q = mainlists::today("actTodayReaders", QDate::currentDate());
+            const mainliststore::ListQuery q = mainliststore::today("actTodayReaders", QDate::currentDate());
             windows::open<ProbeList>({}, [&q](ProbeList* l) {
                 l->ADOQuery1->close();
                 l->ADOQuery1->open(q.sql, q.params);
@@ -403,9 +403,9 @@ private slots:
         });
         entries::add("actAddReader", [] {
             ProbeList* list = windows::instance<ProbeList>();
-            mainlists::prepareNewRow(*list->ADOQuery1, mainlists::NewRow::Reader, QDate::currentDate());
+            mainliststore::prepareNewRow(*list->ADOQuery1, mainliststore::NewRow::Reader, QDate::currentDate());
             windows::open<ProbeWindow>({}, [](ProbeWindow* add) {
-                add->setWindowTitle(mainlists::newRowCaption(mainlists::NewRow::Reader));
+                add->setWindowTitle(mainliststore::newRowCaption(mainliststore::NewRow::Reader));
                 add->edit->setEnabled(false);
             });
         });
@@ -434,13 +434,13 @@ private slots:
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QStringList>("values");
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        QTest::newRow("book") << int(mainlists::NewRow::Book) << "添加新书籍资料"
+        QTest::newRow("book") << int(mainliststore::NewRow::Book) << "添加新书籍资料"
                               << QStringList{"入库时间", "在馆状态", "藏书总量", "馆内剩余"}
                               << QStringList{today, "在馆", "1", "1"};
-        QTest::newRow("periodical") << int(mainlists::NewRow::Periodical) << "添加新期刊资料"
+        QTest::newRow("periodical") << int(mainliststore::NewRow::Periodical) << "添加新期刊资料"
                                     << QStringList{"入库时间", "在馆状态", "馆藏总量", "馆内剩余"}
                                     << QStringList{today, "在馆", "1", "1"};
-        QTest::newRow("reader") << int(mainlists::NewRow::Reader) << "添加新读者"
+        QTest::newRow("reader") << int(mainliststore::NewRow::Reader) << "添加新读者"
                                 << QStringList{"办证日期", "读者状态", "押金金额", "无限制"}
                                 << QStringList{today, "正常", "0.00", "是"};
     }
@@ -453,12 +453,12 @@ private slots:
         home.createDm();
         DataSet ds(&dm->ADOConnection1);
         ds.open(QStringLiteral("select * from [读者类型]"));  // the list showed something else before
-        const auto k = mainlists::NewRow(kind);
-        mainlists::prepareNewRow(ds, k, QDate::currentDate());
+        const auto k = mainliststore::NewRow(kind);
+        mainliststore::prepareNewRow(ds, k, QDate::currentDate());
         QCOMPARE(ds.state(), DataSet::State::Insert);
         QCOMPARE(ds.recordCount(), 1);
         for (int i = 0; i < fields.size(); ++i) QCOMPARE(ds.text(fields[i]), values[i]);
-        QCOMPARE(mainlists::newRowCaption(k), caption);
+        QCOMPARE(mainliststore::newRowCaption(k), caption);
     }
 
     // Every today list runs on the database and finds the rows of the day only.
@@ -483,12 +483,12 @@ private slots:
         const QStringList entries{"actTodayBooks", "actTodayQikan", "actTodayReaders", "actTodayBookLend",
                                   "actTodayBookReturn", "actTodayQikanLend", "actTodayQikanReturn"};
         for (const auto& e : entries) {
-            const auto q = mainlists::today(e, day);
+            const auto q = mainliststore::today(e, day);
             QVERIFY2(q.caption.startsWith("【2026-05-04】 "), qPrintable(e));
             QCOMPARE(c.rows(q.sql, q.params).size(), 1);
         }
-        QCOMPARE(mainlists::today("actTodayBooks", day).caption, QStringLiteral("【2026-05-04】 入库书籍"));
-        const auto expired = mainlists::expiredCards(day);
+        QCOMPARE(mainliststore::today("actTodayBooks", day).caption, QStringLiteral("【2026-05-04】 入库书籍"));
+        const auto expired = mainliststore::expiredCards(day);
         const auto rows = c.rows(expired.sql, expired.params);
         QCOMPARE(rows.size(), 1);  // the unlimited card R2 is not listed
         QCOMPARE(expired.caption, QStringLiteral("读者借阅证到期查询"));

@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "shell/Db.h"
-#include "shell/Dialect.h"
-#include "shell/Money.h"
+#include "core/Db.h"
+#include "core/Dialect.h"
+#include "core/Money.h"
 
 class TestMoney : public QObject {
     Q_OBJECT

@@ -6,12 +6,12 @@
 #include <QTest>
 #include <thread>
 
-#include "shell/AppPaths.h"
-#include "shell/Db.h"
-#include "shell/Numbering.h"
+#include "core/AppPaths.h"
+#include "core/Db.h"
+#include "core/rules/Numbering.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/setNumLengthDlg.h"
+#include "shell/windows/setNumLengthDlg.h"
 #include "support/TestHome.h"
 
 class TestNumbering : public QObject {

@@ -5,18 +5,18 @@
 #include <QTableView>
 #include <QTest>
 
-#include "shell/DataSet.h"
-#include "shell/ModiPassDlg.h"
-#include "shell/storage/OperatorLogin.h"
-#include "shell/NameDlg.h"
-#include "shell/storage/Operators.h"
-#include "shell/PasswordHash.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Session.h"
+#include "core/rules/PasswordHash.h"
+#include "core/storage/LoginStore.h"
+#include "core/storage/OperatorStore.h"
 #include "shell/dmdal.h"
-#include "shell/setmanDlg.h"
-#include "shell/yyDayDlg.h"
+#include "shell/windows/ModiPassDlg.h"
+#include "shell/windows/NameDlg.h"
+#include "shell/windows/setmanDlg.h"
+#include "shell/windows/yyDayDlg.h"
 #include "support/FindChild.h"
-#include "shell/App.h"
-#include "shell/Session.h"
 #include "support/TestHome.h"
 
 class TestOperators : public QObject {
@@ -114,12 +114,12 @@ private slots:
         QCOMPARE(child<QLineEdit>(w, "DBEdit2")->text(), QString("pw2"));
         click(w, "BitBtn4");
         QVERIFY(password::verify("pw2", storedHash("lib")));
-        QVERIFY(operators::verify(dm->ADOConnection1, "lib", "pw2"));
+        QVERIFY(operatorstore::verify(dm->ADOConnection1, "lib", "pw2"));
         // The login takes the password without blanks around it; so does the store.
         click(w, "BitBtn2");
         QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), " pw3 ");
         click(w, "BitBtn4");
-        QCOMPARE(checkLogin(dm->ADOConnection1, "lib", " pw3 ").outcome, LoginResult::Accepted);
+        QCOMPARE(loginstore::checkLogin(dm->ADOConnection1, "lib", " pw3 ").outcome, loginstore::LoginResult::Accepted);
         click(w, "BitBtn2");
         QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), "  ");
         click(w, "BitBtn4");
@@ -276,7 +276,7 @@ private slots:
         if (focus.isEmpty()) {
             QVERIFY(!w.isVisible());
             for (const Row& r : hashes) QVERIFY(password::verify("n1", asText(r[0])));
-            QCOMPARE(checkLogin(dm->ADOConnection1, "admin", "n1 ").outcome, LoginResult::Accepted);
+            QCOMPARE(loginstore::checkLogin(dm->ADOConnection1, "admin", "n1 ").outcome, loginstore::LoginResult::Accepted);
             return;
         }
         QCOMPARE(home.messages.shown[0].caption, QString("警告"));

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "shell/QueryCondition.h"
-#include "shell/storage/ValueLists.h"
+#include "core/rules/QueryCondition.h"
+#include "core/storage/ValueListStore.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, sql);
         const ConditionBuilder b = over(tables);
-        QCOMPARE(query::valuelists::sql(b, *b.field(label)), sql);
+        QCOMPARE(valueliststore::sql(b, *b.field(label)), sql);
     }
 
     void savedRowsRoundTrip() {

@@ -15,13 +15,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "shell/DataSet.h"
-#include "shell/ReportDesigner.h"
+#include "core/DataSet.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
-#include "shell/yulan2Dlg.h"
-#include "shell/yulandlg.h"
+#include "shell/windows/ReportDesigner.h"
+#include "shell/windows/yulan2Dlg.h"
+#include "shell/windows/yulandlg.h"
 #include "support/TestHome.h"
 #include "support/ToolRun.h"
 

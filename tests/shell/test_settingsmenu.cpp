@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "shell/App.h"
-#include "shell/Settings.h"
+#include "core/App.h"
+#include "core/Settings.h"
 #include "shell/SkinEngine.h"
 #include "shell/Windows.h"
-#include "shell/mainDlg.h"
+#include "shell/windows/mainDlg.h"
 #include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"

@@ -7,14 +7,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "shell/DataSet.h"
-#include "shell/SetGongGaoDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 #include "shell/dmdal.h"
-#include "shell/setzdDlg.h"
+#include "shell/windows/SetGongGaoDlg.h"
+#include "shell/windows/setzdDlg.h"
 #include "support/FindChild.h"
-#include "shell/App.h"
-#include "shell/Session.h"
-#include "shell/Settings.h"
 #include "support/TestHome.h"
 
 class TestSetZd : public QObject {

@@ -10,15 +10,15 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "shell/TitleColumns.h"
-#include "shell/loginDlg.h"
+#include "core/App.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/rules/TitleColumns.h"
 #include "shell/dmdal.h"
-#include "shell/sysSetDlg.h"
+#include "shell/windows/loginDlg.h"
+#include "shell/windows/sysSetDlg.h"
 #include "support/FindChild.h"
 #include "support/ShellWindows.h"
-#include "shell/App.h"
-#include "shell/Session.h"
-#include "shell/Settings.h"
 #include "support/TestHome.h"
 
 class TestSysSet : public QObject {

@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "shell/Db.h"
+#include "core/Db.h"
+#include "core/storage/SystemTableStore.h"
 #include "shell/dmdal.h"
-#include "shell/storage/SystemTables.h"
 #include "support/TestHome.h"
 
 // The single-row tables through their storage unit: what is written is read back, and the
@@ -14,27 +14,27 @@ private slots:
         TestHome home;
         home.createDm();
         const Connection& c = dm->ADOConnection1;
-        systables::writeInfo(c, systables::InfoText::LibraryName, "第一中学图书馆 'A' --");
-        QCOMPARE(systables::readInfo(c, systables::InfoText::LibraryName), QString("第一中学图书馆 'A' --"));
+        systemtablestore::writeInfo(c, systemtablestore::InfoText::LibraryName, "第一中学图书馆 'A' --");
+        QCOMPARE(systemtablestore::readInfo(c, systemtablestore::InfoText::LibraryName), QString("第一中学图书馆 'A' --"));
 
         c.exec("update [系统信息] set [编号值]=57");
-        const systables::NumberRuleUpdate rules[3] = {{6, "B", ""}, {8, "QK", "X"}, {7, "DZ", ""}};
-        systables::writeNumberRules(c, rules);
-        const auto book = systables::readNumberRule(c, systables::NumberKind::Book);
+        const systemtablestore::NumberRuleUpdate rules[3] = {{6, "B", ""}, {8, "QK", "X"}, {7, "DZ", ""}};
+        systemtablestore::writeNumberRules(c, rules);
+        const auto book = systemtablestore::readNumberRule(c, systemtablestore::NumberKind::Book);
         QCOMPARE(book.width, QString("6"));
         QCOMPARE(book.prefix, QString("B"));
         QCOMPARE(book.counter, QString("57"));
-        QCOMPARE(systables::readNumberRule(c, systables::NumberKind::Periodical).suffix, QString("X"));
+        QCOMPARE(systemtablestore::readNumberRule(c, systemtablestore::NumberKind::Periodical).suffix, QString("X"));
 
-        systables::ParameterUpdate p;
+        systemtablestore::ParameterUpdate p;
         p.validYears = 4;
         p.pageSize = 30;
         p.showOverdue = "是";
         p.kindColumns = "书籍名称,作者信息";
         p.oneToOne = 0;
         p.returnMode = 2;
-        systables::writeParameters(c, p);
-        const systables::Parameters back = systables::readParameters(c);
+        systemtablestore::writeParameters(c, p);
+        const systemtablestore::Parameters back = systemtablestore::readParameters(c);
         QVERIFY(back.exists);
         QCOMPARE(back.validYears, QString("4"));
         QCOMPARE(back.pageSize, QString("30"));
@@ -49,11 +49,11 @@ private slots:
         home.createDm();
         const Connection& c = dm->ADOConnection1;
         c.exec("delete from [系统信息]");
-        const systables::NumberRuleUpdate rules[3] = {{8, "", ""}, {8, "", ""}, {8, "", ""}};
-        systables::writeNumberRules(c, rules);
-        QCOMPARE(systables::readNumberRule(c, systables::NumberKind::Reader).counter, QString("1"));
-        QVERIFY(systables::raiseCounter(c, systables::NumberKind::Reader));
-        QCOMPARE(systables::readNumberRule(c, systables::NumberKind::Reader).counter, QString("2"));
+        const systemtablestore::NumberRuleUpdate rules[3] = {{8, "", ""}, {8, "", ""}, {8, "", ""}};
+        systemtablestore::writeNumberRules(c, rules);
+        QCOMPARE(systemtablestore::readNumberRule(c, systemtablestore::NumberKind::Reader).counter, QString("1"));
+        QVERIFY(systemtablestore::raiseCounter(c, systemtablestore::NumberKind::Reader));
+        QCOMPARE(systemtablestore::readNumberRule(c, systemtablestore::NumberKind::Reader).counter, QString("2"));
     }
 };
 

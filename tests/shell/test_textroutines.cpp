@@ -2,8 +2,8 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "shell/Bast.h"
-#include "shell/TextRoutines.h"
+#include "core/Bast.h"
+#include "core/rules/TextRoutines.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 

@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "shell/Db.h"
-#include "shell/mainDlg.h"
-#include "shell/storage/Upgrade.h"
+#include "core/Db.h"
+#include "core/storage/UpgradeStore.h"
+#include "shell/windows/mainDlg.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -15,10 +15,10 @@ namespace {
 
 // A SQL Server catalogue as the upgrade sees it: tables and columns with their types. The
 // statements it is given change it the way SQL Server would.
-class FakeCatalogue : public upgrade::Target {
+class FakeCatalogue : public upgradestore::Target {
 public:
     QMap<QString, QMap<QString, QString>> tables;  // lower-case names: table → column → type
-    QVector<QVector<schema::Statement>> runs;
+    QVector<QVector<schemastore::Statement>> runs;
     QString failOn;  // a statement holding this text fails
 
     void table(const QString& name, const QStringList& columns) {
@@ -27,7 +27,7 @@ public:
     bool hasTable(const QString& t) const override { return tables.contains(t.toLower()); }
     bool hasColumn(const QString& t, const QString& c) const override { return tables.value(t.toLower()).contains(c.toLower()); }
     QString columnType(const QString& t, const QString& c) const override { return tables.value(t.toLower()).value(c.toLower()); }
-    void run(const QVector<schema::Statement>& s) override {
+    void run(const QVector<schemastore::Statement>& s) override {
         for (const auto& st : s)
             if (!failOn.isEmpty() && st.sql.contains(failOn)) throw DbError("Invalid column name", st.sql);
         runs << s;
@@ -120,10 +120,10 @@ private slots:
                  "insert into [书籍借阅清单] (读者索引, 书籍索引, 借阅日期, 应还日期, 操作员) values ('R001', 7, '2026-12-01', '2026-12-31', 'admin')",
              })
             c.exec(sql);
-        schema::SeedOptions seeds;
+        schemastore::SeedOptions seeds;
         seeds.webUserPassword = "网站密码";
 
-        const upgrade::Outcome first = upgrade::run(c, seeds);
+        const upgradestore::Outcome first = upgradestore::run(c, seeds);
         QVERIFY2(first.succeeded(), qPrintable(first.failed.join('\n')));
         QCOMPARE(c.rows("select 书籍续借次数, 书籍续借天数, 期刊续借次数, 期刊续借天数 from [读者类型]"),
                  (QVector<Row>{{1, 30, 1, 15}}));
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(c.scalar("select 已经续借 from [书籍借阅清单] where 读者索引='R002'").toInt(), 0);
 
         const QStringList before = dump(c);
-        const upgrade::Outcome second = upgrade::run(c, seeds);
+        const upgradestore::Outcome second = upgradestore::run(c, seeds);
         QVERIFY(second.succeeded());
         QCOMPARE(dump(c), before);
     }
@@ -147,9 +147,9 @@ private slots:
     void catalogueGroups() {
         FakeCatalogue f;
         oldCatalogue(f);
-        schema::SeedOptions seeds;
+        schemastore::SeedOptions seeds;
         seeds.webUserPassword = "网站密码";
-        const upgrade::Outcome o = upgrade::runSqlServer(f, seeds);
+        const upgradestore::Outcome o = upgradestore::runSqlServer(f, seeds);
         QVERIFY2(o.succeeded(), qPrintable(o.failed.join('\n')));
         const QStringList s = f.statements();
 
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(f.hasColumn("管理员", "短信充值") && f.hasColumn("管理员", "报表打印"));
 
         f.runs.clear();
-        const upgrade::Outcome again = upgrade::runSqlServer(f, seeds);
+        const upgradestore::Outcome again = upgradestore::runSqlServer(f, seeds);
         QVERIFY(again.succeeded());
         QCOMPARE(again.changed, 0);
         QCOMPARE(f.statements(), QStringList());
@@ -192,7 +192,7 @@ private slots:
         FakeCatalogue f;
         oldCatalogue(f);
         f.failOn = "[期刊续借天数]=";
-        const upgrade::Outcome o = upgrade::runSqlServer(f, {});
+        const upgradestore::Outcome o = upgradestore::runSqlServer(f, {});
         // The columns the schema description then still misses fail the same way.
         QCOMPARE(o.failed.size(), 2);
         QVERIFY2(o.failed[0].startsWith("第 27 组（【读者类型】增加字段 书籍续借次数、"), qPrintable(o.failed[0]));

@@ -8,10 +8,10 @@
 #include <memory>
 #include <thread>
 
-#include "shell/Db.h"
-#include "shell/storage/DbBackup.h"
-#include "shell/Numbering.h"
-#include "shell/storage/SchemaSql.h"
+#include "core/Db.h"
+#include "core/rules/Numbering.h"
+#include "core/storage/BackupStore.h"
+#include "core/storage/SchemaStore.h"
 
 namespace drawharness {
 
@@ -59,7 +59,7 @@ bool runChild(int argc, char** argv, int& exitCode) {
 void makeDatabase(const QString& file, int books) {
     Connection c(QStringLiteral("draw-make"));
     c.openSqlite(file);
-    schema::ensureSchema(c);
+    schemastore::ensureSchema(c);
     Transaction tx(c);
     const QString filler(200, QChar(0x4e66));  // a long text per book, so the file grows
     for (int i = 1; i <= books; ++i)
@@ -88,7 +88,7 @@ Result run(const QString& program, const QString& file, int processes, int count
             // At least one backup, the first begun before the children draw their first number.
             for (int n = 0; n == 0 || drawing; ++n) {
                 try {
-                    dbbackup::copyTo(c, backupFolder + QStringLiteral("/copy%1.db").arg(n % 2), {});
+                    backupstore::copyTo(c, backupFolder + QStringLiteral("/copy%1.db").arg(n % 2), {});
                     ++backups;
                 } catch (const DbError& e) {
                     backupErrors << e.driverText();

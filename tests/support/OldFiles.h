@@ -2,9 +2,9 @@
 // Database files as earlier versions of the program wrote them, for upgrade tests and
 // benchmarks.
 
-#include "shell/Db.h"
-#include "shell/Schema.h"
-#include "shell/storage/SchemaSql.h"
+#include "core/Db.h"
+#include "core/Schema.h"
+#include "core/storage/SchemaStore.h"
 
 namespace oldfiles {
 
@@ -12,12 +12,12 @@ namespace oldfiles {
 // The caller fills rows and sets PRAGMA user_version.
 inline void createVersion1Tables(const Connection& c) {
     for (const auto& t : schema::tables()) {
-        QString ddl = schema::createTableSql(t, c.dialect());
+        QString ddl = schemastore::createTableSql(t, c.dialect());
         for (const auto& col : t.columns)
             if (col.kind == schema::Kind::Money)
                 ddl.replace(Dialect::ident(col.name) + QStringLiteral(" INTEGER"), Dialect::ident(col.name) + QStringLiteral(" REAL"));
         c.exec(ddl);
-        for (const auto& s : schema::createIndexSql(t, c.dialect())) c.exec(s);
+        for (const auto& s : schemastore::createIndexSql(t, c.dialect())) c.exec(s);
     }
 }
 
@@ -25,12 +25,12 @@ inline void createVersion1Tables(const Connection& c) {
 // added since then left out, those retired since then made. No substring index.
 inline void createTablesOfVersion(const Connection& c, int version) {
     for (const auto& t : schema::tables()) {
-        c.exec(schema::createTableSql(t, c.dialect()));
+        c.exec(schemastore::createTableSql(t, c.dialect()));
         schema::Table old = t;
         old.indexes.removeIf([version](const schema::Index& i) { return i.since > version; });
         for (const auto& r : t.retired)
             if (r.version > version) old.indexes.push_back(schema::Index{r.name, r.columns});
-        for (const auto& s : schema::createIndexSql(old, c.dialect())) c.exec(s);
+        for (const auto& s : schemastore::createIndexSql(old, c.dialect())) c.exec(s);
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include "shell/ProgramMain.h"
 #include "shell/dmdal.h"
-#include "shell/loginDlg.h"
-#include "shell/mainDlg.h"
+#include "shell/windows/loginDlg.h"
+#include "shell/windows/mainDlg.h"
 #include "support/TestHome.h"
 
 ShellWindows::ShellWindows(TestHome& home, bool doLogin) {

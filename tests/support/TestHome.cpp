@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QSettings>
 
-#include "shell/App.h"
+#include "core/App.h"
 #include "shell/dmdal.h"
 
 MessageRecorder::MessageRecorder() {

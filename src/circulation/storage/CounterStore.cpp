@@ -3,8 +3,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "shell/DataSet.h"
-#include "shell/Db.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
 
 using counter::Item;
 using counter::ItemKind;

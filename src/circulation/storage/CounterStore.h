@@ -9,7 +9,7 @@
 #include <QVector>
 #include <optional>
 
-#include "circulation/CounterRules.h"
+#include "circulation/rules/CounterRules.h"
 
 class Connection;
 class DataSet;
@@ -20,7 +20,7 @@ namespace counterstore {
 
 // The reader with exactly this number (as given: the caller trims).
 std::optional<counter::Reader> reader(const Connection& c, const QString& number);
-// The number of the first reader of this name, if any (by identity number: readers::numberByIdCard).
+// The number of the first reader of this name, if any (by identity number: readerstore::numberByIdCard).
 std::optional<QString> readerNumberByName(const Connection& c, const QString& name);
 // Every reader's name, ordered by name (duplicates kept), for the name boxes.
 QStringList readerNames(const Connection& c);

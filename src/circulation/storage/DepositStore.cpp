@@ -1,6 +1,6 @@
 #include "circulation/storage/DepositStore.h"
 
-#include "shell/Db.h"
+#include "core/Db.h"
 
 namespace depositstore {
 

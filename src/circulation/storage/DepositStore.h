@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-#include "shell/Money.h"
+#include "core/Money.h"
 
 class Connection;
 

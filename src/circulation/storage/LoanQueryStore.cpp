@@ -1,7 +1,7 @@
 #include "circulation/storage/LoanQueryStore.h"
 
-#include "shell/DataSet.h"
-#include "shell/Db.h"
+#include "core/DataSet.h"
+#include "core/Db.h"
 
 namespace loanquerystore {
 

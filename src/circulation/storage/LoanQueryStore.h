@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "circulation/LoanQueries.h"
+#include "circulation/rules/LoanQueries.h"
 
 class DataSet;
 

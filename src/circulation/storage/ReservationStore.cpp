@@ -1,6 +1,6 @@
 #include "circulation/storage/ReservationStore.h"
 
-#include "shell/Db.h"
+#include "core/Db.h"
 
 namespace reservationstore {
 

@@ -1,7 +1,7 @@
 #include "circulation/storage/ReturnStore.h"
 
 #include "circulation/storage/CounterStore.h"
-#include "shell/Db.h"
+#include "core/Db.h"
 
 using counter::ItemKind;
 

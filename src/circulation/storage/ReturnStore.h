@@ -8,7 +8,7 @@
 #include <QVector>
 #include <optional>
 
-#include "circulation/CounterRules.h"
+#include "circulation/rules/CounterRules.h"
 
 class Connection;
 

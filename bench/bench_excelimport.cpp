@@ -1,0 +1,304 @@
+// What a librarian waits for when a workbook of 100,000 books (20 columns: Chinese titles,
+// authors, publishers, summaries, prices, dates) is imported into 书籍资料: the workbook
+// opened (its titles read) and every row read, checked and written, in a fresh process whose
+// peak memory is measured. Into a new library, and into one that already holds 1,000,000
+// books. The floor is measured in the same run: the same rows written by the bare insert
+// statement alone (values ready in memory, one transaction), and the bare read of the sheet.
+// The workbook is made once in two forms: texts shared (as a spreadsheet program saves) and
+// texts in the cells (as the program's own export writes). Each figure is repeated 5 times;
+// min, median and max are reported.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <xlsxwriter.h>
+
+#include "BigLibrary.h"
+#include "exchange/rules/ExcelImport.h"
+#include "exchange/storage/ImportStore.h"
+#include "core/Money.h"
+#include "shell/dmdal.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kExisting = 1000000;
+const QString kFolder = QStringLiteral("/tmp/library-bench-excel-v1");
+
+const QStringList kColumns = {
+    QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("标准ISBN"), QStringLiteral("作者信息"),
+    QStringLiteral("出版社名"), QStringLiteral("出版地点"), QStringLiteral("出版日期"), QStringLiteral("书籍价格"),
+    QStringLiteral("书籍页码"), QStringLiteral("书籍开本"), QStringLiteral("所属语种"), QStringLiteral("中图分类"),
+    QStringLiteral("分类名称"), QStringLiteral("种次号"), QStringLiteral("索书号"), QStringLiteral("存放位置"),
+    QStringLiteral("馆藏地"), QStringLiteral("藏书总量"), QStringLiteral("入库时间"), QStringLiteral("内容简介"),
+};
+
+// A fixed pseudo-random sequence, so every run sees the same books.
+struct Dice {
+    quint64 s;
+    explicit Dice(quint64 seed) : s(seed * 6364136223846793005ULL + 1442695040888963407ULL) {}
+    int operator()(int n) {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((s >> 33) % quint64(n));
+    }
+};
+
+QString pick(Dice& d, const char* const* list, int n) { return QString::fromUtf8(list[d(n)]); }
+
+// Book `i` of the workbook: one value per column of kColumns (texts, numbers, a day).
+QVariantList book(int i) {
+    static const char* words[] = {"中国", "历史", "文学", "平凡", "世界", "科学", "技术", "教育", "心理", "经济", "管理", "哲学",
+                                  "艺术", "音乐", "数学", "物理", "化学", "生物", "地理", "故事", "人生", "时间", "城市", "乡土",
+                                  "战争", "和平", "青春", "记忆", "海洋", "星空", "文明", "自然"};
+    static const char* surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙", "胡", "朱", "高", "林"};
+    static const char* given[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明", "超", "秀英"};
+    static const char* publishers[] = {"人民文学出版社", "商务印书馆", "中华书局", "三联书店", "科学出版社", "高等教育出版社",
+                                       "机械工业出版社", "清华大学出版社", "北京大学出版社", "作家出版社", "译林出版社", "上海译文出版社"};
+    static const char* places[] = {"北京", "上海", "南京", "广州", "成都", "武汉", "西安", "杭州"};
+    static const char* sizes[] = {"16开", "32开", "大32开", "64开"};
+    static const char* classes[][2] = {{"I247.5", "中国小说"}, {"K20", "中国史"},     {"TP3", "计算技术"}, {"G4", "教育"},
+                                       {"B84", "心理学"},      {"F12", "中国经济"},  {"O1", "数学"},      {"J6", "音乐"}};
+    static const char* shelves[] = {"一楼A区", "一楼B区", "二楼A区", "二楼C区", "三楼书库"};
+    static const char* phrases[] = {"本书讲述了", "一个普通家庭", "在时代变迁中的", "命运与抉择，", "作者以细腻的笔触",
+                                    "描绘了", "广阔的社会画卷，", "适合大中学生阅读。", "书中收录了", "大量珍贵史料，",
+                                    "并附有详细注释", "与参考文献。", "是了解这一领域的", "入门读物。"};
+    Dice d(quint64(i) + 1);
+    const auto& cls = classes[d(8)];
+    const int serial = 1 + d(900);
+    QString title = pick(d, words, 32) + pick(d, words, 32);
+    if (d(3) == 0) title += pick(d, words, 32);
+    title += QStringLiteral("（第%1卷）").arg(1 + i % 37);
+    QString summary;
+    const int parts = 4 + d(8);
+    for (int p = 0; p < parts; ++p) summary += pick(d, phrases, 14);
+    return {
+        QStringLiteral("XL%1").arg(i, 7, 10, QLatin1Char('0')),
+        title,
+        double(9787000000000LL + qint64(i) * 7 % 99999999LL),
+        pick(d, surnames, 16) + pick(d, given, 18) + (d(4) == 0 ? QStringLiteral(" 著") : QStringLiteral(" 编著")),
+        pick(d, publishers, 12),
+        pick(d, places, 8),
+        QStringLiteral("%1-%2").arg(1980 + d(45)).arg(1 + d(12), 2, 10, QLatin1Char('0')),
+        double(500 + d(19500)) / 100.0,
+        QString::number(80 + d(900)),
+        pick(d, sizes, 4),
+        QStringLiteral("中文"),
+        QString::fromUtf8(cls[0]),
+        QString::fromUtf8(cls[1]),
+        QString::number(serial),
+        QString::fromUtf8(cls[0]) + QLatin1Char('/') + QString::number(serial),
+        pick(d, shelves, 5) + QString::number(1 + d(30)) + QStringLiteral("架"),
+        d(5) == 0 ? QStringLiteral("分馆") : QStringLiteral("总馆"),
+        double(1 + d(3)),
+        QDate(2015, 1, 1).addDays(d(3650)),
+        summary,
+    };
+}
+
+// The workbook of kRows books, made once: shared texts, or texts in the cells.
+QString workbookFile(bool shared) {
+    const QString path = kFolder + (shared ? QStringLiteral("/books-shared.xlsx") : QStringLiteral("/books-inline.xlsx"));
+    if (QFile::exists(path)) return path;
+    QDir().mkpath(kFolder);
+    const QString part = path + QStringLiteral(".part");
+    lxw_workbook_options opts{};
+    opts.constant_memory = shared ? LXW_FALSE : LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(part).constData(), &opts);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* day = workbook_add_format(wb);
+    format_set_num_format(day, "yyyy-mm-dd");
+    for (int c = 0; c < kColumns.size(); ++c) worksheet_write_string(ws, 0, lxw_col_t(c), kColumns[c].toUtf8().constData(), nullptr);
+    for (int i = 1; i <= kRows; ++i) {
+        const QVariantList v = book(i);
+        for (int c = 0; c < v.size(); ++c) {
+            if (v[c].typeId() == QMetaType::QDate) {
+                const QDate q = v[c].toDate();
+                lxw_datetime dt = {q.year(), q.month(), q.day(), 0, 0, 0};
+                worksheet_write_datetime(ws, lxw_row_t(i), lxw_col_t(c), &dt, day);
+            } else if (v[c].typeId() == QMetaType::Double) {
+                worksheet_write_number(ws, lxw_row_t(i), lxw_col_t(c), v[c].toDouble(), nullptr);
+            } else {
+                worksheet_write_string(ws, lxw_row_t(i), lxw_col_t(c), v[c].toString().toUtf8().constData(), nullptr);
+            }
+        }
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) qFatal("workbook not written");
+    QFile::rename(part, path);
+    return path;
+}
+
+// Book `i` as the import hands it to the database: money, whole numbers, the day as text.
+QVariantList stored(int i) {
+    QVariantList v = book(i);
+    v[2] = QString::number(qint64(v[2].toDouble()));
+    v[7] = QVariant::fromValue(Money::fromCents(std::llround(v[7].toDouble() * 100)));
+    v[17] = qlonglong(v[17].toDouble());
+    v[18] = v[18].toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v;
+}
+
+QString populatedMaster() { return kFolder + QStringLiteral("/populated/excel/excel.cab"); }
+
+// The library of kExisting books, made once, by a child process of its own (a process keeps
+// one data module).
+void ensurePopulated() {
+    if (QFile::exists(populatedMaster())) return;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--make-populated")});
+    p.waitForFinished(-1);
+    if (!QFile::exists(populatedMaster())) qFatal("populated library not made");
+}
+
+// A program folder with a new database, or with a copy of the one holding kExisting books.
+void makeLibrary(const QString& home, bool populated) {
+    for (const char* f : {"set_ini", "excel", "database", "report", "bookpic"}) QDir(home).mkpath(QString::fromLatin1(f));
+    if (populated) QFile::copy(populatedMaster(), home + QStringLiteral("/excel/excel.cab"));
+}
+
+void makePopulated() {
+    const QString home = kFolder + QStringLiteral("/populated");
+    makeLibrary(home, false);
+    qputenv("LIBRARY_HOME", home.toUtf8());
+    dm = new Tdm();
+    const Connection& c = dm->ADOConnection1;
+    {
+        importstore::BulkWriting bulk(c);
+        importstore::RowWriter writer(c, QStringLiteral("书籍资料"), kColumns);
+        Transaction tx(c);
+        for (int i = 1; i <= kExisting; ++i) {
+            QVariantList v = stored(kRows + i);
+            v[0] = QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'));
+            writer.insert(v);
+        }
+        tx.commit();
+    }
+    c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    delete dm;
+    dm = nullptr;
+}
+
+// One measured step in this (fresh) process; prints "<seconds> <peak kB> <rows>".
+int child(const QString& what, const QString& xlsx, bool populated) {
+    QTemporaryDir home;
+    makeLibrary(home.path(), populated);
+    qputenv("LIBRARY_HOME", home.path().toUtf8());
+    dm = new Tdm();
+    const Connection& c = dm->ADOConnection1;
+    QElapsedTimer t;
+    int rows = 0;
+    if (what == QStringLiteral("import")) {
+        t.start();
+        excelimport::ExcelImport x;
+        const QString opened = x.open(xlsx);
+        const excelimport::Outcome o = x.import(c, QStringLiteral("书籍资料"));
+        if (!opened.isEmpty() || o.result != excelimport::Outcome::Result::Done) qFatal("%s%s", qPrintable(opened), qPrintable(o.message));
+        rows = o.imported;
+    } else if (what == QStringLiteral("read")) {
+        t.start();
+        QString error;
+        const std::unique_ptr<workbook::Reader> r = workbook::open(xlsx, &error);
+        workbook::SheetRow row;
+        while (r && r->next(row)) ++rows;
+        --rows;  // the title row
+    } else {
+        // The import's insert statement alone, its values ready in memory before the clock
+        // starts; with the import's page cache, or with the connection's usual one.
+        QVector<QVariantList> values;
+        values.reserve(kRows);
+        for (int i = 1; i <= kRows; ++i) values << stored(i);
+        t.start();
+        std::optional<importstore::BulkWriting> bulk;
+        if (what == QStringLiteral("insert")) bulk.emplace(c);
+        importstore::RowWriter writer(c, QStringLiteral("书籍资料"), kColumns);
+        Transaction tx(c);
+        for (const QVariantList& v : values) {
+            writer.insert(v);
+            ++rows;
+        }
+        tx.commit();
+    }
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    printf("%.6f %ld %d\n", seconds, biglibrary::peakKb(), rows);
+    fflush(stdout);
+    delete dm;
+    dm = nullptr;
+    return 0;
+}
+
+double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+// Runs one step in a fresh process and reports its time and peak memory.
+void measured(benchmark::State& state, const QString& what, bool shared, bool populated) {
+    const QString xlsx = workbookFile(shared);
+    if (populated) ensurePopulated();
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), what, xlsx, populated ? QStringLiteral("populated") : QStringLiteral("new")});
+        p.waitForFinished(-1);
+        const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (p.exitCode() != 0 || out.size() != 3 || out[2].trimmed().toInt() != kRows) {
+            state.SkipWithError("step failed");
+            break;
+        }
+        state.SetIterationTime(out[0].toDouble());
+        state.counters["peak_MB"] = out[1].toDouble() / 1024.0;
+    }
+}
+
+void registerAll() {
+    struct Case {
+        const char* name;
+        const char* what;
+        bool shared, populated;
+    };
+    const Case cases[] = {
+        {"Import/shared/new_library", "import", true, false},
+        {"Import/inline/new_library", "import", false, false},
+        {"Import/shared/1M_books", "import", true, true},
+        {"Floor/bare_insert/new_library", "insert", true, false},
+        {"Floor/bare_insert_usual_cache/new_library", "insert-usual-cache", true, false},
+        {"Floor/bare_insert/1M_books", "insert", true, true},
+        {"Floor/bare_read/shared", "read", true, false},
+        {"Floor/bare_read/inline", "read", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString what = QString::fromLatin1(c.what);
+        benchmark::RegisterBenchmark(c.name, [=](benchmark::State& s) { measured(s, what, c.shared, c.populated); })
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ComputeStatistics("min", minOf)
+            ->ComputeStatistics("max", maxOf)
+            ->ReportAggregatesOnly(true);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 2 && args[1] == QStringLiteral("--make-populated")) {
+        makePopulated();
+        return 0;
+    }
+    if (args.size() >= 5 && args[1] == QStringLiteral("--child")) return child(args[2], args[3], args[4] == QStringLiteral("populated"));
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

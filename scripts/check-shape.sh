@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Checks the shape of the code (run by scripts/test.sh, so CI runs it):
+#  1. includes go downward only: core < shell < catalogue < circulation and exchange (side by
+#     side, neither includes the other) < serials < app; inside a library, units of rules/ and
+#     storage/ never include a window (any */windows/* header);
+#  2. no source file (src/, tests/, bench/) over 1,000 lines;
+#  3. no SQL text or condition fragment in a window file (src/*/windows/). Until every window
+#     is converted this check only reports; WINDOW_SQL=enforce (or --enforce-window-sql) makes
+#     it fail, and it becomes the default once the windows hold no SQL.
+# Exit status 0 when the enforced checks pass.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+WINDOW_SQL=${WINDOW_SQL:-report}
+for a in "$@"; do
+  case "$a" in
+    --enforce-window-sql) WINDOW_SQL=enforce ;;
+    *) echo "usage: $0 [--enforce-window-sql]" >&2; exit 2 ;;
+  esac
+done
+
+failed=0
+fail() { echo "$1" >&2; failed=1; }
+
+# 1. Includes. Each library may include from itself and those below it.
+include_problems=$(find src \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 awk '
+  BEGIN {
+    allowed["core"] = " core "
+    allowed["shell"] = " core shell "
+    allowed["catalogue"] = " core shell catalogue "
+    allowed["circulation"] = " core shell catalogue circulation "
+    allowed["exchange"] = " core shell catalogue exchange "
+    allowed["serials"] = " core shell catalogue circulation exchange serials "
+    allowed["app"] = " core shell catalogue circulation exchange serials "
+    libraries = " core shell catalogue circulation exchange serials "
+  }
+  FNR == 1 {
+    split(FILENAME, part, "/"); lib = part[2]
+    kind = (part[3] == "rules" || part[3] == "storage") ? part[3] : ""
+    if (!(lib in allowed)) print FILENAME ": a folder that is no library (" lib ")"
+  }
+  /^[ \t]*#[ \t]*include[ \t]+"/ {
+    inc = $0; sub(/^[^"]*"/, "", inc); sub(/".*$/, "", inc)
+    target = inc; sub(/\/.*$/, "", target)
+    if (index(libraries, " " target " ") == 0 || !(lib in allowed)) next
+    if (index(allowed[lib], " " target " ") == 0)
+      print FILENAME ":" FNR ": includes " inc ": " lib " may not include " target " (only downward, never sideways)"
+    if (kind != "" && inc ~ /\/windows\//)
+      print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ never includes a window"
+  }')
+[[ -n $include_problems ]] && fail "$include_problems"
+
+# 2. File length.
+long_files=$(find src tests bench \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 wc -l |
+  awk '$2 != "total" && $1 > 1000 { print $2 ": " $1 " lines (at most 1,000)" }')
+[[ -n $long_files ]] && fail "$long_files"
+
+# 3. SQL in windows: string literals that hold SQL keywords or condition fragments.
+sql_hits=$(find src -path '*/windows/*' \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 python3 -c '
+import re, sys
+literal = re.compile(r"\"(?:[^\"\\]|\\.)*\"")
+sql = re.compile(r"\b(select|insert\s+into|delete\s+from|update\s+\[|where|order\s+by|group\s+by|like|and|or|is\s+null)\b"
+                 r"|\]\s*(=|<>|<=|>=|<|>)|(=|<>|<=|>=|<|>)\s*\?", re.I)
+for path in sys.argv[1:]:
+    for n, line in enumerate(open(path, encoding="utf-8"), 1):
+        if line.lstrip().startswith("//"): continue
+        if any(sql.search(m.group(0)[1:-1]) for m in literal.finditer(line)):
+            print(f"{path}:{n}: {line.strip()}")
+')
+sql_count=$(printf '%s' "$sql_hits" | grep -c . || true)
+if [[ $WINDOW_SQL == enforce ]]; then
+  (( sql_count > 0 )) && { printf '%s\n' "$sql_hits" >&2; fail "$sql_count window lines hold SQL text or condition fragments"; }
+else
+  echo "window lines with SQL text or condition fragments: $sql_count (reported only; WINDOW_SQL=enforce fails on them)"
+fi
+
+if (( failed )); then
+  echo "check-shape: FAILED" >&2
+  exit 1
+fi
+echo "check-shape: ok"

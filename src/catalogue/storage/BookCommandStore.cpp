@@ -1,0 +1,128 @@
+#include "catalogue/storage/BookCommandStore.h"
+
+#include <stdexcept>
+
+#include "core/DataSet.h"
+#include "core/Schema.h"
+#include "core/rules/TextRoutines.h"
+
+namespace bookcommandstore {
+
+namespace {
+
+// "[选中]=1": the test of a marked book.
+QString marked(const Connection& c) { return QStringLiteral("[选中]=") + c.dialect().boolLiteral(true); }
+
+}  // namespace
+
+int markAll(const Connection& c) {
+    Transaction tx(c);
+    const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1").arg(c.dialect().boolLiteral(true)));
+    tx.commit();
+    return n;
+}
+
+int unmarkAll(const Connection& c) {
+    Transaction tx(c);
+    const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1 where %2").arg(c.dialect().boolLiteral(false), marked(c)));
+    tx.commit();
+    return n;
+}
+
+int countMarked(const Connection& c) {
+    return c.scalar(QStringLiteral("select count([ID]) from [书籍资料] where ") + marked(c)).toInt();
+}
+
+void openMarked(DataSet& ds, const QStringList& columns) {
+    const Connection& c = *ds.connection();
+    if (columns.isEmpty()) {
+        ds.openTable(QStringLiteral("书籍资料"), marked(c), {}, QStringLiteral("[书籍编号]"));
+        return;
+    }
+    QStringList select;
+    for (const QString& col : columns)
+        if (schema::isColumn(QStringLiteral("书籍资料"), col)) select << Dialect::ident(col);
+    ds.setTable(QStringLiteral("书籍资料"));
+    ds.open(QStringLiteral("select %1 from [书籍资料] where %2 order by [书籍编号]").arg(select.join(QLatin1Char(',')), marked(c)));
+}
+
+QVector<QPair<QString, QString>> markedBooks(const Connection& c) {
+    QVector<QPair<QString, QString>> out;
+    for (const Row& r : c.rows(QStringLiteral("select [书籍编号],[书籍名称] from [书籍资料] where %1 order by [书籍编号]").arg(marked(c))))
+        out.append({r.value(0).toString(), r.value(1).toString()});
+    return out;
+}
+
+int withdrawMarked(const Connection& c, const withdrawalstore::Note& note, const std::function<void(int, int)>& step) {
+    Transaction tx(c);
+    QVector<int> ids;
+    for (const Row& r : c.rows(QStringLiteral("select [ID] from [书籍资料] where %1 order by [书籍编号]").arg(marked(c))))
+        ids << r.value(0).toInt();
+    int moved = 0;
+    for (int i = 0; i < ids.size(); ++i) {
+        if (withdrawalstore::withdraw(c, ids[i], note) != 0) ++moved;
+        if (step) step(i + 1, int(ids.size()));
+    }
+    tx.commit();
+    return moved;
+}
+
+int fillPinyin(const Connection& c, const std::function<void(int, int)>& step) {
+    Transaction tx(c);
+    const QVector<Row> rows = c.rows(QStringLiteral("select [ID],[书籍名称] from [书籍资料] order by [书籍编号]"));
+    int changed = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString title = rows[i].value(1).toString().trimmed();
+        if (!title.isEmpty())
+            changed += c.exec(QStringLiteral("update [书籍资料] set [拼音]=? where [ID]=?"), {PinyinInitials(title), rows[i].value(0)});
+        if (step) step(i + 1, int(rows.size()));
+    }
+    tx.commit();
+    return changed;
+}
+
+IsbnBatch isbnsTo13(const Connection& c, const std::function<void(int, int)>& step) {
+    Transaction tx(c);
+    const QVector<Row> rows = c.rows(QStringLiteral("select [ID],[标准ISBN] from [书籍资料] order by [ID]"));
+    IsbnBatch b;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString isbn = rows[i].value(1).toString();
+        if (isbn.contains(QLatin1Char('-'))) {
+            try {
+                const QString ean = IsbnToEan13(isbn);
+                if (ean != isbn)
+                    b.changed += c.exec(QStringLiteral("update [书籍资料] set [标准ISBN]=? where [ID]=?"), {ean, rows[i].value(0)});
+            } catch (const std::invalid_argument&) {
+                b.unconvertible << isbn;
+            }
+        }
+        if (step) step(i + 1, int(rows.size()));
+    }
+    tx.commit();
+    return b;
+}
+
+QByteArray cover(const Connection& c, int id) {
+    return c.scalar(QStringLiteral("select [bookimage] from [书籍资料] where [ID]=?"), {id}).toByteArray();
+}
+
+}  // namespace bookcommandstore
+
+namespace bookfindstore {
+
+void open(DataSet& ds, const query::SqlCondition& where, bool byNumber) {
+    QStringList select;
+    for (const QString& col : schema::findTable(QStringLiteral("书籍资料"))->columnNames())
+        if (col != QStringLiteral("bookimage")) select << Dialect::ident(col);
+    ds.setTable(QStringLiteral("书籍资料"));
+    ds.open(QStringLiteral("select %1 from [书籍资料]%2%3")
+                .arg(select.join(QLatin1Char(',')), where.isEmpty() ? QString() : QStringLiteral(" where ") + where.sql,
+                     byNumber ? QStringLiteral(" order by [书籍编号]") : QString()),
+            where.params);
+}
+
+query::SqlCondition receivedOn(const QDate& day) {
+    return {QStringLiteral("[入库时间]=?"), {day.toString(QStringLiteral("yyyy-MM-dd"))}};
+}
+
+}  // namespace bookfindstore

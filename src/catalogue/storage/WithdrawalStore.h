@@ -1,0 +1,60 @@
+#pragma once
+// The withdrawal register 书籍注销: a withdrawn book's row moves out of 书籍资料 into the register
+// with the day, the reason, a remark and the operator, and moves back when the book is put on
+// the shelf again. Each move is one transaction: the row is never in both tables, nor in none.
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+#include "core/Db.h"
+
+namespace withdrawalstore {
+
+// The columns a move copies by name: every column of 书籍资料 but its key and its mark.
+const QStringList& bookColumns();
+
+struct Note {
+    QDate date;        // 注销日期
+    QString reason;    // 注销原因
+    QString remark;    // 备注
+    QString operatorName;
+};
+
+// Moves book `bookId` into the register with `note`. Returns the register row's ID, or 0
+// when the book is no longer in 书籍资料 (nothing changed). Throws DbError (nothing changed).
+int withdraw(const Connection& c, int bookId, const Note& note);
+
+enum class Outcome {
+    Restored,
+    Gone,         // the register row is no longer there
+    NumberTaken,  // 书籍资料 already holds a book of this number
+};
+struct Restored {
+    Outcome outcome = Outcome::Gone;
+    QString number;  // 书籍编号 of the register row
+    int bookId = 0;  // the new 书籍资料 row
+};
+
+// Puts register row `registerId` back into 书籍资料 as a new row with 入库时间 `today` and
+// 在馆状态 "在馆" (its counters as they were withdrawn) and removes the register row.
+// Throws DbError (nothing changed).
+Restored restore(const Connection& c, int registerId, const QDate& today);
+
+// Restores the register rows `registerIds` in their order, all in one transaction: a row
+// whose number 书籍资料 already holds stops the batch and nothing is restored (the result
+// names that row); rows no longer in the register are passed over. `step` is called after
+// each row with the count of rows done. Throws DbError (nothing changed).
+struct Batch {
+    Outcome outcome = Outcome::Restored;  // Restored, or NumberTaken for the stopping row
+    QString number;                       // the stopping row's 书籍编号
+    int restored = 0;
+};
+Batch restoreAll(const Connection& c, const QVector<int>& registerIds, const QDate& today,
+                 const std::function<void(int done)>& step = {});
+
+// Empties the register; returns the rows deleted. Throws DbError (nothing deleted).
+int deleteAll(const Connection& c);
+
+}  // namespace withdrawalstore

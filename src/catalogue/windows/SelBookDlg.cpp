@@ -1,0 +1,71 @@
+#include "catalogue/windows/SelBookDlg.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "catalogue/storage/BookStore.h"
+#include "core/DataSet.h"
+#include "shell/ListGrid.h"
+#include "shell/NamedWidgets.h"
+
+namespace bookpicker {
+
+void setupGrid(ListGrid* grid, const QStringList& columns) {
+    grid->setColumns(columns);
+    grid->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setFooterCount(QStringLiteral("书籍编号"));
+    grid->setFooterSum(QStringLiteral("书籍价格"), 2);
+    grid->setFooterSum(QStringLiteral("藏书总量"));
+    grid->setFooterSum(QStringLiteral("馆内剩余"));
+}
+
+QToolButton* pictureButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* window) {
+    auto* b = ui::named<QToolButton>(nullptr, name, text);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIcon(window->style()->standardIcon(icon));
+    return b;
+}
+
+}  // namespace bookpicker
+
+TfrmSelBook::TfrmSelBook(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmSelBook"));
+    setWindowTitle(QStringLiteral("选择书籍"));
+    resize(684, 285);
+
+    DBGridEh1 = ui::named<ListGrid>(nullptr, "DBGridEh1");
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
+    SpeedButton1 = bookpicker::pictureButton("SpeedButton1", QStringLiteral("选择"), QStyle::SP_DialogApplyButton, this);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmSelBook::SpeedButton1Click);
+    SpeedButton2 = bookpicker::pictureButton("SpeedButton2", QStringLiteral("取消"), QStyle::SP_DialogCancelButton, this);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmSelBook::SpeedButton2Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(SpeedButton2);
+    buttons->addStretch();
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(buttons);
+    main->addWidget(DBGridEh1, 1);
+}
+
+void TfrmSelBook::setDataSource(DataSet* ds) {
+    DBGridEh1->setDataSet(ds);
+    bookpicker::setupGrid(DBGridEh1, bookstore::pickerColumns());
+}
+
+void TfrmSelBook::FormShow() { Ok = false; }
+
+void TfrmSelBook::SpeedButton1Click() {
+    Ok = true;
+    accept();
+}
+
+void TfrmSelBook::SpeedButton2Click() {
+    Ok = false;
+    reject();
+}

@@ -1,0 +1,20 @@
+#include "catalogue/windows/ShowPicDlg.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include "shell/NamedWidgets.h"
+
+TfrmShowPic::TfrmShowPic(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("frmShowPic"));
+    setWindowTitle(QStringLiteral("放大"));
+    setFixedSize(242, 295);
+    Image1 = ui::named<QLabel>(nullptr, "Image1");
+    Image1->setScaledContents(true);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(Image1);
+}
+
+void TfrmShowPic::setPicture(const QPixmap& picture) { Image1->setPixmap(picture); }

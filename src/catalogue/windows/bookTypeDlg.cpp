@@ -1,0 +1,131 @@
+#include "catalogue/windows/bookTypeDlg.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "catalogue/storage/BookTypeStore.h"
+#include "catalogue/windows/AddBookTypeDlg.h"
+#include "catalogue/windows/CategoryTreeWidget.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
+TfrmbookType::TfrmbookType(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmbookType"));
+    setWindowTitle(QStringLiteral("图书类型设置"));
+    resize(560, 480);
+
+    TreeView1 = ui::named<QTreeWidget>(nullptr, "TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(dlgkit::button("Button1", QStringLiteral("增加同级类别(&A)"), this, &TfrmbookType::addSiblingClick));
+    buttons->addWidget(dlgkit::button("Button2", QStringLiteral("增加下级类别(&N)"), this, &TfrmbookType::addChildClick));
+    buttons->addWidget(dlgkit::button("Button3", QStringLiteral("修改当前类别(&E)"), this, &TfrmbookType::renameClick));
+    buttons->addWidget(dlgkit::button("Button4", QStringLiteral("删除当前类别(&D)"), this, &TfrmbookType::deleteClick));
+    buttons->addWidget(dlgkit::button("Button5", QStringLiteral("退出当前操作(&Q)"), this, &QDialog::reject));
+    buttons->addStretch();
+
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(buttons);
+    main->addWidget(TreeView1, 1);
+}
+
+void TfrmbookType::FormShow() {
+    TreeView1->clear();
+    built_ = false;
+    try {
+        categorytree::fill(TreeView1, categorytree::fromTable(dm->ADOConnection1));
+        built_ = true;
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+}
+
+bool TfrmbookType::askClass(const QString& caption, const QString& code, const QString& name, QString& codeOut,
+                            QString& nameOut) {
+    TfrmAddBookType* d = windows::open<TfrmAddBookType>({}, [&](TfrmAddBookType* w) {
+        w->setWindowTitle(caption);
+        w->setTexts(code, name);
+    });
+    if (!d->Ok) return false;
+    codeOut = d->code().trimmed();
+    nameOut = d->name().trimmed();
+    // A number or name of blanks only passes the dialog and is then ignored.
+    return !codeOut.isEmpty() && !nameOut.isEmpty();
+}
+
+void TfrmbookType::addClass(bool below) {
+    QString code, name;
+    if (!askClass(below ? QStringLiteral("增加下级类型") : QStringLiteral("增加同级类型"), {}, {}, code, name)) return;
+    QTreeWidgetItem* current = categorytree::selected(TreeView1);
+    QTreeWidgetItem* parentNode = below ? current : (current ? current->parent() : nullptr);
+    auto* node = new QTreeWidgetItem(QStringList{categorytree::nodeText(code, name)});
+    if (parentNode) parentNode->addChild(node);
+    else TreeView1->addTopLevelItem(node);
+    try {
+        AddDataToDB(node, parentNode);
+    } catch (const DbError& e) {
+        delete node;  // a class that was not stored has no place in the tree
+        msg::error(e.message(), this);
+        return;
+    }
+    if (parentNode) parentNode->setExpanded(true);
+    TreeView1->setCurrentItem(node);
+}
+
+void TfrmbookType::addSiblingClick() { addClass(false); }
+void TfrmbookType::addChildClick() { addClass(true); }
+
+void TfrmbookType::AddDataToDB(QTreeWidgetItem* node, QTreeWidgetItem* parentNode) {
+    const categorytree::CodeName cn = categorytree::split(node->text(0));
+    const int id = booktypestore::addClass(dm->ADOConnection1, categorytree::idOf(parentNode), cn.code, cn.name);
+    categorytree::setId(node, id);
+}
+
+void TfrmbookType::renameClick() {
+    QTreeWidgetItem* node = categorytree::selected(TreeView1);
+    if (!node) return;
+    const categorytree::CodeName old = categorytree::split(node->text(0));
+    QString code, name;
+    if (!askClass(QStringLiteral("修改当前类型"), old.code, old.name, code, name)) return;
+    try {
+        if (!booktypestore::renameClass(dm->ADOConnection1, categorytree::idOf(node), code, name)) {
+            msg::warn(QStringLiteral("当前类别已经不存在！"), this);
+            return;
+        }
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
+    node->setText(0, categorytree::nodeText(code, name));
+}
+
+void TfrmbookType::deleteClick() {
+    QTreeWidgetItem* node = categorytree::selected(TreeView1);
+    if (!node) return;
+    if (!msg::askNo(QStringLiteral("是否确定删除当前类别？子类别也将随之删除！"), this)) return;
+    try {
+        booktypestore::deleteClassTree(dm->ADOConnection1, categorytree::idOf(node));
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
+    delete node;
+}
+
+void TfrmbookType::done(int r) {
+    // The cache follows the editor's tree at every close, changed or not; a file that cannot
+    // be written is removed, so the next window builds the tree from the table. A tree that
+    // could not be read from the table leaves the file alone.
+    if (built_ && !categorytree::writeCache(categorytree::read(TreeView1))) QFile::remove(categorytree::cachePath());
+    FormDialog::done(r);
+}

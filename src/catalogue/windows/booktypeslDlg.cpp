@@ -1,0 +1,80 @@
+#include "catalogue/windows/booktypeslDlg.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include "catalogue/windows/CategoryTreeWidget.h"
+#include "catalogue/windows/bookTypeDlg.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
+Tfrmbooktypesl::Tfrmbooktypesl(QWidget* parent)
+    : FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmbooktypesl"));
+    setWindowTitle(QStringLiteral("选择图书类型"));
+    setFixedSize(650, 487);
+
+    TreeView1 = ui::named<QTreeWidget>(nullptr, "TreeView1");
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* item) {
+        if (item) item->setExpanded(true);
+    });
+    // The double-click chooses; it does not fold the node.
+    TreeView1->setExpandsOnDoubleClick(false);
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { Button1Click(); });
+
+    auto* buttons = dlgkit::buttonRow(
+        {dlgkit::button("Button2", QStringLiteral("图书类别维护(&A)"), this, &Tfrmbooktypesl::Button2Click),
+         dlgkit::button("Button1", QStringLiteral("选中当前类型(&S)"), this, &Tfrmbooktypesl::Button1Click),
+         dlgkit::button("Button6", QStringLiteral("退出当前操作(&Q)"), this, &Tfrmbooktypesl::Button6Click)});
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(TreeView1, 1);
+    main->addLayout(buttons);
+}
+
+void Tfrmbooktypesl::FormShow() {
+    Ok = false;
+    loadTree();
+}
+
+void Tfrmbooktypesl::loadTree() {
+    TreeView1->clear();
+    try {
+        categorytree::fill(TreeView1, categorytree::loadCached(dm->ADOConnection1));
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) (*it)->setIcon(0, folder);
+}
+
+void Tfrmbooktypesl::Button1Click() {
+    Ok = true;
+    accept();
+}
+
+void Tfrmbooktypesl::Button6Click() {
+    Ok = false;
+    reject();
+}
+
+void Tfrmbooktypesl::Button2Click() {
+    windows::open<TfrmbookType>();
+    loadTree();
+}
+
+QString Tfrmbooktypesl::selectedText() const {
+    const QTreeWidgetItem* item = categorytree::selected(TreeView1);
+    return item ? item->text(0) : QString();
+}
+
+QString Tfrmbooktypesl::selectedCode() const { return categorytree::split(selectedText()).code; }
+QString Tfrmbooktypesl::selectedName() const { return categorytree::split(selectedText()).name; }

@@ -1,0 +1,67 @@
+#pragma once
+// The conditions of the loan and return queries and of the overdue list, without a screen:
+// the filter panel's boxes as clauses on fixed columns (every value bound), and the date
+// ranges of the overdue list's commands.
+//
+// The clauses are written against the tables by name ([书籍资料], [读者资料] and the loan or
+// return table), so they can follow the joins of loanquerystore and the conditions of the
+// condition builder alike.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "core/Db.h"
+
+namespace loanquery {
+
+// " and ..." clauses with their bound values, in order.
+struct Clauses {
+    QString sql;
+    Params params;
+
+    bool isEmpty() const { return sql.isEmpty(); }
+    void add(const QString& clause, const QVariant& value) {
+        sql += clause;
+        params.append(value);
+    }
+};
+
+// The filter panel of the loan and return queries.
+struct Filter {
+    QString bookNumber, title, author, publisher, readerNumber, readerName;  // Edit1 … Edit6
+    QString readerType, department;                                       // ComboBox1, ComboBox2
+    bool fuzzy = true;                                                    // 模糊查询
+    bool dateRange = false;                                               // 按借阅日期从
+    QDate from, to;
+};
+
+// The clauses of a filter: a box whose trimmed text is not empty filters its column by the
+// text as typed (a part of the column with `fuzzy`, the whole column otherwise); the two lists
+// always match the whole column; the date range takes the loan dates from `from` to `to`, both
+// included. `loanTable` is 书籍借阅清单 or 书籍归还清单. Empty when nothing was asked.
+Clauses filterClauses(const Filter& f, const QString& loanTable);
+
+// The lists of the overdue window.
+enum class DueList {
+    Overdue,    // due before today
+    ThisMonth,  // due in the month of today
+    NextMonth,  // due in the calendar month after today's
+    OnDay,      // due on today + N days
+    UpTo,       // due on or before today + N days (the overdue loans too)
+};
+
+struct DueRange {
+    QDate from;             // first due day listed; invalid: no lower end
+    QDate to;               // last due day listed
+    bool byReader = false;  // ordered by reader number
+};
+DueRange dueRange(DueList list, const QDate& today, int days = 0);
+// The clauses on 书籍借阅清单.应还日期 of a range.
+Clauses dueClauses(const DueRange& r);
+
+// The days of the overdue list's day fields: nothing for an empty field (the command does
+// nothing), the whole number typed, or 10 for anything else.
+std::optional<int> dayCount(const QString& text);
+
+}  // namespace loanquery

@@ -1,0 +1,51 @@
+#include "circulation/windows/DeskWindows.h"
+
+#include <QLineEdit>
+
+#include "circulation/storage/ReaderStore.h"
+#include "circulation/windows/CounterPanel.h"
+#include "circulation/windows/CounterPickers.h"
+#include "shell/Devices.h"
+#include "shell/Messages.h"
+#include "shell/dmdal.h"
+
+namespace deskwindows {
+
+void ready(QLineEdit* box) {
+    box->setFocus();
+    box->selectAll();
+}
+
+void readIdCardInto(QLineEdit* idBox, QWidget* parent, const std::function<void(const QString&)>& lookUp) {
+    const auto card = counterpickers::readIdCard(parent);
+    if (!card) return;
+    idBox->setText(*card);
+    counterpanel::guarded(parent, [&] {
+        const QString n = readerstore::numberByIdCard(dm->ADOConnection1, *card);
+        if (!n.isEmpty()) lookUp(n);
+    });
+}
+
+void lookUpTypedIdNumber(QLineEdit* idBox, QWidget* parent, const std::function<void(const QString&)>& lookUp) {
+    counterpanel::guarded(parent, [&] {
+        const QString n = readerstore::numberByIdCard(dm->ADOConnection1, idBox->text().trimmed());
+        if (n.isEmpty()) {
+            msg::warn(QStringLiteral("号码错误！"), parent);
+            idBox->clear();
+            return;
+        }
+        lookUp(n);
+    });
+}
+
+std::optional<QString> readCardReader(QWidget* parent) {
+    QByteArray text;
+    if (devices::cardReader()->Read(2, &text) != 0) {
+        msg::error(QStringLiteral("初始化失败！"), parent);
+        return std::nullopt;
+    }
+    const int end = text.indexOf('\0');
+    return QString::fromLocal8Bit(end < 0 ? text : text.left(end));
+}
+
+}  // namespace deskwindows

@@ -1,0 +1,455 @@
+#include "circulation/windows/booklendDlg.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringListModel>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "circulation/storage/CounterStore.h"
+#include "circulation/windows/CounterPanel.h"
+#include "circulation/windows/CounterPickers.h"
+#include "circulation/windows/DeskWindows.h"
+#include "circulation/windows/bookLendOkDlg.h"
+#include "core/App.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "shell/Entries.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
+using counter::Availability;
+using counter::ScanBy;
+using counter::ScanStatus;
+using ui::named;
+
+namespace {
+
+const QString kCaptionOneKey = QStringLiteral("书籍借阅-先扫读者编号，然后扫书籍条码一键借阅");
+const QString kCaptionList = QStringLiteral("书籍借阅-先扫读者编号，然后扫书籍条码，然后点借阅确认");
+const QString kOneKeyRefusal = QStringLiteral("当前借阅方式为一键借阅，不需要点此按钮！");
+const QString kNoReader = QStringLiteral("请先输入读者编号！");
+
+enum Column { ColNumber, ColTitle, ColClass, ColPrice, ColPublisher, ColDue, ColId, ColSecret };
+
+}  // namespace
+
+TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
+    setObjectName(QStringLiteral("frmbookLend"));
+    setWindowTitle(QStringLiteral("书籍借阅"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(800, 560);
+
+    desk_ = std::make_unique<counter::LendingDesk>(dm->ADOConnection1, counter::books());
+    desk_->oneKey = [] { return app::settings()->OneLend == 1; };
+    desk_->chongfu = [] { return app::settings()->Chongfu; };
+    desk_->oneToOne = [] { return app::settings()->OneToOne; };
+    desk_->operatorName = [] { return app::session().OperatorName; };
+
+    // Reader panel
+    counterpanel::ReaderPanel p = counterpanel::makeReaderPanel(this);
+    readerNumber = p.number;
+    readerName = named<QComboBox>(this, "ComboBox1");
+    readerName->setEditable(true);
+    readerName->setInsertPolicy(QComboBox::NoInsert);
+    readerName->setModel(new QStringListModel(readerName));
+    // Every reader's name is listed: the box must not measure them all for its width.
+    readerName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    readerName->setMinimumContentsLength(10);
+    readerType = p.type;
+    readerSex = p.sex;
+    idNumber = p.idNumber;
+    itemLimit = p.add("Edit5");
+    loanDays = p.add("Edit6");
+    loansHeld = p.add("Edit10");
+    loansHeld->setStyleSheet(QStringLiteral("color: red;"));
+    renewals = p.add("Edit12");
+    photo = p.photo;
+    auto* importButton = counterpanel::textButton(this, "SpeedButton14", QStringLiteral("导入预定"));
+    auto* loansButton = counterpanel::textButton(this, "SpeedButton12", QStringLiteral("查看已借"));
+    auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
+    cardButton->hide();
+
+    QGridLayout* rg = nullptr;
+    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName, &rg);
+    counterpanel::addRow(rg, 3, 0, QStringLiteral("可借数量"), itemLimit);
+    counterpanel::addRow(rg, 3, 2, QStringLiteral("可借天数"), loanDays);
+    counterpanel::addRow(rg, 4, 0, QStringLiteral("已借数量"), loansHeld);
+    rg->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
+    rg->addLayout(counterpanel::withUnit(renewals, QStringLiteral("次")), 4, 3);
+    auto* readerButtons = new QHBoxLayout;
+    readerButtons->addWidget(importButton);
+    readerButtons->addWidget(loansButton);
+    readerButtons->addStretch();
+    rg->addLayout(readerButtons, 5, 0, 1, 4);
+
+    // Book panel
+    bookNumber = named<QLineEdit>(this, "Edit7");
+    counterpanel::markScanBox(bookNumber);
+    auto* bookPicker = counterpanel::pictureButton(this, "SpeedButton5", QStyle::SP_FileDialogContentsView);
+    isbn = named<QLineEdit>(this, "Edit9");
+    auto* bookBox = new QGroupBox(QStringLiteral("书籍信息"));
+    auto* bl = new QHBoxLayout(bookBox);
+    bl->addWidget(new QLabel(QStringLiteral("书籍编号【F3】")));
+    bl->addLayout(counterpanel::withButton(bookNumber, bookPicker), 1);
+    bl->addWidget(new QLabel(QStringLiteral("标准ISBN")));
+    bl->addWidget(isbn, 1);
+
+    books = counterpanel::counterList(this,
+                                      {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("书籍类型"),
+                                       QStringLiteral("书籍价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
+                                       QStringLiteral("ID"), QStringLiteral("密级")},
+                                      {130, 220, 100, 70, 150, 90, 1, 60}, 1);
+
+    // Commands: picture buttons along the top, the status line at the bottom.
+    lendButton = counterpanel::commandButton(this, "SpeedButton6", QStringLiteral("借阅【F5】"), QStyle::SP_DialogApplyButton);
+    deleteButton = counterpanel::commandButton(this, "SpeedButton7", QStringLiteral("删除【F6】"), QStyle::SP_TrashIcon);
+    auto* clearButton = counterpanel::commandButton(this, "SpeedButton10", QStringLiteral("清空【F7】"), QStyle::SP_DialogResetButton);
+    auto* closeButton = counterpanel::commandButton(this, "SpeedButton11", QStringLiteral("关闭ESC"), QStyle::SP_DialogCloseButton);
+    auto* banner = named<QLabel>(this, "Label1", QStringLiteral("您正在操作：【借书】,按F1键可以直接切换到【还书】"));
+    banner->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    auto* top = new QHBoxLayout;
+    for (QToolButton* b : {lendButton, deleteButton, clearButton, closeButton}) top->addWidget(b);
+    top->addStretch();
+    top->addWidget(banner);
+
+    auto* status = counterpanel::statusLine(this, &operatorName, &clock);
+    status->addWidget(new QLabel(QStringLiteral("F5：借阅 F7：清空 ESC：关闭")));
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(readerBox);
+    main->addWidget(bookBox);
+    main->addWidget(books, 1);
+    main->addLayout(status);
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &TfrmbookLend::tick);
+
+    connect(readerNumber, &QLineEdit::returnPressed, this, &TfrmbookLend::SpeedButton1Click);
+    // The panel belongs to the reader looked up: typing another number takes it away.
+    connect(readerNumber, &QLineEdit::textChanged, this, [this] {
+        if (!filling_ && desk_->hasReader()) clearReaderPanel();
+    });
+    connect(readerName, &QComboBox::activated, this, [this] { ComboBox1Click(); });
+    connect(readerName->lineEdit(), &QLineEdit::returnPressed, this, &TfrmbookLend::ComboBox1Click);
+    connect(p.pickerButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton8Click);
+    connect(p.cardButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton13Click);
+    connect(idNumber, &QLineEdit::returnPressed, this, &TfrmbookLend::Button1Click);
+    connect(cardButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton9Click);
+    connect(importButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton14Click);
+    connect(loansButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton12Click);
+    connect(bookNumber, &QLineEdit::returnPressed, this, &TfrmbookLend::Edit7Scan);
+    connect(isbn, &QLineEdit::returnPressed, this, &TfrmbookLend::Edit9Scan);
+    connect(bookPicker, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton5Click);
+    connect(lendButton, &QToolButton::clicked, this, &TfrmbookLend::BitBtn1Click);
+    connect(deleteButton, &QToolButton::clicked, this, &TfrmbookLend::BitBtn2Click);
+    connect(clearButton, &QToolButton::clicked, this, &TfrmbookLend::BitBtn3Click);
+    connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
+
+    onKey(Qt::Key_F1, [this] { switchToReturn(); });
+    // F2 and F3 take the box ready for the next scan.
+    onKey(Qt::Key_F2, [this] { deskwindows::ready(readerNumber); });
+    onKey(Qt::Key_F3, [this] { deskwindows::ready(bookNumber); });
+    onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
+    onKey(Qt::Key_F6, [this] { BitBtn2Click(); });
+    onKey(Qt::Key_F7, [this] { BitBtn3Click(); });
+}
+
+TfrmbookLend::~TfrmbookLend() = default;
+
+bool TfrmbookLend::oneKey() const { return app::settings()->OneLend == 1; }
+
+void TfrmbookLend::FormShow() {
+    const int mode = app::settings()->OneLend;
+    if (mode == 1) setWindowTitle(kCaptionOneKey);
+    else if (mode == 0) setWindowTitle(kCaptionList);
+    else setWindowTitle(QStringLiteral("书籍借阅"));
+    lendButton->setVisible(!oneKey());
+    deleteButton->setVisible(!oneKey());
+    counterpanel::guarded(this, [this] {
+        static_cast<QStringListModel*>(readerName->model())->setStringList(counterstore::readerNames(dm->ADOConnection1));
+    });
+    BitBtn3Click();
+    timer_->start();
+}
+
+void TfrmbookLend::tick() { clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); }
+
+// ---- The reader ----
+
+void TfrmbookLend::SpeedButton1Click() {
+    counterpanel::guarded(this, [this] {
+        const counter::ReaderRefusal r = desk_->lookUp(readerNumber->text());
+        if (r != counter::ReaderRefusal::None) {
+            clearReaderPanel();
+            msg::warn(counter::message(r), this);
+            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) readerNumber->selectAll();
+            readerNumber->setFocus();
+            return;
+        }
+        showReader();
+        bookNumber->setFocus();
+    });
+}
+
+void TfrmbookLend::lookUpNumber(const QString& number) {
+    readerNumber->setText(number);
+    SpeedButton1Click();
+}
+
+void TfrmbookLend::showReader() {
+    const counter::Reader& r = desk_->reader();
+    const counter::Limits& l = desk_->limits();
+    filling_ = true;
+    readerNumber->setText(r.number);
+    filling_ = false;
+    readerName->setEditText(r.name);
+    readerSex->setText(r.sex);
+    readerType->setText(r.type);
+    idNumber->setText(r.idNumber);
+    counterpanel::showPhoto(photo, r.photo);
+    loansHeld->setText(QString::number(desk_->openLoans()));
+    itemLimit->setText(counter::Limits::text(l.items));
+    loanDays->setText(counter::Limits::text(l.days));
+    renewals->setText(counter::Limits::text(l.renewals));
+}
+
+void TfrmbookLend::clearReaderPanel() {
+    desk_->clearReader();
+    readerName->setEditText(QString());
+    for (QLineEdit* e : {readerSex, readerType, idNumber, itemLimit, loanDays, loansHeld, renewals}) e->clear();
+    photo->clear();
+}
+
+void TfrmbookLend::ComboBox1Click() {
+    counterpanel::guarded(this, [this] {
+        if (const auto n = counterstore::readerNumberByName(dm->ADOConnection1, readerName->currentText())) lookUpNumber(*n);
+    });
+}
+
+void TfrmbookLend::SpeedButton8Click() {
+    if (const auto n = counterpickers::pickReader(readerNumber)) lookUpNumber(*n);
+}
+
+void TfrmbookLend::SpeedButton13Click() {
+    deskwindows::readIdCardInto(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+}
+
+void TfrmbookLend::Button1Click() {
+    deskwindows::lookUpTypedIdNumber(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+}
+
+void TfrmbookLend::SpeedButton9Click() {
+    if (const auto n = deskwindows::readCardReader(this)) lookUpNumber(*n);
+}
+
+bool TfrmbookLend::requireReader() {
+    if (readerNumber->text().trimmed().isEmpty()) {
+        msg::warn(kNoReader, this);
+        readerNumber->setFocus();
+        return false;
+    }
+    if (!desk_->hasReader()) {
+        msg::warn(counterpanel::notLookedUpMessage(), this);
+        readerNumber->selectAll();
+        readerNumber->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TfrmbookLend::SpeedButton14Click() {
+    if (!requireReader()) return;
+    counterpanel::guarded(this, [this] {
+        const counter::ImportOutcome o = desk_->importReservations();
+        showList();
+        if (o.noReservations) {
+            msg::warn(QStringLiteral("该读者还没有网上预定记录！"), this);
+            return;
+        }
+        if (o.noLoanDays) {
+            msg::warn(counterpanel::noLoanDaysMessage(), this);
+            return;
+        }
+        if (!o.refused.isEmpty())
+            msg::warn(QStringLiteral("以下预定书籍没有借出：\n") + o.refused.join(QLatin1Char('\n')), this);
+    });
+}
+
+void TfrmbookLend::SpeedButton12Click() {
+    if (readerNumber->text().trimmed().isEmpty()) {
+        msg::warn(kNoReader, this);
+        readerNumber->setFocus();
+        return;
+    }
+    const QString reader = readerNumber->text().trimmed();
+    windows::open<TfrmbookLendOk>({}, [&](TfrmbookLendOk* w) { w->showLoansOf(counter::books(), reader); });
+}
+
+// ---- Scans ----
+
+void TfrmbookLend::Edit7Scan() { scan(bookNumber, ScanBy::Number); }
+void TfrmbookLend::Edit9Scan() { scan(isbn, ScanBy::IsbnFragment); }
+
+void TfrmbookLend::SpeedButton5Click() {
+    if (const auto n = counterpickers::pickBook(bookNumber)) {
+        bookNumber->setText(*n);
+        Edit7Scan();
+    }
+}
+
+void TfrmbookLend::scan(QLineEdit* box, ScanBy by) {
+    counterpanel::guarded(this, [this, box, by] {
+        counter::DeskPrompts prompts;
+        prompts.chooseItem = [this](const QVector<counter::Item>& items) { return counterpickers::chooseBook(items, bookNumber); };
+        prompts.confirmRepeatLoan = [this] { return msg::ask(QStringLiteral("此书已经借阅过了，是否继续借阅？"), this); };
+        const counter::ScanOutcome o = desk_->scan(readerNumber->text(), box->text(), by, prompts);
+        auto selectBox = [box] {
+            box->selectAll();
+            box->setFocus();
+        };
+        switch (o.status) {
+        case ScanStatus::Listed:
+        case ScanStatus::Lent:
+            showList();
+            box->clear();
+            box->setFocus();
+            return;
+        case ScanStatus::NoReader:
+            msg::warn(kNoReader, this);
+            readerNumber->setFocus();
+            return;
+        case ScanStatus::NotLookedUp:
+            msg::warn(counterpanel::notLookedUpMessage(), this);
+            readerNumber->selectAll();
+            readerNumber->setFocus();
+            return;
+        case ScanStatus::NoItemLimit:
+            msg::warn(counterpanel::noItemLimitMessage(), this);
+            readerNumber->setFocus();
+            return;
+        case ScanStatus::LimitReached:
+            msg::warn(QStringLiteral("借阅数量已经到达可借数量！"), this);
+            box->clear();
+            box->setFocus();
+            if (oneKey()) BitBtn3Click();
+            return;
+        case ScanStatus::EmptyNumber:
+            if (oneKey()) BitBtn3Click();
+            else isbn->setFocus();
+            return;
+        case ScanStatus::NotFound:
+            msg::warn(by == ScanBy::Number ? QStringLiteral("没有找到该书籍编号！") : QStringLiteral("没有找到该书籍！"), this);
+            selectBox();
+            return;
+        case ScanStatus::NotChosen: return;
+        case ScanStatus::AlreadyListed:
+            msg::warn(counter::books().alreadyListed, this);
+            selectBox();
+            return;
+        case ScanStatus::RepeatDeclined: selectBox(); return;
+        case ScanStatus::NotAvailable:
+            msg::warn(counter::message(counter::books(), o.availability, o.reservingReader), this);
+            if (o.availability == Availability::NotOnShelf) selectBox();
+            else if (o.availability == Availability::NoCopyLeft) bookNumber->setFocus();
+            return;
+        case ScanStatus::NoLoanDays:
+            msg::warn(counterpanel::noLoanDaysMessage(), this);
+            selectBox();
+            return;
+        case ScanStatus::NotWritten:
+            msg::warn(o.write.readerGone ? counter::message(counter::ReaderRefusal::NotFound)
+                                         : counter::message(counter::books(), o.write.refusal, o.write.reservingReader),
+                      this);
+            selectBox();
+            return;
+        }
+    });
+}
+
+void TfrmbookLend::showList() {
+    books->clear();
+    for (const counter::ListedItem& l : desk_->listed()) {
+        auto* row = new QTreeWidgetItem(books);
+        row->setText(ColNumber, l.item.number);
+        row->setText(ColTitle, l.item.listedTitle());
+        row->setText(ColClass, l.item.className);
+        row->setText(ColPrice, l.item.price ? l.item.price->toString() : QString());
+        row->setText(ColPublisher, l.item.publisher);
+        row->setText(ColDue, l.due.toString(QStringLiteral("yyyy-MM-dd")));
+        row->setText(ColId, QString::number(l.item.id));
+        row->setText(ColSecret, l.item.secret);
+    }
+    if (books->topLevelItemCount() > 0) books->scrollToItem(books->topLevelItem(books->topLevelItemCount() - 1));
+}
+
+// ---- Commands ----
+
+void TfrmbookLend::BitBtn1Click() {
+    if (oneKey()) {
+        msg::warn(kOneKeyRefusal, this);
+        readerNumber->setFocus();
+        return;
+    }
+    if (!requireReader()) return;
+    if (desk_->listed().isEmpty()) {
+        msg::warn(QStringLiteral("请输入书籍信息！"), this);
+        bookNumber->setFocus();
+        return;
+    }
+    counterpanel::guarded(this, [this] {
+        const counter::LendResult r = desk_->commit();
+        if (!r.lent) {
+            if (r.refusedLine >= 0) books->setCurrentItem(books->topLevelItem(r.refusedLine));
+            msg::warn(r.readerGone ? counter::message(counter::ReaderRefusal::NotFound)
+                                   : counter::message(counter::books(), r.refusal, r.reservingReader),
+                      this);
+            return;
+        }
+        msg::info(QStringLiteral("书籍借阅成功！"), this);
+        BitBtn3Click();
+    });
+}
+
+void TfrmbookLend::BitBtn2Click() {
+    if (oneKey()) {
+        msg::warn(kOneKeyRefusal, this);
+        readerNumber->setFocus();
+        return;
+    }
+    QTreeWidgetItem* current = books->currentItem();
+    if (!current || !current->isSelected()) return;
+    desk_->removeListed(books->indexOfTopLevelItem(current));
+    showList();
+}
+
+void TfrmbookLend::BitBtn3Click() {
+    photo->clear();
+    tick();
+    operatorName->setText(app::session().OperatorName);
+    desk_->clear();
+    filling_ = true;
+    for (QLineEdit* e : {readerNumber, readerSex, readerType, itemLimit, loanDays, bookNumber, isbn, loansHeld, idNumber, renewals})
+        e->clear();
+    filling_ = false;
+    books->clear();
+    readerName->setEditText(QString());
+    readerNumber->setFocus();
+}
+
+void TfrmbookLend::switchToReturn() {
+    close();
+    if (!entries::open(QStringLiteral("actBookReturn"))) msg::info(QStringLiteral("该功能尚未提供！"));
+}

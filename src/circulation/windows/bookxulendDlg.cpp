@@ -1,0 +1,276 @@
+#include "circulation/windows/bookxulendDlg.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "circulation/windows/CounterPickers.h"
+#include "circulation/windows/DeskWindows.h"
+#include "core/App.h"
+#include "core/Session.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/dmdal.h"
+
+using counter::RenewalStatus;
+using ui::named;
+
+namespace {
+
+enum Column { ColNumber, ColTitle, ColClass, ColPrice, ColPublisher, ColDue, ColId, ColBorrowed, ColAllowed, ColMade, ColumnCount };
+
+}  // namespace
+
+Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
+    setObjectName(QStringLiteral("frmbookxulend"));
+    setWindowTitle(QStringLiteral("书籍续借"));
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(900, 560);
+
+    desk_ = std::make_unique<counter::RenewalDesk>(dm->ADOConnection1, counter::books());
+
+    counterpanel::ReaderPanel p = counterpanel::makeReaderPanel(this);
+    readerNumber = p.number;
+    readerName = p.add("Edit2");
+    readerType = p.type;
+    readerSex = p.sex;
+    idNumber = p.idNumber;
+    itemLimit = p.add("Edit5");
+    loanDays = p.add("Edit6");
+    loansHeld = p.add("Edit10");
+    loansHeld->setStyleSheet(QStringLiteral("color: red;"));
+    renewals = p.add("Edit12");
+    renewalDays = p.add("Edit7");
+    photo = p.photo;
+    auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
+    cardButton->hide();
+
+    QGridLayout* rg = nullptr;
+    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName, &rg);
+    counterpanel::addRow(rg, 3, 0, QStringLiteral("可借数量"), itemLimit);
+    counterpanel::addRow(rg, 3, 2, QStringLiteral("可借天数"), loanDays);
+    counterpanel::addRow(rg, 4, 0, QStringLiteral("已借数量"), loansHeld);
+    rg->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
+    rg->addLayout(counterpanel::withUnit(renewals, QStringLiteral("次")), 4, 3);
+    rg->addWidget(new QLabel(QStringLiteral("允许续借")), 5, 2);
+    rg->addLayout(counterpanel::withUnit(renewalDays, QStringLiteral("天")), 5, 3);
+
+    loans = counterpanel::counterList(this,
+                                      {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("书籍类型"),
+                                       QStringLiteral("书籍价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
+                                       QStringLiteral("ID"), QStringLiteral("借阅日期"), QStringLiteral("允许续借"),
+                                       QStringLiteral("已经续借")},
+                                      {90, 160, 80, 60, 120, 80, 0, 80, 60, 60}, 0);
+    loans->setColumnHidden(ColId, true);
+
+    // Each command is a captioned button and a picture button.
+    struct Command {
+        const char* button;
+        const char* picture;
+        QString text;
+        QStyle::StandardPixmap icon;
+        void (Tfrmbookxulend::*slot)();
+    };
+    const Command commands[] = {
+        {"BitBtn1", "SpeedButton6", QStringLiteral("续借【F5】"), QStyle::SP_DialogApplyButton, &Tfrmbookxulend::BitBtn1Click},
+        {"BitBtn4", "SpeedButton2", QStringLiteral("选中全部"), QStyle::SP_DialogYesButton, &Tfrmbookxulend::tickAll},
+        {"BitBtn5", "SpeedButton3", QStringLiteral("取消选中"), QStyle::SP_DialogNoButton, &Tfrmbookxulend::untickAll},
+        {"BitBtn3", "SpeedButton10", QStringLiteral("清空【F7】"), QStyle::SP_DialogResetButton, &Tfrmbookxulend::BitBtn3Click},
+    };
+    auto* top = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    for (const Command& c : commands) {
+        auto* picture = counterpanel::commandButton(this, c.picture, c.text, c.icon);
+        connect(picture, &QToolButton::clicked, this, c.slot);
+        top->addWidget(picture);
+        auto* button = named<QPushButton>(this, c.button, c.text);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, c.slot);
+        bottom->addWidget(button);
+    }
+    auto* closePicture = counterpanel::commandButton(this, "SpeedButton11", QStringLiteral("关闭ESC"), QStyle::SP_DialogCloseButton);
+    connect(closePicture, &QToolButton::clicked, this, &QDialog::reject);
+    top->addWidget(closePicture);
+    top->addStretch();
+    auto* closeButton = named<QPushButton>(this, "BitBtn2", QStringLiteral("关闭ESC"));
+    closeButton->setAutoDefault(false);
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    bottom->addWidget(closeButton);
+
+    auto* status = counterpanel::statusLine(this, &operatorName, &clock);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(readerBox);
+    main->addWidget(loans, 1);
+    main->addLayout(bottom);
+    main->addLayout(status);
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &Tfrmbookxulend::tick);
+
+    connect(readerNumber, &QLineEdit::returnPressed, this, &Tfrmbookxulend::SpeedButton1Click);
+    connect(p.pickerButton, &QToolButton::clicked, this, &Tfrmbookxulend::SpeedButton8Click);
+    connect(p.cardButton, &QToolButton::clicked, this, &Tfrmbookxulend::SpeedButton13Click);
+    connect(idNumber, &QLineEdit::returnPressed, this, &Tfrmbookxulend::Button1Click);
+    connect(cardButton, &QToolButton::clicked, this, &Tfrmbookxulend::SpeedButton9Click);
+    connect(loans, &QTreeWidget::itemChanged, this, &Tfrmbookxulend::itemTicked);
+
+    onKey(Qt::Key_F2, [this] { deskwindows::ready(readerNumber); });
+    onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
+    onKey(Qt::Key_F7, [this] { BitBtn3Click(); });
+}
+
+Tfrmbookxulend::~Tfrmbookxulend() = default;
+
+void Tfrmbookxulend::FormShow() {
+    BitBtn3Click();
+    timer_->start();
+}
+
+void Tfrmbookxulend::tick() { clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); }
+
+void Tfrmbookxulend::SpeedButton1Click() {
+    counterpanel::guarded(this, [this] {
+        const counter::ReaderRefusal r = desk_->lookUp(readerNumber->text());
+        if (r != counter::ReaderRefusal::None) {
+            msg::warn(counter::message(r), this);
+            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) readerNumber->selectAll();
+            readerNumber->setFocus();
+            return;
+        }
+        const counter::Reader& rd = desk_->reader();
+        const counter::Limits& l = desk_->limits();
+        readerNumber->setText(rd.number);
+        readerName->setText(rd.name);
+        readerSex->setText(rd.sex);
+        readerType->setText(rd.type);
+        idNumber->setText(rd.idNumber);
+        counterpanel::showPhoto(photo, rd.photo);
+        itemLimit->setText(counter::Limits::text(l.items));
+        loanDays->setText(counter::Limits::text(l.days));
+        renewals->setText(counter::Limits::text(l.renewals));
+        renewalDays->setText(counter::Limits::text(l.renewalDays));
+        loansHeld->setText(QString::number(desk_->openLoans()));
+        showList();
+    });
+}
+
+void Tfrmbookxulend::lookUpNumber(const QString& number) {
+    readerNumber->setText(number);
+    SpeedButton1Click();
+}
+
+void Tfrmbookxulend::SpeedButton8Click() {
+    if (const auto n = counterpickers::pickReader(readerNumber)) lookUpNumber(*n);
+}
+
+void Tfrmbookxulend::SpeedButton13Click() {
+    deskwindows::readIdCardInto(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+}
+
+void Tfrmbookxulend::Button1Click() {
+    deskwindows::lookUpTypedIdNumber(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+}
+
+void Tfrmbookxulend::SpeedButton9Click() {
+    if (const auto n = deskwindows::readCardReader(this)) lookUpNumber(*n);
+}
+
+void Tfrmbookxulend::showList() {
+    filling_ = true;
+    loans->clear();
+    for (const counter::RenewalLine& l : desk_->lines()) {
+        const returnstore::Loan& loan = l.loan;
+        auto* row = new QTreeWidgetItem(loans);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(0, l.ticked ? Qt::Checked : Qt::Unchecked);
+        row->setText(ColNumber, loan.item.number);
+        row->setText(ColTitle, loan.item.listedTitle());
+        row->setText(ColClass, loan.item.className);
+        row->setText(ColPrice, loan.item.price ? loan.item.price->toString() : QString());
+        row->setText(ColPublisher, loan.item.publisher);
+        row->setText(ColDue, loan.due.toString(QStringLiteral("yyyy-MM-dd")));
+        row->setText(ColId, QString::number(loan.item.id));
+        row->setText(ColBorrowed, loan.borrowed.toString(QStringLiteral("yyyy-MM-dd")));
+        row->setText(ColAllowed, QString::number(loan.renewalsAllowed));
+        row->setText(ColMade, QString::number(loan.renewalsMade));
+        if (!l.renewable()) row->setForeground(ColMade, QBrush(Qt::red));
+    }
+    filling_ = false;
+}
+
+void Tfrmbookxulend::itemTicked(QTreeWidgetItem* item, int column) {
+    if (filling_ || column != 0) return;
+    desk_->setTicked(loans->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+}
+
+void Tfrmbookxulend::tickAll() {
+    desk_->tickAll(true);
+    showList();
+}
+
+void Tfrmbookxulend::untickAll() {
+    desk_->tickAll(false);
+    showList();
+}
+
+void Tfrmbookxulend::BitBtn1Click() {
+    counterpanel::guarded(this, [this] {
+        const counter::RenewalOutcome o = desk_->renew(readerNumber->text());
+        switch (o.status) {
+        case RenewalStatus::Renewed:
+            msg::info(QStringLiteral("书籍续借成功！"), this);
+            BitBtn3Click();
+            return;
+        case RenewalStatus::NoReader:
+            msg::warn(QStringLiteral("请先输入读者编号！"), this);
+            readerNumber->setFocus();
+            return;
+        case RenewalStatus::NotLookedUp:
+            msg::warn(counterpanel::notLookedUpMessage(), this);
+            deskwindows::ready(readerNumber);
+            return;
+        case RenewalStatus::EmptyList:
+            msg::warn(QStringLiteral("该读者没有续借图书信息！"), this);
+            readerNumber->setFocus();
+            return;
+        case RenewalStatus::NothingToRenew:
+            showList();
+            msg::warn(QStringLiteral("请选中要续借的书籍！达到续借次数的书籍将不能续借！"), this);
+            return;
+        case RenewalStatus::NoRenewalDays:
+            showList();
+            msg::warn(QStringLiteral("该读者类型没有设置续借天数，不能续借！"), this);
+            return;
+        case RenewalStatus::Gone:
+            msg::warn(QStringLiteral("书籍【") + o.itemNumber +
+                          QStringLiteral("】的借阅记录已经归还或续借，没有续借任何书籍！请重新查找读者。"),
+                      this);
+            return;
+        }
+    });
+}
+
+void Tfrmbookxulend::BitBtn3Click() {
+    photo->clear();
+    tick();
+    operatorName->setText(app::session().OperatorName);
+    desk_->clear();
+    for (QLineEdit* e : {readerNumber, readerName, readerSex, readerType, itemLimit, loanDays, renewalDays, loansHeld, idNumber, renewals})
+        e->clear();
+    showList();
+    readerNumber->setFocus();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// "书籍续借": the counter window at which book loans are renewed. The librarian identifies a
+// reader; the window checks the card as lending does, shows the type's limits and lists the
+// reader's open loans unticked; the ticked loans that still have renewals left restart today
+// and are due after the type's renewal days.
+
+#include <memory>
+
+#include "circulation/rules/Returns.h"
+#include "circulation/windows/CounterPanel.h"
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class Tfrmbookxulend : public counterpanel::CounterDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmbookxulend(QWidget* parent = nullptr);
+    ~Tfrmbookxulend() override;
+
+    void FormShow() override;
+
+    void SpeedButton1Click();   // reader look-up (Enter in 读者编号)
+    void SpeedButton8Click();   // reader picker
+    void SpeedButton13Click();  // 读身份证
+    void Button1Click();        // look-up by a typed identity number (Enter in 身份证号)
+    void SpeedButton9Click();   // card reader (not shown)
+    void BitBtn1Click();        // 续借 (F5)
+    void tickAll();             // 选中全部
+    void untickAll();           // 取消选中
+    void BitBtn3Click();        // 清空 (F7): reset
+
+    counter::RenewalDesk& desk() { return *desk_; }
+
+    QLineEdit* readerNumber;  // Edit1
+    QLineEdit* readerName;    // Edit2
+    QLineEdit* readerType;    // Edit4
+    QLineEdit* readerSex;     // Edit3
+    QLineEdit* itemLimit;     // Edit5
+    QLineEdit* loanDays;      // Edit6
+    QLineEdit* loansHeld;     // Edit10
+    QLineEdit* renewals;      // Edit12
+    QLineEdit* renewalDays;   // Edit7
+    QLineEdit* idNumber;      // Edit11
+    QLabel* photo;            // Image1
+    QTreeWidget* loans;       // ListView1
+    QLabel* operatorName;     // Label12
+    QLabel* clock;            // Label13
+
+private:
+    void lookUpNumber(const QString& number);
+    void showList();
+    void itemTicked(QTreeWidgetItem* item, int column);
+    void tick();
+
+    std::unique_ptr<counter::RenewalDesk> desk_;
+    QTimer* timer_;
+    bool filling_ = false;
+};

@@ -1,0 +1,162 @@
+#include "circulation/windows/zhaoxiangDlg.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "circulation/Camera.h"
+#include "circulation/rules/ReaderRecord.h"
+#include "core/AppPaths.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
+
+TfrmZhaoxiang::TfrmZhaoxiang(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmZhaoxiang"));
+    setWindowTitle(QStringLiteral("照相机"));
+    setModal(false);
+    Panel1 = ui::named<QLabel>(this, "Panel1");
+    Panel1->setMinimumSize(400, 300);
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setStyleSheet(QStringLiteral("background-color: black;"));
+    auto button = [this](const char* name, const QString& text, void (TfrmZhaoxiang::*slot)()) {
+        auto* b = ui::named<QToolButton>(this, name, text);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("启动视频"), &TfrmZhaoxiang::SpeedButton1Click);
+    SpeedButton2 = button("SpeedButton2", QStringLiteral("停止视频"), &TfrmZhaoxiang::SpeedButton2Click);
+    SpeedButton3 = button("SpeedButton3", QStringLiteral("保存读者图像"), &TfrmZhaoxiang::saveForTarget);
+    SpeedButton8 = button("SpeedButton8", QStringLiteral("保存书籍图像"), &TfrmZhaoxiang::saveForTarget);
+    SpeedButton9 = button("SpeedButton9", QStringLiteral("保存期刊图像"), &TfrmZhaoxiang::saveForTarget);
+    SpeedButton7 = button("SpeedButton7", QStringLiteral("保存图像"), &TfrmZhaoxiang::SpeedButton7Click);
+    SpeedButton4 = button("SpeedButton4", QStringLiteral("开始录像"), &TfrmZhaoxiang::SpeedButton4Click);
+    SpeedButton5 = button("SpeedButton5", QStringLiteral("停止录像"), &TfrmZhaoxiang::SpeedButton5Click);
+    SpeedButton6 = button("SpeedButton6", QStringLiteral("清屏"), &TfrmZhaoxiang::SpeedButton6Click);
+    for (QToolButton* b : {SpeedButton4, SpeedButton5, SpeedButton6}) b->hide();
+    fileOpener = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
+
+    auto* buttons = new QHBoxLayout;
+    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton8, SpeedButton9, SpeedButton7, SpeedButton4,
+                           SpeedButton5, SpeedButton6})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(Panel1, 1);
+    main->addLayout(buttons);
+}
+
+TfrmZhaoxiang::~TfrmZhaoxiang() = default;
+
+void TfrmZhaoxiang::showButtonFor(PictureTarget* target) {
+    target_ = target;
+    const auto kind = target ? target->pictureKind() : PictureTarget::Kind::Reader;
+    SpeedButton3->setVisible(target && kind == PictureTarget::Kind::Reader);
+    SpeedButton8->setVisible(target && kind == PictureTarget::Kind::Book);
+    SpeedButton9->setVisible(target && kind == PictureTarget::Kind::Periodical);
+    SpeedButton7->setVisible(!target);
+}
+
+void TfrmZhaoxiang::openFor(PictureTarget* target) {
+    windows::open<TfrmZhaoxiang>({windows::Show::Modeless, windows::Place::ScreenOrigin}, [target](TfrmZhaoxiang* w) {
+        w->showButtonFor(target);
+        if (target) w->RecordNumber = target->pictureNumber();
+    });
+}
+
+void TfrmZhaoxiang::openPlain() { openFor(nullptr); }
+
+void TfrmZhaoxiang::closeFor(PictureTarget* target) {
+    TfrmZhaoxiang* w = windows::existing<TfrmZhaoxiang>();
+    if (w && w->isVisible() && w->target_ == target) w->close();
+}
+
+bool TfrmZhaoxiang::hasCapture() const { return camera_ && camera_->isActive(); }
+
+QString TfrmZhaoxiang::bitmapFile(const QString& number) { return paths::file(QStringLiteral("bookpic/") + number + QStringLiteral(".bmp")); }
+QString TfrmZhaoxiang::jpegFile(const QString& number) { return paths::file(QStringLiteral("bookpic/") + number + QStringLiteral(".jpg")); }
+QString TfrmZhaoxiang::plainFile() { return paths::file(QStringLiteral("bookpic/栖梧人事照相.bmp")); }
+
+void TfrmZhaoxiang::SpeedButton1Click() {
+    if (!camera_) {
+        camera_ = cameradevice::make();
+        connect(camera_.get(), &CameraDevice::frameArrived, this, &TfrmZhaoxiang::showFrame);
+    }
+    QString error;
+    if (!camera_->start(&error)) msg::warn(error, this);
+}
+
+void TfrmZhaoxiang::showFrame() {
+    const QImage f = camera_ ? camera_->snapshot() : QImage();
+    if (f.isNull()) return;
+    Panel1->setPixmap(QPixmap::fromImage(f.scaled(Panel1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TfrmZhaoxiang::SpeedButton2Click() {
+    if (camera_) camera_->stop();
+}
+
+void TfrmZhaoxiang::saveForTarget() {
+    if (!target_) return;
+    const QString number = target_->pictureNumber();
+    if (number.isEmpty()) {
+        static const char* const refusals[] = {"请先输入读者编号！", "请先输入书籍编号！", "请先输入期刊编号！"};
+        msg::info(QString::fromUtf8(refusals[int(target_->pictureKind())]), this);
+        target_->focusPictureNumber();
+        return;
+    }
+    RecordNumber = number;
+    if (!hasCapture()) return;
+    // The number names the files: it must stay a plain name inside bookpic/.
+    if (!readerrecord::isFileSafeNumber(number)) {
+        msg::warn(QStringLiteral("编号中含有“/”、“\\”或“..”，不能用作图片文件名！"), this);
+        return;
+    }
+    const QImage frame = camera_->snapshot();
+    if (frame.isNull()) {
+        msg::warn(QStringLiteral("摄像头还没有图像，请稍后再保存！"), this);
+        return;
+    }
+    QDir().mkpath(paths::file(QStringLiteral("bookpic")));
+    const QString bmp = bitmapFile(number), jpg = jpegFile(number);
+    QImageWriter jpeg(jpg, "jpg");
+    jpeg.setQuality(75);
+    if (!frame.save(bmp, "BMP") || !jpeg.write(QImage(bmp))) {
+        msg::warn(QStringLiteral("图片文件无法保存到 bookpic 文件夹！"), this);
+        return;
+    }
+    target_->takePicture(jpg);
+}
+
+void TfrmZhaoxiang::SpeedButton7Click() {
+    if (!hasCapture()) return;
+    const QString file = plainFile();
+    QDir().mkpath(paths::file(QStringLiteral("bookpic")));
+    if (!camera_->snapshot().save(file, "BMP")) {
+        msg::warn(QStringLiteral("图片文件无法保存到 bookpic 文件夹！"), this);
+        return;
+    }
+    if (fileOpener) fileOpener(file);
+}
+
+void TfrmZhaoxiang::SpeedButton4Click() {
+    if (hasCapture()) camera_->startRecording(paths::file(QStringLiteral("bookpic/test.avi")));
+}
+
+void TfrmZhaoxiang::SpeedButton5Click() {
+    if (hasCapture()) camera_->stopRecording();
+}
+
+void TfrmZhaoxiang::SpeedButton6Click() {
+    if (!hasCapture()) return;
+    camera_->stop();
+    Panel1->clear();
+}

@@ -1,0 +1,148 @@
+#pragma once
+// A dataset over one prepared select: rows held in memory, a current row, fields by name and
+// the editing states of a record (browse, edit, insert). A dataset that knows its table posts
+// its own inserts and updates with bound values, so a window's code reads as "append, set the
+// fields, post".
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "core/Changes.h"
+#include "core/Db.h"
+#include "core/RowStore.h"
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit DataSet(QObject* parent = nullptr);
+    DataSet(const Connection* c, QObject* parent = nullptr);
+
+    void setConnection(const Connection* c) { conn_ = c; }
+    const Connection* connection() const { return conn_; }
+
+    // The select and its bound values (storage units only; windows use openTable). The
+    // dataset posts to the table setTable names, or to none.
+    void setSql(const QString& sql, const Params& params = {});
+    const QString& sql() const { return sql_; }
+    const Params& params() const { return params_; }
+    // The table that post() and remove() write to; must be a table of the schema.
+    void setTable(const QString& table);
+    const QString& table() const { return table_; }
+    // Fields of the select that hold money though no money column carries their name (an
+    // amount the select computes, "(书籍价格*count(*)) as 价格"); read as Money like the others.
+    void setMoneyFields(const QStringList& fields);
+
+    // Every column of a table of the schema, with an optional condition ("[序号]=?" with its
+    // bound values) and order ("[编号]", "[序号] desc", columns of the table only). The
+    // dataset then posts to that table. Throws DbError for a name not in the schema.
+    void openTable(const QString& table, const QString& where = {}, const Params& params = {},
+                   const QString& orderBy = {});
+    // An entry window's own record: the row of `table` whose key is `key` (none when it is
+    // gone), or no row at all, ready for append(). Throws DbError.
+    void openRecord(const QString& table, const QVariant& key);
+    void openEmpty(const QString& table);
+
+    void open();
+    void open(const QString& sql, const Params& params = {}) {
+        setSql(sql, params);
+        open();
+    }
+    void close();
+    // Runs the select again and returns to the row with the same key where there is one.
+    void refresh();
+    bool isActive() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+
+    int recordCount() const { return rows_.size(); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    int recNo() const { return cur_; }  // 0-based; -1 when empty
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool moveTo(int row);
+    // Moves to the first row whose field equals `value` (texts ignoring case).
+    bool locate(const QString& field, const QVariant& value);
+
+    const QStringList& fieldNames() const { return fields_; }
+    int fieldIndex(const QString& field) const;  // -1 when absent; case-insensitive
+    bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
+
+    // The value of a field of the current row (the edit buffer while editing).
+    // Money fields (money columns of the table, or fields named like one) hold a Money.
+    QVariant value(const QString& field) const;
+    QString text(const QString& field) const { return asText(value(field)); }
+    int integer(const QString& field) const { return value(field).toInt(); }
+    QVariant valueAt(int row, int column) const;
+    Row rowAt(int row) const { return rows_.row(row); }
+
+    // Sets a field of the current row; a browsing dataset enters the edit state first.
+    // A money field takes a Money, a number of yuan or typed text ("25.8"; empty = NULL) and
+    // holds a Money; text that is no amount throws DbError and leaves the field as it was.
+    void setValue(const QString& field, const QVariant& v);
+
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    // Deletes the current row from the table and from the dataset.
+    void remove();
+    bool isModified() const { return !changed_.isEmpty(); }
+
+    // The dataset's own sort of the rows it holds, without reading them again: by one field,
+    // ascending or descending; equal values keep the order in which the rows were read.
+    // Texts in the order of the Chinese dictionary (pinyin; digits by their number), numbers
+    // and money by value, dates in time order, NULLs first. A row being edited is written
+    // first and the first row becomes the current one. The sort stays over refresh(); a new
+    // statement drops it. Returns false (nothing changed) for a field not in the result;
+    // throws DbError for a field that cannot be sorted (pictures).
+    bool sort(const QString& field, bool desc);
+    const QString& sortField() const { return sortField_; }
+    bool sortDescending() const { return sortDesc_; }
+
+signals:
+    void opened();              // a new result (open, refresh, close)
+    void currentChanged(int row);
+    void rowChanged(int row);   // values of one row changed
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void stateChanged(DataSet::State state);
+    void reordered();           // the same rows in another order (sort)
+
+private:
+    void setState(State s);
+    void setCurrent(int row);
+    void requireField(int idx, const QString& name) const;
+    QString keyField() const;
+    void reloadRow(int row, const QVariant& key);
+    void applySort();
+    bool isMoneyField(const QString& field) const;
+    QVariant readMoney(const QVariant& v) const;
+    // Announces a row of the table posted or removed (core/Changes.h).
+    void announce(changes::Action action, const QVariant& key) const;
+
+    const Connection* conn_ = nullptr;
+    QString sql_;
+    Params params_;
+    QString table_;
+    QStringList fields_;
+    RowStore rows_;
+    int cur_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    State state_ = State::Inactive;
+    Row buffer_;
+    QSet<int> changed_;
+    int insertRow_ = -1;
+    QString sortField_;
+    bool sortDesc_ = false;
+    QSet<QString> moneyFields_;  // lower case
+};

@@ -1,0 +1,374 @@
+#include "core/Db.h"
+
+#include "core/Changes.h"
+
+#include <QAbstractEventDispatcher>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+#include <sqlite3.h>
+
+namespace {
+
+QString odbcValue(const QString& v) {
+    // ODBC connection-string values in braces; a closing brace is doubled.
+    QString s = v;
+    s.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + s + QLatin1Char('}');
+}
+
+QString freeTdsDriver() {
+    for (const char* p : {"/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so",
+                          "/usr/lib/odbc/libtdsodbc.so"}) {
+        if (QFileInfo::exists(QString::fromLatin1(p))) return QString::fromLatin1(p);
+    }
+    return QStringLiteral("FreeTDS");
+}
+
+// The Qt driver's connection handle of an open SQLite database (nullptr for another driver).
+sqlite3* sqliteHandle(const QSqlDatabase& d) {
+    const QVariant v = d.driver() ? d.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+void bindAll(QSqlQuery& q, const Params& params, const Dialect& d) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, isMoney(params[i])  ? params[i].value<Money>().toDb(d)
+                       : isDay(params[i]) ? params[i].value<Day>().toDb()
+                                          : params[i]);
+}
+
+}  // namespace
+
+QString DbError::textOf(Kind kind) {
+    switch (kind) {
+    case Kind::ReadOnly: return QStringLiteral("数据库文件是只读的，不能保存修改！请检查数据库文件和它所在文件夹的写入权限。");
+    case Kind::DiskFull: return QStringLiteral("磁盘空间已满，数据没有保存！请清理磁盘后再试。");
+    case Kind::Busy: return QStringLiteral("数据库正忙（其他工作站或窗口正在写入），数据没有保存，请稍后再试。");
+    case Kind::Other:
+    case Kind::Upgrade: break;
+    }
+    return {};
+}
+
+DbError::Kind DbError::kindOfCode(int code, bool sqlServer) {
+    if (sqlServer) {
+        switch (code) {
+        case 3906: return Kind::ReadOnly;  // the catalogue is read-only
+        case 1105:                         // a filegroup is full
+        case 9002: return Kind::DiskFull;  // the transaction log is full
+        case 1205:                         // chosen as deadlock victim
+        case 1222: return Kind::Busy;      // lock request time-out
+        default: return Kind::Other;
+        }
+    }
+    // SQLite: the primary result code is the low byte of an extended one.
+    switch (code & 0xff) {
+    case SQLITE_READONLY: return Kind::ReadOnly;
+    case SQLITE_FULL: return Kind::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Kind::Busy;
+    default: return Kind::Other;
+    }
+}
+
+DbError DbError::fromDriver(const QSqlError& e, const QString& sql, bool sqlServer) {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    const Kind kind = ok ? kindOfCode(code, sqlServer) : Kind::Other;
+    const QString text = e.text();
+    return DbError(kind, kind == Kind::Other ? text : textOf(kind), text, sql);
+}
+
+Connection::Connection(const QString& name) : name_(name), changes_(std::make_unique<ChangeNotifier>()) {}
+
+Connection::~Connection() {
+    idleTimer_.reset();
+    close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase Connection::db() const { return QSqlDatabase::database(name_, false); }
+
+bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && db().isOpen(); }
+
+bool Connection::isReadOnly() const {
+    if (!isOpen() || !dialect_.isSqlite()) return false;
+    sqlite3* h = sqliteHandle(db());
+    return h && sqlite3_db_readonly(h, "main") == 1;
+}
+
+void Connection::close() {
+    if (idleTimer_) idleTimer_->stop();
+    checkpointPending_ = false;
+    if (!QSqlDatabase::contains(name_)) return;
+    {
+        QSqlDatabase d = db();
+        if (sqlite3* h = sqliteHandle(d)) sqlite3_wal_hook(h, nullptr, nullptr);
+        if (d.isOpen()) d.close();
+    }
+    dialect_ = Dialect();
+    txDepth_ = 0;
+}
+
+void Connection::openSqlite(const QString& path) {
+    close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    d.setDatabaseName(path);
+    // Other windows or programs on this machine may hold the write lock for a moment: wait.
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    if (!d.open()) throw DbError::fromDriver(d.lastError(), {}, false);
+    // A file that is not a database only shows itself at the first read.
+    QSqlQuery q(d);
+    if (!q.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        const QSqlError err = q.lastError();
+        q.finish();
+        d.close();
+        throw DbError::fromDriver(err, {}, false);
+    }
+    q.finish();
+    // Write-ahead logging lets readers go on while one writer works. A read-only file cannot
+    // switch; it stays in its journal mode and is still read.
+    bool wal = false;
+    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next())
+        wal = q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
+    q.finish();
+    if (wal) {
+        // The log's checkpoints run when the program is idle (see kIdleCheckpointMs): this hook
+        // takes the place of SQLite's automatic checkpoint at a commit.
+        if (!q.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"))) q.finish();
+        q.finish();
+        // A page cache of 32 MB (SQLite's default is 2 MB): a loan's look-ups and writes find
+        // the upper levels of the tables and indexes here instead of asking the system for
+        // each page again.
+        if (!q.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKb))) q.finish();
+        q.finish();
+        if (sqlite3* h = sqliteHandle(d)) sqlite3_wal_hook(h, &Connection::onWalCommit, this);
+    }
+    for (const char* pragma : {"PRAGMA foreign_keys=OFF"}) {
+        if (!q.exec(QString::fromLatin1(pragma))) {
+            const QSqlError err = q.lastError();
+            q.finish();
+            d.close();
+            throw DbError::fromDriver(err, {}, false);
+        }
+    }
+    dialect_ = Dialect(Dialect::Kind::SQLite);
+}
+
+void Connection::openSqlServer(const QString& server, const QString& user, const QString& password,
+                               const QString& catalogue, int loginTimeoutSeconds) {
+    close();
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    if (!d.isValid()) throw DbError(QStringLiteral("ODBC driver not available"));
+    QString host = server;
+    QString port = QStringLiteral("1433");
+    // "host,port" is how SQL Server writes a port; "host\\instance" is left to FreeTDS.
+    if (host.contains(QLatin1Char(','))) {
+        port = host.section(QLatin1Char(','), 1).trimmed();
+        host = host.section(QLatin1Char(','), 0, 0).trimmed();
+    }
+    const QString cs = QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD=%6;TDS_Version=7.3;ClientCharset=UTF-8")
+                           .arg(odbcValue(freeTdsDriver()), odbcValue(host), odbcValue(port),
+                                odbcValue(catalogue), odbcValue(user), odbcValue(password));
+    d.setDatabaseName(cs);
+    d.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(loginTimeoutSeconds));
+    if (!d.open()) {
+        // The driver's text may echo the connection string; keep only the error itself.
+        QString msg = d.lastError().driverText();
+        if (!password.isEmpty()) msg.replace(password, QStringLiteral("***"));
+        d.close();
+        throw DbError(msg);
+    }
+    dialect_ = Dialect(Dialect::Kind::SqlServer);
+}
+
+int Connection::onWalCommit(void* self, sqlite3* db, const char* schema, int frames) {
+    if (frames >= kWalLimitPages) {
+        // No idle moment came: the log stays bounded all the same.
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    if (frames >= kIdleCheckpointPages) static_cast<const Connection*>(self)->scheduleCheckpoint();
+    return SQLITE_OK;
+}
+
+void Connection::scheduleCheckpoint() const {
+    checkpointPending_ = true;
+    checkpointRetries_ = 0;
+    // A timer needs the event loop of this thread; without one the log's limit bounds it.
+    if (!idleTimer_ && QAbstractEventDispatcher::instance()) {
+        idleTimer_ = std::make_unique<QTimer>();
+        idleTimer_->setSingleShot(true);
+        QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { runPendingCheckpoint(); });
+    }
+    if (idleTimer_ && idleTimer_->thread() == QThread::currentThread()) idleTimer_->start(kIdleCheckpointMs);
+}
+
+bool Connection::runPendingCheckpoint() const {
+    if (!checkpointPending_ || !isOpen()) return false;
+    sqlite3* h = sqliteHandle(db());
+    const int rc = txDepth_ == 0 && h ? sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)
+                                      : SQLITE_LOCKED;
+    if ((rc == SQLITE_LOCKED || rc == SQLITE_BUSY) && ++checkpointRetries_ < 50) {
+        // Inside a transaction or a read of this connection: at the next idle moment.
+        if (idleTimer_ && idleTimer_->thread() == QThread::currentThread()) idleTimer_->start(kIdleCheckpointMs);
+        return false;
+    }
+    checkpointPending_ = false;
+    return rc == SQLITE_OK;
+}
+
+QSqlQuery Connection::query(const QString& sql, const Params& params) const {
+    if (!isOpen()) throw DbError(QStringLiteral("数据库没有连接"), sql);
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql, dialect_.isSqlServer());
+    bindAll(q, params, dialect_);
+    if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql, dialect_.isSqlServer());
+    return q;
+}
+
+int Connection::exec(const QString& sql, const Params& params) const {
+    QSqlQuery q = query(sql, params);
+    return q.numRowsAffected();
+}
+
+QVariant Connection::insert(const QString& sql, const Params& params) const {
+    QSqlQuery q = query(sql, params);
+    QVariant id = q.lastInsertId();
+    if (!id.isValid() && dialect_.isSqlServer()) {
+        QSqlQuery k(db());
+        if (k.exec(QStringLiteral("select scope_identity()")) && k.next()) id = k.value(0);
+    }
+    return id;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) const {
+    QSqlQuery q = query(sql, params);
+    if (q.next()) return q.value(0);
+    return {};
+}
+
+QVector<Row> Connection::rows(const QString& sql, const Params& params) const {
+    QSqlQuery q = query(sql, params);
+    QVector<Row> out;
+    const int n = q.record().count();
+    while (q.next()) {
+        Row r(n);
+        for (int i = 0; i < n; ++i) r[i] = q.value(i);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+bool Connection::tableExists(const QString& table) const {
+    if (!isOpen()) return false;
+    if (dialect_.isSqlite())
+        return scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=? collate nocase"),
+                      {table}).toInt() > 0;
+    return scalar(QStringLiteral("select count(*) from INFORMATION_SCHEMA.TABLES where TABLE_NAME=?"), {table}).toInt() > 0;
+}
+
+QStringList Connection::columnsOf(const QString& table) const {
+    QStringList out;
+    const QSqlRecord r = db().record(table);
+    for (int i = 0; i < r.count(); ++i) out << r.fieldName(i);
+    return out;
+}
+
+namespace {
+
+void run(const Connection& c, const QString& sql) {
+    QSqlQuery q(c.db());
+    if (!q.exec(sql)) throw DbError::fromDriver(q.lastError(), sql, c.dialect().isSqlServer());
+}
+
+}  // namespace
+
+Transaction::Transaction(const Connection& c) : c_(c) {
+    if (!c_.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
+    const bool sqlite = c_.dialect().isSqlite();
+    if (c_.txDepth_ == 0) {
+        if (sqlite) run(c_, QStringLiteral("BEGIN IMMEDIATE"));
+        else if (!c_.db().transaction()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
+    } else {
+        savepoint_ = QStringLiteral("sp%1").arg(++c_.savepointSerial_);
+        changesMark_ = c_.changes_->held();
+        run(c_, (sqlite ? QStringLiteral("SAVEPOINT ") : QStringLiteral("SAVE TRANSACTION ")) + savepoint_);
+    }
+    ++c_.txDepth_;
+}
+
+Transaction::~Transaction() {
+    if (!done_) rollback();
+}
+
+void Transaction::rollback() noexcept {
+    done_ = true;
+    --c_.txDepth_;
+    c_.changes_->dropSince(changesMark_);
+    try {
+        if (savepoint_.isEmpty()) {
+            if (c_.dialect().isSqlite()) run(c_, QStringLiteral("ROLLBACK"));
+            else c_.db().rollback();
+        } else if (c_.dialect().isSqlite()) {
+            run(c_, QStringLiteral("ROLLBACK TO ") + savepoint_);
+            run(c_, QStringLiteral("RELEASE ") + savepoint_);
+        } else {
+            run(c_, QStringLiteral("ROLLBACK TRANSACTION ") + savepoint_);
+        }
+    } catch (const DbError&) {
+        // Nothing more can be done: a failed rollback leaves the database's own recovery.
+    }
+}
+
+void Transaction::commit() {
+    if (done_) return;
+    if (!savepoint_.isEmpty()) {
+        // The outer transaction decides; SQL Server needs nothing for a savepoint kept.
+        if (c_.dialect().isSqlite()) {
+            try {
+                run(c_, QStringLiteral("RELEASE ") + savepoint_);
+            } catch (const DbError&) {
+                rollback();
+                throw;
+            }
+        }
+        done_ = true;
+        --c_.txDepth_;
+        return;
+    }
+    try {
+        if (c_.dialect().isSqlite()) run(c_, QStringLiteral("COMMIT"));
+        else if (!c_.db().commit()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
+    } catch (const DbError&) {
+        rollback();
+        throw;
+    }
+    done_ = true;
+    --c_.txDepth_;
+    c_.changes_->deliverHeld();
+}
+
+QString asText(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return {};
+    if (isMoney(v)) return v.value<Money>().toString();
+    if (isDay(v)) return v.value<Day>().toString();
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        return QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+Money sumMoney(const Connection& c, const QString& sql, const Params& params) {
+    return Money::fromDb(c.scalar(sql, params), c.dialect());
+}

@@ -1,0 +1,177 @@
+#pragma once
+// A database connection with its dialect, and the few calls every unit uses to run a
+// statement: values always travel as bound parameters, errors as DbError.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+#include "core/Day.h"
+#include "core/Dialect.h"
+#include "core/Money.h"
+
+class ChangeNotifier;
+class QSqlError;
+class QSqlQuery;
+class QTimer;
+struct sqlite3;
+
+// A database error. Errors the librarian can do something about carry a kind, and their
+// message() is a Chinese text saying what happened; the driver's own text stays in
+// driverText() for everything else (and for a log). Windows show message().
+class DbError : public std::runtime_error {
+public:
+    enum class Kind {
+        Other,     // anything else: message() is the driver's text or the caller's own
+        ReadOnly,  // the database file (or the server's catalogue) cannot be written
+        DiskFull,  // no room left on the disk (or in the file's size limit)
+        Busy,      // another program held the database longer than the wait allows
+        Upgrade,   // the file cannot be brought to this program's version; message() says why
+    };
+
+    explicit DbError(const QString& message, const QString& sql = {}, Kind kind = Kind::Other)
+        : DbError(kind, message, message, sql) {}
+    // An error the driver reported: the kind comes from its native error code (SQLite's
+    // result code, or SQL Server's error number when `sqlServer`).
+    static DbError fromDriver(const QSqlError& e, const QString& sql, bool sqlServer);
+
+    Kind kind() const { return kind_; }
+    // What the librarian is shown.
+    QString message() const { return message_; }
+    QString driverText() const { return driverText_; }
+    QString sql() const { return sql_; }
+
+    // The Chinese text of a kind (empty for Other and Upgrade, whose text is their own).
+    static QString textOf(Kind kind);
+    static Kind kindOfCode(int code, bool sqlServer);
+
+private:
+    DbError(Kind kind, const QString& message, const QString& driverText, const QString& sql)
+        : std::runtime_error(driverText.toStdString()), kind_(kind), message_(message), driverText_(driverText), sql_(sql) {}
+
+    Kind kind_;
+    QString message_;
+    QString driverText_;
+    QString sql_;
+};
+
+// Values bound to the "?" of a statement, in order. A Money is bound in the form its column
+// holds on the connection's database (Money::toDb), a Day as its text "yyyy-MM-dd".
+using Params = QVariantList;
+using Row = QVector<QVariant>;
+
+class Connection {
+public:
+    explicit Connection(const QString& name);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const { return name_; }
+    const Dialect& dialect() const { return dialect_; }
+
+    // Opens an SQLite file. Throws DbError when it cannot be opened or is not a database.
+    void openSqlite(const QString& path);
+    // Opens a SQL Server catalogue through ODBC (FreeTDS). Throws DbError on failure; the
+    // message never carries the password.
+    void openSqlServer(const QString& server, const QString& user, const QString& password,
+                       const QString& catalogue, int loginTimeoutSeconds = 5);
+    void close();
+    bool isOpen() const;
+    // True when the open embedded database cannot be written: its file (or folder) is
+    // read-only to this program. Reading still works.
+    bool isReadOnly() const;
+
+    QSqlDatabase db() const;
+
+    // Runs one statement with bound values; returns the number of rows it changed.
+    int exec(const QString& sql, const Params& params = {}) const;
+    // Runs an insert and returns the key the database gave the new row.
+    QVariant insert(const QString& sql, const Params& params = {}) const;
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {}) const;
+    // Every row of a select, columns in select order.
+    QVector<Row> rows(const QString& sql, const Params& params = {}) const;
+    // A prepared, executed query for callers that walk a large result themselves.
+    QSqlQuery query(const QString& sql, const Params& params = {}) const;
+
+    bool tableExists(const QString& table) const;
+    QStringList columnsOf(const QString& table) const;
+
+    // Depth of the transactions open on this connection (0: none). See Transaction.
+    int transactionDepth() const { return txDepth_; }
+
+    // What the storage layer announced as changed on this connection (core/Changes.h).
+    ChangeNotifier& changes() const { return *changes_; }
+
+    // The page cache of an embedded database's connection, in KiB.
+    static constexpr int kCacheKb = 32768;
+    // Checkpoints of the embedded database. A commit appends its pages to the write-ahead log;
+    // copying the log back into the file (a checkpoint) is left to the program's idle moment,
+    // kIdleCheckpointMs after a commit that brought the log to kIdleCheckpointPages, so it
+    // never lands on a scan at the counter, and most commits append to the log instead of
+    // starting it anew (which costs a second disk flush). A connection that never gets that
+    // moment (no event loop, a batch of many commits) checkpoints at the commit that fills the
+    // log to kWalLimitPages; a log grown past 64 MB by one large transaction is cut back to
+    // that size afterwards.
+    static constexpr int kIdleCheckpointMs = 200;
+    static constexpr int kIdleCheckpointPages = 1000;
+    static constexpr int kWalLimitPages = 4096;
+    // True while a commit waits for its checkpoint.
+    bool checkpointPending() const { return checkpointPending_; }
+    // Runs the waiting checkpoint now (what the idle moment does); false when none waits or
+    // this connection is inside a transaction (the checkpoint then waits for the next idle
+    // moment).
+    bool runPendingCheckpoint() const;
+
+private:
+    friend class Transaction;
+    static int onWalCommit(void* self, sqlite3* db, const char* schema, int frames);
+    void scheduleCheckpoint() const;
+
+    QString name_;
+    Dialect dialect_;
+    mutable int txDepth_ = 0;
+    mutable int savepointSerial_ = 0;
+    std::unique_ptr<ChangeNotifier> changes_;
+    mutable bool checkpointPending_ = false;
+    mutable int checkpointRetries_ = 0;
+    mutable std::unique_ptr<QTimer> idleTimer_;
+};
+
+// Runs the updates of one user action together: commit() makes them stay, leaving the
+// scope without it undoes them. Transactions nest: one opened while another is open on the
+// same connection is a savepoint inside it, so a rule written once can run alone or as part
+// of a larger action. An inner commit keeps its updates for the outer transaction to commit
+// or undo; an inner scope left without commit undoes only its own updates.
+// On the embedded database the outermost transaction takes the write lock at once (BEGIN
+// IMMEDIATE): a second writer waits for it (busy timeout) instead of failing half-way.
+class Transaction {
+public:
+    explicit Transaction(const Connection& c);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    bool isOutermost() const { return savepoint_.isEmpty(); }
+
+private:
+    void rollback() noexcept;
+
+    const Connection& c_;
+    QString savepoint_;  // empty for the outermost transaction
+    int changesMark_ = 0;  // the announcements held when it began
+    bool done_ = false;
+};
+
+// Converts a value that SQL returned into text the way the windows show it (NULL = "";
+// a Money with two decimals).
+QString asText(const QVariant& v);
+
+// The amount a statement returns in its first column, typically a sum over a money column
+// ("select sum([罚款金额]) from ..."): read exactly in the database's money form, never through
+// a double. No row or NULL (a sum over no rows) gives 0. Throws DbError.
+Money sumMoney(const Connection& c, const QString& sql, const Params& params = {});

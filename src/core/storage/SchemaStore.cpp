@@ -1,0 +1,471 @@
+#include "core/storage/SchemaStore.h"
+
+#include <sqlite3.h>
+
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+
+#include "core/Db.h"
+#include "core/rules/PasswordHash.h"
+
+namespace schemastore {
+
+using namespace schema;
+
+namespace {
+
+QString sqliteType(Kind k) {
+    switch (k) {
+    case Kind::Integer:
+    case Kind::Money:  // whole cents
+    case Kind::Boolean: return QStringLiteral("INTEGER");
+    case Kind::Real: return QStringLiteral("REAL");
+    case Kind::Picture: return QStringLiteral("BLOB");
+    case Kind::Text:
+    case Kind::Date:
+    case Kind::DateTime: break;
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString columnSql(const Column& c, const Dialect& d, bool forAlter) {
+    QString s = Dialect::ident(c.name) + QLatin1Char(' ');
+    if (d.isSqlServer()) {
+        s += Dialect::sqlServerType(static_cast<int>(c.kind), c.isKey());
+        if (c.isAutoKey()) s += QStringLiteral(" IDENTITY(1,1) PRIMARY KEY");
+        else if (c.isKey()) s += QStringLiteral(" NOT NULL PRIMARY KEY");
+        // A NOT NULL column comes to a table with rows only with a default.
+        else if ((c.flags & NotNull) && (!forAlter || !c.defaultValue.isEmpty())) s += QStringLiteral(" NOT NULL");
+        if (!c.defaultValue.isEmpty()) s += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        // The rows already there take the default too, as they do in the embedded database.
+        if (forAlter && !c.defaultValue.isEmpty() && !c.isKey()) s += QStringLiteral(" WITH VALUES");
+        return s;
+    }
+    s += sqliteType(c.kind);
+    if (c.flags & SingleRow) return s + QStringLiteral(" PRIMARY KEY CHECK (%1 = 1)").arg(Dialect::ident(c.name));
+    if (c.flags & ManualKey) return s + QStringLiteral(" PRIMARY KEY");
+    if (c.isAutoKey()) return s + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    if (c.flags & PrimaryKey) s += QStringLiteral(" PRIMARY KEY");
+    // SQLite adds a NOT NULL column to an existing table only with a default.
+    if ((c.flags & NotNull) && (!forAlter || !c.defaultValue.isEmpty())) s += QStringLiteral(" NOT NULL");
+    if (c.flags & NoCase) s += QStringLiteral(" COLLATE NOCASE");
+    if (!c.defaultValue.isEmpty()) s += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    if (c.flags & NonEmpty) s += QStringLiteral(" CHECK (%1 <> '')").arg(Dialect::ident(c.name));
+    return s;
+}
+
+// A money value of a version-1 file (REAL yuan, or the text a REAL column kept) as whole cents,
+// rounded half away from zero. An empty text becomes NULL; a text that is no number stays.
+QString centsExpression(const QString& col) {
+    return QStringLiteral(
+               "CASE WHEN typeof(%1) IN ('integer','real') THEN CAST(round(%1*100) AS INTEGER) "
+               "WHEN typeof(%1)='text' AND trim(%1)='' THEN NULL "
+               "WHEN typeof(%1)='text' AND trim(%1) NOT GLOB '*[^0-9.+-]*' THEN CAST(round(CAST(trim(%1) AS REAL)*100) AS INTEGER) "
+               "ELSE %1 END")
+        .arg(col);
+}
+
+// Frees pages without zeroing them while it lives: the system library deletes securely, which
+// would double the writes of dropping a large table or index whose content stays in the file
+// anyway (the rows copied, the values in other indexes).
+struct FastFree {
+    const Connection& c;
+    const QVariant before = c.scalar(QStringLiteral("PRAGMA secure_delete"));
+    explicit FastFree(const Connection& conn) : c(conn) { c.exec(QStringLiteral("PRAGMA secure_delete = FAST")); }
+    ~FastFree() {
+        try {
+            c.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(before.toInt()));
+        } catch (const DbError&) {
+        }
+    }
+};
+
+// Rebuilds table `t` of an older file with INTEGER money columns: SQLite cannot change a
+// column's type, and a REAL column would turn stored cents back into reals. The rows move with
+// their keys (and the table's AUTOINCREMENT counter), the indexes and triggers are made again,
+// and columns the file has beyond the schema keep their declared type. A column keeps the
+// nullability the file gave it. Runs inside the caller's transaction.
+void rebuildWithCents(const Connection& c, const Table& t, const QVector<Row>& fileColumns) {
+    const QString tmp = t.name + QStringLiteral("__cents");
+    Table nt = t;
+    nt.name = tmp;
+    QString extras;
+    QStringList targets, sources;
+    for (const Row& r : fileColumns) {
+        const QString name = r[0].toString();
+        const QString type = r[1].toString();
+        const QString id = Dialect::ident(name);
+        if (id.isEmpty()) throw DbError(QStringLiteral("数据表【%1】的字段名【%2】无法转换").arg(t.name, name));
+        targets << id;
+        const Column* col = t.column(name);
+        if (!col) {
+            extras += QStringLiteral(", ") + id + QLatin1Char(' ') + type;
+            sources << id;
+            continue;
+        }
+        if (r[2].toInt() == 0 && !col->isKey())
+            for (Column& n : nt.columns)
+                if (n.name == col->name) n.flags &= ~NotNull;
+        const bool convert = col->kind == Kind::Money && type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) != 0;
+        sources << (convert ? centsExpression(id) : id);
+    }
+    QString ddl = createTableSql(nt, c.dialect());
+    ddl.insert(ddl.size() - 1, extras);
+    const auto dependents = c.rows(QStringLiteral("select sql from sqlite_master where type in ('index','trigger') "
+                                                  "and tbl_name=? collate nocase and sql is not null"),
+                                   {t.name});
+    const QVariant seq = c.tableExists(QStringLiteral("sqlite_sequence"))
+                             ? c.scalar(QStringLiteral("select seq from sqlite_sequence where name=? collate nocase"), {t.name})
+                             : QVariant();
+
+    c.exec(ddl);
+    c.exec(QStringLiteral("insert into %1 (%2) select %3 from %4")
+               .arg(Dialect::ident(tmp), targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), Dialect::ident(t.name)));
+    c.exec(QStringLiteral("drop table %1").arg(Dialect::ident(t.name)));
+    c.exec(QStringLiteral("alter table %1 rename to %2").arg(Dialect::ident(tmp), Dialect::ident(t.name)));
+    for (const Row& d : dependents) c.exec(d[0].toString());
+    // A key handed out once is never handed out again, even when its row is gone.
+    if (seq.isValid() && !c.exec(QStringLiteral("update sqlite_sequence set seq=max(seq,?) where name=?"), {seq, t.name}))
+        c.exec(QStringLiteral("insert into sqlite_sequence (name, seq) values (?,?)"), {t.name, seq});
+}
+
+// Version 2: money columns hold whole cents. Only tables whose money columns the file still
+// declares otherwise are rebuilt, so a file that has them already is left alone.
+void moneyToCents(const Connection& c) {
+    // The dropped tables' pages hold the rows just copied: free them plainly.
+    const FastFree fastFree(c);
+    for (const auto& t : tables()) {
+        const auto fileColumns = c.rows(QStringLiteral("select name, type, \"notnull\" from pragma_table_info(?)"), {t.name});
+        bool needed = false;
+        for (const Row& r : fileColumns) {
+            const Column* col = t.column(r[0].toString());
+            if (col && col->kind == Kind::Money && r[1].toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) != 0)
+                needed = true;
+        }
+        if (needed) rebuildWithCents(c, t, fileColumns);
+    }
+}
+
+// Changes of stored form that a file older than `version` needs once its tables, columns and
+// indexes are complete, in version order.
+struct Conversion {
+    int version;
+    void (*run)(const Connection&);
+};
+const Conversion kConversions[] = {
+    {kMoneyInCentsVersion, &moneyToCents},
+};
+
+}  // namespace
+
+QString createTableSql(const Table& t, const Dialect& d) {
+    QStringList cols;
+    for (const auto& c : t.columns) cols << columnSql(c, d, false);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(Dialect::ident(t.name), cols.join(QStringLiteral(", ")));
+}
+
+QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion) {
+    QStringList out;
+    for (const auto& i : t.indexes) {
+        if (i.since <= fromVersion) continue;
+        QStringList cols;
+        for (const auto& c : i.columns) cols << Dialect::ident(c);
+        const QString ifNot = d.isSqlite() ? QStringLiteral("IF NOT EXISTS ") : QString();
+        out << QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                   .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), ifNot, Dialect::ident(i.name),
+                        Dialect::ident(t.name), cols.join(QLatin1Char(',')));
+    }
+    return out;
+}
+
+bool textSearchAvailable() {
+    // FTS5 with the trigram tokenizer: SQLite 3.34 and later, built with FTS5 (Debian's is).
+    return sqlite3_libversion_number() >= 3034000 && sqlite3_compileoption_used("ENABLE_FTS5");
+}
+
+QStringList createTextSearchSql(const Table& t) {
+    const TextSearch& ts = t.textSearch;
+    if (ts.isEmpty()) return {};
+    const QString ft = Dialect::ident(ts.name), table = Dialect::ident(t.name), key = Dialect::ident(t.keyColumn());
+    const QString cols = Dialect::identList(ts.columns);
+    QStringList fresh;
+    for (const QString& col : ts.columns) fresh << QStringLiteral("new.") + Dialect::ident(col);
+    const QString add = QStringLiteral("INSERT INTO %1(rowid,%2) VALUES (new.%3,%4);").arg(ft, cols, key, fresh.join(QLatin1Char(',')));
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid=old.%2;").arg(ft, key);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram')").arg(ft, cols),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(Dialect::ident(ts.name + QStringLiteral("_ai")), table, add),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(Dialect::ident(ts.name + QStringLiteral("_ad")), table, remove),
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2,%3 ON %4 BEGIN %5 %6 END")
+            .arg(Dialect::ident(ts.name + QStringLiteral("_au")), key, cols, table, remove, add),
+    };
+}
+
+bool hasTextSearch(const Connection& c, const QString& table) {
+    const Table* t = findTable(table);
+    if (!t || t->textSearch.isEmpty() || !c.dialect().isSqlite()) return false;
+    return c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {t->textSearch.name}).toInt() > 0;
+}
+
+QString addColumnSql(const Table& t, const Column& col, const Dialect& d) {
+    if (d.isSqlServer())
+        return QStringLiteral("alter table %1 add %2").arg(Dialect::ident(t.name), columnSql(col, d, true));
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Dialect::ident(t.name), columnSql(col, d, true));
+}
+
+QString fillSql(const Table& t, const Column& col) {
+    return QStringLiteral("update %1 set %2=%3").arg(Dialect::ident(t.name), Dialect::ident(col.name), col.fill);
+}
+
+QVector<Statement> newTableRows(const QString& table, const SeedOptions& seeds) {
+    if (table.compare(QStringLiteral("联系我们"), Qt::CaseInsensitive) == 0)
+        return {{QStringLiteral("insert into [联系我们] ([联系我们],[阅读次数]) values (?,0)"), {QStringLiteral("图书馆")}}};
+    if (table.compare(QStringLiteral("userlogin"), Qt::CaseInsensitive) == 0)
+        return {{QStringLiteral("insert into [userlogin] ([username],[userpass]) values (?,?)"),
+                 {QStringLiteral("超级用户"), seeds.webUserPassword}}};
+    return {};
+}
+
+int fileVersion(const Connection& c) { return c.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
+
+namespace {
+
+// What an existing file lacks of the current schema.
+struct Missing {
+    QVector<const Table*> tables;
+    QVector<QPair<const Table*, const Column*>> columns;
+    QVector<QPair<const Table*, const Index*>> indexes;  // on tables the file has
+    QVector<const Table*> textSearches;                   // made again with their content
+    bool isEmpty() const { return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty() && textSearches.isEmpty(); }
+};
+
+Missing missingParts(const Connection& c) {
+    Missing m;
+    QSet<QString> indexes, searchParts;
+    for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type='index'")))
+        indexes.insert(asText(r[0]).toLower());
+    for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type in ('table','trigger')")))
+        searchParts.insert(asText(r[0]).toLower());
+    for (const auto& t : tables()) {
+        if (!t.textSearch.isEmpty() && textSearchAvailable()) {
+            const QString n = t.textSearch.name.toLower();
+            for (const QString& part : {n, n + QStringLiteral("_ai"), n + QStringLiteral("_ad"), n + QStringLiteral("_au")})
+                if (!searchParts.contains(part)) {
+                    m.textSearches << &t;
+                    break;
+                }
+        }
+        if (!c.tableExists(t.name)) {
+            m.tables << &t;
+            continue;
+        }
+        const QStringList existing = c.columnsOf(t.name);
+        for (const auto& col : t.columns)
+            if (!existing.contains(col.name, Qt::CaseInsensitive)) m.columns << qMakePair(&t, &col);
+        for (const auto& i : t.indexes)
+            if (!indexes.contains(i.name.toLower())) m.indexes << qMakePair(&t, &i);
+    }
+    return m;
+}
+
+// The rows that keep a unique index from being created: for each group of equal values
+// (equal as the columns compare, so letter case counts only where the column says so), the
+// values as stored, in the order of the rows, joined with "、". At most `limit` + 1 groups;
+// empty when the index can be created.
+QStringList clashes(const Connection& c, const Table& t, const Index& i, int limit) {
+    QStringList cols, notNull, sameAs;
+    for (const auto& name : i.columns) {
+        const QString col = Dialect::ident(name);
+        cols << col;
+        notNull << col + QStringLiteral(" is not null");
+        sameAs << QStringLiteral("%1=(select %1 from %2 where rowid=?)").arg(col, Dialect::ident(t.name));
+    }
+    const QString table = Dialect::ident(t.name);
+    const auto groups = c.rows(QStringLiteral("select min(rowid) from %1 where %2 group by %3 having count(*)>1 order by 1 limit %4")
+                                   .arg(table, notNull.join(QStringLiteral(" and ")), cols.join(QLatin1Char(',')))
+                                   .arg(limit + 1));
+    QStringList out;
+    for (const auto& g : groups) {
+        Params first;
+        for (int k = 0; k < i.columns.size(); ++k) first << g[0];
+        QStringList values;
+        for (const auto& r : c.rows(QStringLiteral("select %1 from %2 where %3 order by rowid")
+                                        .arg(cols.join(QStringLiteral("||'/'||")), table, sameAs.join(QStringLiteral(" and "))),
+                                    first))
+            values << asText(r[0]);
+        out << values.join(QStringLiteral("、"));
+    }
+    return out;
+}
+
+// Refuses an upgrade that a unique index would stop half-way, saying which values clash.
+void checkUniqueIndexes(const Connection& c, const Missing& m) {
+    constexpr int kShown = 10;
+    for (const auto& [t, i] : m.indexes) {
+        if (!i->unique) continue;
+        const QStringList existing = c.columnsOf(t->name);
+        bool haveAll = true;
+        for (const auto& col : i->columns) haveAll = haveAll && existing.contains(col, Qt::CaseInsensitive);
+        if (!haveAll) continue;  // a column added now holds no values yet
+        QStringList groups = clashes(c, *t, *i, kShown);
+        if (groups.isEmpty()) continue;
+        const bool more = groups.size() > kShown;
+        if (more) groups.removeLast();
+        throw DbError(QStringLiteral("数据库不能升级到本版本：【%1】中有重复的%2：%3%4。请先修改这些重复的%2；数据库文件没有改动。")
+                          .arg(t->name, i->columns.join(QLatin1Char('+')), groups.join(QStringLiteral("；")),
+                               more ? QStringLiteral("……") : QString()),
+                      {}, DbError::Kind::Upgrade);
+    }
+}
+
+}  // namespace
+
+void ensureSchema(const Connection& c, const SeedOptions& seeds) {
+    const int target = currentVersion();
+    const int have = fileVersion(c);
+    // A file of a newer program is left as it is.
+    if (have > target) return;
+    const Dialect& d = c.dialect();
+    // A file without tables is new; one with tables and version 0 was made before versions
+    // were kept and is brought up to date like any older file.
+    const bool isNew = c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'")).toInt() == 0;
+    if (isNew) {
+        Transaction tx(c);
+        for (const auto& t : tables()) {
+            c.exec(createTableSql(t, d));
+            for (const auto& s : createIndexSql(t, d)) c.exec(s);
+            if (textSearchAvailable())
+                for (const auto& s : createTextSearchSql(t)) c.exec(s);
+        }
+        seed(c, seeds);
+        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
+        tx.commit();
+        return;
+    }
+
+    // An older file, or one of this version that lost a table, a column or an index (an
+    // outside tool, a partial restore): add what is missing. Nothing is written when nothing
+    // is missing, so a read-only file of this version still opens.
+    if (missingParts(c).isEmpty() && have == target) return;
+    Transaction tx(c);
+    // Looked at again under the write lock: another program may have mended it meanwhile.
+    const Missing m = missingParts(c);
+    checkUniqueIndexes(c, m);
+    for (const Table* t : m.tables) {
+        c.exec(createTableSql(*t, d));
+        for (const auto& s : createIndexSql(*t, d)) c.exec(s);
+        for (const auto& r : newTableRows(t->name, seeds)) c.exec(r.sql, r.params);
+    }
+    for (const auto& [t, col] : m.columns)
+        c.exec(addColumnSql(*t, *col, d));
+    // The rows already there get what the added columns say (every column first: a fill may
+    // read another column added now).
+    for (const auto& [t, col] : m.columns)
+        if (!col->fill.isEmpty()) c.exec(fillSql(*t, *col));
+    {
+        // Indexes a newer one took over go first, so the file grows by as little as it can.
+        const FastFree fastFree(c);
+        for (const auto& t : tables())
+            for (const auto& r : t.retired)
+                if (have < r.version) c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(Dialect::ident(r.name)));
+    }
+    for (const auto& [t, i] : m.indexes) {
+        Table one;
+        one.name = t->name;
+        one.indexes = {*i};
+        for (const auto& s : createIndexSql(one, d)) c.exec(s);
+    }
+    // Changes of stored form, by the version read under the write lock.
+    const int before = fileVersion(c);
+    for (const auto& conv : kConversions)
+        if (before < conv.version) conv.run(c);
+    // A substring index made (again) over the rows as they now are.
+    for (const Table* t : m.textSearches) {
+        const TextSearch& ts = t->textSearch;
+        for (const QString& trigger : {QStringLiteral("_ai"), QStringLiteral("_ad"), QStringLiteral("_au")})
+            c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Dialect::ident(ts.name + trigger)));
+        c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Dialect::ident(ts.name)));
+        for (const auto& s : createTextSearchSql(*t)) c.exec(s);
+        c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4")
+                   .arg(Dialect::ident(ts.name), Dialect::identList(ts.columns), Dialect::ident(t->keyColumn()), Dialect::ident(t->name)));
+    }
+    if (have != target) c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
+    tx.commit();
+}
+
+void seed(const Connection& c, const SeedOptions& seeds) {
+    c.exec(QStringLiteral("insert into [参数设置] ([ID],[有效期],[书籍罚款],[期刊罚款],[分页记录],[显示超期],[一对一],[种类条件],[还书]) "
+                          "values (1,?,?,?,?,?,?,?,?)"),
+           {3, QVariant::fromValue(Money()), QVariant::fromValue(Money()), 50, QStringLiteral("否"), 1,
+            defaultKindColumns(), 1});
+    c.exec(QStringLiteral("insert into [系统信息] ([ID],[图书馆名称],[预约天数],[编号宽度],[前置字符],[后置字符],[编号值],"
+                          "[期刊编号宽度],[期刊前置字符],[期刊后置字符],[期刊编号值],[读者编号宽度],[读者前置字符],[读者后置字符],[读者编号值]) "
+                          "values (1,?,?,8,'','',1,8,'','',1,8,'','',1)"),
+           {QStringLiteral("图书馆"), 7});
+
+    {
+        QStringList cols{QStringLiteral("[用户名]"), QStringLiteral("[密码]")};
+        QStringList marks{QStringLiteral("?"), QStringLiteral("?")};
+        for (const auto& r : rightFlags()) {
+            cols << Dialect::ident(r);
+            marks << QStringLiteral("1");
+        }
+        c.exec(QStringLiteral("insert into [管理员] (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               {QStringLiteral("admin"), password::hash(seeds.adminPassword)});
+    }
+
+    for (const auto& t : tables())
+        for (const auto& r : newTableRows(t.name, seeds)) c.exec(r.sql, r.params);
+
+    static const char* const kClasses[][2] = {
+        {"A", "马克思主义、列宁主义、毛泽东思想、邓小平理论"}, {"B", "哲学、宗教"}, {"C", "社会科学总论"},
+        {"D", "政治、法律"}, {"E", "军事"}, {"F", "经济"}, {"G", "文化、科学、教育、体育"}, {"H", "语言、文字"},
+        {"I", "文学"}, {"J", "艺术"}, {"K", "历史、地理"}, {"N", "自然科学总论"}, {"O", "数理科学和化学"},
+        {"P", "天文学、地球科学"}, {"Q", "生物科学"}, {"R", "医药、卫生"}, {"S", "农业科学"}, {"T", "工业技术"},
+        {"U", "交通运输"}, {"V", "航空、航天"}, {"X", "环境科学、安全科学"}, {"Z", "综合性图书"},
+    };
+    for (const auto& cl : kClasses) {
+        const QString code = QString::fromUtf8(cl[0]);
+        const QString name = QString::fromUtf8(cl[1]);
+        c.exec(QStringLiteral("insert into [图书类型] ([分类号],[分类名称],[父号]) values (?,?,0)"), {code, name});
+        c.exec(QStringLiteral("insert into [ztfl] ([ztcode],[ztname]) values (?,?)"), {code, name});
+    }
+
+    c.exec(QStringLiteral("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
+                          "[书籍每日租金],[书籍超期罚款],[杂志借出册数],[杂志借出天数],[期刊续借次数],[期刊续借天数],"
+                          "[期刊每日租金],[期刊超期罚款],[无限制]) values (?,5,30,1,30,0,0,5,15,1,15,0,0,?)"),
+           {QStringLiteral("普通读者"), QStringLiteral("否")});
+
+    struct MapRow { int no; const char* tag; const char* code; const char* title; int width; };
+    // A MARC import field map: each row's title is also the column it imports into.
+    auto writeMap = [&c](const QString& table, const QString& titleColumn, const auto& rows) {
+        const QString sql = QStringLiteral("insert into %1 ([序号],[marc字段],[标识],%2,[列宽],[导入标识],[导入数据库字段]) "
+                                           "values (?,?,?,?,?,?,?)")
+                                .arg(Dialect::ident(table), Dialect::ident(titleColumn));
+        for (const MapRow& m : rows)
+            c.exec(sql, {m.no, QString::fromUtf8(m.tag), QString::fromUtf8(m.code), QString::fromUtf8(m.title), m.width,
+                         m.no - 1, QString::fromUtf8(m.title)});
+    };
+    static const MapRow kMarc[] = {
+        {1, "010", "a", "标准ISBN", 120}, {2, "200", "a", "书籍名称", 200}, {3, "200", "f", "作者信息", 120},
+        {4, "210", "c", "出版社名", 120}, {5, "210", "a", "出版地点", 80}, {6, "210", "d", "出版日期", 80},
+        {7, "010", "d", "书籍价格", 80}, {8, "215", "a", "书籍页码", 80}, {9, "215", "d", "书籍开本", 80},
+        {10, "101", "a", "所属语种", 60}, {11, "205", "a", "书籍版次", 60}, {12, "690", "a", "中图分类", 80},
+        {13, "606", "a", "分类名称", 120}, {14, "330", "a", "内容简介", 200}, {15, "200", "h", "当前本数", 60},
+        {16, "225", "a", "所属丛书", 100}, {17, "010", "b", "印刷版面", 60}, {18, "215", "e", "配送物品", 80},
+        {19, "905", "b", "书籍编号", 100}, {20, "905", "e", "种次号", 60},
+    };
+    writeMap(QStringLiteral("marc"), QStringLiteral("图书字段"), kMarc);
+    static const MapRow kMarcQk[] = {
+        {1, "011", "a", "标准ISSN", 100}, {2, "200", "a", "期刊名称", 200}, {3, "200", "f", "主编信息", 120},
+        {4, "210", "c", "出版社名", 120}, {5, "210", "a", "出版地点", 80}, {6, "011", "d", "期刊价格", 80},
+        {7, "215", "a", "期刊页数", 60}, {8, "215", "d", "期刊开本", 60}, {9, "101", "a", "所属语种", 60},
+        {10, "690", "a", "中图分类", 80}, {11, "606", "a", "分类名称", 120}, {12, "326", "a", "期刊刊期", 60},
+        {13, "327", "a", "备注信息", 200}, {14, "215", "e", "配送物品", 80},
+    };
+    writeMap(QStringLiteral("marcqk"), QStringLiteral("期刊字段"), kMarcQk);
+}
+
+}  // namespace schemastore

@@ -1,0 +1,264 @@
+#include "exchange/rules/ExcelImport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include "exchange/rules/ImportValues.h"
+#include "exchange/rules/ReadAhead.h"
+#include "exchange/storage/ImportStore.h"
+
+namespace excelimport {
+
+namespace {
+
+const QString kPageTotal = QStringLiteral("本页合计");
+
+// Progress at most every few tens of milliseconds, and always for the last row.
+class Reporter {
+public:
+    explicit Reporter(const Progress& progress) : progress_(progress) { clock_.start(); }
+    void row(int number, int lastRow) {
+        last_ = number;
+        lastRow_ = lastRow;
+        if (!progress_ || clock_.elapsed() < 40) return;
+        progress_(number, lastRow);
+        clock_.restart();
+    }
+    void end() {
+        if (progress_) progress_(last_, std::max(last_, lastRow_));
+    }
+
+private:
+    const Progress& progress_;
+    QElapsedTimer clock_;
+    int last_ = 1;
+    int lastRow_ = 1;
+};
+
+// A row of the sheet with its cells converted for the table's columns (on the worker).
+struct PreparedRow {
+    workbook::SheetRow row;
+    int lastRow = 0;
+    QString number;       // the number cell, trimmed
+    QVariantList values;  // one per matched column
+    int refused = -1;     // the first matched column whose cell does not fit it
+};
+
+Outcome refused(const QString& message) {
+    Outcome o;
+    o.result = Outcome::Result::Refused;
+    o.message = message;
+    return o;
+}
+
+}  // namespace
+
+const QStringList& targetTables() {
+    static const QStringList tables = {
+        QStringLiteral("书籍资料"), QStringLiteral("期刊资料"), QStringLiteral("读者资料"),
+        QStringLiteral("书籍预编"), QStringLiteral("期刊目录"), QStringLiteral("书籍归还清单"),
+    };
+    return tables;
+}
+
+QString keyColumnOf(const QString& table) {
+    if (table == QStringLiteral("书籍资料")) return QStringLiteral("书籍编号");
+    if (table == QStringLiteral("期刊资料")) return QStringLiteral("期刊编号");
+    if (table == QStringLiteral("读者资料")) return QStringLiteral("读者编号");
+    return {};
+}
+
+QStringList tableColumns(const QString& table) {
+    const schema::Table* t = targetTables().contains(table) ? schema::findTable(table) : nullptr;
+    return t ? t->columnNames() : QStringList();
+}
+
+QVector<ColumnMatch> matchColumns(const QString& table, const QStringList& titles) {
+    static const QStringList never = {QStringLiteral("ID"), QStringLiteral("序号"), QStringLiteral("选中")};
+    QVector<ColumnMatch> out;
+    const schema::Table* t = targetTables().contains(table) ? schema::findTable(table) : nullptr;
+    if (!t) return out;
+    for (const schema::Column& col : t->columns) {
+        const QString name = col.name.trimmed();
+        // A flag or a picture has no text form a cell could hold.
+        if (never.contains(name, Qt::CaseInsensitive) || col.kind == schema::Kind::Boolean || col.kind == schema::Kind::Picture)
+            continue;
+        for (int i = 0; i < titles.size(); ++i) {
+            if (titles[i].trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+                out.push_back({col.name, col.kind, i});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringList* titles) const {
+    if (opened_) {
+        *titles = titles_;
+        return std::move(opened_);
+    }
+    std::unique_ptr<workbook::Reader> reader = workbook::open(path_, error);
+    if (!reader) return nullptr;
+    workbook::SheetRow first;
+    if (!reader->next(first) || first.number != 1) {
+        *error = !reader->error().isEmpty() ? reader->error()
+                                            : QStringLiteral("Excel文件【%1】的第一行没有列名！").arg(QDir::toNativeSeparators(path_));
+        return nullptr;
+    }
+    titles->clear();
+    for (const QString& t : first.cells) titles->append(t.trimmed());
+    // Columns after the last title have no name to be matched or listed by.
+    while (!titles->isEmpty() && titles->last().isEmpty()) titles->removeLast();
+    return reader;
+}
+
+QString ExcelImport::open(const QString& path) {
+    opened_.reset();
+    path_ = path;
+    titles_.clear();
+    QString error;
+    QStringList titles;
+    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    if (!reader) {
+        path_.clear();
+        return error;
+    }
+    titles_ = titles;
+    opened_ = std::move(reader);
+    return {};
+}
+
+QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)>& row, const Progress& progress) const {
+    if (!isOpen()) return QStringLiteral("请先打开Excel文件！");
+    QString error;
+    QStringList titles;
+    const std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    if (!reader) return error;
+    Reporter report(progress);
+    workbook::SheetRow r;
+    const qsizetype width = titles_.size();
+    while (reader->next(r)) {
+        report.row(r.number, reader->lastRow());
+        QStringList cells;
+        cells.reserve(width);
+        for (qsizetype i = 0; i < width; ++i) cells.append(r.cell(int(i)).trimmed());
+        r.cells = cells;
+        row(r);
+    }
+    report.end();
+    return reader->error();
+}
+
+Outcome ExcelImport::import(const Connection& c, const QString& table, const Progress& progress) const {
+    if (!isOpen()) return refused(QStringLiteral("请先打开Excel文件！"));
+    if (!targetTables().contains(table)) return refused(QStringLiteral("请选择要导入的数据表！"));
+
+    Outcome o;
+    QString error;
+    QStringList titles;
+    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    if (!reader) {
+        o.result = Outcome::Result::Failed;
+        o.message = error;
+        return o;
+    }
+    const QVector<ColumnMatch> columns = matchColumns(table, titles);
+    if (columns.isEmpty())
+        return refused(QStringLiteral("Excel文件的列名与数据表【%1】的字段名没有一个相同，没有可导入的数据！").arg(table));
+    const QString key = keyColumnOf(table);
+    int keyAt = -1;  // the number's place among `columns`
+    QStringList names;
+    for (int i = 0; i < columns.size(); ++i) {
+        names << columns[i].column;
+        if (columns[i].column == key) keyAt = i;
+    }
+
+    auto fail = [&](int row, const QString& column, const QString& message) {
+        o.result = Outcome::Result::Failed;
+        o.failedRow = row;
+        o.failedColumn = column;
+        o.message = message;
+        return false;
+    };
+    auto refusedByDatabase = [&](int row, const DbError& e) {
+        return fail(row, {}, QStringLiteral("数据导入错误！第%1行不能写入数据库：%2").arg(row).arg(e.message()));
+    };
+    try {
+        importstore::BulkWriting bulk(c);
+        importstore::RowWriter writer(c, table, names, key);
+
+        // The sheet is read and its cells converted on a worker while the rows before are
+        // checked against the table and written.
+        workbook::ReadAhead<PreparedRow> ahead([&](PreparedRow& p) {
+            if (!reader->next(p.row)) return false;
+            p.lastRow = reader->lastRow();
+            p.number = keyAt < 0 ? QString() : p.row.cell(columns[keyAt].sheetColumn).trimmed();
+            p.values.clear();
+            p.refused = -1;
+            for (int i = 0; i < columns.size() && p.refused < 0; ++i) {
+                const std::optional<QVariant> v = cellValue(columns[i].kind, i == keyAt ? p.number : p.row.cell(columns[i].sheetColumn));
+                if (v) p.values.append(*v);
+                else p.refused = i;
+            }
+            return true;
+        });
+
+        // One row: left out, written, or false when it stops the run.
+        auto importRow = [&](const PreparedRow& p) {
+            const int row = p.row.number;
+            if (!key.isEmpty()) {
+                // Without a number column every row is left out, as a list's total row is.
+                if (p.number.isEmpty() && keyAt >= 0)
+                    return fail(row, key, QStringLiteral("数据导入错误！第%1行【%2】是空的，编号不能为空！").arg(row).arg(key));
+                try {
+                    if (keyAt < 0 || p.number == kPageTotal || writer.exists(p.number)) {
+                        ++o.skipped;
+                        return true;
+                    }
+                } catch (const DbError& e) {
+                    return refusedByDatabase(row, e);
+                }
+            }
+            if (p.refused >= 0) {
+                const ColumnMatch& m = columns[p.refused];
+                return fail(row, m.column, refusalText(row, m.column, m.kind, p.row.cell(m.sheetColumn)));
+            }
+            try {
+                writer.insert(p.values);
+            } catch (const DbError& e) {
+                return refusedByDatabase(row, e);
+            }
+            ++o.imported;
+            return true;
+        };
+
+        Transaction tx(c);
+        Reporter report(progress);
+        PreparedRow p;
+        bool read = true;
+        while ((read = ahead.next(p))) {
+            report.row(p.row.number, p.lastRow);
+            if (!importRow(p)) break;
+        }
+        // The worker is done with the reader once the last row came.
+        if (!read && !reader->error().isEmpty()) {
+            // Damaged part-way: what was read of it is not kept either.
+            o = Outcome{};
+            fail(0, {}, reader->error());
+            return o;
+        }
+        report.end();
+        tx.commit();
+    } catch (const DbError& e) {
+        // Nothing could be kept (the transaction could not be begun or committed).
+        const int row = o.failedRow;
+        o = Outcome{};
+        fail(row, {}, QStringLiteral("数据导入错误！%1").arg(e.message()));
+        return o;
+    }
+    if (o.result == Outcome::Result::Done) o.message = QStringLiteral("导入数据成功！");
+    return o;
+}
+
+}  // namespace excelimport

@@ -1,0 +1,211 @@
+#include "exchange/rules/MarcReader.h"
+
+#include <QFile>
+#include <cstring>
+
+#include "exchange/rules/GbkCodec.h"
+
+namespace marc {
+namespace {
+
+// The number written in `n` ASCII digits; false when a byte is no digit.
+inline bool readNumber(const char* p, int n, int& out) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned d = unsigned(uchar(p[i])) - '0';
+        if (d > 9) return false;
+        v = v * 10 + int(d);
+    }
+    out = v;
+    return true;
+}
+
+inline bool printable(char c) { return uchar(c) >= 0x20 && uchar(c) < 0x7F; }
+
+// Bytes of a malformed part shown in a message: printable ASCII as it is, others as \xHH.
+QString shown(QByteArrayView bytes) {
+    QString s;
+    for (char c : bytes) {
+        if (printable(c)) s += QLatin1Char(c);
+        else s += QStringLiteral("\\x") + QString::number(uchar(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return s;
+}
+
+}  // namespace
+
+// --- Subfields -----------------------------------------------------------------------------
+
+qsizetype Subfields::iterator::codeBytes(QByteArrayView piece) { return gbk::charLength(piece); }
+
+// --- Record --------------------------------------------------------------------------------
+
+bool Record::fail(Problem p, qint64 a, qint64 b) {
+    m_problem = p;
+    m_a = a;
+    m_b = b;
+    m_entries.clear();
+    return false;
+}
+
+bool Record::parse(QByteArrayView bytes) {
+    m_bytes = bytes;
+    m_entries.clear();
+    m_problem = Problem::None;
+    m_recordLength = m_baseAddress = 0;
+    m_entry = -1;
+    m_detail.clear();
+    const char* p = bytes.data();
+    const qsizetype n = bytes.size();
+    if (n < kLeaderLength + 2) return fail(Problem::TooShort, n);
+    if (p[n - 1] != kRecordEnd) return fail(Problem::NoRecordEnd);
+    if (!readNumber(p, 5, m_recordLength)) {
+        m_detail = QByteArray(p, 5);
+        return fail(Problem::LengthNotNumber);
+    }
+    if (m_recordLength != n) return fail(Problem::LengthMismatch, m_recordLength, n);
+    if (!readNumber(p + 12, 5, m_baseAddress)) {
+        m_detail = QByteArray(p + 12, 5);
+        return fail(Problem::BaseNotNumber);
+    }
+    const int base = m_baseAddress;
+    if (base < kLeaderLength + 1) return fail(Problem::BaseTooSmall, base);
+    if (base >= n) return fail(Problem::BaseBeyondRecord, base, n);
+    if (p[base - 1] != kFieldEnd) return fail(Problem::NoDirectoryEnd, base);
+    const int directoryLength = base - kLeaderLength - 1;
+    if (directoryLength % kEntryLength != 0) {
+        for (int i = kLeaderLength; i < base - 1; ++i)
+            if (!printable(p[i])) return fail(Problem::DirectoryByte, i + 1, uchar(p[i]));
+        return fail(Problem::DirectoryNotWhole, directoryLength);
+    }
+    if (directoryLength == 0) return fail(Problem::NoFields);
+    const int dataLength = int(n) - 1 - base;  // the data area without the 0x1D
+    const int count = directoryLength / kEntryLength;
+    m_entries.resize(size_t(count));
+    for (int k = 0; k < count; ++k) {
+        const char* e = p + kLeaderLength + k * kEntryLength;
+        for (int i = 0; i < 3; ++i)
+            if (!printable(e[i])) return fail(Problem::DirectoryByte, kLeaderLength + k * kEntryLength + i + 1, uchar(e[i]));
+        int length, start;
+        if (!readNumber(e + 3, 4, length)) return failEntry(Problem::EntryLength, k, QByteArrayView(e + 3, 4));
+        if (!readNumber(e + 7, 5, start)) return failEntry(Problem::EntryStart, k, QByteArrayView(e + 7, 5));
+        if (length == 0) return failEntry(Problem::FieldEmpty, k);
+        if (start + length > dataLength) return failEntry(Problem::FieldBeyondData, k, {}, start, length);
+        if (p[base + start + length - 1] != kFieldEnd) return failEntry(Problem::NoFieldEnd, k);
+        Entry& entry = m_entries[size_t(k)];
+        std::memcpy(entry.tag, e, 3);
+        entry.start = base + start;
+        entry.length = length - 1;
+    }
+    return true;
+}
+
+bool Record::failEntry(Problem p, int entry, QByteArrayView value, qint64 a, qint64 b) {
+    m_entry = entry;
+    m_detail = QByteArray(m_bytes.data() + kLeaderLength + entry * kEntryLength, 3) + value.toByteArray();
+    return fail(p, a, b);
+}
+
+QString Record::errorText() const {
+    const QString entry = m_entry < 0 ? QString()
+                                      : QStringLiteral("第%1个目录项（字段%2）").arg(m_entry + 1).arg(shown(QByteArrayView(m_detail).first(3)));
+    switch (m_problem) {
+    case Problem::None: return {};
+    case Problem::TooShort: return QStringLiteral("记录只有%1字节，不足24字节的头标").arg(m_a);
+    case Problem::NoRecordEnd: return QStringLiteral("记录没有以记录结束符(1D)结尾");
+    case Problem::LengthNotNumber: return QStringLiteral("头标中的记录长度“%1”不是数字").arg(shown(m_detail));
+    case Problem::LengthMismatch: return QStringLiteral("头标中的记录长度%1与记录的实际长度%2字节不符").arg(m_a).arg(m_b);
+    case Problem::BaseNotNumber: return QStringLiteral("头标中的数据基地址“%1”不是数字").arg(shown(m_detail));
+    case Problem::BaseTooSmall: return QStringLiteral("数据基地址%1小于25，记录没有目录").arg(m_a);
+    case Problem::BaseBeyondRecord: return QStringLiteral("数据基地址%1超出了记录长度%2").arg(m_a).arg(m_b);
+    case Problem::NoDirectoryEnd: return QStringLiteral("目录没有在数据基地址%1之前以字段结束符(1E)结束").arg(m_a);
+    case Problem::DirectoryByte:
+        return QStringLiteral("目录第%1字节（%2）不是可打印的ASCII字符").arg(m_a).arg(shown(QByteArray(1, char(m_b))));
+    case Problem::DirectoryNotWhole: return QStringLiteral("目录长度%1不是12的整数倍").arg(m_a);
+    case Problem::NoFields: return QStringLiteral("记录中没有字段");
+    case Problem::EntryLength: return entry + QStringLiteral("的字段长度“%1”不是数字").arg(shown(QByteArrayView(m_detail).sliced(3)));
+    case Problem::EntryStart: return entry + QStringLiteral("的起始位置“%1”不是数字").arg(shown(QByteArrayView(m_detail).sliced(3)));
+    case Problem::FieldEmpty: return entry + QStringLiteral("的字段长度为0");
+    case Problem::FieldBeyondData:
+        return entry + QStringLiteral("超出了数据区：起始位置%1，长度%2，数据区只有%3字节")
+                           .arg(m_a).arg(m_b).arg(m_bytes.size() - 1 - m_baseAddress);
+    case Problem::NoFieldEnd: return entry + QStringLiteral("没有以字段结束符(1E)结尾");
+    }
+    return {};
+}
+
+QByteArrayView Record::directory() const {
+    if (!isValid()) return {};
+    return m_bytes.sliced(kLeaderLength, m_baseAddress - kLeaderLength - 1);
+}
+
+QByteArrayView Record::dataArea() const {
+    if (!isValid()) return {};
+    return m_bytes.sliced(m_baseAddress, m_bytes.size() - 1 - m_baseAddress);
+}
+
+int Record::indexOf(QByteArrayView tag, int from) const {
+    if (tag.size() != 3) return -1;
+    for (int i = qMax(from, 0); i < fieldCount(); ++i)
+        if (std::memcmp(m_entries[size_t(i)].tag, tag.data(), 3) == 0) return i;
+    return -1;
+}
+
+// --- Reader --------------------------------------------------------------------------------
+
+Reader::Reader() = default;
+
+Reader::Reader(QByteArray data) : m_data(std::move(data)) { reset(m_data); }
+
+Reader::~Reader() = default;
+
+void Reader::reset(QByteArrayView all) {
+    m_all = all;
+    m_pos = 0;
+    m_number = 0;
+    m_offset = 0;
+    m_unterminated = false;
+}
+
+bool Reader::openFile(const QString& path, QString* error) {
+    m_data.clear();
+    reset({});
+    m_file = std::make_unique<QFile>(path);
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("无法打开文件“%1”：%2").arg(path, m_file->errorString());
+        m_file.reset();
+        return false;
+    }
+    const qint64 size = m_file->size();
+    if (size == 0) return true;
+    if (const uchar* mapped = m_file->map(0, size)) {
+        reset(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
+        return true;
+    }
+    m_data = m_file->readAll();  // a file that cannot be mapped (a pipe, a special file)
+    m_file.reset();
+    reset(m_data);
+    return true;
+}
+
+bool Reader::next() {
+    const char* p = m_all.data();
+    const qsizetype n = m_all.size();
+    while (m_pos < n && uchar(p[m_pos]) <= 0x20) ++m_pos;  // line ends, blanks, empty records
+    if (m_pos >= n) return false;
+    const qsizetype start = m_pos;
+    const void* end = std::memchr(p + start, kRecordEnd, size_t(n - start));
+    m_unterminated = end == nullptr;
+    m_pos = end ? static_cast<const char*>(end) - p + 1 : n;
+    ++m_number;
+    m_offset = start;
+    m_record.parse(m_all.sliced(start, m_pos - start));
+    return true;
+}
+
+QString Reader::errorText() const {
+    if (m_unterminated) return QStringLiteral("文件在记录中间结束，缺少记录结束符(1D)");
+    return m_record.errorText();
+}
+
+}  // namespace marc

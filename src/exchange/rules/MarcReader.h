@@ -1,0 +1,193 @@
+#pragma once
+// ISO 2709 records as bytes: one record checked and indexed (marc::Record), and a reader that
+// cuts a file or a buffer into records (marc::Reader).
+//
+// Layout: a 24-byte leader (bytes 1-5 the record length, 13-17 the base address of the data),
+// a directory of 12-byte entries (tag 3, field length 4 counting the field end, start 5 counted
+// from the base address) ended by 0x1E, the fields each ended by 0x1E, and 0x1D. A data field
+// opens with its indicators; each subfield starts with 0x1F and its code. Every length and
+// start is a count of bytes.
+//
+// Every number read from the record is checked against it before anything is looked at, so a
+// malformed record is refused with a text saying what is wrong, never read out of bounds.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+class QFile;
+
+namespace marc {
+
+inline constexpr char kSubfieldMark = 0x1F;
+inline constexpr char kFieldEnd = 0x1E;
+inline constexpr char kRecordEnd = 0x1D;
+inline constexpr int kLeaderLength = 24;
+inline constexpr int kEntryLength = 12;
+
+struct Subfield {
+    QByteArrayView code;   // the first character after 0x1F (one or two GBK bytes)
+    QByteArrayView value;  // the rest, up to the next 0x1F
+};
+
+// The position of the first 0x1F at or after `from`, or `n`. Subfields are short, so this
+// beats a library call: eight bytes a step (a byte equal to 0x1F becomes a zero byte, and the
+// lowest byte flagged as zero is the first 0x1F), then byte by byte.
+inline qsizetype findMark(const char* p, qsizetype from, qsizetype n) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr quint64 ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL, marks = ones * uchar(kSubfieldMark);
+    for (; from + 8 <= n; from += 8) {
+        quint64 w;
+        std::memcpy(&w, p + from, 8);
+        const quint64 x = w ^ marks;
+        if (const quint64 zero = (x - ones) & ~x & highs) return from + (std::countr_zero(zero) >> 3);
+    }
+    while (from < n && p[from] != kSubfieldMark) ++from;
+    return from;
+}
+
+// The subfields of a data field's bytes, in order: each 0x1F starts one. Empty pieces (two
+// marks in a row, a mark at the end) are skipped; so are the bytes before the first mark.
+class Subfields {
+public:
+    explicit Subfields(QByteArrayView field) : m_field(field) {}
+    class iterator {
+    public:
+        // `mark`: the 0x1F that opens the current piece, or the field's size at the end.
+        iterator(QByteArrayView field, qsizetype mark) : m_field(field), m_mark(mark) { settle(); }
+        Subfield operator*() const {
+            const QByteArrayView piece = m_field.sliced(m_mark + 1, m_next - m_mark - 1);
+            const qsizetype codeLength = uchar(piece[0]) < 0x80 ? 1 : codeBytes(piece);
+            return {piece.first(codeLength), piece.sliced(codeLength)};
+        }
+        iterator& operator++() {
+            m_mark = m_next;
+            settle();
+            return *this;
+        }
+        bool operator==(const iterator& o) const { return m_mark == o.m_mark; }
+
+    private:
+        void settle() {  // skips empty pieces
+            const qsizetype n = m_field.size();
+            while (m_mark < n) {
+                m_next = findMark(m_field.data(), m_mark + 1, n);
+                if (m_next > m_mark + 1) return;
+                m_mark = m_next;
+            }
+        }
+        static qsizetype codeBytes(QByteArrayView piece);  // a code that is no ASCII character
+        QByteArrayView m_field;
+        qsizetype m_mark;
+        qsizetype m_next = 0;  // the mark after the current piece, or the field's size
+    };
+    iterator begin() const { return iterator(m_field, findMark(m_field.data(), 0, m_field.size())); }
+    iterator end() const { return iterator(m_field, m_field.size()); }
+
+private:
+    QByteArrayView m_field;
+};
+
+// One record's bytes, checked and indexed. Holds views into the bytes given to parse(), which
+// must stay alive and unchanged while the record is used.
+class Record {
+public:
+    // Checks `bytes` (leader to 0x1D) and indexes its directory. False when the record is
+    // malformed: errorText() then says why and the record has no fields.
+    bool parse(QByteArrayView bytes);
+
+    bool isValid() const { return m_problem == Problem::None; }
+    QString errorText() const;
+
+    QByteArrayView bytes() const { return m_bytes; }
+    QByteArrayView leader() const { return m_bytes.first(qMin<qsizetype>(kLeaderLength, m_bytes.size())); }
+    int recordLength() const { return m_recordLength; }
+    int baseAddress() const { return m_baseAddress; }
+    // The directory without its 0x1E, and the data from the base address to the 0x1D.
+    QByteArrayView directory() const;
+    QByteArrayView dataArea() const;
+
+    int fieldCount() const { return int(m_entries.size()); }
+    QByteArrayView tag(int i) const { return QByteArrayView(m_entries[size_t(i)].tag, 3); }
+    // The field's bytes without its 0x1E.
+    QByteArrayView field(int i) const { return m_bytes.sliced(m_entries[size_t(i)].start, m_entries[size_t(i)].length); }
+    // The index of the first field with this tag at or after `from`, or -1.
+    int indexOf(QByteArrayView tag, int from = 0) const;
+
+    // A data field's indicator part: its bytes before the first 0x1F (all of them when none).
+    static QByteArrayView head(QByteArrayView field) { return field.first(findMark(field.data(), 0, field.size())); }
+    static Subfields subfields(QByteArrayView field) { return Subfields(field); }
+
+private:
+    enum class Problem {
+        None, TooShort, NoRecordEnd, LengthNotNumber, LengthMismatch, BaseNotNumber, BaseTooSmall,
+        BaseBeyondRecord, NoDirectoryEnd, DirectoryByte, DirectoryNotWhole, NoFields, EntryLength,
+        EntryStart, FieldEmpty, FieldBeyondData, NoFieldEnd
+    };
+    struct Entry {
+        char tag[3];
+        int start;   // in the record's bytes
+        int length;  // without 0x1E
+    };
+    bool fail(Problem p, qint64 a = 0, qint64 b = 0);
+    // A problem of directory entry `entry`; `value` is the number that is not one.
+    bool failEntry(Problem p, int entry, QByteArrayView value = {}, qint64 a = 0, qint64 b = 0);
+
+    QByteArrayView m_bytes;
+    int m_recordLength = 0;
+    int m_baseAddress = 0;
+    std::vector<Entry> m_entries;
+    Problem m_problem = Problem::None;
+    qint64 m_a = 0, m_b = 0;  // numbers of the problem
+    int m_entry = -1;         // entry of the problem
+    QByteArray m_detail;      // bytes of the problem (an entry's tag and number)
+};
+
+// Reads the records of a MARC file or buffer in order. Records end at 0x1D; blanks and line
+// ends between records (one record per line) are skipped, and so are empty records. For each
+// record next() gives either a checked record or the text of what is wrong with it, and the
+// records after a bad one are still read.
+//
+//     marc::Reader r;
+//     if (!r.openFile(path, &error)) ...
+//     while (r.next()) {
+//         if (!r.ok()) { skipped << tr("第%1条：%2").arg(r.number()).arg(r.errorText()); continue; }
+//         const marc::Record& rec = r.record();  // valid until the next call of next()
+//     }
+class Reader {
+public:
+    Reader();
+    explicit Reader(QByteArray data);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Reads from a file, mapped into memory. False, with `error` set, when it cannot be opened.
+    bool openFile(const QString& path, QString* error = nullptr);
+
+    // Moves to the next record; false after the last.
+    bool next();
+    int number() const { return m_number; }       // 1 for the first record of the file
+    qint64 offset() const { return m_offset; }    // of the record's first byte
+    bool ok() const { return m_record.isValid(); }
+    QString errorText() const;
+    const Record& record() const { return m_record; }
+
+private:
+    void reset(QByteArrayView all);
+
+    QByteArray m_data;
+    std::unique_ptr<QFile> m_file;
+    QByteArrayView m_all;
+    qsizetype m_pos = 0;
+    int m_number = 0;
+    qint64 m_offset = 0;
+    bool m_unterminated = false;
+    Record m_record;
+};
+
+}  // namespace marc

@@ -1,0 +1,60 @@
+#pragma once
+// Fetching one page of the national library's web catalogue (HTTP GET, no proxy). A redirect is
+// followed only on the catalogue's own site (at most five); one to another site ends the fetch
+// as failed. The page is read as UTF-8 (GBK when it is not valid UTF-8); pages over 8 MB fail.
+//
+// PageRequest answers asynchronously on its thread; fetchPage blocks a worker thread with a
+// network manager and an event loop of its own.
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QNetworkReply;
+
+namespace catalogue {
+
+struct Page {
+    bool ok = false;
+    QString text;
+    QUrl url;       // the address the page came from (after redirects on the site)
+    QString error;  // when !ok: what went wrong, without the address
+};
+
+class PageRequest : public QObject {
+    Q_OBJECT
+public:
+    // Starts a GET of `url`, which must lie on the site of `base`; `timeoutMs` for the whole page.
+    PageRequest(QNetworkAccessManager& http, const QUrl& url, const QUrl& base, int timeoutMs,
+                QObject* parent = nullptr);
+    ~PageRequest() override;
+
+    // Stops the transfer; no answer follows.
+    void abort();
+
+signals:
+    void done(const catalogue::Page& page);
+
+private:
+    void get(const QUrl& url);
+    void finished();
+    void answer(Page p);
+
+    QNetworkAccessManager& http_;
+    QUrl base_;
+    int timeoutMs_;
+    int redirects_ = 0;
+    QPointer<QNetworkReply> reply_;
+    bool answered_ = false;
+};
+
+// The page, fetched on the calling thread (a worker's); `cancelled` is asked every 50 ms and
+// ends the fetch, failed, when it says so.
+Page fetchPage(const QUrl& url, const QUrl& base, int timeoutMs, const std::function<bool()>& cancelled);
+
+}  // namespace catalogue
+
+Q_DECLARE_METATYPE(catalogue::Page)

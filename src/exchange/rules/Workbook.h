@@ -1,0 +1,48 @@
+#pragma once
+// Reading the first sheet of an Excel workbook, row by row, as the spreadsheet shows its
+// cells: whole numbers without ".0", dates as yyyy-MM-dd, texts as typed, empty cells empty.
+// An .xlsx is streamed from its zip container (the sheet is never held whole); an .xls is
+// read through freexl. The format is told by the file's content, not by its name.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace workbook {
+
+// One row of the sheet: its number as the spreadsheet counts (1 = the first row) and its
+// cells from column A on. Cells after the last filled one of the row may be missing.
+struct SheetRow {
+    int number = 0;
+    QStringList cells;
+
+    QString cell(int column) const { return column < cells.size() ? cells[column] : QString(); }
+};
+
+class Reader {
+public:
+    virtual ~Reader() = default;
+
+    // The next row holding at least one filled cell (rows without any are passed over).
+    // False at the end of the sheet, or when the file turns out damaged: error() tells.
+    virtual bool next(SheetRow& row) = 0;
+    // Why reading stopped early; empty at a clean end.
+    virtual QString error() const = 0;
+    // The sheet's last row as far as known now: the extent the file declares, or an
+    // estimate from the part read so far; never below the last row returned. For progress.
+    virtual int lastRow() const = 0;
+};
+
+// Opens `path` and its first sheet. Null with `error` set when the file cannot be read, is
+// not a workbook or is damaged.
+std::unique_ptr<Reader> open(const QString& path, QString* error);
+
+// Cell texts shared by both formats.
+// A number as the spreadsheet shows it in the general format: whole numbers without
+// decimals, others with up to 15 significant digits ("12", "25.8", "0.3").
+QString numberText(double value);
+// A date serial number (days since 1899-12-30, or since 1904-01-01 with `from1904`) as
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" when it has a time, or "HH:mm:ss" for a time alone.
+QString dateText(double serial, bool from1904);
+
+}  // namespace workbook

@@ -1,0 +1,18 @@
+#pragma once
+// The two workbook formats behind workbook::open. Each gives the reader of the first sheet or
+// null with the reason in `error`.
+
+#include <memory>
+
+#include "exchange/rules/Workbook.h"
+
+namespace workbook {
+
+std::unique_ptr<Reader> openXlsx(const QString& path, QString* error);
+std::unique_ptr<Reader> openXls(const QString& path, QString* error);
+
+// The texts of a refused file.
+QString damagedText(const QString& path);        // "Excel文件【…】已损坏，不能读取！"
+QString notWorkbookText(const QString& path);    // "文件【…】不是Excel工作簿！"
+
+}  // namespace workbook

@@ -1,9 +1,0 @@
-#include "shell/Session.h"
-
-#include "shell/Schema.h"
-
-Rights Rights::all() {
-    Rights r;
-    for (const auto& f : schema::rightFlags()) r.grant(f);
-    return r;
-}

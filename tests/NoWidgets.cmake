@@ -1,0 +1,12 @@
+# Fails when PROGRAM needs Qt Widgets or Qt Gui (its dynamic section names the libraries it needs).
+execute_process(COMMAND readelf -d ${PROGRAM} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${PROGRAM}")
+endif()
+if(out MATCHES "libQt6(Widgets|Gui)")
+  message(FATAL_ERROR "${PROGRAM} links ${CMAKE_MATCH_0}: the core must link no widgets")
+endif()
+if(NOT out MATCHES "libQt6Core")
+  message(FATAL_ERROR "${PROGRAM} does not look like a program of the core")
+endif()
+message(STATUS "${PROGRAM}: no Qt Widgets, no Qt Gui")

@@ -1,0 +1,57 @@
+// The typed registry: an interface of a lower library answered by the object a higher one
+// registered, several objects of one interface, and a test's object that puts the previous back.
+
+#include <QTest>
+
+#include "core/Registry.h"
+
+namespace {
+
+class Greeter {
+public:
+    virtual ~Greeter() = default;
+    virtual QString greet() const = 0;
+};
+class Hello : public Greeter {
+public:
+    explicit Hello(QString w) : word(std::move(w)) {}
+    QString greet() const override { return word; }
+    QString word;
+};
+class Other {
+public:
+    virtual ~Other() = default;
+};
+
+}  // namespace
+
+class TestRegistry : public QObject {
+    Q_OBJECT
+private slots:
+    void typedLookups() {
+        QCOMPARE(registry::get<Greeter>(), nullptr);
+        auto first = std::make_shared<Hello>(QStringLiteral("一"));
+        registry::add<Greeter>(first);
+        registry::add<Greeter>(std::make_shared<Hello>(QStringLiteral("二")));
+        QCOMPARE(registry::get<Greeter>()->greet(), QString("二"));  // the last registered answers
+        QCOMPARE(registry::all<Greeter>().size(), size_t(2));
+        QCOMPARE(registry::all<Greeter>().front()->greet(), QString("一"));
+        QCOMPARE(registry::get<Other>(), nullptr);  // another interface has its own objects
+
+        registry::remove<Greeter>(registry::get<Greeter>());
+        QCOMPARE(registry::get<Greeter>(), first.get());
+
+        {
+            registry::Scoped<Greeter> fake(std::make_shared<Hello>(QStringLiteral("假")));
+            QCOMPARE(registry::all<Greeter>().size(), size_t(1));
+            QCOMPARE(registry::get<Greeter>()->greet(), QString("假"));
+        }
+        QCOMPARE(registry::get<Greeter>(), first.get());
+
+        QCOMPARE(registry::set<Greeter>(nullptr).get(), first.get());
+        QCOMPARE(registry::get<Greeter>(), nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "test_registry.moc"

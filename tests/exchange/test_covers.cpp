@@ -1,0 +1,273 @@
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "LookupFixture.h"
+#include "exchange/rules/Covers.h"
+#include "exchange/rules/IsbnText.h"
+
+using lookup::Ending;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+}
+
+// A picture of noise: several KB, however it is compressed.
+QByteArray largePicture() {
+    QImage img(96, 96, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, QRandomGenerator::global()->generate());
+    QByteArray out;
+    QBuffer b(&out);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return out;
+}
+
+// A book page of the cover site with the main picture's element on line `line` (0-based).
+QByteArray bookPage(int line, const QString& picture) {
+    QStringList lines;
+    lines << "<html><head><title>book</title></head><body>";
+    while (lines.size() < line) lines << QStringLiteral("<p>line %1</p>").arg(lines.size());
+    lines << QStringLiteral("<div id=\"mainpic\" class=\"\"><a class=\"nbg\" href=\"%1\" title=\"b\"><img src=\"%2\"></a></div>")
+                 .arg(picture, QString(picture).replace("lpic", "spic"));
+    lines << "<p>end</p></body></html>";
+    return lines.join("\n").toUtf8();
+}
+
+// Does `text` hold none of the secrets and addresses of the fixture?
+bool clean(const QString& text) { return !text.contains("secret") && !text.contains("127.0.0.1"); }
+
+}  // namespace
+
+class TestCovers : public QObject {
+    Q_OBJECT
+private slots:
+    // A download stores a picture, and only a picture, in one piece; everything else fails
+    // and leaves the file that stood there.
+    void downloads() {
+        LookupHome h(1);
+        h.home.setIni("covers", "maxsize", 2);  // KB
+        PathServer& s = h.site;
+        const QByteArray small = picture(Qt::blue);
+        s.pages["/ok.png"] = {200, small, "image/png"};
+        s.pages["/page.jpg"] = {200, "<html>not a picture</html>"};
+        s.pages["/big.png"] = {200, largePicture(), "image/png"};
+        s.pages["/never.png"] = {200, {}, {}, true};
+        struct Case {
+            QString address;
+            bool ok;
+        };
+        const Case cases[] = {
+            {s.address() + "/ok.png", true},       {s.address() + "/page.jpg", false},
+            {s.address() + "/missing.png", false}, {s.address() + "/big.png", false},
+            {s.address() + "/never.png", false},   {"ftp://127.0.0.1/ok.png", false},
+            {"file:///etc/passwd", false},         {"", false},
+        };
+        const QString target = h.home.file("bookpic/9787111111115.jpg");
+        for (const Case& c : cases) {
+            writeFile(target, "old");
+            bool answered = false, result = !c.ok;
+            lookup::DownloadUrlToFile(c.address, target, nullptr, [&](bool ok) {
+                answered = true;
+                result = ok;
+            });
+            QVERIFY2(!answered, qPrintable(c.address));  // never inside the call
+            QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+            QVERIFY2(result == c.ok, qPrintable(c.address));
+            QVERIFY2(readFile(target) == (c.ok ? small : QByteArray("old")), qPrintable(c.address));
+        }
+        // No temporary file stays behind.
+        QCOMPARE(QDir(h.home.file("bookpic")).entryList(QDir::Files), QStringList({"9787111111115.jpg"}));
+    }
+
+    // Only an ISBN of digits, "X" and "-" names a cover file.
+    void coverFileNames() {
+        TestHome home;
+        struct Case {
+            QString isbn;
+            bool ok;
+        };
+        for (const Case& c : {Case{"978-7-111-11111-5", true}, Case{"711111111X", true}, Case{"711111111x", true},
+                              Case{"", false}, Case{"../../set_ini/init_ini", false}, Case{"9787111/11115", false},
+                              Case{"9787111111115 ", false}, Case{"９７８", false}}) {
+            QVERIFY2(lookup::isFileIsbn(c.isbn) == c.ok, qPrintable(c.isbn));
+            QVERIFY2(lookup::coverFile(c.isbn).isEmpty() != c.ok, qPrintable(c.isbn));
+        }
+        QCOMPARE(lookup::coverFile("9787111111115"), home.file("bookpic/9787111111115.jpg"));
+        QCOMPARE(lookup::secondCoverFile("9787111111115"), home.file("bookpic/x/9787111111115.jpg"));
+    }
+
+    // The load cover stores the picture of CurrentIsbn in the row; without one (or with a file
+    // that is no picture) it leaves 图片 and bookimage as they were.
+    void loadCover() {
+        LookupHome h;
+        DataSet& row = h.entry->ds;
+        row.setValue("图片", "old.jpg");
+        lookup::setCurrentIsbn("9787111111115");
+        QVERIFY(lookup::loadCover(row).isEmpty());
+        writeFile(h.home.file("bookpic/9787111111115.jpg"), "<html>");
+        QVERIFY(lookup::loadCover(row).isEmpty());
+        QCOMPARE(row.text("图片"), QString("old.jpg"));
+        writeFile(h.home.file("bookpic/9787111111115.jpg"), picture());
+        QCOMPARE(lookup::loadCover(row), picture());
+        QCOMPARE(row.text("图片"), QString("9787111111115.jpg"));
+        QCOMPARE(row.value("bookimage").toByteArray(), picture());
+    }
+
+    // The cover site (Ss = 1): the main picture of a book page, found from the page's eleventh
+    // line on, is saved under the ISBN, its "mpic" form in bookpic/x; the progress window
+    // closes on every path, also when the page never comes.
+    void coverSite() {
+        struct Case {
+            const char* name;
+            QByteArray page;
+            bool silent;
+            bool found;
+        };
+        const QString pic = "/pics/lpic/s2.png";
+        const Case cases[] = {
+            {"main picture on line 12", bookPage(12, pic), false, true},
+            {"main picture on line 10", bookPage(10, pic), false, true},
+            {"main picture on line 9", bookPage(9, pic), false, false},
+            {"site has no such book", bookPage(12, pic) + "豆瓣评论暂时没有收录此书", false, false},
+            {"placeholder picture", bookPage(12, "/pics/book-default-medium.gif"), false, false},
+            {"no main picture", "<html><body>" + QByteArray(20, '\n') + "</body></html>", false, false},
+            {"page never completes", {}, true, false},
+        };
+        for (const Case& c : cases) {
+            LookupHome h(1);
+            const QString isbn = "978-7-111-11111-5";
+            h.site.pages["/isbn/" + isbn.toUtf8() + "/"] = {200, c.page, "text/html; charset=utf-8", c.silent};
+            h.site.pages["/pics/lpic/s2.png"] = {200, picture(Qt::red), "image/png"};
+            h.site.pages["/pics/mpic/s2.png"] = {200, picture(Qt::green), "image/png"};
+            h.lookup->searchCover(" " + isbn + " ", 1);
+            QVERIFY2(h.wait(), c.name);
+            QCOMPARE(lookup::currentIsbn(), isbn);
+            QVERIFY2(QFile::exists(h.home.file("bookpic/" + isbn + ".jpg")) == c.found, c.name);
+            QVERIFY2(h.entry->coversLoaded == (c.found ? 1 : 0), c.name);
+            QVERIFY2(h.entry->progressOpened == 1 && h.entry->progressClosed == 1, c.name);
+            QCOMPARE(h.entry->progressTexts.first(), QString("系统正在搜索封面图片,请稍后......"));
+            if (c.found) {
+                QCOMPARE(readFile(h.home.file("bookpic/" + isbn + ".jpg")), picture(Qt::red));
+                QCOMPARE(readFile(h.home.file("bookpic/x/" + isbn + ".jpg")), picture(Qt::green));
+            }
+            QVERIFY2(h.home.messages.shown.isEmpty(), c.name);
+        }
+        // Without an ISBN typed or kept, nothing is searched.
+        lookup::setCurrentIsbn({});
+        LookupHome h;
+        h.lookup->searchCover("  ", 1);
+        QVERIFY(h.wait());
+        QVERIFY(h.site.requests.isEmpty());
+    }
+
+    // The book-information API: the answer read as JSON (the subtitle does not replace the
+    // title, commas stay in their value), authors and summary asked apart, the picture fetched
+    // in its "lpic" form.
+    void apiBook() {
+        LookupHome h;
+        const QByteArray path = "/v2/book/isbn/9787111111115";
+        const QString image = h.api.address() + "/pics/mpic/s3.png";
+        h.api.handler = [&](const LocalHttpServer::Request& r) -> LocalHttpServer::Reply {
+            const QString fields = PathServer::query(r).queryItemValue("fields");
+            if (r.path.startsWith("/pics/lpic/")) return {200, picture(), "image/png"};
+            if (!r.path.startsWith(path)) return {404, {}};
+            if (fields == "author") return {200, R"({"author":["谢希仁","陈鸣"]})", "application/json"};
+            if (fields == "summary") return {200, R"({"summary":"第一段,\n第二段"})", "application/json"};
+            return {200,
+                    QStringLiteral(R"({"title":"计算机网络","subtitle":"第五版","image":"%1","publisher":"电子工业出版社",)"
+                                   R"("pubdate":"2008-1","binding":"平装","price":"39.00元","pages":400,)"
+                                   R"("catalog":"第1章 概述, 第2章 物理层"})")
+                        .arg(QString(image).replace("/", "\\/"))
+                        .toUtf8(),
+                    "application/json"};
+        };
+        lookup::setCurrentIsbn("9787111111115");
+        h.lookup->searchBookInfo(" 9787111111115 ");
+        QVERIFY(h.wait());
+        FakeEntry& e = *h.entry;
+        const QString d = e.differences({{"标准ISBN", "9787111111115"},
+                                         {"书籍名称", "计算机网络"},
+                                         {"作者信息", "谢希仁,陈鸣"},
+                                         {"出版社名", "电子工业出版社"},
+                                         {"书籍页码", "400"},
+                                         {"印刷版面", "平装"},
+                                         {"书籍价格", "39.00"},
+                                         {"内容简介", "第一段,\n第二段"},
+                                         {"备注信息", "39.00元 第1章 概述, 第2章 物理层"}});
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        QCOMPARE(readFile(h.home.file("bookpic/9787111111115.jpg")), picture());
+        QCOMPARE(e.coversLoaded, 1);
+        QCOMPARE(h.ending(), Ending::Filled);
+
+        QCOMPARE(h.api.requests.size(), 4);  // main, authors, summary, picture
+        const QUrlQuery q = PathServer::query(h.api.requests.first());
+        QCOMPARE(q.queryItemValue("apikey"), QString("apikey-77c1-secret"));
+        QCOMPARE(q.queryItemValue("fields"), QString("title,subtitle,image,publisher,pubdate,binding,price,pages,catalog"));
+    }
+
+    // The API's failures: 404 is "not found", others say what failed without address or key;
+    // nothing is written. A failed picture request clears the cover.
+    void apiFailures() {
+        struct Case {
+            int status;
+            bool silent;
+            msg::Kind kind;
+            QString message;
+        };
+        const Case cases[] = {
+            {404, false, msg::Kind::Warning, "未找到匹配记录！请尝试连接其他服务器！"},
+            {500, false, msg::Kind::Plain, "无法连接到图书信息服务器：服务器返回错误：HTTP 500"},
+            {200, false, msg::Kind::Plain, "图书信息服务器的回复无法识别！"},
+            {200, true, msg::Kind::Plain, "连接图书信息服务器超时（1秒没有回复），请检查网络！"},
+        };
+        for (const Case& c : cases) {
+            LookupHome h(1);
+            h.api.handler = [&](const LocalHttpServer::Request&) {
+                return LocalHttpServer::Reply{c.status, "<html>error</html>", "text/html", c.silent};
+            };
+            h.lookup->searchBookInfo("9787111111115");
+            QVERIFY(h.wait());
+            QCOMPARE(h.home.messages.shown.size(), 1);
+            QCOMPARE(h.home.messages.shown.first().kind, c.kind);
+            QCOMPARE(h.home.messages.last(), c.message);
+            QVERIFY(clean(h.home.messages.last()));
+            QVERIFY(h.entry->text("书籍名称").isEmpty());
+            QCOMPARE(h.ending(), Ending::Untouched);
+
+            h.lookup->searchCover("9787111111115", 0);  // Ss = 0: the API's picture
+            QVERIFY(h.wait());
+            QCOMPARE(h.entry->coversCleared, 1);
+            QCOMPARE(h.entry->coversLoaded, 0);
+        }
+    }
+
+    // With 代理服务器上网设置 on, the API is asked through the proxy.
+    void apiThroughProxy() {
+        LookupHome h;
+        app::settings().valuesForTest().Dl = 1;
+        app::settings().valuesForTest().DlIp = "127.0.0.1";
+        app::settings().valuesForTest().DlSort = h.site.address().section(':', -1);
+        h.home.setIni("bookapi", "address", "http://books.invalid");
+        h.lookup->searchCover("9787111111115", 0);
+        QVERIFY(h.wait());
+        QCOMPARE(h.site.requests.size(), 1);
+        QVERIFY(h.site.requests.first().path.startsWith("http://books.invalid/v2/book/isbn/9787111111115?apikey="));
+        QVERIFY(h.api.requests.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCovers)
+#include "test_covers.moc"

@@ -1,0 +1,229 @@
+// MARC files: the reader over the shared test files, the broken-record corpus, framing,
+// GBK decoding, the byte-for-byte round trip through the record model, and damaged input.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+#include "exchange/MarcFuzz.h"
+#include "exchange/rules/GbkCodec.h"
+#include "exchange/rules/Marc.h"
+#include "exchange/rules/MarcReader.h"
+
+namespace {
+
+QString fixture(const QString& name) { return marcsamples::marcDir() + QLatin1Char('/') + name; }
+
+// Offsets of the records of a file that yaz-marcdump reads without a complaint. Lines of
+// skipped bytes between records ("<!-- Skipping bad byte ...") belong to no record.
+QSet<qint64> yazCleanOffsets(const QString& path) {
+    QProcess yaz;
+    yaz.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-n"), QStringLiteral("-p"), path});
+    yaz.waitForFinished(60000);
+    const QStringList lines = QString::fromLatin1(yaz.readAllStandardOutput() + yaz.readAllStandardError()).split(QLatin1Char('\n'));
+    static const QRegularExpression recordLine(QStringLiteral("^<!-- Record \\d+ offset (\\d+)"));
+    QSet<qint64> clean;
+    qint64 current = -1;
+    for (const QString& line : lines) {
+        if (const auto m = recordLine.match(line); m.hasMatch()) {
+            current = m.captured(1).toLongLong();
+            clean.insert(current);
+        } else if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1String("<!--"))) {
+            clean.remove(current);
+        }
+    }
+    return clean;
+}
+
+// A small well-formed record whose 001 reads `id`.
+QByteArray tiny(const QByteArray& id) { return marcsamples::rawRecord({{"001", id}, {"200", "1 \x1f" "aTitle"}}); }
+
+}  // namespace
+
+class TestMarcFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void brokenRecordCorpus() {
+        marc::Reader r;
+        QString error;
+        QVERIFY2(r.openFile(fixture(QStringLiteral("pymarc/bad_records.mrc")), &error), qPrintable(error));
+        const QStringList expected = {
+            QString(),
+            QStringLiteral("数据基地址99937超出了记录长度127"),
+            QStringLiteral("数据基地址0小于25，记录没有目录"),
+            QStringLiteral("目录长度13不是12的整数倍"),
+            QStringLiteral("目录第28字节（\\xC3）不是可打印的ASCII字符"),
+            QStringLiteral("头标中的数据基地址“f0037”不是数字"),
+            QStringLiteral("记录中没有字段"),
+            QString(),
+        };
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY(r.next());
+            QCOMPARE(r.number(), i + 1);
+            QCOMPARE(r.errorText(), expected[i]);
+            QCOMPARE(r.ok(), expected[i].isEmpty());
+            if (r.ok()) {
+                const int title = r.record().indexOf("245");
+                QVERIFY(title >= 0);
+                const marc::Subfield a = *marc::Record::subfields(r.record().field(title)).begin();
+                QCOMPARE(a.code, QByteArrayView("a"));
+                QCOMPARE(a.value, QByteArrayView("The pragmatic programmer : "));
+            } else {
+                QCOMPARE(r.record().fieldCount(), 0);
+            }
+        }
+        QVERIFY(!r.next());  // the line end after the last record is no record
+    }
+
+    void recordChecks_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        const QByteArray good = tiny("123");
+        auto with = [&good](int at, QByteArray part) { return QByteArray(good).replace(at, part.size(), part); };
+        QTest::newRow("well formed") << good << QString();
+        QTest::newRow("too short") << QByteArray("00010nam\x1d") << QStringLiteral("记录只有9字节，不足24字节的头标");
+        QTest::newRow("no record end") << good.chopped(1) + ' ' << QStringLiteral("记录没有以记录结束符(1D)结尾");
+        QTest::newRow("length not a number") << with(0, "0x055") << QStringLiteral("头标中的记录长度“0x055”不是数字");
+        QTest::newRow("length differs") << with(0, "00099") << QStringLiteral("头标中的记录长度99与记录的实际长度%1字节不符").arg(good.size());
+        QTest::newRow("directory not ended") << with(48, "X") << QStringLiteral("目录没有在数据基地址49之前以字段结束符(1E)结束");
+        QTest::newRow("entry length") << with(27, "00a4") << QStringLiteral("第1个目录项（字段001）的字段长度“00a4”不是数字");
+        QTest::newRow("entry start") << with(43, "0000x") << QStringLiteral("第2个目录项（字段200）的起始位置“0000x”不是数字");
+        QTest::newRow("entry length 0") << with(27, "0000") << QStringLiteral("第1个目录项（字段001）的字段长度为0");
+        QTest::newRow("field beyond data") << with(39, "0099") << QStringLiteral("第2个目录项（字段200）超出了数据区：起始位置4，长度99，数据区只有14字节");
+        QTest::newRow("field end missing") << with(27, "0003") << QStringLiteral("第1个目录项（字段001）没有以字段结束符(1E)结尾");
+        QTest::newRow("control byte in a tag") << with(36, "2\x1f") << QStringLiteral("目录第38字节（\\x1F）不是可打印的ASCII字符");
+    }
+    void recordChecks() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        marc::Record rec;
+        QCOMPARE(rec.parse(bytes), error.isEmpty());
+        QCOMPARE(rec.errorText(), error);
+        TMarc model;  // the model refuses the same records with the same words
+        model.setMarcBytes(bytes);
+        QCOMPARE(model.ErrorText(), error);
+        QCOMPARE(model.FieldCount(), error.isEmpty() ? 2 : 0);
+    }
+
+    // Records one per line, all on one line, or cut off; blanks and empty records between them.
+    void framing_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("seen");  // 001 of each record, or "!" + the error
+        const QByteArray a = tiny("A1"), b = tiny("B22"), c = tiny("C333");
+        QTest::newRow("one line") << a + b + c << QStringList{"A1", "B22", "C333"};
+        QTest::newRow("one per line, CR LF") << a + "\r\n" + b + "\r\n" + c + "\r\n" << QStringList{"A1", "B22", "C333"};
+        QTest::newRow("blank lines, empty records") << "\n\n" + a + "\x1d\x1d\n" + b << QStringList{"A1", "B22"};
+        QTest::newRow("cut off at the end") << a + b.left(30) << QStringList{"A1", "!文件在记录中间结束，缺少记录结束符(1D)"};
+        QTest::newRow("bad one between good ones") << a + QByteArray("00030xyz\x1d") + c
+                                                   << QStringList{"A1", "!记录只有9字节，不足24字节的头标", "C333"};
+        QTest::newRow("empty") << QByteArray() << QStringList{};
+    }
+    void framing() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, seen);
+        marc::Reader r(file);
+        QStringList got;
+        while (r.next()) {
+            if (!r.ok()) {
+                got << QLatin1Char('!') + r.errorText();
+                continue;
+            }
+            got << QString::fromLatin1(r.record().field(r.record().indexOf("001")));
+            QCOMPARE(file.mid(r.offset(), r.record().bytes().size()), r.record().bytes().toByteArray());
+        }
+        QCOMPARE(got, seen);
+    }
+
+    void everyTestFileReads() {
+        const QStringList paths = marcsamples::fixturePaths();
+        QVERIFY2(paths.size() >= 32, qPrintable(marcsamples::marcDir()));
+        int good = 0;
+        for (const QString& path : paths) {
+            marc::Reader byMap;
+            QVERIFY(byMap.openFile(path));
+            const marcfuzz::Outcome out = marcfuzz::exercise(marcsamples::readAll(path));
+            QVERIFY2(out.failure.isEmpty(), qPrintable(path + QLatin1String(": ") + out.failure));
+            int mapped = 0;
+            while (byMap.next()) ++mapped;
+            QCOMPARE(mapped, out.records);  // the mapped file reads as the buffer does
+            good += out.good;
+        }
+        QVERIFY2(good > 800, qPrintable(QString::number(good)));
+    }
+
+    // The GBK sample is the UTF-8 sample converted by yaz: every field decodes to the same text.
+    void gbkDecodesAsTheUtf8Sample() {
+        marc::Reader gbkFile, utf8File;
+        QVERIFY(gbkFile.openFile(fixture(QStringLiteral("dp2/cnmarc_sample.gbk.iso"))));
+        QVERIFY(utf8File.openFile(fixture(QStringLiteral("dp2/cnmarc_sample.utf8.iso"))));
+        int records = 0, chinese = 0;
+        while (gbkFile.next()) {
+            QVERIFY(utf8File.next());
+            QVERIFY2(gbkFile.ok(), qPrintable(gbkFile.errorText()));
+            const marc::Record &g = gbkFile.record(), &u = utf8File.record();
+            QCOMPARE(g.fieldCount(), u.fieldCount());
+            for (int i = 0; i < g.fieldCount(); ++i) {
+                const QString text = gbk::decode(g.field(i));
+                QCOMPARE(text, QString::fromUtf8(u.field(i)));
+                QCOMPARE(gbk::encode(text), g.field(i).toByteArray());
+                QCOMPARE(gbk::encodedLength(text), g.field(i).size());
+                chinese += text.contains(QStringLiteral("统计"));
+            }
+            ++records;
+        }
+        QCOMPARE(records, 10);
+        QVERIFY(chinese > 10);
+        TMarc m;
+        m.setMarcBytes(marcsamples::readAll(fixture(QStringLiteral("dp2/cnmarc_sample.gbk.iso"))).split('\x1d').first() + '\x1d');
+        QCOMPARE(m.MarcType(), mcCNMarc);
+        QCOMPARE(m.MarcID(), QStringLiteral("990002180740203961"));
+        QCOMPARE(m.GetSubFieldValues("200", "a").first(), QStringLiteral("'94中国发展报告"));
+        QCOMPARE(m.GetSubFieldValues("010", "d").first(), QStringLiteral("CNY68.00"));
+    }
+
+    // Every record yaz-marcdump reads without a complaint comes back byte for byte after
+    // parse, rebuild without sorting, write (also records in UTF-8, MARC-8 or Windows-1251,
+    // with odd indicators, fields without subfield marks, or a directory out of data order).
+    void rebuiltRecordsAreUnchanged() {
+        int compared = 0;
+        for (const QString& path : marcsamples::fixturePaths()) {
+            if (path.endsWith(QLatin1String(".md")) || path.endsWith(QLatin1String(".xml"))) continue;
+            const QSet<qint64> clean = yazCleanOffsets(path);
+            marc::Reader r;
+            QVERIFY(r.openFile(path));
+            while (r.next()) {
+                // yaz reads as many bytes as the leader says; where that is not up to the 0x1D
+                // (a record longer than 99999 bytes), it read other bytes than this record.
+                if (!clean.contains(r.offset()) || r.record().bytes().first(5).toInt() != r.record().bytes().size()) continue;
+                // yaz takes a record without fields; it is reported here (bad_records.mrc).
+                if (r.record().baseAddress() == 25) continue;
+                QVERIFY2(r.ok(), qPrintable(QStringLiteral("%1 #%2: %3").arg(path).arg(r.number()).arg(r.errorText())));
+                const QByteArray original = r.record().bytes().toByteArray();
+                TMarc m;
+                m.setMarcBytes(original);
+                m.Rebuild(false, false);
+                QVERIFY2(m.MarcBytes() == original, qPrintable(QStringLiteral("%1 #%2").arg(path).arg(r.number())));
+                ++compared;
+            }
+        }
+        QVERIFY2(compared > 800, qPrintable(QString::number(compared)));
+    }
+
+    void damagedRecords() {
+        const std::vector<QByteArray> seeds = marcfuzz::seedRecords();
+        std::mt19937 rng(20250601);
+        int good = 0, bad = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const QByteArray input = marcfuzz::mutate(seeds[size_t(i * 7919) % seeds.size()], rng);
+            const marcfuzz::Outcome out = marcfuzz::exercise(input);
+            QVERIFY2(out.failure.isEmpty(), qPrintable(QStringLiteral("case %1: %2").arg(i).arg(out.failure)));
+            good += out.good;
+            bad += out.records - out.good;
+        }
+        QVERIFY(good > 500 && bad > 500);  // both sides were reached
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMarcFiles)
+#include "test_marcfiles.moc"
