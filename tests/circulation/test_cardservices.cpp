@@ -112,7 +112,7 @@ private slots:
         };
         script.steps << [&](QDialog* d) {
             auto* p = static_cast<TfrmSelReader*>(d);
-            p->SpeedButton1->click();
+            p->findChild<QToolButton*>("SpeedButton1")->click();
         };
         entries::open("actReaderZx");
         QCOMPARE(script.opened, (QStringList{"读者注销", "选择读者"}));

@@ -287,16 +287,16 @@ private slots:
         bool ok = false;
         run.script.steps << [&](QDialog* d) {
             auto* p = static_cast<TfrmSelReader*>(d);
-            QCOMPARE(p->ComboBox1->count(), 9);
-            QCOMPARE(p->ComboBox2->currentText(), QString("模糊匹配"));
-            QCOMPARE(numbers(p->ADOQuery1), (QStringList{"1", "2", "3"}));
-            p->ComboBox1->setCurrentText(field);
-            p->ComboBox2->setCurrentText(op);
-            p->Edit1->setText(value);
-            QTest::keyClick(p->Edit1, Qt::Key_Return);
-            QCOMPARE(numbers(p->ADOQuery1), found);
-            p->ADOQuery1->last();
-            p->SpeedButton1->click();
+            QCOMPARE(child<QComboBox>(*p, "ComboBox1")->count(), 9);
+            QCOMPARE(child<QComboBox>(*p, "ComboBox2")->currentText(), QString("模糊匹配"));
+            QCOMPARE(numbers(child<DataSet>(*p, "ADOQuery1")), (QStringList{"1", "2", "3"}));
+            child<QComboBox>(*p, "ComboBox1")->setCurrentText(field);
+            child<QComboBox>(*p, "ComboBox2")->setCurrentText(op);
+            child<QLineEdit>(*p, "Edit1")->setText(value);
+            QTest::keyClick(child<QLineEdit>(*p, "Edit1"), Qt::Key_Return);
+            QCOMPARE(numbers(child<DataSet>(*p, "ADOQuery1")), found);
+            child<DataSet>(*p, "ADOQuery1")->last();
+            child<QToolButton>(*p, "SpeedButton1")->click();
         };
         ok = TfrmSelReader::pick(&box);
         QVERIFY(ok);
@@ -304,11 +304,11 @@ private slots:
         // Choosing in an empty list does nothing; cancel leaves Ok false.
         run.script.steps << [&](QDialog* d) {
             auto* p = static_cast<TfrmSelReader*>(d);
-            p->Edit1->setText("没有这个人");
-            p->SpeedButton3->click();
-            p->SpeedButton1->click();
+            child<QLineEdit>(*p, "Edit1")->setText("没有这个人");
+            child<QToolButton>(*p, "SpeedButton3")->click();
+            child<QToolButton>(*p, "SpeedButton1")->click();
             QVERIFY(!p->Ok);
-            p->SpeedButton2->click();
+            child<QToolButton>(*p, "SpeedButton2")->click();
         };
         QVERIFY(!TfrmSelReader::pick(&box));
         QCOMPARE(box.text(), found.last());

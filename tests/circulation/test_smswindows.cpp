@@ -175,8 +175,8 @@ private slots:
         windows::setModalRunner([](QDialog* d) {
             auto* picker = qobject_cast<TfrmSelReader*>(d);
             QVERIFY(picker);
-            picker->ADOQuery1->locate("读者编号", "R007");
-            picker->SpeedButton1->click();
+            child<DataSet>(*picker, "ADOQuery1")->locate("读者编号", "R007");
+            child<QToolButton>(*picker, "SpeedButton1")->click();
         });
         child<QToolButton>(w, "SpeedButton5")->click();
         QCOMPARE(w.numbers().last(), QString("13900000007"));

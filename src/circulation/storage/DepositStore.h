@@ -1,6 +1,7 @@
 #pragma once
 // Deposit movements (读者充押金) and the reader's balance (读者资料.押金金额): a movement and
-// the balance change are written together or not at all.
+// the balance change are written together or not at all, and a reader is announced changed
+// (core/Changes.h) after the commit.
 
 #include <QDate>
 #include <QString>
