@@ -54,7 +54,9 @@ Figure& figure(const QString& name) {
     startLoad();
     for (Figure& f : figures())
         if (f.name == name) return f;
-    figures().push_back(Figure{name});
+    Figure made;
+    made.name = name;
+    figures().push_back(made);
     return figures().back();
 }
 

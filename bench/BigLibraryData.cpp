@@ -244,7 +244,7 @@ std::vector<Title> makeTitles(Rng& r) {
     const QVector<Publisher>& pubs = publishers();
     const Weighted pickPub(zipf(int(pubs.size()), 1.0, r));
     std::vector<int> pubCode(pubs.size()), pubDigits(pubs.size());
-    for (size_t i = 0; i < pubs.size(); ++i) {
+    for (size_t i = 0; i < pubCode.size(); ++i) {
         pubDigits[i] = r.num(3, 5);
         pubCode[i] = r.num(int(std::pow(10, pubDigits[i] - 1)), int(std::pow(10, pubDigits[i])) - 1);
     }
