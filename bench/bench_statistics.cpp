@@ -88,8 +88,8 @@ loanrecordstore::Settings generatorSettings(int count) {
     s.maxPerReader = 1;
     s.count = count;
     s.days = 20;
-    s.from = kYear.from;
-    s.to = kYear.to;
+    s.from = Day(kYear.from);
+    s.to = Day(kYear.to);
     s.noWeekends = true;
     s.operatorName = QStringLiteral("admin");
     return s;

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "core/DataSet.h"
+#include "core/ListQuery.h"
 #include "core/Schema.h"
 #include "core/rules/TitleColumns.h"
 #include "core/storage/SchemaStore.h"
@@ -123,6 +124,10 @@ Stats readStats(const Connection& c, const Filter& books, bool oneToOne, const Q
                                .arg(byKeys(where), kindcolumns::groupBy(kindColumns));
     s.titles = number(c.scalar(titles, where.params));
     return s;
+}
+
+void listBooks(ListQuery& q, const QStringList& columns, const query::SqlCondition& where) {
+    q.setSource(QStringLiteral("书籍资料"), columns, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
 }
 
 int markBooks(const Connection& c, const query::SqlCondition& where) {

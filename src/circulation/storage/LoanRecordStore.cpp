@@ -8,12 +8,21 @@
 
 namespace loanrecordstore {
 
-QVector<QDate> loanDays(const QDate& from, const QDate& to, bool noWeekends) {
-    QVector<QDate> days;
-    if (!from.isValid() || !to.isValid()) return days;
-    for (QDate d = from; d <= to; d = d.addDays(1))
-        if (!noWeekends || d.dayOfWeek() < 6) days << d;
+QVector<Day> loanDays(const Day& from, const Day& to, bool noWeekends) {
+    QVector<Day> days;
+    if (from.isNull() || to.isNull()) return days;
+    for (Day d = from; d <= to; d = d.addDays(1))
+        if (!noWeekends || d.date().dayOfWeek() < 6) days << d;
     return days;
+}
+
+Filter readerGroupFilter(bool byType, const QString& label, const QString& value) {
+    const QString column = byType ? QStringLiteral("读者类型") : QStringLiteral("单位部门");
+    return {label + QStringLiteral("='") + value + QLatin1Char('\''), {QLatin1Char('[') + column + QStringLiteral("]=?"), {value}}};
+}
+
+Filter classFilter(const Dialect& d, const QString& code) {
+    return {QStringLiteral(" left([中图分类],%1)='%2'").arg(code.size()).arg(code), bookstore::classPrefix(d, code)};
 }
 
 QString message(Outcome::Kind k) {
@@ -59,7 +68,7 @@ private:
 
 Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, const std::function<void(int)>& progress) {
     // Everything that can be drawn is read once, so every draw finds a row and no draw repeats.
-    const QVector<QDate> days = loanDays(s.from, s.to, s.noWeekends);
+    const QVector<Day> days = loanDays(s.from, s.to, s.noWeekends);
     if (days.isEmpty()) return {Outcome::Kind::NoDay, 0};
     QStringList readers;
     {
@@ -103,14 +112,14 @@ Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, cons
                                   "values (?,?,?,?,?,?)"));
     Outcome out;
     for (size_t i = 0; i < loans.size(); ++i) {
-        const QDate lent = days[loans[i].day];
-        const QString lentText = lent.toString(QStringLiteral("yyyy-MM-dd"));
-        const QString backText = lent.addDays(s.days).toString(QStringLiteral("yyyy-MM-dd"));
+        const Day& lent = days[loans[i].day];
+        const auto lentValue = lent.toDb();
+        const auto backValue = lent.addDays(s.days).toDb();
         for (const int book : loans[i].books) {
             insert.bindValue(0, book);
             insert.bindValue(1, readers[loans[i].reader]);
-            insert.bindValue(2, lentText);
-            insert.bindValue(3, backText);
+            insert.bindValue(2, lentValue);
+            insert.bindValue(3, backValue);
             insert.bindValue(4, s.days);
             insert.bindValue(5, s.operatorName);
             if (!insert.exec()) throw DbError::fromDriver(insert.lastError(), insert.lastQuery(), c.dialect().isSqlServer());
