@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "shell/Db.h"
+#include "core/Db.h"
 
 namespace {
 
