@@ -10,9 +10,9 @@
 #include "exchange/rules/Covers.h"
 #include "exchange/rules/NationalLibrary.h"
 #include "exchange/rules/Z3950.h"
+#include "exchange/windows/RecordPicker.h"
 #include "exchange/windows/daochu1Dlg.h"
 #include "exchange/windows/findlhbBookDlg.h"
-#include "exchange/windows/selwebbookDlg.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -124,21 +124,7 @@ bool BookEntryHost::chooseBook(DataSet& candidates, bool underIsbnBox) {
     return picker->Ok;
 }
 
-int BookEntryHost::chooseRecord(const lookup::Records& records) {
-    auto* picker = windows::instance<TfrmSelWebBook>();
-    picker->clear();
-    for (const lookup::Record& r : records) {
-        const QStringList shown = lookup::pickerRow(r);
-        picker->addItem(shown.value(0), shown.mid(1));
-    }
-    if (picker->count() == 1) {
-        picker->select(0);
-        return 0;
-    }
-    if (picker->count() == 0) return -1;
-    windows::open<TfrmSelWebBook>();
-    return picker->Ok ? picker->selectedIndex() : -1;
-}
+int BookEntryHost::chooseRecord(const lookup::Records& records) { return lookupwindows::chooseRecord(records); }
 
 void BookEntryHost::progressOpen(const QString& text, lookup::ProgressStyle style) {
     progressClose();
