@@ -1,6 +1,10 @@
 #include "serials/SerialsEntries.h"
 
+#include <memory>
+
 #include "core/Day.h"
+#include "core/Registry.h"
+#include "serials/windows/PeriodicalEntryLookups.h"
 #include "serials/windows/addqikandlg.h"
 #include "serials/windows/addqikanmuluDlg.h"
 #include "serials/windows/findlhbQikanDlg.h"
@@ -60,6 +64,8 @@ void registerWithdrawal() {
 }  // namespace
 
 void registerEntries() {
+    // The entry window's outside look-ups (ISSN and title searches).
+    registry::add<periodicallookups::Handlers>(std::make_shared<PeriodicalLookupHandlers>());
     registerCatalogue();
     registerWithdrawal();
 }
