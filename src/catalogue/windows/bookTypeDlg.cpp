@@ -15,9 +15,13 @@
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 
-TfrmbookType::TfrmbookType(QWidget* parent) : FormDialog(parent) {
+TfrmbookType::TfrmbookType(QWidget* parent) : TfrmbookType(booktypestore::ClassTable::Books, false, parent) {
     setObjectName(QStringLiteral("frmbookType"));
     setWindowTitle(QStringLiteral("图书类型设置"));
+}
+
+TfrmbookType::TfrmbookType(booktypestore::ClassTable table, bool picker, QWidget* parent)
+    : FormDialog(parent), table_(table) {
     resize(560, 480);
 
     TreeView1 = ui::named<QTreeWidget>(nullptr, "TreeView1");
@@ -26,12 +30,19 @@ TfrmbookType::TfrmbookType(QWidget* parent) : FormDialog(parent) {
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
 
+    // The picker's buttons are numbered from 2: Button1 is its "选中当前类型".
+    const int first = picker ? 2 : 1;
+    auto name = [first](int i) { return QStringLiteral("Button%1").arg(first + i).toUtf8(); };
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(dlgkit::button("Button1", QStringLiteral("增加同级类别(&A)"), this, &TfrmbookType::addSiblingClick));
-    buttons->addWidget(dlgkit::button("Button2", QStringLiteral("增加下级类别(&N)"), this, &TfrmbookType::addChildClick));
-    buttons->addWidget(dlgkit::button("Button3", QStringLiteral("修改当前类别(&E)"), this, &TfrmbookType::renameClick));
-    buttons->addWidget(dlgkit::button("Button4", QStringLiteral("删除当前类别(&D)"), this, &TfrmbookType::deleteClick));
-    buttons->addWidget(dlgkit::button("Button5", QStringLiteral("退出当前操作(&Q)"), this, &QDialog::reject));
+    buttons->addWidget(dlgkit::button(name(0).constData(), QStringLiteral("增加同级类别(&A)"), this, &TfrmbookType::addSiblingClick));
+    buttons->addWidget(dlgkit::button(name(1).constData(), QStringLiteral("增加下级类别(&N)"), this, &TfrmbookType::addChildClick));
+    buttons->addWidget(dlgkit::button(name(2).constData(), QStringLiteral("修改当前类别(&E)"), this, &TfrmbookType::renameClick));
+    buttons->addWidget(dlgkit::button(name(3).constData(), QStringLiteral("删除当前类别(&D)"), this, &TfrmbookType::deleteClick));
+    if (picker) {
+        buttons->addWidget(dlgkit::button("Button1", QStringLiteral("选中当前类型(&S)"), this, &TfrmbookType::pickClick));
+        connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { pickClick(); });
+    }
+    buttons->addWidget(dlgkit::button(name(4).constData(), QStringLiteral("退出当前操作(&Q)"), this, &QDialog::reject));
     buttons->addStretch();
 
     auto* main = new QHBoxLayout(this);
@@ -43,7 +54,7 @@ void TfrmbookType::FormShow() {
     TreeView1->clear();
     built_ = false;
     try {
-        categorytree::fill(TreeView1, categorytree::fromTable(dm->ADOConnection1));
+        categorytree::fill(TreeView1, categorytree::fromTable(dm->ADOConnection1, table_));
         built_ = true;
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -52,15 +63,19 @@ void TfrmbookType::FormShow() {
 
 bool TfrmbookType::askClass(const QString& caption, const QString& code, const QString& name, QString& codeOut,
                             QString& nameOut) {
-    TfrmAddBookType* d = windows::open<TfrmAddBookType>({}, [&](TfrmAddBookType* w) {
-        w->setWindowTitle(caption);
-        w->setTexts(code, name);
-    });
+    TfrmAddBookType* d = openClassDialog(caption, code, name);
     if (!d->Ok) return false;
     codeOut = d->code().trimmed();
     nameOut = d->name().trimmed();
     // A number or name of blanks only passes the dialog and is then ignored.
     return !codeOut.isEmpty() && !nameOut.isEmpty();
+}
+
+TfrmAddBookType* TfrmbookType::openClassDialog(const QString& caption, const QString& code, const QString& name) {
+    return windows::open<TfrmAddBookType>({}, [&](TfrmAddBookType* w) {
+        w->setWindowTitle(caption);
+        w->setTexts(code, name);
+    });
 }
 
 void TfrmbookType::addClass(bool below) {
@@ -87,7 +102,7 @@ void TfrmbookType::addChildClick() { addClass(true); }
 
 void TfrmbookType::AddDataToDB(QTreeWidgetItem* node, QTreeWidgetItem* parentNode) {
     const categorytree::CodeName cn = categorytree::split(node->text(0));
-    const int id = booktypestore::addClass(dm->ADOConnection1, categorytree::idOf(parentNode), cn.code, cn.name);
+    const int id = booktypestore::addClass(dm->ADOConnection1, categorytree::idOf(parentNode), cn.code, cn.name, table_);
     categorytree::setId(node, id);
 }
 
@@ -98,7 +113,7 @@ void TfrmbookType::renameClick() {
     QString code, name;
     if (!askClass(QStringLiteral("修改当前类型"), old.code, old.name, code, name)) return;
     try {
-        if (!booktypestore::renameClass(dm->ADOConnection1, categorytree::idOf(node), code, name)) {
+        if (!booktypestore::renameClass(dm->ADOConnection1, categorytree::idOf(node), code, name, table_)) {
             msg::warn(QStringLiteral("当前类别已经不存在！"), this);
             return;
         }
@@ -114,7 +129,7 @@ void TfrmbookType::deleteClick() {
     if (!node) return;
     if (!msg::askNo(QStringLiteral("是否确定删除当前类别？子类别也将随之删除！"), this)) return;
     try {
-        booktypestore::deleteClassTree(dm->ADOConnection1, categorytree::idOf(node));
+        booktypestore::deleteClassTree(dm->ADOConnection1, categorytree::idOf(node), table_);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -126,6 +141,7 @@ void TfrmbookType::done(int r) {
     // The cache follows the editor's tree at every close, changed or not; a file that cannot
     // be written is removed, so the next window builds the tree from the table. A tree that
     // could not be read from the table leaves the file alone.
-    if (built_ && !categorytree::writeCache(categorytree::read(TreeView1))) QFile::remove(categorytree::cachePath());
+    if (built_ && !categorytree::writeCache(categorytree::read(TreeView1), categorytree::cachePath(table_)))
+        QFile::remove(categorytree::cachePath(table_));
     FormDialog::done(r);
 }
