@@ -173,7 +173,6 @@ int mark(const Connection& c, const ListTable& t, const query::SqlCondition& whe
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update %1 set [选中]=%2%3").arg(id(t.table), c.dialect().boolLiteral(true), byKeys(t, where)),
                          where.params);
-    announceChanged(c, t, n);
     tx.commit();
     return n;
 }
@@ -181,7 +180,6 @@ int mark(const Connection& c, const ListTable& t, const query::SqlCondition& whe
 int markAll(const Connection& c, const ListTable& t) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update %1 set [选中]=%2").arg(id(t.table), c.dialect().boolLiteral(true)));
-    announceChanged(c, t, n);
     tx.commit();
     return n;
 }
@@ -189,7 +187,6 @@ int markAll(const Connection& c, const ListTable& t) {
 int unmarkAll(const Connection& c, const ListTable& t) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update %1 set [选中]=%2 where %3").arg(id(t.table), c.dialect().boolLiteral(false), marked(c).sql));
-    announceChanged(c, t, n);
     tx.commit();
     return n;
 }

@@ -29,7 +29,7 @@ public:
     // ID. Throws DbError (nothing stored).
     void AddDataToDB(QTreeWidgetItem* node, QTreeWidgetItem* parentNode);
 
-    QTreeWidget* tree() const { return TreeView1; }
+    QTreeWidget* tree() const { return classTree_; }
 
 protected:
     // The editor of another class table; with `picker` the buttons are Button2..Button6 and
@@ -45,7 +45,7 @@ private:
     // Shows the class dialog; true when it returned with both boxes filled (trimmed).
     bool askClass(const QString& caption, const QString& code, const QString& name, QString& codeOut, QString& nameOut);
 
-    QTreeWidget* TreeView1;
+    QTreeWidget* classTree_;  // TreeView1
     booktypestore::ClassTable table_;
     bool built_ = false;  // the tree shows the table
 };
