@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,12 +15,12 @@
 
 #include "catalogue/windows/chubansheDlg.h"
 #include "core/App.h"
-#include "core/AppPaths.h"
 #include "core/DataSet.h"
 #include "core/Day.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "serials/storage/AudioVisualStore.h"
+#include "serials/windows/ItemPictures.h"
 #include "serials/windows/yinxiangtypedlg.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
@@ -33,7 +32,6 @@ namespace {
 
 const QString kTable = QStringLiteral("音像制品");
 const QString kPicture = QStringLiteral("图片");
-QString pictureFolder() { return paths::file(QStringLiteral("bookpic")); }
 
 // A new item: entered today, on the shelf, one copy.
 void preset(DataSet& ds) {
@@ -204,7 +202,7 @@ void TfrmAddYx::FormShow() {
 void TfrmAddYx::showPicture() {
     const QString file = item_->isActive() && !adding() ? item_->text(kPicture) : QString();
     QPixmap p;
-    if (!file.isEmpty() && paths::isSafeFileName(file) && p.load(pictureFolder() + QLatin1Char('/') + file)) {
+    if (itempictures::load(file, p)) {
         picture_->setPixmap(p);
         picture_->show();
     } else {
@@ -292,27 +290,10 @@ void TfrmAddYx::SpeedButton3Click() {
 
 void TfrmAddYx::SpeedButton2Click() {
     if (!item_->isEditing()) return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择图片"), pictureFolder(),
-                                                      QStringLiteral("图片文件 (*.jpg *.jpeg *.bmp *.png *.gif);;所有文件 (*)"));
-    if (file.isEmpty()) return;
-    QImageReader reader(file);
-    const QByteArray format = reader.format();
-    const QImage img = reader.read();
-    if (img.isNull()) {
-        msg::warn(QStringLiteral("照片格式不对！"), this);
-        return;
-    }
-    // The picture is kept in the pictures' folder under its own name, in its own format.
-    const QString name = QFileInfo(file).fileName();
-    const QString target = pictureFolder() + QLatin1Char('/') + name;
-    if (QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-        QFile::remove(target);
-        if (!img.save(target, format.constData())) {
-            msg::warn(QStringLiteral("图片不能保存到【%1】！").arg(target), this);
-            return;
-        }
-    }
-    dlgkit::guarded(this, [&] { item_->setValue(kPicture, name); });
+    QImage img;
+    const std::optional<QString> name = itempictures::choose(this, &img);
+    if (!name) return;
+    dlgkit::guarded(this, [&] { item_->setValue(kPicture, *name); });
     binder_->load();
     picture_->setPixmap(QPixmap::fromImage(img));
     picture_->show();

@@ -16,11 +16,11 @@
 #include "catalogue/windows/CategoryTreeWidget.h"
 #include "catalogue/windows/ItemListView.h"
 #include "core/App.h"
-#include "core/AppPaths.h"
 #include "core/DataSet.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "serials/storage/AudioVisualStore.h"
+#include "serials/windows/ItemPictures.h"
 #include "serials/windows/addyxDlg.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -287,10 +287,9 @@ void TfrmYinXiang::showPicture() {
         picture_->hide();
         return;
     }
-    const QString folder = paths::file(QStringLiteral("bookpic/"));
     QPixmap p;
-    // Only a bare file name in the pictures' folder is read; else the folder's no.jpg.
-    if (!(paths::isSafeFileName(file) && p.load(folder + file))) p.load(folder + QStringLiteral("no.jpg"));
+    // A picture that cannot be read shows the folder's no.jpg.
+    if (!itempictures::load(file, p)) itempictures::load(QStringLiteral("no.jpg"), p);
     picture_->setPixmap(p);
     picture_->show();
 }

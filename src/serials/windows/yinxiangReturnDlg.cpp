@@ -209,7 +209,8 @@ void TfrmYinXiangReturn::SpeedButton3Click() {
         case ReturnStatus::NotFound:
         case ReturnStatus::NotOnLoan:
         case ReturnStatus::ReturnGone:
-            msg::warn(QStringLiteral("还没有借出！"), this);
+            // After a reader, an item of no loan of theirs adds nothing and says nothing.
+            if (desk_->mode() != ReturnMode::ReaderThenScans) msg::warn(QStringLiteral("还没有借出！"), this);
             selectBox(itemNumber_);
             return;
         case ReturnStatus::AlreadyListed:
