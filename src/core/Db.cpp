@@ -1,5 +1,7 @@
 #include "core/Db.h"
 
+#include <QRegularExpression>
+
 #include "core/Changes.h"
 
 #include <QFileInfo>
@@ -42,6 +44,53 @@ void bindAll(QSqlQuery& q, const Params& params, const Dialect& d) {
 
 }  // namespace
 
+namespace {
+
+// What the librarian is told of a statement the database refused for another reason than
+// those with a kind of their own: what was not done, and why when the code says it.
+QString refusalText(int code, bool sqlServer, const QString& sql, const QString& driverText, const QString& databaseText) {
+    const bool reading = sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
+    // The database's own texts are English sentences (which may name a Chinese table); one that
+    // begins in Chinese was written by the library itself (a trigger's refusal).
+    const bool ownWords = databaseText.contains(QRegularExpression(QStringLiteral("^[\\x{4e00}-\\x{9fff}]")));
+    QString why;
+    if (ownWords) {
+        // A refusal the database states in Chinese (a rule of the library's own) is said as it is.
+        why = databaseText;
+    } else if (driverText.contains(QStringLiteral("pattern too complex"))) {
+        why = QStringLiteral("查找的内容太长，请少输入一些字。");
+    } else if (sqlServer) {
+        switch (code) {
+        case 2627:
+        case 2601: why = QStringLiteral("同样编号或名称的记录已经存在。"); break;
+        case 515: why = QStringLiteral("有必须填写的内容是空的。"); break;
+        case 8152:
+        case 2628: why = QStringLiteral("填写的内容太长。"); break;
+        case 547: why = QStringLiteral("内容不符合数据库的要求。"); break;
+        default: break;
+        }
+    } else if (code >= 0) {
+        switch (code) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY: why = QStringLiteral("同样编号或名称的记录已经存在。"); break;
+        case SQLITE_CONSTRAINT_NOTNULL: why = QStringLiteral("有必须填写的内容是空的。"); break;
+        default:
+            switch (code & 0xff) {
+            case SQLITE_CONSTRAINT: why = QStringLiteral("内容不符合数据库的要求。"); break;
+            case SQLITE_TOOBIG: why = QStringLiteral("填写的内容太长。"); break;
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB: why = QStringLiteral("数据库文件已经损坏，请用备份恢复。"); break;
+            case SQLITE_IOERR: why = QStringLiteral("读写数据库文件时出错。"); break;
+            default: break;
+            }
+        }
+    }
+    const QString what = reading ? QStringLiteral("读取资料没有成功") : QStringLiteral("数据库没有接受这次修改，数据没有保存");
+    return why.isEmpty() ? what + QStringLiteral("！") : what + QStringLiteral("：") + why;
+}
+
+}  // namespace
+
 QString DbError::textOf(Kind kind) {
     switch (kind) {
     case Kind::ReadOnly: return QStringLiteral("数据库文件是只读的，不能保存修改！请检查数据库文件和它所在文件夹的写入权限。");
@@ -79,7 +128,7 @@ DbError DbError::fromDriver(const QSqlError& e, const QString& sql, bool sqlServ
     const int code = e.nativeErrorCode().toInt(&ok);
     const Kind kind = ok ? kindOfCode(code, sqlServer) : Kind::Other;
     const QString text = e.text();
-    return DbError(kind, kind == Kind::Other ? text : textOf(kind), text, sql);
+    return DbError(kind, kind == Kind::Other ? refusalText(ok ? code : -1, sqlServer, sql, text, e.databaseText().trimmed()) : textOf(kind), text, sql);
 }
 
 Connection::Connection(const QString& name) : name_(name), changes_(std::make_unique<ChangeNotifier>()) {}

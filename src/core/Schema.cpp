@@ -311,6 +311,8 @@ QVector<Table> buildTables() {
              .columnsOf(b, {QStringLiteral("ID"), QStringLiteral("选中")})
              .date(QStringLiteral("注销日期"))
              .texts({QStringLiteral("注销原因"), QStringLiteral("备注"), QStringLiteral("操作员")})
+             // The 书籍资料.ID the row had: its open loans still point there and follow it back.
+             .integer(QStringLiteral("书籍索引"))
              .index({QStringLiteral("书籍编号")})
              .build();
 

@@ -121,7 +121,7 @@ Filter classCondition(const ListTable& t, const QString& code, const Dialect& d)
 query::SqlCondition search(const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
     if (!schema::isColumn(t.table, column)) throw DbError(QStringLiteral("数据表【%1】没有字段【%2】").arg(t.table, column));
     const QString col = id(column);
-    if (fuzzy) return {col + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}};
+    if (fuzzy) return query::contains(col, text);
     return {col + QStringLiteral("=?"), {text}};
 }
 
