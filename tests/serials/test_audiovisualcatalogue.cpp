@@ -242,7 +242,8 @@ private slots:
         QCOMPARE(items(), 3);
         w.ToolButton12Click();
         QCOMPARE(items(), 2);
-        db().exec("update [音像制品] set [选中]=1 where [编号]='3'");
+        w.toggleMark(1);  // 编号 3
+        QCOMPARE(db().scalar("select [编号] from [音像制品] where [选中]=1").toString(), QString("3"));
         w.ToolButton13Click();
         QCOMPARE(lib.home.messages.last(), QString("是否确定批量删除所选中的记录？"));
         QCOMPARE(numbers(w.dataSet()), (QStringList{"2"}));

@@ -17,6 +17,7 @@
 #include "catalogue/windows/ItemListView.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/DataSetModel.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "serials/storage/AudioVisualStore.h"
@@ -77,7 +78,15 @@ TfrmYinXiang::TfrmYinXiang(QWidget* parent) : FormDialog(parent) {
     grid_->setFooterSum(QStringLiteral("剩余数量"));
     grid_->setItemDelegate(new itemlistview::RowDelegate(audioVisual(), [] { return true; }, grid_));
     itemlistview::colourFixedCells(grid_);
+    const std::pair<const char*, int> widths[] = {{"选中", 36},   {"在馆状态", 60}, {"编号", 90},     {"名称", 180},
+                                                   {"价格", 70},   {"分类号", 70},   {"总数量", 60},   {"剩余数量", 60},
+                                                   {"出版社名", 140}};
+    for (const auto& [field, width] : widths) grid_->setFieldWidth(QString::fromUtf8(field), width);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { ToolButton3Click(); });
+    // A click on a row's 选中 cell switches its mark.
+    connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        if (grid_->dataModel()->fieldAt(i.column()) == QStringLiteral("选中")) toggleMark(i.row());
+    });
     connect(items_, &DataSet::currentChanged, this, [this] { showPicture(); });
     connect(items_, &DataSet::opened, this, [this] { showPicture(); });
 
@@ -266,6 +275,16 @@ void TfrmYinXiang::ToolButton13Click() {
 }
 
 // ---- Marks ------------------------------------------------------------------------------
+
+void TfrmYinXiang::toggleMark(int row) {
+    if (!items_->isActive() || row < 0 || row >= items_->recordCount()) return;
+    own([&] {
+        items_->moveTo(row);
+        const QVariant v = items_->value(QStringLiteral("选中"));
+        items_->setValue(QStringLiteral("选中"), !(v.isValid() && !v.isNull() && v.toBool()));
+        items_->post();
+    });
+}
 
 void TfrmYinXiang::showMarked() { list(itemliststore::marked(app::session().connection())); }
 

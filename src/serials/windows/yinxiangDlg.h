@@ -45,6 +45,8 @@ public:
     void showMarked();  // 【只显示选中记录】
     void markAll();     // 【选中全部记录】
     void unmarkAll();   // 【把选中记录变为不选中】
+    // A click on the 选中 cell of a row: the item's mark switched.
+    void toggleMark(int row);
 
 private:
     QWidget* buildToolBar();
