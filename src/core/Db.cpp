@@ -4,12 +4,15 @@
 
 #include "core/Changes.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -134,6 +137,7 @@ DbError DbError::fromDriver(const QSqlError& e, const QString& sql, bool sqlServ
 Connection::Connection(const QString& name) : name_(name), changes_(std::make_unique<ChangeNotifier>()) {}
 
 Connection::~Connection() {
+    idleTimer_.reset();
     close();
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
@@ -149,9 +153,12 @@ bool Connection::isReadOnly() const {
 }
 
 void Connection::close() {
+    if (idleTimer_) idleTimer_->stop();
+    checkpointPending_ = false;
     if (!QSqlDatabase::contains(name_)) return;
     {
         QSqlDatabase d = db();
+        if (sqlite3* h = sqliteHandle(d)) sqlite3_wal_hook(h, nullptr, nullptr);
         if (d.isOpen()) d.close();
     }
     dialect_ = Dialect();
@@ -177,8 +184,22 @@ void Connection::openSqlite(const QString& path) {
     q.finish();
     // Write-ahead logging lets readers go on while one writer works. A read-only file cannot
     // switch; it stays in its journal mode and is still read.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) q.finish();
+    bool wal = false;
+    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next())
+        wal = q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
     q.finish();
+    if (wal) {
+        // The log's checkpoints run when the program is idle (see kIdleCheckpointMs): this hook
+        // takes the place of SQLite's automatic checkpoint at a commit.
+        if (!q.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"))) q.finish();
+        q.finish();
+        // A page cache of 32 MB (SQLite's default is 2 MB): a loan's look-ups and writes find
+        // the upper levels of the tables and indexes here instead of asking the system for
+        // each page again.
+        if (!q.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKb))) q.finish();
+        q.finish();
+        if (sqlite3* h = sqliteHandle(d)) sqlite3_wal_hook(h, &Connection::onWalCommit, this);
+    }
     for (const char* pragma : {"PRAGMA foreign_keys=OFF"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
             const QSqlError err = q.lastError();
@@ -216,6 +237,42 @@ void Connection::openSqlServer(const QString& server, const QString& user, const
         throw DbError(msg);
     }
     dialect_ = Dialect(Dialect::Kind::SqlServer);
+}
+
+int Connection::onWalCommit(void* self, sqlite3* db, const char* schema, int frames) {
+    if (frames >= kWalLimitPages) {
+        // No idle moment came: the log stays bounded all the same.
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    if (frames >= kIdleCheckpointPages) static_cast<const Connection*>(self)->scheduleCheckpoint();
+    return SQLITE_OK;
+}
+
+void Connection::scheduleCheckpoint() const {
+    checkpointPending_ = true;
+    checkpointRetries_ = 0;
+    // A timer needs the event loop of this thread; without one the log's limit bounds it.
+    if (!idleTimer_ && QAbstractEventDispatcher::instance()) {
+        idleTimer_ = std::make_unique<QTimer>();
+        idleTimer_->setSingleShot(true);
+        QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { runPendingCheckpoint(); });
+    }
+    if (idleTimer_ && idleTimer_->thread() == QThread::currentThread()) idleTimer_->start(kIdleCheckpointMs);
+}
+
+bool Connection::runPendingCheckpoint() const {
+    if (!checkpointPending_ || !isOpen()) return false;
+    sqlite3* h = sqliteHandle(db());
+    const int rc = txDepth_ == 0 && h ? sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)
+                                      : SQLITE_LOCKED;
+    if ((rc == SQLITE_LOCKED || rc == SQLITE_BUSY) && ++checkpointRetries_ < 50) {
+        // Inside a transaction or a read of this connection: at the next idle moment.
+        if (idleTimer_ && idleTimer_->thread() == QThread::currentThread()) idleTimer_->start(kIdleCheckpointMs);
+        return false;
+    }
+    checkpointPending_ = false;
+    return rc == SQLITE_OK;
 }
 
 QSqlQuery Connection::query(const QString& sql, const Params& params) const {
