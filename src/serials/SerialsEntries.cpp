@@ -14,6 +14,14 @@
 #include "serials/windows/qikanzxDlg.h"
 #include "serials/windows/qikanzxManDlg.h"
 #include "serials/windows/selqikanldDlg.h"
+#include "serials/windows/addyxDlg.h"
+#include "serials/windows/addyxtypeDlg.h"
+#include "serials/windows/yinxiangDlg.h"
+#include "serials/windows/yinxiangLendDlg.h"
+#include "serials/windows/yinxiangReturnDlg.h"
+#include "serials/windows/yinxiangreturnFindDlg.h"
+#include "serials/windows/yinxiangfenleiDlg.h"
+#include "serials/windows/yinxiangtypedlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -61,6 +69,44 @@ void registerWithdrawal() {
     entries::add(QStringLiteral("actQikanZxFind"), [openRegister] { openRegister(false); });
 }
 
+// Audio-visual items: the type tree, the catalogue (managed or browsed).
+void registerAudioVisual() {
+    entries::add(QStringLiteral("actYinXiangType"), [] { windows::open<TfrmYinXiangType>(); });
+    auto openCatalogue = [](bool browse) {
+        windows::open<TfrmYinXiang>({}, [browse](TfrmYinXiang* w) {
+            w->setBrowseOnly(browse);
+            maximise(w);
+        });
+    };
+    entries::add(QStringLiteral("actYinXiangMan"), [openCatalogue] { openCatalogue(false); });
+    entries::add(QStringLiteral("actYinXiangFind"), [openCatalogue] { openCatalogue(true); });
+    entries::add(QStringLiteral("actYinXiangFenlei"), [] {
+        windows::open<TfrmYinXiangFenlei>({}, [](TfrmYinXiangFenlei* w) {
+            maximise(w);
+            w->choose(QStringLiteral("名称"));
+            w->bt(QStringLiteral("名称"));
+        });
+    });
+    // The counter windows open modeless at the corner of the main window's picture.
+    entries::add(QStringLiteral("actYinXiangLend"), [] {
+        windows::open<TfrmYinXiangLend>({windows::Show::Modeless, windows::Place::Corner});
+    });
+    entries::add(QStringLiteral("actYinXiangReturn"), [] {
+        windows::open<TfrmYinXiangReturn>({windows::Show::Modeless, windows::Place::Corner});
+    });
+    entries::add(QStringLiteral("actYinXiangLendFind"), [] {
+        windows::open<TfrmYinxiangLendFind>({}, [](TfrmYinxiangLendFind* w) { maximise(w); });
+    });
+    entries::add(QStringLiteral("actYinXiangReturnFind"), [] {
+        windows::open<TfrmYinXiangReturnFind>({}, [](TfrmYinXiangReturnFind* w) { maximise(w); });
+    });
+    using entries::StartupSlot;
+    entries::addStartupWindow(StartupSlot::TfrmYinXiang, [] { windows::instance<TfrmYinXiang>(); });
+    entries::addStartupWindow(StartupSlot::TfrmAddYx, [] { windows::instance<TfrmAddYx>(); });
+    entries::addStartupWindow(StartupSlot::TfrmYinXiangType, [] { windows::instance<TfrmYinXiangType>(); });
+    entries::addStartupWindow(StartupSlot::TfrmAddYxType, [] { windows::instance<TfrmAddYxType>(); });
+}
+
 }  // namespace
 
 void registerEntries() {
@@ -68,6 +114,7 @@ void registerEntries() {
     registry::add<periodicallookups::Handlers>(std::make_shared<PeriodicalLookupHandlers>());
     registerCatalogue();
     registerWithdrawal();
+    registerAudioVisual();
 }
 
 }  // namespace serials
