@@ -24,7 +24,8 @@
 #include "serials/windows/yinxiangtypedlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
+#include "core/App.h"
+#include "core/Session.h"
 
 namespace serials {
 
@@ -53,7 +54,7 @@ void registerCatalogue() {
     entries::addStartupWindow(StartupSlot::TfrmqikanMulu, [] { windows::instance<TfrmqikanMulu>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddQikanMulu, [] { windows::instance<TfrmAddQikanMulu>(); });
     // The reference catalogue is the program's second connection (open only with 澜瀚版).
-    findlhbqikan::setReferenceConnection([]() -> const Connection* { return dm ? &dm->ADOConnection2 : nullptr; });
+    findlhbqikan::setReferenceConnection([]() -> const Connection* { return app::session().referenceConnection(); });
 }
 
 // Withdrawal (F11) and the register in its two modes.

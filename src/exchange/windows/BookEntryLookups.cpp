@@ -4,6 +4,7 @@
 #include "catalogue/windows/SelBookDlg.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "core/App.h"
+#include "core/Session.h"
 #include "core/DataSet.h"
 #include "core/Settings.h"
 #include "exchange/rules/CatalogueFrame.h"
@@ -15,7 +16,6 @@
 #include "exchange/windows/findlhbBookDlg.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 using booklookup::Action;
 
@@ -44,7 +44,7 @@ void ExchangeLookups::run(Action a, TfrmAddBook& window) {
     case Action::NextCover: host.nextCover(); return;
     case Action::BackupChosen: host.openWebSession(); return;
     case Action::ReferenceCatalogue: {
-        const Connection* reference = dm ? &dm->ADOConnection2 : nullptr;
+        const Connection* reference = app::session().referenceConnection();
         windows::open<TfrmFindLhbBook>({}, [&](TfrmFindLhbBook* w) { w->setConnections(reference, window.dataSet()); });
         return;
     }
