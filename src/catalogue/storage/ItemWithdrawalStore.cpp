@@ -27,23 +27,44 @@ void announce(const Connection& c, const Register& reg, changes::Action action, 
     if (const auto kind = changes::kindOfTable(reg.items)) changes::announce(c, *kind, action, ids);
 }
 
+// The open loans of the former ID `formerId` move to the restored book `bookId`, and the row
+// says what they hold.
+void takeLoansBack(const Connection& c, qint64 formerId, int bookId, int oneToOne) {
+    const int lent = c.exec(QStringLiteral("update [书籍借阅清单] set [书籍索引]=? where [书籍索引]=?"), {bookId, formerId});
+    if (lent == 0) return;  // nothing lent: the row as it was withdrawn
+    if (oneToOne == 1) {
+        c.exec(QStringLiteral("update [书籍资料] set [在馆状态]=? where [ID]=?"), {QStringLiteral("借出"), bookId});
+    } else {
+        c.exec(QStringLiteral("update [书籍资料] set [馆内剩余]=case when coalesce([藏书总量],0)>? then coalesce([藏书总量],0)-? "
+                              "else 0 end where [ID]=?"),
+               {lent, lent, bookId});
+    }
+    changes::announce(c, changes::Kind::Loan, changes::Action::Changed, {});
+}
+
 // One item into the register, inside the caller's transaction: the register row's ID, or 0
 // when the item is gone (then nothing was copied and nothing deleted).
 int moveOut(const Connection& c, const Register& reg, int itemId, const Note& note) {
+    const QString former = reg.formerId.isEmpty() ? QString() : QStringLiteral(",") + id(reg.formerId);
     const QVariant registered =
-        c.insert(QStringLiteral("insert into %2 (%1,[注销日期],[注销原因],[备注],[操作员]) select %1,?,?,?,? from %3 where [ID]=?")
-                     .arg(columnList(reg), id(reg.withdrawn), id(reg.items)),
+        c.insert(QStringLiteral("insert into %2 (%1,[注销日期],[注销原因],[备注],[操作员]%4) select %1,?,?,?,?%5 from %3 where [ID]=?")
+                     .arg(columnList(reg), id(reg.withdrawn), id(reg.items), former,
+                          former.isEmpty() ? QString() : QStringLiteral(",[ID]")),
                  {QVariant::fromValue(note.date), note.reason, note.remark, note.operatorName, itemId});
+    // Nothing was copied when the item is gone; then nothing is deleted either.
     if (c.exec(QStringLiteral("delete from %1 where [ID]=?").arg(id(reg.items)), {itemId}) != 1) return 0;
     return registered.toInt();
 }
 
 // One register row back into the catalogue table, inside the caller's transaction.
-Restored moveBack(const Connection& c, const Register& reg, int registerId, const Day& today) {
+Restored moveBack(const Connection& c, const Register& reg, int registerId, const Day& today, int oneToOne) {
     Restored r;
-    const QVector<Row> found = c.rows(QStringLiteral("select %1 from %2 where [ID]=?").arg(id(reg.number), id(reg.withdrawn)), {registerId});
+    const QString former = reg.formerId.isEmpty() ? QStringLiteral("null") : id(reg.formerId);
+    const QVector<Row> found =
+        c.rows(QStringLiteral("select %1,%3 from %2 where [ID]=?").arg(id(reg.number), id(reg.withdrawn), former), {registerId});
     if (found.isEmpty()) return r;
     r.number = found.first().value(0).toString();
+    const QVariant formerId = found.first().value(1);
     // The number is unique in the catalogue table (ignoring case): an item of the same number
     // put on the shelf meanwhile keeps its place and this row stays withdrawn.
     if (c.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(id(reg.items), id(reg.number)), {r.number}).toInt() > 0) {
@@ -55,7 +76,9 @@ Restored moveBack(const Connection& c, const Register& reg, int registerId, cons
                         {QVariant::fromValue(today), QStringLiteral("在馆"), registerId})
                    .toInt();
     if (c.exec(QStringLiteral("delete from %1 where [ID]=?").arg(id(reg.withdrawn)), {registerId}) != 1)
-        throw DbError(QStringLiteral("注销记录已经被删除，没有上架！"));
+        throw DbError(QStringLiteral("注销记录已经被删除，%1没有上架！").arg(reg.noun));
+    // Rows withdrawn before the register kept the ID have no loans to take back.
+    if (!formerId.isNull() && formerId.toLongLong() > 0) takeLoansBack(c, formerId.toLongLong(), r.itemId, oneToOne);
     r.outcome = Outcome::Restored;
     return r;
 }
@@ -63,12 +86,14 @@ Restored moveBack(const Connection& c, const Register& reg, int registerId, cons
 }  // namespace
 
 const Register& books() {
-    static const Register r{QStringLiteral("书籍资料"), QStringLiteral("书籍注销"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称")};
+    static const Register r{QStringLiteral("书籍资料"), QStringLiteral("书籍注销"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"),
+                                QStringLiteral("书籍"),     QStringLiteral("书籍索引")};
     return r;
 }
 
 const Register& periodicals() {
-    static const Register r{QStringLiteral("期刊资料"), QStringLiteral("期刊注销"), QStringLiteral("期刊编号"), QStringLiteral("期刊名称")};
+    static const Register r{QStringLiteral("期刊资料"), QStringLiteral("期刊注销"), QStringLiteral("期刊编号"), QStringLiteral("期刊名称"),
+                                QStringLiteral("期刊"),     {}};
     return r;
 }
 
@@ -101,22 +126,22 @@ int withdrawAll(const Connection& c, const Register& reg, const QVector<int>& it
     return int(moved.size());
 }
 
-Restored restore(const Connection& c, const Register& reg, int registerId, const Day& today) {
+Restored restore(const Connection& c, const Register& reg, int registerId, const Day& today, int oneToOne) {
     Transaction tx(c);
-    const Restored r = moveBack(c, reg, registerId, today);
+    const Restored r = moveBack(c, reg, registerId, today, oneToOne);
     if (r.outcome != Outcome::Restored) return r;
     announce(c, reg, changes::Action::Added, {r.itemId});
     tx.commit();
     return r;
 }
 
-Batch restoreAll(const Connection& c, const Register& reg, const QVector<int>& registerIds, const Day& today,
+Batch restoreAll(const Connection& c, const Register& reg, const QVector<int>& registerIds, const Day& today, int oneToOne,
                  const std::function<void(int done)>& step) {
     Batch b;
     Transaction tx(c);
     QVector<qint64> added;
     for (int i = 0; i < registerIds.size(); ++i) {
-        const Restored r = moveBack(c, reg, registerIds[i], today);
+        const Restored r = moveBack(c, reg, registerIds[i], today, oneToOne);
         if (r.outcome == Outcome::NumberTaken) {
             b.outcome = r.outcome;
             b.number = r.number;

@@ -25,6 +25,10 @@ struct Register {
     QString withdrawn;  // 书籍注销, 期刊注销
     QString number;     // 书籍编号, 期刊编号: unique among the items
     QString title;      // 书籍名称, 期刊名称
+    QString noun;       // 书籍, 期刊: the items in messages
+    // The register column keeping the item's ID, whose open loans stay pointing at it and
+    // follow the item back onto the shelf (书籍索引); empty when the register keeps none.
+    QString formerId;
 };
 const Register& books();
 const Register& periodicals();
@@ -40,7 +44,8 @@ struct Note {
     QString operatorName;
 };
 
-// Moves item `itemId` into the register with `note`. Returns the register row's ID, or 0 when
+// Moves item `itemId` into the register with `note` (keeping its ID where the register has a
+// column for it: no other item takes that ID, so its open loans stay as they are). Returns the register row's ID, or 0 when
 // the item is no longer in its table (nothing changed). Throws DbError (nothing changed).
 int withdraw(const Connection& c, const Register& r, int itemId, const Note& note);
 // Moves the items `itemIds` in their order, all in one transaction; `step` is called after
@@ -62,20 +67,23 @@ struct Restored {
 
 // Puts register row `registerId` back into the catalogue table as a new row (a new key) with
 // 入库时间 `today` and 在馆状态 "在馆" (its counters as they were withdrawn) and removes the
-// register row. Throws DbError (nothing changed).
-Restored restore(const Connection& c, const Register& r, int registerId, const Day& today);
+// register row. Where the register kept the former ID, the open loans of that ID move to the
+// new row; when it has any, the row says what they hold: with `oneToOne` = 1 "借出", otherwise
+// 馆内剩余 is 藏书总量 less the open loans (never below 0). Throws DbError (nothing changed).
+Restored restore(const Connection& c, const Register& r, int registerId, const Day& today, int oneToOne = 1);
 
 // Restores the register rows `registerIds` in their order, all in one transaction: a row
 // whose number the catalogue table already holds stops the batch and nothing is restored (the
 // result names that row); rows no longer in the register are passed over. `step` is called
-// after each row with the count done. Throws DbError (nothing changed).
+// after each row with the count done. Loans follow each row as in restore. Throws DbError
+// (nothing changed).
 struct Batch {
     Outcome outcome = Outcome::Restored;  // Restored, or NumberTaken for the stopping row
     QString number;                       // the stopping row's number
     int restored = 0;
 };
 Batch restoreAll(const Connection& c, const Register& r, const QVector<int>& registerIds, const Day& today,
-                 const std::function<void(int done)>& step = {});
+                 int oneToOne = 1, const std::function<void(int done)>& step = {});
 
 // Empties the register; returns the rows deleted. Throws DbError (nothing deleted).
 int deleteAll(const Connection& c, const Register& r);
