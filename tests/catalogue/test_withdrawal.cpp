@@ -221,6 +221,13 @@ private slots:
 
         lookUp(w, "A1");
         QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QString("甲"));
+        // The number box takes scans: when the focus comes back the number is selected, so the
+        // next scan replaces it.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        child<QLineEdit>(w, "Edit11")->setFocus();
+        child<QLineEdit>(w, "Edit1")->setFocus();
+        QCOMPARE(child<QLineEdit>(w, "Edit1")->selectedText(), QString("A1"));
         lookUp(w, "A1' or '1'='1");
         QCOMPARE(home.messages.texts(), QStringList{"没有找到该书籍编号！"});
         QVERIFY(child<QLineEdit>(w, "Edit2")->text().isEmpty());
