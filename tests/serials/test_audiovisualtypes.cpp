@@ -134,7 +134,8 @@ private slots:
         QCOMPARE(db().scalar("select count(*) from [图书类型]").toInt(), books);
     }
 
-    // As a picker: 选中当前类型 (or a double-click) sets Ok and gives the node's number and name.
+    // As a picker: 选中当前类型, a double-click or Return in the tree sets Ok and gives the node's
+    // number and name.
     void picks() {
         fixture::Library lib;
         db().exec("insert into [音像制品类型] ([分类号],[分类名称],[父号]) values ('V','视频',0)");
@@ -150,9 +151,16 @@ private slots:
         w.show();
         QVERIFY(!w.Ok);
         w.tree()->setCurrentItem(w.tree()->topLevelItem(0));
-        emit w.tree()->itemDoubleClicked(w.tree()->topLevelItem(0), 0);
+        emit w.tree()->doubleClicked(w.tree()->currentIndex());
         QVERIFY(w.Ok);
         QVERIFY(!w.isVisible());
+        w.show();
+        QVERIFY(!w.Ok);
+        w.tree()->setCurrentItem(w.tree()->topLevelItem(0));
+        QTest::keyClick(w.tree(), Qt::Key_Return);
+        QVERIFY(w.Ok);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.selectedCode(), QString("V"));
     }
 };
 

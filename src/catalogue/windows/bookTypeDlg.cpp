@@ -41,7 +41,7 @@ TfrmbookType::TfrmbookType(booktypestore::ClassTable table, bool picker, QWidget
     buttons->addWidget(dlgkit::button(name(3).constData(), QStringLiteral("删除当前类别(&D)"), this, &TfrmbookType::deleteClick));
     if (picker) {
         buttons->addWidget(dlgkit::button("Button1", QStringLiteral("选中当前类型(&S)"), this, &TfrmbookType::pickClick));
-        connect(classTree_, &QTreeWidget::itemDoubleClicked, this, [this] { pickClick(); });
+        dlgkit::choosesOnReturn(classTree_, [this] { pickClick(); });
     }
     buttons->addWidget(dlgkit::button(name(4).constData(), QStringLiteral("退出当前操作(&Q)"), this, &QDialog::reject));
     buttons->addStretch();

@@ -73,6 +73,7 @@ TfrmqikanMulu::TfrmqikanMulu(QWidget* parent) : FormDialog(parent) {
     fuzzy_ = bar.fuzzy;
     searchText_ = bar.text;
     bar.search->setObjectName(QStringLiteral("SpeedButton3"));
+    bar.layout->setContentsMargins(4, 0, 0, 0);  // the first button's circle clear of the edge
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(2, 2, 2, 2);
