@@ -25,20 +25,24 @@ void openAs(const QString& caption, const std::function<void(W*)>& prepare = {})
 
 }  // namespace
 
+PeriodicalHistoryWindow::PeriodicalHistoryWindow(History history, const QString& layoutName, const QString& printTitle,
+                                                 QWidget* parent)
+    : LoanFindWindow(history, layoutName, printTitle, parent, counter::periodicals(), Panel::QuickSearch) {
+    QList<QToolButton*> tools = {toolButton("SpeedButton13", QStringLiteral("设置列选"), &LoanFindWindow::chooseColumns),
+                                 toolButton("SpeedButton19", QStringLiteral("高级查询"), &LoanFindWindow::advancedQuery)};
+    if (history == History::Loans) tools << toolButton("SpeedButton3", QStringLiteral("显示超期"), &LoanFindWindow::showOverdue);
+    auto* quit = toolButton("SpeedButton25", QStringLiteral("退出操作"), nullptr);
+    connect(quit, &QToolButton::clicked, this, &QDialog::reject);
+    layOut(tools + QList<QToolButton*>{toolButton("SpeedButton20", QStringLiteral("显示全部"), &LoanFindWindow::showAll),
+                                       toolButton("SpeedButton23", QStringLiteral("报表打印"), &LoanFindWindow::printReport),
+                                       toolButton("SpeedButton24", QStringLiteral("导出数据"), &LoanFindWindow::exportData), quit});
+}
+
 Tfrmqikanlendfind::Tfrmqikanlendfind(QWidget* parent)
-    : LoanFindWindow(History::Loans, QStringLiteral("qkLendfind"), QStringLiteral("期刊借阅报表"), parent, counter::periodicals(),
-                     Panel::QuickSearch) {
+    : PeriodicalHistoryWindow(History::Loans, QStringLiteral("qkLendfind"), QStringLiteral("期刊借阅报表"), parent) {
     setObjectName(QStringLiteral("frmqikanlendfind"));
     setWindowTitle(kLendCaption);
     leaveOutColumns({QStringLiteral("期刊刊期")});
-    auto* quit = toolButton("SpeedButton25", QStringLiteral("退出操作"), nullptr);
-    connect(quit, &QToolButton::clicked, this, &QDialog::reject);
-    layOut({toolButton("SpeedButton13", QStringLiteral("设置列选"), &LoanFindWindow::chooseColumns),
-            toolButton("SpeedButton19", QStringLiteral("高级查询"), &LoanFindWindow::advancedQuery),
-            toolButton("SpeedButton3", QStringLiteral("显示超期"), &LoanFindWindow::showOverdue),
-            toolButton("SpeedButton20", QStringLiteral("显示全部"), &LoanFindWindow::showAll),
-            toolButton("SpeedButton23", QStringLiteral("报表打印"), &LoanFindWindow::printReport),
-            toolButton("SpeedButton24", QStringLiteral("导出数据"), &LoanFindWindow::exportData), quit});
 }
 
 void Tfrmqikanlendfind::openFromMenu() { openAs<Tfrmqikanlendfind>(kLendCaption); }
@@ -52,17 +56,9 @@ void Tfrmqikanlendfind::openToday() {
 }
 
 Tfrmqikanreturnfind::Tfrmqikanreturnfind(QWidget* parent)
-    : LoanFindWindow(History::Returns, QStringLiteral("qkReturnfind"), QStringLiteral("期刊归还报表"), parent,
-                     counter::periodicals(), Panel::QuickSearch) {
+    : PeriodicalHistoryWindow(History::Returns, QStringLiteral("qkReturnfind"), QStringLiteral("期刊归还报表"), parent) {
     setObjectName(QStringLiteral("frmqikanreturnfind"));
     setWindowTitle(kReturnCaption);
-    auto* quit = toolButton("SpeedButton25", QStringLiteral("退出操作"), nullptr);
-    connect(quit, &QToolButton::clicked, this, &QDialog::reject);
-    layOut({toolButton("SpeedButton13", QStringLiteral("设置列选"), &LoanFindWindow::chooseColumns),
-            toolButton("SpeedButton19", QStringLiteral("高级查询"), &LoanFindWindow::advancedQuery),
-            toolButton("SpeedButton20", QStringLiteral("显示全部"), &LoanFindWindow::showAll),
-            toolButton("SpeedButton23", QStringLiteral("报表打印"), &LoanFindWindow::printReport),
-            toolButton("SpeedButton24", QStringLiteral("导出数据"), &LoanFindWindow::exportData), quit});
 }
 
 void Tfrmqikanreturnfind::openFromMenu() { openAs<Tfrmqikanreturnfind>(kReturnCaption); }

@@ -6,7 +6,15 @@
 
 #include "circulation/windows/LoanFindWindow.h"
 
-class Tfrmqikanlendfind : public LoanFindWindow {
+// The two searchable windows: the quick search and the tools, 显示超期 with the loans only.
+class PeriodicalHistoryWindow : public LoanFindWindow {
+    Q_OBJECT
+protected:
+    PeriodicalHistoryWindow(loanquerystore::History history, const QString& layoutName, const QString& printTitle,
+                            QWidget* parent);
+};
+
+class Tfrmqikanlendfind : public PeriodicalHistoryWindow {
     Q_OBJECT
 public:
     explicit Tfrmqikanlendfind(QWidget* parent = nullptr);
@@ -15,7 +23,7 @@ public:
     static void openToday();     // 今日借出期刊
 };
 
-class Tfrmqikanreturnfind : public LoanFindWindow {
+class Tfrmqikanreturnfind : public PeriodicalHistoryWindow {
     Q_OBJECT
 public:
     explicit Tfrmqikanreturnfind(QWidget* parent = nullptr);
