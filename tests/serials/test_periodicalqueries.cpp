@@ -232,7 +232,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, bookrankstore::openGroups(ds, "期刊名称) from [管理员] --", itemliststore::periodicals()));
     }
 
-    // The ranking: the first 2 of 3 titles over all time (issues of one title count together);
+    // The ranking: the period starts and ends today at each show; the first 2 of 3 titles over all time (issues of one title count together);
     // over a period only the returns in it count, both ends included, never the open loans; a
     // count that is no positive whole number is refused and reads nothing.
     void ranking() {
@@ -241,6 +241,8 @@ private slots:
         const int b = fixture::add({"Q3", "青年文摘"}), c = fixture::add({"Q4", "故事会"});
         db().exec("update [期刊资料] set [借出次数]=case [期刊编号] when 'Q1' then 2 when 'Q2' then 2 when 'Q3' then 3 else 1 end");
         auto* w = fresh<Tfrmqikansort>();
+        QCOMPARE(child<QDateEdit>(*w, "DateTimePicker1")->date(), kToday);  // both days today at each show
+        QCOMPARE(child<QDateEdit>(*w, "DateTimePicker2")->date(), kToday);
         auto* top = child<QLineEdit>(*w, "Edit1");
         top->setText("2");
         w->BitBtn1Click();

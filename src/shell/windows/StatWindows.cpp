@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -63,8 +64,8 @@ std::optional<DateRange> PeriodChoice::period() const {
 }
 
 void PeriodChoice::setToday() {
-    fromDate->setDate(QDate::currentDate());
-    toDate->setDate(QDate::currentDate());
+    fromDate->setDate(Day::today().date());
+    toDate->setDate(Day::today().date());
 }
 
 }  // namespace stats
