@@ -25,6 +25,7 @@
 #include "core/Day.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
+#include "shell/windows/GroupStatEntries.h"
 #include "shell/windows/mainDlg.h"
 
 namespace catalogue {
@@ -33,17 +34,7 @@ namespace {
 
 // 【排行统计】: the book statistics and the lending ranking.
 void registerStatistics() {
-    for (int i = 1; i <= 8; ++i) {
-        const QString entry = QStringLiteral("actBookFenlei%1").arg(i);
-        const QString column = Tfrmmain::groupStatistics().value(entry);
-        entries::add(entry, [column] {
-            windows::open<Tfrmbookfenlei>({}, [column](Tfrmbookfenlei* w) {
-                w->setWindowState(w->windowState() | Qt::WindowMaximized);
-                w->choose(column);
-                w->bt(column);
-            });
-        });
-    }
+    groupstatentries::add<Tfrmbookfenlei>(QStringLiteral("actBookFenlei"), 8, true);
     entries::add(QStringLiteral("actBookHuizong"), [] { windows::open<TfrmbookHuizong>(); });
     entries::add(QStringLiteral("actBookSort"),
                  [] { windows::open<TfrmBookSort>({windows::Show::Modal, windows::Place::Corner}); });

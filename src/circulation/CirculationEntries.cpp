@@ -35,6 +35,7 @@
 #include "core/Day.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
+#include "shell/windows/GroupStatEntries.h"
 #include "shell/windows/mainDlg.h"
 
 namespace circulation {
@@ -131,16 +132,7 @@ void registerStatistics() {
     entries::add(QStringLiteral("actReaderSort"), [corner] { windows::open<TfrmReaderSort>(corner); });
     entries::add(QStringLiteral("actReaderSortType"), [corner] { windows::open<TfrmReaderSortType>(corner); });
     entries::add(QStringLiteral("actReaderSortDep"), [corner] { windows::open<TfrmReaderSortDep>(corner); });
-    for (int i = 1; i <= 3; ++i) {
-        const QString entry = QStringLiteral("actReaderFenlei%1").arg(i);
-        const QString column = Tfrmmain::groupStatistics().value(entry);
-        entries::add(entry, [column] {
-            windows::open<TfrmReaderFenlei>({}, [column](TfrmReaderFenlei* w) {
-                w->choose(column);
-                w->bt(column);
-            });
-        });
-    }
+    groupstatentries::add<TfrmReaderFenlei>(QStringLiteral("actReaderFenlei"), 3, false);
     entries::add(QStringLiteral("actLiutong"), [] { windows::open<TfrmbookLiutong>(); });
     entries::add(QStringLiteral("actFaKuan"), [] { windows::open<TfrmFaKuan>(); });
 }

@@ -9,7 +9,11 @@
 #include "serials/windows/addqikanmuluDlg.h"
 #include "serials/windows/findlhbQikanDlg.h"
 #include "serials/windows/qikandlg.h"
+#include "serials/windows/qikanFenleiDlg.h"
 #include "serials/windows/qikanfindDlg.h"
+#include "serials/windows/qikanlendFindDlg.h"
+#include "serials/windows/qikansortDlg.h"
+#include "serials/windows/allQikanDlg.h"
 #include "serials/windows/qikanmuluDlg.h"
 #include "serials/windows/qikanzxDlg.h"
 #include "serials/windows/qikanzxManDlg.h"
@@ -24,6 +28,7 @@
 #include "serials/windows/yinxiangtypedlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
+#include "shell/windows/GroupStatEntries.h"
 #include "core/App.h"
 #include "core/Session.h"
 
@@ -55,6 +60,18 @@ void registerCatalogue() {
     entries::addStartupWindow(StartupSlot::TfrmAddQikanMulu, [] { windows::instance<TfrmAddQikanMulu>(); });
     // The reference catalogue is the program's second connection (open only with 澜瀚版).
     findlhbqikan::setReferenceConnection([]() -> const Connection* { return app::session().referenceConnection(); });
+}
+
+// The loan and return queries, the overdue list, the statistics, the ranking and the labels.
+void registerQueries() {
+    entries::add(QStringLiteral("actQikanLendFind"), [] { Tfrmqikanlendfind::openFromMenu(); });
+    entries::add(QStringLiteral("actTodayQikanLend"), [] { Tfrmqikanlendfind::openToday(); });
+    entries::add(QStringLiteral("actQikanReturnFind"), [] { Tfrmqikanreturnfind::openFromMenu(); });
+    entries::add(QStringLiteral("actTodayQikanReturn"), [] { Tfrmqikanreturnfind::openToday(); });
+    entries::add(QStringLiteral("actShowQkCq"), [] { TfrmshowqkCq::openOverdue(); });
+    groupstatentries::add<TfrmQikanFenLei>(QStringLiteral("actQikanFenlei"), 8, true);
+    entries::add(QStringLiteral("actQikanSort"), [] { windows::open<Tfrmqikansort>({windows::Show::Modal, windows::Place::Corner}); });
+    entries::add(QStringLiteral("actAllQikan"), [] { windows::open<TfrmAllqikan>({windows::Show::Modal, windows::Place::Corner}); });
 }
 
 // Withdrawal (F11) and the register in its two modes.
@@ -116,6 +133,7 @@ void registerEntries() {
     registerCatalogue();
     registerWithdrawal();
     registerAudioVisual();
+    registerQueries();
 }
 
 }  // namespace serials

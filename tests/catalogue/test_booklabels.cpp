@@ -206,7 +206,7 @@ private slots:
         QVERIFY(home->messages.last().contains("fenlei_name.json"));
         bool printDialog = false;
         windows::setModalRunner([&](QDialog*) { printDialog = true; });
-        w->ToolButton3Click();
+        w->printLabels();
         QVERIFY(!printDialog);
         QCOMPARE(home->messages.texts().size(), 2);
     }
@@ -306,7 +306,7 @@ private slots:
             f->Ok = true;
             f->Condition = {"([书籍名称]=?)", {"小说"}};
         });
-        w->ToolButton1Click();
+        w->advancedQuery();
         QCOMPARE(numbers(child<DataSet>(*w, "ADOQuery1")), QStringList{"10"});
 
         w->TreeView1Click(all);

@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), "B12");
         QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "书籍编号"), QStringList{"B12"});
         child<QLineEdit>(*w, "Edit1")->clear();
-        QVERIFY(!w->searchBookNumber());
+        QVERIFY(!w->searchItemNumber());
         QCOMPARE(run.home.messages.last(), "请输入书籍编号！");
 
         // The return history of a book lists every book whose number holds it (模糊查询).

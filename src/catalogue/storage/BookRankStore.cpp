@@ -5,24 +5,36 @@
 
 namespace bookrankstore {
 
-const QStringList& groupColumns() {
-    static const QStringList l = {
+namespace {
+
+bool isPeriodicals(const itemliststore::ListTable& t) { return t.table == itemliststore::periodicals().table; }
+bool isBooks(const itemliststore::ListTable& t) { return t.table == itemliststore::books().table; }
+
+}  // namespace
+
+const QStringList& groupColumns(const itemliststore::ListTable& t) {
+    static const QStringList books = {
         QStringLiteral("书籍名称"), QStringLiteral("作者信息"), QStringLiteral("分类名称"), QStringLiteral("出版社名"),
         QStringLiteral("存放位置"), QStringLiteral("书籍开本"), QStringLiteral("所属语种"), QStringLiteral("印刷版面"),
     };
-    return l;
+    static const QStringList issues = {
+        QStringLiteral("期刊名称"), QStringLiteral("主编信息"), QStringLiteral("分类名称"), QStringLiteral("出版社名"),
+        QStringLiteral("存放位置"), QStringLiteral("期刊刊期"), QStringLiteral("期刊开本"), QStringLiteral("所属语种"),
+    };
+    static const QStringList none;
+    return isBooks(t) ? books : isPeriodicals(t) ? issues : none;
 }
 
-void openGroups(DataSet& ds, const QString& column) {
-    if (!groupColumns().contains(column)) throw DbError(QStringLiteral("不能按【%1】统计书籍资料！").arg(column));
+void openGroups(DataSet& ds, const QString& column, const itemliststore::ListTable& t) {
+    if (!groupColumns(t).contains(column)) throw DbError(QStringLiteral("不能按【%1】统计%2！").arg(column, t.table));
     const QString k = Dialect::ident(column);
     ds.setMoneyFields({QStringLiteral("总价格")});
-    // Each grouping column has an index that holds the figures too, so the groups come from
-    // it in their order without reading the books' rows.
-    ds.open(QStringLiteral("select %1 as [统计名],sum([书籍价格]*[藏书总量]) as [总价格],sum([藏书总量]) as [总数量],"
-                           "sum([馆内剩余]) as [馆内数量],sum([藏书总量]-[馆内剩余]) as [借出数量],"
-                           "sum([借出次数]) as [借出次数] from [书籍资料] group by %1 order by %1")
-                .arg(k));
+    // Each grouping column of the books has an index that holds the figures too, so the
+    // groups come from it in their order without reading the books' rows.
+    ds.open(QStringLiteral("select %1 as [统计名],sum(%3*%4) as [总价格],sum(%4) as [总数量],"
+                           "sum(%5) as [馆内数量],sum(%4-%5) as [借出数量],"
+                           "sum([借出次数]) as [借出次数] from %2 group by %1 order by %1")
+                .arg(k, Dialect::ident(t.table), Dialect::ident(t.price), Dialect::ident(t.copies), Dialect::ident(t.remaining)));
 }
 
 const QStringList& summaryColumns() {
@@ -50,53 +62,62 @@ void openSummary(DataSet& ds, const QStringList& columns) {
                 .arg(l));
 }
 
-const QStringList& titleColumns() {
-    static const QStringList l = {QStringLiteral("书籍名称"), QStringLiteral("标准ISBN"), QStringLiteral("作者信息"),
-                                  QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("出版社名")};
-    return l;
+const QStringList& titleColumns(const itemliststore::ListTable& t) {
+    static const QStringList books = {QStringLiteral("书籍名称"), QStringLiteral("标准ISBN"), QStringLiteral("作者信息"),
+                                      QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("出版社名")};
+    static const QStringList issues = {QStringLiteral("期刊名称"), QStringLiteral("标准ISSN"), QStringLiteral("主编信息"),
+                                       QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("出版社名")};
+    static const QStringList none;
+    return isBooks(t) ? books : isPeriodicals(t) ? issues : none;
 }
 
-void openLendingRanking(DataSet& ds, const std::optional<DateRange>& period, int top) {
+void openLendingRanking(DataSet& ds, const std::optional<DateRange>& period, int top, const itemliststore::ListTable& t) {
+    const QStringList& titles = titleColumns(t);
+    if (titles.isEmpty()) throw DbError(QStringLiteral("不能统计%1的借阅排行！").arg(t.table));
+    if (top < 1) throw DbError(QStringLiteral("统计的数量必须是大于0的整数！"));
     const Dialect& d = ds.connection()->dialect();
+    const QString items = Dialect::ident(t.table);
     ds.setMoneyFields({});
     if (!period) {
-        ds.open(d.selectTopBound(QStringLiteral("sum([借出次数]) as [借出次数],%1 from [书籍资料] group by %1 "
+        ds.open(d.selectTopBound(QStringLiteral("sum([借出次数]) as [借出次数],%1 from %2 group by %1 "
                                                 "order by 1 desc,%1")
-                                     .arg(Dialect::identList(titleColumns()))),
+                                     .arg(Dialect::identList(titles), items)),
                 d.withTop(top, {}));
         return;
     }
-    const QString byKey = bookByKeyIndex(*ds.connection());
+    // The returns of the period counted per item first, so the items are read once each.
+    const QString returns = QStringLiteral("(select %1,count(*) as [次数] from %2 where [归还日期]>=? and [归还日期]<=? "
+                                           "group by %1) x")
+                                .arg(Dialect::ident(t.itemIndex), Dialect::ident(t.returnTable));
+    QStringList select;
+    for (const QString& c : titles) select << QStringLiteral("b.%1 as %1").arg(Dialect::ident(c));
+    const QString byKey = bookByKeyIndex(*ds.connection(), t.table);
     if (!byKey.isEmpty()) {
         // The returns of the period counted per book, in the order of the books; each book's
         // title then comes from the index by key, and the titles are summed.
         QStringList select;
         for (const QString& c : titleColumns()) select << QStringLiteral("b.%1 as %1").arg(Dialect::ident(c));
-        const QString body =
-            QStringLiteral("sum(x.[次数]) as [借出次数],%1 from (select [书籍索引],count(*) as [次数] from [书籍归还清单] "
-                           "where [归还日期]>=? and [归还日期]<=? group by [书籍索引]) x cross join [书籍资料] b%2 "
-                           "where b.[ID]=x.[书籍索引] group by %3 order by 1 desc,%3")
-                .arg(select.join(QLatin1Char(',')), byKey, Dialect::identList(titleColumns(), QStringLiteral("b.")));
+        const QString body = QStringLiteral("sum(x.[次数]) as [借出次数],%1 from %2 cross join %3 b%4 "
+                                            "where b.[ID]=x.%5 group by %6 order by 1 desc,%6")
+                                 .arg(select.join(QLatin1Char(',')), returns, items, byKey, Dialect::ident(t.itemIndex),
+                                      Dialect::identList(titles, QStringLiteral("b.")));
         ds.open(d.selectTopBound(body), d.withTop(top, {period->fromText(), period->toText()}));
         return;
     }
-    // The returns of the period are counted per book first; the titles then come from the
-    // index that holds the title columns, walked once (never a read of the wide book rows per
-    // return).
-    QStringList select;
-    for (const QString& c : titleColumns()) select << QStringLiteral("b.%1 as %1").arg(Dialect::ident(c));
-    const QString body =
-        QStringLiteral("sum(x.[次数]) as [借出次数],%1 from [书籍资料] b cross join "
-                       "(select [书籍索引],count(*) as [次数] from [书籍归还清单] where [归还日期]>=? and [归还日期]<=? "
-                       "group by [书籍索引]) x where x.[书籍索引]=b.[ID] group by %2 order by 1 desc,%2")
-            .arg(select.join(QLatin1Char(',')), Dialect::identList(titleColumns(), QStringLiteral("b.")));
+    // The titles then come from the index that holds the title columns, walked once (never a
+    // read of the wide item rows per return).
+    const QString body = QStringLiteral("sum(x.[次数]) as [借出次数],%1 from %2 b cross join %3 where x.%4=b.[ID] "
+                                        "group by %5 order by 1 desc,%5")
+                             .arg(select.join(QLatin1Char(',')), items, returns, Dialect::ident(t.itemIndex),
+                                  Dialect::identList(titles, QStringLiteral("b.")));
     ds.open(d.selectTopBound(body), d.withTop(top, {period->fromText(), period->toText()}));
 }
 
-QString bookByKeyIndex(const Connection& c) {
+QString bookByKeyIndex(const Connection& c, const QString& table) {
     if (!c.dialect().isSqlite()) return {};
-    const schema::Table* books = schema::findTable(QStringLiteral("书籍资料"));
-    for (const schema::Index& i : books->indexes)
+    const schema::Table* items = schema::findTable(table);
+    if (!items) return {};
+    for (const schema::Index& i : items->indexes)
         if (i.columns.value(0) == QStringLiteral("ID") && i.columns.size() > 1) {
             if (!c.scalar(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {i.name}).isValid()) return {};
             return QStringLiteral(" indexed by ") + Dialect::ident(i.name);

@@ -6,13 +6,6 @@
 
 #include "shell/windows/StatWindows.h"
 
-namespace bookfenlei {
-// A count of catalogue items by a column's values: the total value (总价格) as red bars and the
-// copies (总数量) as green ones, both summed under the grid; the caller adds its choices and
-// any further figures.
-GroupStatsDlg::Design valueAndCopies(const QString& caption, const QString& printTitle);
-}  // namespace bookfenlei
-
 class Tfrmbookfenlei : public GroupStatsDlg {
     Q_OBJECT
 public:

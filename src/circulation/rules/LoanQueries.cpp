@@ -46,11 +46,19 @@ Clauses filterClauses(const Filter& f, const QString& loanTable) {
     return out;
 }
 
-Clauses lentOn(const Day& day) { return one(QStringLiteral(" and [书籍借阅清单].[借阅日期]=?"), bound(day)); }
+Clauses lentOn(const Day& day, const counter::ItemKind& kind) {
+    return one(QStringLiteral(" and [%1].[借阅日期]=?").arg(kind.loanTable), bound(day));
+}
 
-Clauses returnedOn(const Day& day) { return one(QStringLiteral(" and [书籍归还清单].[归还日期]=?"), bound(day)); }
+Clauses returnedOn(const Day& day, const counter::ItemKind& kind) {
+    return one(QStringLiteral(" and [%1].[归还日期]=?").arg(kind.returnTable), bound(day));
+}
 
-Clauses bookNumberIs(const QString& number) { return one(QStringLiteral(" and [书籍资料].[书籍编号]=?"), number); }
+Clauses itemNumberIs(const QString& number, const counter::ItemKind& kind) {
+    return one(QStringLiteral(" and [%1].[%2]=?").arg(kind.itemTable, kind.numberColumn), number);
+}
+
+Clauses readerNumberIs(const QString& number) { return one(QStringLiteral(" and [读者资料].[读者编号]=?"), number); }
 
 Clauses noRows() { return {QStringLiteral(" and 1=0"), {}}; }
 
@@ -74,8 +82,8 @@ DueRange dueRange(DueList list, const Day& today, int days) {
     return {};
 }
 
-Clauses dueClauses(const DueRange& r) {
-    const QString column = QStringLiteral("[书籍借阅清单].[应还日期]");
+Clauses dueClauses(const DueRange& r, const counter::ItemKind& kind) {
+    const QString column = QStringLiteral("[%1].[应还日期]").arg(kind.loanTable);
     Clauses out;
     if (!r.from.isNull() && r.from == r.to) {
         out.add(QStringLiteral(" and ") + column + QStringLiteral("=?"), bound(r.from));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <optional>
 
+#include "circulation/rules/CounterRules.h"
 #include "core/Day.h"
 #include "core/Db.h"
 #include "core/rules/QueryCondition.h"
@@ -43,11 +44,14 @@ struct Filter {
 // included. `loanTable` is 书籍借阅清单 or 书籍归还清单. Empty when nothing was asked.
 Clauses filterClauses(const Filter& f, const QString& loanTable);
 
-// The loans lent on `day` (今日借出图书), the returns made on `day` (今日归还图书).
-Clauses lentOn(const Day& day);
-Clauses returnedOn(const Day& day);
-// The loans of the book with exactly this number, as typed.
-Clauses bookNumberIs(const QString& number);
+// The loans lent on `day` (今日借出图书), the returns made on `day` (今日归还图书), of the
+// items of `kind`.
+Clauses lentOn(const Day& day, const counter::ItemKind& kind = counter::books());
+Clauses returnedOn(const Day& day, const counter::ItemKind& kind = counter::books());
+// The loans of the item with exactly this number, as typed.
+Clauses itemNumberIs(const QString& number, const counter::ItemKind& kind = counter::books());
+// The loans or returns of the reader with exactly this number, as typed.
+Clauses readerNumberIs(const QString& number);
 // No row at all: a result that only brings its columns.
 Clauses noRows();
 // The condition of the condition builder (高级查询), after the join's own.
@@ -68,8 +72,8 @@ struct DueRange {
     bool byReader = false;  // ordered by reader number
 };
 DueRange dueRange(DueList list, const Day& today, int days = 0);
-// The clauses on 书籍借阅清单.应还日期 of a range.
-Clauses dueClauses(const DueRange& r);
+// The clauses on the loan table's 应还日期 of a range.
+Clauses dueClauses(const DueRange& r, const counter::ItemKind& kind = counter::books());
 
 // The days of the overdue list's day fields: nothing for an empty field (the command does
 // nothing), the whole number typed, or 10 for anything else.

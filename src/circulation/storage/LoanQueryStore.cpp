@@ -7,81 +7,110 @@ namespace loanquerystore {
 
 namespace {
 
-struct Field {
-    const char* name;    // the field of the result
-    const char* column;  // its column; "L" stands for the history's table
+// Which histories of which items hold a field.
+enum Holder : unsigned {
+    BookLoans = 1,
+    BookReturns = 2,
+    IssueLoans = 4,
+    IssueReturns = 8,
+    Books = BookLoans | BookReturns,
+    Issues = IssueLoans | IssueReturns,
+    Loans = BookLoans | IssueLoans,
+    Returns = BookReturns | IssueReturns,
+    All = Books | Issues,
 };
 
-// The grid columns of both queries in their design order; the return history's own columns
-// and the loan list's hidden ones are marked by the history that holds them.
 struct Listed {
-    Field f;
-    bool loans, returns;
+    const char* name;    // the field of the result
+    const char* column;  // its column; "I." stands for the item's table, "L." for the history's
+    unsigned holders;
 };
 
+// The grid columns of the queries in their design order; the fields of one kind of item or of
+// one history are marked by those that hold them.
 const Listed kFields[] = {
-    {{"读者编号", "[读者资料].[读者编号]"}, true, true},
-    {{"读者姓名", "[读者资料].[读者姓名]"}, true, true},
-    {{"读者类型", "[读者资料].[读者类型]"}, true, true},
-    {{"单位部门", "[读者资料].[单位部门]"}, true, true},
-    {{"书籍编号", "[书籍资料].[书籍编号]"}, true, true},
-    {{"书籍名称", "[书籍资料].[书籍名称]"}, true, true},
-    {{"当前本数", "[书籍资料].[当前本数]"}, true, true},
-    {{"中图分类", "[书籍资料].[中图分类]"}, true, true},
-    {{"借阅日期", "L.[借阅日期]"}, true, true},
-    {{"应还日期", "L.[应还日期]"}, true, false},
-    {{"归还日期", "L.[归还日期]"}, false, true},
-    {{"书籍价格", "[书籍资料].[书籍价格]"}, true, true},
-    {{"作者信息", "[书籍资料].[作者信息]"}, true, true},
-    {{"分类名称", "[书籍资料].[分类名称]"}, true, true},
-    {{"出版社名", "[书籍资料].[出版社名]"}, true, true},
-    {{"出版日期", "[书籍资料].[出版日期]"}, true, true},
-    {{"书籍页码", "[书籍资料].[书籍页码]"}, true, true},
-    {{"借出天数", "L.[借出天数]"}, false, true},
-    {{"租金金额", "L.[租金金额]"}, false, true},
-    {{"超期天数", "L.[超期天数]"}, false, true},
-    {{"罚款金额", "L.[罚款金额]"}, false, true},
-    {{"操作员", "L.[操作员]"}, true, true},
-    {{"联系电话", "[读者资料].[联系电话]"}, true, false},
-    {{"读者性别", "[读者资料].[读者性别]"}, true, false},
-    {{"身份证号", "[读者资料].[身份证号]"}, true, false},
-    {{"ID", "[书籍资料].[ID]"}, true, false},
-    {{"借阅序号", "L.[序号]"}, true, false},
+    {"读者编号", "[读者资料].[读者编号]", All},
+    {"读者姓名", "[读者资料].[读者姓名]", All},
+    {"读者类型", "[读者资料].[读者类型]", All},
+    {"单位部门", "[读者资料].[单位部门]", All},
+    {"书籍编号", "I.[书籍编号]", Books},
+    {"书籍名称", "I.[书籍名称]", Books},
+    {"当前本数", "I.[当前本数]", Books},
+    {"期刊编号", "I.[期刊编号]", Issues},
+    {"期刊名称", "I.[期刊名称]", Issues},
+    {"中图分类", "I.[中图分类]", All},
+    {"借阅日期", "L.[借阅日期]", All},
+    {"应还日期", "L.[应还日期]", Loans},
+    {"归还日期", "L.[归还日期]", Returns},
+    {"书籍价格", "I.[书籍价格]", Books},
+    {"作者信息", "I.[作者信息]", Books},
+    {"期刊价格", "I.[期刊价格]", Issues},
+    {"主编信息", "I.[主编信息]", Issues},
+    {"分类名称", "I.[分类名称]", All},
+    {"出版社名", "I.[出版社名]", All},
+    {"出版日期", "I.[出版日期]", Books},
+    {"书籍页码", "I.[书籍页码]", Books},
+    {"期刊刊次", "I.[期刊刊次]", Issues},
+    {"期刊刊期", "I.[期刊刊期]", IssueLoans},
+    {"期刊页数", "I.[期刊页数]", Issues},
+    {"借出天数", "L.[借出天数]", Returns},
+    {"租金金额", "L.[租金金额]", Returns},
+    {"超期天数", "L.[超期天数]", Returns},
+    {"罚款金额", "L.[罚款金额]", Returns},
+    {"操作员", "L.[操作员]", All},
+    {"联系电话", "[读者资料].[联系电话]", Loans},
+    {"读者性别", "[读者资料].[读者性别]", Loans},
+    {"身份证号", "[读者资料].[身份证号]", Loans},
+    {"ID", "I.[ID]", Loans},
+    {"借阅序号", "L.[序号]", Loans},
 };
 
-bool holds(const Listed& l, History h) { return h == History::Loans ? l.loans : l.returns; }
+unsigned holderOf(History h, const counter::ItemKind& kind) {
+    if (kind.itemTable == counter::periodicals().itemTable) return h == History::Loans ? IssueLoans : IssueReturns;
+    if (kind.itemTable == counter::books().itemTable) return h == History::Loans ? BookLoans : BookReturns;
+    throw DbError(QStringLiteral("不能查询【%1】的借阅记录！").arg(kind.itemTable));
+}
+
+QString bracketed(const QString& table) { return QLatin1Char('[') + table + QLatin1Char(']'); }
 
 }  // namespace
 
-QString tableOf(History h) {
-    return h == History::Loans ? QStringLiteral("书籍借阅清单") : QStringLiteral("书籍归还清单");
-}
+QString tableOf(History h, const counter::ItemKind& kind) { return h == History::Loans ? kind.loanTable : kind.returnTable; }
 
-QStringList fieldsOf(History h) {
+QStringList fieldsOf(History h, const counter::ItemKind& kind) {
+    const unsigned holder = holderOf(h, kind);
     QStringList out;
     for (const Listed& l : kFields)
-        if (holds(l, h)) out << QString::fromUtf8(l.f.name);
+        if (l.holders & holder) out << QString::fromUtf8(l.name);
     return out;
 }
 
-void open(DataSet& ds, History h, const QStringList& fields, const loanquery::Clauses& clauses, Order order) {
-    const QString table = QLatin1Char('[') + tableOf(h) + QLatin1Char(']');
-    const QStringList wanted = fields.isEmpty() ? fieldsOf(h) : fields;
+QStringList commandFields() {
+    return {QStringLiteral("联系电话"), QStringLiteral("读者性别"), QStringLiteral("身份证号"), QStringLiteral("ID"),
+            QStringLiteral("借阅序号")};
+}
+
+void open(DataSet& ds, History h, const QStringList& fields, const loanquery::Clauses& clauses, Order order,
+          const counter::ItemKind& kind) {
+    const unsigned holder = holderOf(h, kind);
+    const QString table = bracketed(tableOf(h, kind));
+    const QString items = bracketed(kind.itemTable);
+    const QStringList wanted = fields.isEmpty() ? fieldsOf(h, kind) : fields;
     QStringList select;
     for (const QString& name : wanted) {
         for (const Listed& l : kFields) {
-            if (!holds(l, h) || name != QString::fromUtf8(l.f.name)) continue;
-            QString column = QString::fromUtf8(l.f.column);
+            if (!(l.holders & holder) || name != QString::fromUtf8(l.name)) continue;
+            QString column = QString::fromUtf8(l.column);
             column.replace(QStringLiteral("L."), table + QLatin1Char('.'));
+            column.replace(QStringLiteral("I."), items + QLatin1Char('.'));
             select << column + QStringLiteral(" as [") + name + QLatin1Char(']');
             break;
         }
     }
     if (select.isEmpty()) throw DbError(QStringLiteral("没有可以显示的列！"));
     QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) +
-                  QStringLiteral(" from [书籍资料],[读者资料],%1 where [书籍资料].[ID]=%1.[书籍索引] and "
-                                 "[读者资料].[读者编号]=%1.[读者索引]")
-                      .arg(table) +
+                  QStringLiteral(" from %2,[读者资料],%1 where %2.[ID]=%1.[%3] and [读者资料].[读者编号]=%1.[读者索引]")
+                      .arg(table, items, kind.itemIndex) +
                   clauses.sql;
     if (order == Order::ByReader) sql += QStringLiteral(" order by [读者资料].[读者编号]");
     ds.setTable({});

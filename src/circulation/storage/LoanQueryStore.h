@@ -1,7 +1,8 @@
 #pragma once
-// The loan and return queries and the overdue list: open loans (书籍借阅清单) or returns
-// (书籍归还清单) joined with their book and reader rows (a row whose book or reader is gone is
-// not listed).
+// The loan and return queries and the overdue lists: open loans (书籍借阅清单, 期刊借阅清单) or
+// returns (书籍归还清单, 期刊归还清单) joined with their item and reader rows (a row whose item
+// or reader is gone is not listed). Books and periodical issues differ only in their
+// counter::ItemKind: the tables and the item's columns.
 //
 // A result holds the fields asked for, by their column names, from a fixed list of the three
 // tables' columns; a name not on the list is left out, so a layout file can never put text of
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "circulation/rules/CounterRules.h"
 #include "circulation/rules/LoanQueries.h"
 
 class DataSet;
@@ -19,18 +21,20 @@ namespace loanquerystore {
 enum class History { Loans, Returns };
 
 // The loan or return table of a history.
-QString tableOf(History h);
+QString tableOf(History h, const counter::ItemKind& kind = counter::books());
 
 // The fields a result of the history can hold, in the grid's design order; the loan list
-// also carries the fields its commands read (ID of the book, 借阅序号 of the loan, 读者性别,
-// 身份证号, 联系电话).
-QStringList fieldsOf(History h);
+// also carries the fields its commands read (ID of the item, 借阅序号 of the loan, 读者性别,
+// 身份证号, 联系电话). Only books and periodical issues are listed.
+QStringList fieldsOf(History h, const counter::ItemKind& kind = counter::books());
+// Of them, the fields read and never shown.
+QStringList commandFields();
 
 enum class Order { None, ByReader };
 
 // Opens the join of the history with `fields` (empty: every field of fieldsOf) and the clauses
 // appended after the join's own condition.
 void open(DataSet& ds, History h, const QStringList& fields, const loanquery::Clauses& clauses,
-          Order order = Order::None);
+          Order order = Order::None, const counter::ItemKind& kind = counter::books());
 
 }  // namespace loanquerystore

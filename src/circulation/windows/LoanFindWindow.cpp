@@ -13,6 +13,7 @@
 #include "circulation/storage/ReaderTypeStore.h"
 #include "circulation/windows/ChangeFollower.h"
 #include "circulation/windows/CounterPanel.h"
+#include "circulation/windows/DeskWindows.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Session.h"
@@ -28,8 +29,9 @@
 
 using loanquerystore::History;
 
-LoanFindWindow::LoanFindWindow(History history, const QString& layoutName, const QString& printTitle, QWidget* parent)
-    : FormDialog(parent), history_(history), layoutName_(layoutName), printTitle_(printTitle) {
+LoanFindWindow::LoanFindWindow(History history, const QString& layoutName, const QString& printTitle, QWidget* parent,
+                               const counter::ItemKind& kind, Panel panel)
+    : FormDialog(parent), history_(history), kind_(kind), panel_(panel), layoutName_(layoutName), printTitle_(printTitle) {
     resize(1000, 640);
     rows_ = new DataSet(this);
     rows_->setObjectName(QStringLiteral("ADOQuery1"));
@@ -40,19 +42,25 @@ LoanFindWindow::LoanFindWindow(History history, const QString& layoutName, const
     grid_ = ui::named<ListGrid>(this, "DBGridEh1");
     grid_->setDataSet(rows_);
     grid_->setEditable(false);
-    QStringList columns = loanquerystore::fieldsOf(history);
-    // The loan list's command fields are read, not shown.
-    for (const char* hidden : {"联系电话", "读者性别", "身份证号", "ID", "借阅序号"}) columns.removeAll(QString::fromUtf8(hidden));
-    grid_->setColumns(columns);
-    grid_->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
+    leaveOutColumns({});
+    const QStringList columns = loanquerystore::fieldsOf(history, kind);
+    if (columns.contains(QStringLiteral("当前本数"))) grid_->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
     grid_->setFooterText(QStringLiteral("读者编号"), QStringLiteral("合计"));
-    grid_->setFooterCount(QStringLiteral("书籍编号"));
-    for (const char* sum : {"书籍价格", "租金金额", "罚款金额"})
-        if (columns.contains(QString::fromUtf8(sum))) grid_->setFooterSum(QString::fromUtf8(sum), 2);
+    grid_->setFooterCount(kind.numberColumn);
+    for (const QString& sum : {kind.priceColumn, QStringLiteral("租金金额"), QStringLiteral("罚款金额")})
+        if (columns.contains(sum)) grid_->setFooterSum(sum, 2);
     // Rows with an odd record number on $FEFBE9; the record numbers on $FDE5C3 (the grid's own).
     grid_->setStyleSheet(QStringLiteral("QTableView { background-color: #e9fbfe; alternate-background-color: #ffffff; }"));
     grid_->setAlternatingRowColors(true);
 
+    if (panel == Panel::None) return;
+    if (panel == Panel::QuickSearch) {
+        bookNumber_ = ui::named<QLineEdit>(this, "Edit1");
+        readerNumber_ = ui::named<QLineEdit>(this, "Edit2");
+        connect(bookNumber_, &QLineEdit::returnPressed, this, &LoanFindWindow::searchItemNumber);
+        connect(readerNumber_, &QLineEdit::returnPressed, this, &LoanFindWindow::searchReaderNumber);
+        return;
+    }
     auto box = [this](const char* name) {
         auto* e = ui::named<QLineEdit>(this, name);
         connect(e, &QLineEdit::returnPressed, this, &LoanFindWindow::search);
@@ -83,6 +91,13 @@ LoanFindWindow::LoanFindWindow(History history, const QString& layoutName, const
     connect(searchButton_, &QToolButton::clicked, this, &LoanFindWindow::search);
 }
 
+void LoanFindWindow::leaveOutColumns(const QStringList& fields) {
+    QStringList columns = loanquerystore::fieldsOf(history_, kind_);
+    // The loan list's command fields are read, not shown.
+    for (const QString& hidden : loanquerystore::commandFields() + fields) columns.removeAll(hidden);
+    grid_->setColumns(columns);
+}
+
 QToolButton* LoanFindWindow::toolButton(const char* name, const QString& text, void (LoanFindWindow::*slot)()) {
     auto* b = ui::named<QToolButton>(this, name, text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -94,7 +109,14 @@ void LoanFindWindow::layOut(const QList<QToolButton*>& tools) {
     auto* bar = new QHBoxLayout;
     for (QToolButton* b : tools) bar->addWidget(b);
     bar->addStretch();
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(bar);
+    if (panel_ == Panel::Filter) main->addLayout(filterPanel());
+    if (panel_ == Panel::QuickSearch) main->addLayout(quickSearchPanel());
+    main->addWidget(grid_, 1);
+}
 
+QLayout* LoanFindWindow::filterPanel() {
     auto* panel = new QGridLayout;
     auto label = [this](const QString& text) { return new QLabel(text, this); };
     const QList<QPair<QString, QLineEdit*>> boxes = {
@@ -119,20 +141,45 @@ void LoanFindWindow::layOut(const QList<QToolButton*>& tools) {
     range->addStretch();
     range->addWidget(searchButton_);
     panel->addLayout(range, 2, 0, 1, 8);
+    return panel;
+}
 
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(bar);
-    main->addLayout(panel);
-    main->addWidget(grid_, 1);
+QLayout* LoanFindWindow::quickSearchPanel() {
+    auto* row = new QHBoxLayout;
+    auto search = [this](const char* name, auto slot) {
+        auto* b = ui::named<QToolButton>(this, name, QStringLiteral("查询"));
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    row->addWidget(new QLabel(QStringLiteral("快速查询=>"), this));
+    row->addWidget(new QLabel(kind_.numberColumn + QStringLiteral("："), this));
+    row->addWidget(bookNumber_);
+    row->addWidget(search("SpeedButton1", &LoanFindWindow::searchItemNumber));
+    row->addSpacing(12);
+    row->addWidget(new QLabel(QStringLiteral("读者编号："), this));
+    row->addWidget(readerNumber_);
+    row->addWidget(search("SpeedButton2", &LoanFindWindow::searchReaderNumber));
+    row->addWidget(dlgkit::button("BitBtn6", QStringLiteral("读卡"), this, &LoanFindWindow::readCard));
+    row->addStretch();
+    return row;
 }
 
 void LoanFindWindow::FormShow() {
     const QString branch = app::settings()->BranchGroupLabel;
     grid_->setTitle(QStringLiteral("单位部门"), branch);
-    departmentLabel_->setText(branch + QStringLiteral("："));
     // The grid's columns stand once it holds a result: the first show opens an empty one.
     if (!rows_->isActive()) run(loanquery::noRows());
-    grid_->loadLayout(layoutName_);
+    if (!layoutName_.isEmpty()) grid_->loadLayout(layoutName_);
+    if (panel_ != Panel::Filter) {
+        if (panel_ == Panel::QuickSearch) {
+            bookNumber_->clear();
+            readerNumber_->clear();
+            bookNumber_->setFocus();
+        }
+        follower_->shown();
+        return;
+    }
+    departmentLabel_->setText(branch + QStringLiteral("："));
     auto refill = [this](QComboBox* box, const QStringList& values) {
         box->clear();
         box->addItems(values);
@@ -153,6 +200,7 @@ void LoanFindWindow::FormShow() {
 
 loanquery::Filter LoanFindWindow::filter() const {
     loanquery::Filter f;
+    if (panel_ == Panel::QuickSearch) return f;
     f.bookNumber = bookNumber_->text();
     f.title = title_->text();
     f.author = author_->text();
@@ -171,7 +219,7 @@ loanquery::Filter LoanFindWindow::filter() const {
 bool LoanFindWindow::run(const loanquery::Clauses& clauses, loanquerystore::Order order, const QStringList& fields) {
     try {
         rows_->setConnection(&app::session().connection());
-        loanquerystore::open(*rows_, history_, fields.isEmpty() ? selectFields() : fields, clauses, order);
+        loanquerystore::open(*rows_, history_, fields.isEmpty() ? selectFields() : fields, clauses, order, kind_);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return false;
@@ -181,7 +229,7 @@ bool LoanFindWindow::run(const loanquery::Clauses& clauses, loanquerystore::Orde
 }
 
 void LoanFindWindow::search() {
-    const loanquery::Clauses clauses = loanquery::filterClauses(filter(), loanquerystore::tableOf(history_));
+    const loanquery::Clauses clauses = loanquery::filterClauses(filter(), loanquerystore::tableOf(history_, kind_));
     if (clauses.isEmpty()) {
         msg::info(QStringLiteral("请输入查询条件！"), this);
         return;
@@ -189,10 +237,40 @@ void LoanFindWindow::search() {
     run(clauses);
 }
 
+bool LoanFindWindow::searchItemNumber() {
+    if (bookNumber_->text().trimmed().isEmpty()) {
+        msg::warn(QStringLiteral("请输入书籍编号！"), this);
+        bookNumber_->setFocus();
+        return false;
+    }
+    return run(loanquery::itemNumberIs(bookNumber_->text(), kind_));
+}
+
+bool LoanFindWindow::searchReaderNumber() {
+    if (readerNumber_->text().trimmed().isEmpty()) {
+        msg::warn(QStringLiteral("请输入读者编号！"), this);
+        readerNumber_->setFocus();
+        return false;
+    }
+    return run(loanquery::readerNumberIs(readerNumber_->text()));
+}
+
+void LoanFindWindow::readCard() {
+    const std::optional<QString> read = deskwindows::readCardReader(this);
+    if (!read) return;
+    readerNumber_->setText(*read);
+    searchReaderNumber();
+}
+
+void LoanFindWindow::showOverdue() {
+    run(loanquery::dueClauses(loanquery::dueRange(loanquery::DueList::Overdue, Day::today()), kind_),
+        loanquerystore::Order::ByReader);
+}
+
 void LoanFindWindow::showAll() { run({}, loanquerystore::Order::ByReader); }
 
 void LoanFindWindow::advancedQuery() {
-    const QString tables = QStringLiteral("书籍资料,读者资料,") + loanquerystore::tableOf(history_);
+    const QString tables = kind_.itemTable + QStringLiteral(",读者资料,") + loanquerystore::tableOf(history_, kind_);
     auto* f = windows::open<TfrmFindTy>({}, [&tables](TfrmFindTy* w) { w->TableName = tables; });
     if (!f->Ok || f->Condition.isEmpty()) return;
     run(loanquery::builderCondition(f->Condition));

@@ -19,7 +19,7 @@ TfrmbooklendFind::TfrmbooklendFind(QWidget* parent)
     auto* lost = toolButton("ToolButton2", QStringLiteral("丢失处理"), nullptr);
     connect(lost, &QToolButton::clicked, this, &TfrmbooklendFind::writeOff);
     auto* overdue = toolButton("ToolButton4", QStringLiteral("显示超期"), nullptr);
-    connect(overdue, &QToolButton::clicked, this, &TfrmbooklendFind::showOverdue);
+    connect(overdue, &QToolButton::clicked, this, &LoanFindWindow::showOverdue);
     auto* quit = toolButton("ToolButton8", QStringLiteral("退出操作"), nullptr);
     connect(quit, &QToolButton::clicked, this, &QDialog::reject);
     layOut({toolButton("ToolButton1", QStringLiteral("设置列选"), &LoanFindWindow::chooseColumns), lost,
@@ -54,22 +54,8 @@ void TfrmbooklendFind::openForBook(const QString& bookNumber) {
     windows::open<TfrmbooklendFind>({}, [&bookNumber](TfrmbooklendFind* w) {
         w->setWindowTitle(kCaption);
         w->bookNumberBox()->setText(bookNumber);
-        w->searchBookNumber();
+        w->searchItemNumber();
     });
-}
-
-bool TfrmbooklendFind::searchBookNumber() {
-    if (bookNumberBox()->text().trimmed().isEmpty()) {
-        msg::warn(QStringLiteral("请输入书籍编号！"), this);
-        bookNumberBox()->setFocus();
-        return false;
-    }
-    return run(loanquery::bookNumberIs(bookNumberBox()->text()));
-}
-
-void TfrmbooklendFind::showOverdue() {
-    run(loanquery::dueClauses(loanquery::dueRange(loanquery::DueList::Overdue, Day::today())),
-        loanquerystore::Order::ByReader);
 }
 
 void TfrmbooklendFind::writeOff() {

@@ -18,8 +18,5 @@ public:
     // The book list's loan query of a lent book (the list refuses one on the shelf).
     static void openForBook(const QString& bookNumber);
 
-    // The book-number search: Edit1 exactly ("请输入书籍编号！" when empty).
-    bool searchBookNumber();
-    void showOverdue();  // 显示超期
-    void writeOff();     // 丢失处理
+    void writeOff();  // 丢失处理
 };

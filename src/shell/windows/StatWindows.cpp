@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -63,8 +64,8 @@ std::optional<DateRange> PeriodChoice::period() const {
 }
 
 void PeriodChoice::setToday() {
-    fromDate->setDate(QDate::currentDate());
-    toDate->setDate(QDate::currentDate());
+    fromDate->setDate(Day::today().date());
+    toDate->setDate(Day::today().date());
 }
 
 }  // namespace stats
@@ -178,6 +179,22 @@ void RankingDlg::BitBtn3Click() {
 void RankingDlg::BitBtn4Click() { gridexport::exportGrid(DBGridEh1, gridexport::Format::Excel, this); }
 
 // ---- GroupStatsDlg ----
+
+GroupStatsDlg::Design GroupStatsDlg::catalogueDesign(const QString& caption, const QString& printTitle,
+                                                     const QStringList& captions, const QStringList& columns, bool counters) {
+    Design d;
+    d.caption = caption;
+    d.printTitle = printTitle;
+    for (int i = 0; i < captions.size() && i < columns.size(); ++i) d.choices.push_back({captions[i], columns[i]});
+    d.fields = {QStringLiteral("总价格"), QStringLiteral("总数量")};
+    if (counters) d.fields << QStringLiteral("馆内数量") << QStringLiteral("借出数量") << QStringLiteral("借出次数");
+    d.moneyFields = {QStringLiteral("总价格")};
+    d.redField = QStringLiteral("总价格");
+    d.greenField = QStringLiteral("总数量");
+    d.redText = QStringLiteral("红色代表[合计价格]");
+    d.greenText = QStringLiteral("绿色代表[合计数量]");
+    return d;
+}
 
 GroupStatsDlg::GroupStatsDlg(const Design& d, QWidget* parent) : FormDialog(parent), design_(d) {
     setWindowTitle(d.caption);

@@ -113,6 +113,11 @@ public:
         QString redField, greenField;
         QString redText, greenText;  // the labels under the chart
     };
+    // The design of a catalogue table's statistics: one choice per caption and column, the
+    // value (总价格, money, red) and the copies (总数量, green), followed with `counters` by the
+    // copies on the shelf and lent and the loans (馆内数量, 借出数量, 借出次数).
+    static Design catalogueDesign(const QString& caption, const QString& printTitle, const QStringList& captions,
+                                  const QStringList& columns, bool counters);
 
     // Fills the grid and the chart with the groups of `column`, which must be one of the
     // design's choices; the first column's title becomes the column. False (after a message,
