@@ -11,6 +11,7 @@
 #include "catalogue/windows/bookFindDlg.h"
 #include "core/DataSet.h"
 #include "core/GridLayouts.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
@@ -47,7 +48,7 @@ class TestBookFind : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -112,12 +113,12 @@ private slots:
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         QString caption;
         QStringList rows;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<Tfrmbookfind*>(d);
             QVERIFY(w);
             caption = w->windowTitle();
             rows = shown(*w);
-        });
+        }));
         QVERIFY(entries::open("actTodayBooks"));
         QCOMPARE(caption, "【" + today + "】 入库书籍");
         QCOMPARE(rows, QStringList{});

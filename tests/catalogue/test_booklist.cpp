@@ -20,6 +20,7 @@
 #include "core/DataSet.h"
 #include "core/ListQuery.h"
 #include "core/Money.h"
+#include "core/Registry.h"
 #include "core/Settings.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
@@ -322,7 +323,7 @@ private slots:
         setPageSize(4);
         Tfrmbook w;
         w.show();
-        auto previous = windows::setModalRunner([](QDialog* d) {
+        auto previous = registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* f = qobject_cast<TfrmFindTy*>(d);
             QVERIFY(f);
             QCOMPARE(f->TableName, QString("书籍资料"));
@@ -336,9 +337,9 @@ private slots:
             add("书籍名称", "模糊匹配", "abc", "或者");
             add("书籍编号", "=", "X1", "并且");
             f->okButton->click();
-        });
+        }));
         child<QToolButton>(w, "SpeedButton19")->click();
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         QCOMPARE(w.TotalRows(), 11);
         QCOMPARE(label(w, "Label15"), QString("1/3"));
         QStringList all = numbersShown(w);
@@ -351,9 +352,9 @@ private slots:
         QVERIFY(home.messages.shown.isEmpty());
 
         // Cancelled: the list stays.
-        previous = windows::setModalRunner([](QDialog* d) { d->reject(); });
+        previous = registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));
         child<QToolButton>(w, "SpeedButton19")->click();
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         QCOMPARE(w.TotalRows(), 11);
         child<QToolButton>(w, "SpeedButton21")->click();
         QCOMPARE(w.TotalRows(), 31);
@@ -474,7 +475,7 @@ private slots:
                 if (f->isVisible()) f->reject();
             };
         };
-        auto previous = windows::setModalRunner(entry("N001", "新书一"));
+        auto previous = registry::set<windows::ModalRunner>(windows::modalRunner(entry("N001", "新书一")));
         child<QToolButton>(w, "SpeedButton14")->click();
         QCOMPARE(seen.value(0).caption, QString("添加新书籍资料"));
         QVERIFY(seen.value(0).allColumns);
@@ -485,7 +486,7 @@ private slots:
 
         // Cancelled at once: nothing stored, the page shown stays.
         child<QPushButton>(w, "Button3")->click();
-        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));
         child<QToolButton>(w, "SpeedButton14")->click();
         QCOMPARE(w.TotalRows(), 26);
         QCOMPARE(label(w, "Label15"), QString("2/3"));
@@ -494,7 +495,7 @@ private slots:
 
         // Edit in the full mode: the row changes in place, on its page.
         w.ADOQuery1->moveTo(2);
-        windows::setModalRunner(entry({}, "改过的书名"));
+        registry::set<windows::ModalRunner>(windows::modalRunner(entry({}, "改过的书名")));
         child<QToolButton>(w, "SpeedButton15")->click();
         QCOMPARE(seen.last().caption, QString("修改书籍资料"));
         QCOMPARE(home.messages.last(), QString("书籍资料保存成功！"));
@@ -504,18 +505,18 @@ private slots:
 
         // Counts-only mode: the edited book is read with every column, then the list starts again.
         app::settings().valuesForTest().StatisticsMode = "0";
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         w.FormShow();
         QVERIFY(!w.ADOQuery1->hasField("bookimage"));
         w.ADOQuery1->moveTo(1);
-        windows::setModalRunner(entry({}, "再改一次"));
+        registry::set<windows::ModalRunner>(windows::modalRunner(entry({}, "再改一次")));
         child<QToolButton>(w, "SpeedButton15")->click();
         QVERIFY(seen.last().allColumns);
         QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B002'").toString(), QString("再改一次"));
         QCOMPARE(label(w, "Label15"), QString("1/3"));
         QCOMPARE(label(w, "Label2"), QString("26"));
         QVERIFY(!w.ADOQuery1->hasField("bookimage"));
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         app::settings().valuesForTest().StatisticsMode = "52716";
         windows::destroyAll();
     }
@@ -530,10 +531,10 @@ private slots:
         QVERIFY(entries::has("actBookMan"));
         QVERIFY(entries::has("actAddBook"));
         QStringList opened;
-        auto previous = windows::setModalRunner([&](QDialog* d) {
+        auto previous = registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             opened << d->windowTitle();
             d->reject();
-        });
+        }));
         QVERIFY(entries::open("actBookMan"));
         QCOMPARE(opened, QStringList{"书籍资料管理"});
         auto* w = windows::existing<Tfrmbook>();
@@ -546,7 +547,7 @@ private slots:
             stateAtEntry = s;
         });
         QVERIFY(entries::open("actAddBook"));
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         QCOMPARE(stateAtEntry, DataSet::State::Insert);
         QCOMPARE(w->ADOQuery1->table(), QString("书籍资料"));
         windows::destroyAll();

@@ -21,6 +21,7 @@
 #include "circulation/windows/readerCzDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Entries.h"
@@ -91,7 +92,7 @@ private slots:
         loan("R9", b4, kToday.addDays(-3), kToday.addDays(27));
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete home;
         home = nullptr;
@@ -171,7 +172,7 @@ private slots:
         QCOMPARE(column(w->loans, 1), QStringList({"B1", "B2"}));
         QCOMPARE(totals(w), QStringList({"3.00", "15.50", "18.50"}));
         bool deducted = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* cz = qobject_cast<TfrmReaderCz*>(d);
             QVERIFY(cz);
             QCOMPARE(cz->readerName->text(), QString("张三"));
@@ -180,7 +181,7 @@ private slots:
             QCOMPARE(cz->remark->toPlainText(), QString("书籍租金罚款"));
             deducted = true;
             cz->reject();
-        });
+        }));
         child<QPushButton>(*w, "Button2")->click();
         QVERIFY(deducted);
         QTest::keyClick(w, Qt::Key_F5);
@@ -270,7 +271,7 @@ private slots:
     void fineWindow() {
         circulation::registerReturnEntries();
         int round = 0;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* f = qobject_cast<TfrmAddFk*>(d);
             QVERIFY(f);
             QVERIFY(f->readerNumber->text().isEmpty());
@@ -288,7 +289,7 @@ private slots:
             f->title->setText("丢的书");
             f->remark->setPlainText("封面破损");
             f->okButton->click();
-        });
+        }));
         QVERIFY(entries::open("actAddFk"));
         QCOMPARE(said(), QStringList({"请先输入读者编号！", "请输入罚款金额！", "罚款金额输入错误！", "操作成功！"}));
         QVERIFY(windows::existing<TfrmAddFk>()->Ok);
@@ -315,7 +316,7 @@ private slots:
         lost.type = "学生";
         lost.price = Money::parse("25.80");
         bool save = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* f = qobject_cast<TfrmAddFk*>(d);
             QVERIFY(f);
             QCOMPARE(f->readerNumber->text(), QString("R1"));
@@ -324,7 +325,7 @@ private slots:
             QCOMPARE(f->remark->toPlainText(), QString("B1"));
             if (save) f->okButton->click();
             else QTest::keyClick(f, Qt::Key_Escape);
-        });
+        }));
         QVERIFY(!::writeOffLostLoan(lost, nullptr));
         QCOMPARE(loans("R1"), 2);
         home->messages.answers = {false};

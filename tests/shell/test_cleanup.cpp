@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/App.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/storage/CleanUpStore.h"
 #include "shell/Windows.h"
@@ -62,7 +63,7 @@ private slots:
         app::session().logIn("admin", Rights::all());
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete home;
         home = nullptr;
@@ -105,7 +106,7 @@ private slots:
                          {QString(who), QString("2026-") + day});
         home->messages.answers = answers;
         int result = -1;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmClear*>(d);
             QVERIFY(!w->readerNumber->isEnabled());
             w->DateTimePicker1->setDate(QDate(2026, 3, 2));
@@ -120,7 +121,7 @@ private slots:
             child<QPushButton>(*w, "BitBtn1")->click();
             result = w->result();
             if (w->isVisible()) QCOMPARE(w->focusWidget(), w->readerNumber);
-        });
+        }));
         windows::open<TfrmClear>();
         QCOMPARE(home->messages.texts(), messages);
         QCOMPARE(result, messages.last() == "操作完成！" ? int(QDialog::Accepted) : int(QDialog::Rejected));
@@ -227,13 +228,13 @@ private slots:
         app::session().logIn("admin", rights);
         whileOpen<TfrmClearAll>([&](TfrmClearAll* w) {
             w->memo1->setPlainText(sql);
-            windows::setModalRunner([&](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
                 auto* box = qobject_cast<QInputDialog*>(d);
                 QCOMPARE(box->textEchoMode(), QLineEdit::Password);
                 if (password.isNull()) return box->reject();
                 box->setTextValue(password);
                 box->accept();
-            });
+            }));
             child<QPushButton>(*w, "BitBtn8")->click();
         });
         QCOMPARE(home->messages.texts(), messages);

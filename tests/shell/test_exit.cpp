@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 
 #include "core/App.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/storage/BackupStore.h"
@@ -79,14 +80,14 @@ void addBooks(int n) {
 
 // Answers the exit dialog with a button, Esc, or its title bar (nullptr).
 void answerExit(const char* button) {
-    windows::setModalRunner([button](QDialog* d) {
+    registry::set<windows::ModalRunner>(windows::modalRunner([button](QDialog* d) {
         auto* e = qobject_cast<TfrmExit*>(d);
         QVERIFY(e);
         QCOMPARE(e->ExitChoice, QStringLiteral("直接退出"));
         if (!button) e->close();
         else if (QByteArray(button) == "Esc") QTest::keyClick(e, Qt::Key_Escape);
         else e->findChild<QPushButton*>(button)->click();
-    });
+    }));
 }
 
 QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
@@ -96,7 +97,7 @@ QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
 class TestExit : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::setModalRunner({}); }
+    void cleanup() { registry::set<windows::ModalRunner>(nullptr); }
 
     void exitChoices_data() {
         QTest::addColumn<QString>("button");

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "core/App.h"
+#include "core/Registry.h"
 #include "core/storage/SavedConditionStore.h"
 #include "shell/ProgramMain.h"
 #include "shell/SkinEngine.h"
@@ -28,15 +29,11 @@ namespace {
 struct ModalScript {
     QList<std::function<void(QDialog*)>> steps;
     QStringList opened;
-    windows::ModalRunner previous;
-    ModalScript() {
-        previous = windows::setModalRunner([this](QDialog* d) {
-            opened << d->windowTitle();
-            if (steps.isEmpty()) d->reject();
-            else steps.takeFirst()(d);
-        });
-    }
-    ~ModalScript() { windows::setModalRunner(previous); }
+    registry::Scoped<windows::ModalRunner> runner{windows::modalRunner([this](QDialog* d) {
+        opened << d->windowTitle();
+        if (steps.isEmpty()) d->reject();
+        else steps.takeFirst()(d);
+    })};
 };
 
 void typeName(ModalScript& s, const QString& name) {

@@ -6,6 +6,7 @@
 
 #include "core/DataSet.h"
 #include "core/Money.h"
+#include "core/Registry.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
@@ -52,7 +53,7 @@ private slots:
         home->createDm();
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete home;
         home = nullptr;
@@ -138,11 +139,11 @@ private slots:
         whileOpen<TfrmpSelf>([&](TfrmpSelf* w) {
             fill(w, "8", "1", "3");
             child<QPushButton>(*w, "BitBtn1")->click();
-            windows::setModalRunner([&](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
                 report::Report* r = qobject_cast<TfrmYulan*>(d)->shownReport();
                 page = printing::pageImage(*r, 0, 300);
                 for (const auto& t : r->pageTexts(0)) texts << t.text;
-            });
+            }));
             child<QPushButton>(*w, "BitBtn3")->click();
         });
         QVERIFY(!page.isNull());
@@ -177,15 +178,15 @@ private slots:
             c().exec("insert into [丢失罚款] ([读者编号],[罚款日期],[罚款金额]) values ('R1',?,?)", {day, money(fine)});
 
         QStringList shown, printed;
-        windows::setModalRunner([&](QDialog* dlg) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* dlg) {
             auto* w = qobject_cast<TfrmToday*>(dlg);
             for (QLineEdit* e : w->figures) shown << e->text();
             QCOMPARE(w->Label10->text(), "今天日期:" + today);
-            windows::setModalRunner([&](QDialog* p) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* p) {
                 for (const auto& t : qobject_cast<TfrmYulan*>(p)->shownReport()->pageTexts(0)) printed << t.text;
-            });
+            }));
             child<QPushButton>(*w, "BitBtn1")->click();
-        });
+        }));
         windows::open<TfrmToday>();
         QCOMPARE(shown, (QStringList{"5", "4", "2", "3", "2", "1", "1", "2.05", "25.5"}));
         for (const auto& t : shown) QVERIFY2(printed.contains(t), qPrintable(t));
@@ -198,9 +199,9 @@ private slots:
         c().exec("drop table [期刊资料]");
         c().exec("drop table [丢失罚款]");
         QStringList shown;
-        windows::setModalRunner([&](QDialog* dlg) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* dlg) {
             for (QLineEdit* e : qobject_cast<TfrmToday*>(dlg)->figures) shown << e->text();
-        });
+        }));
         windows::open<TfrmToday>();
         QCOMPARE(shown, (QStringList{"", "0", "0", "0", "0", "0", "0", "0.0", "0"}));
     }

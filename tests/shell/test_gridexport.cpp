@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
@@ -58,7 +59,7 @@ private slots:
         grid->setFooterSum("押金金额", 2);
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         delete grid;
         delete ds;
         delete home;
@@ -174,12 +175,12 @@ private slots:
 
     // The save dialog of the command, driven as the librarian does.
     void commandRunsTheSaveDialog() {
-        windows::setModalRunner([this](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([this](QDialog* d) {
             auto* dlg = qobject_cast<QFileDialog*>(d);
             QCOMPARE(dlg->nameFilters().first(), QString("Excel文件(*.xlsx)"));
             dlg->selectFile(home->file("名单"));
             d->accept();
-        });
+        }));
         home->messages.answers = {false};
         QVERIFY(gridexport::exportGrid(grid, Format::Excel));
         QVERIFY(QFile::exists(home->file("名单.xlsx")));
@@ -194,7 +195,7 @@ private slots:
         old.write("old");
         old.close();
         QStringList dialogQuestions;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* dlg = qobject_cast<QFileDialog*>(d);
             dlg->selectFile(target);
             // A question box of the dialog itself would stop here: note it and say No.
@@ -205,7 +206,7 @@ private slots:
                 }
             });
             d->accept();
-        });
+        }));
         home->messages.answers = {true, false};
         QVERIFY(gridexport::exportGrid(grid, Format::Excel));
         QCOMPARE(dialogQuestions, QStringList());
@@ -231,7 +232,7 @@ private slots:
     void gridPreviewWindow() {
         for (int i = 0; i < 200; ++i) ds->append(), ds->setValue("读者编号", QString("X%1").arg(i)), ds->post();
         int pages = 0;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmYulan2*>(d);
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), QString("预览"));
@@ -242,22 +243,22 @@ private slots:
             QCOMPARE(w->currentPage(), 1);
             // "设置" chooses landscape; "打印" then prints what the preview shows, here to PDF.
             const QString pdf = home->file("landscape.pdf");
-            windows::setModalRunner([pdf](QDialog* setup) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([pdf](QDialog* setup) {
                 auto* s = qobject_cast<QPageSetupDialog*>(setup);
                 QVERIFY(s);
                 s->printer()->setPageOrientation(QPageLayout::Landscape);
                 setup->done(QDialog::Accepted);  // as chosen, without reading the dialog's fields back
-                windows::setModalRunner([pdf](QDialog* print) {
+                registry::set<windows::ModalRunner>(windows::modalRunner([pdf](QDialog* print) {
                     auto* p = qobject_cast<QPrintDialog*>(print);
                     QVERIFY(p);
                     p->printer()->setOutputFormat(QPrinter::PdfFormat);
                     p->printer()->setOutputFileName(pdf);
                     print->done(QDialog::Accepted);
-                });
-            });
+                }));
+            }));
             w->findChild<QToolButton*>("SpeedButton7")->click();
             w->findChild<QToolButton*>("SpeedButton8")->click();
-        });
+        }));
         printGrid(grid, "读者资料报表");
         QVERIFY(runTool("pdfinfo", {home->file("landscape.pdf")}).contains(QRegularExpression("Page size:\\s+842 x 595")));
         QVERIFY(pages >= 5);

@@ -9,6 +9,7 @@
 #include "core/DataSet.h"
 #include "core/GridLayouts.h"
 #include "core/ListQuery.h"
+#include "core/Registry.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -40,7 +41,7 @@ private slots:
         home->createDm();
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         delete windows::existing<Tfmselectitem>();
         delete home;
         home = nullptr;
@@ -333,23 +334,23 @@ private slots:
             ListGrid grid;
             makeGrid(ds, grid);
             QVERIFY(!grid.loadLayout("reader"));  // no layout yet: design columns
-            windows::setModalRunner([](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
                 auto* w = qobject_cast<Tfmselectitem*>(d);
                 QCOMPARE(w->windowTitle(), QString("选择输出列"));
                 QCOMPARE(w->columnList->topLevelItemCount(), 3);
                 QCOMPARE(w->columnList->topLevelItem(2)->text(0), QString("类型"));
                 w->columnList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
                 w->columnList->setCurrentItem(w->columnList->topLevelItem(2));
-                windows::setModalRunner([](QDialog* box) {
+                registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* box) {
                     auto* in = qobject_cast<QInputDialog*>(box);
                     QCOMPARE(in->windowTitle(), QString("修改宽度"));
                     in->setTextValue("177");
                     in->accept();
-                });
+                }));
                 w->LVDblClick();
                 QCOMPARE(w->columnList->topLevelItem(2)->text(1), QString("177"));
                 w->okButton->click();
-            });
+            }));
             QVERIFY(chooseColumns(&grid, "reader"));
             QVERIFY(!grid.isColumnVisible("读者姓名"));
             QCOMPARE(grid.fieldWidth("读者类型"), 177);
@@ -407,7 +408,7 @@ private slots:
         grid.setFieldWidth("读者编号", 80);
         const auto before = grid.columnStates();
         bool stillOpen = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<Tfmselectitem*>(d);
             w->columnList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
             w->columnList->topLevelItem(1)->setText(1, "120");
@@ -419,7 +420,7 @@ private slots:
                 stillOpen = w->isVisible();
                 QVERIFY(!w->Ok);
             }
-        });
+        }));
         QVERIFY(!chooseColumns(&grid, "reader"));
         if (!cancel) {
             QVERIFY(stillOpen);

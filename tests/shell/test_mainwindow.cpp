@@ -16,6 +16,7 @@
 
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "core/storage/MainListStore.h"
 #include "shell/Entries.h"
 #include "shell/SkinEngine.h"
@@ -56,7 +57,7 @@ QString iniValue(TestHome& home, const QString& key) {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::setModalRunner({}); }
+    void cleanup() { registry::set<windows::ModalRunner>(nullptr); }
 
     void allMenusAndEntries() {
         TestHome home;
@@ -206,7 +207,7 @@ private slots:
         QFETCH(QString, entry);
         TestHome home;
         ShellWindows w(home);
-        windows::setModalRunner([](QDialog* d) { d->reject(); });  // a window the entry opens
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));  // a window the entry opens
         QSignalSpy spy(frmmain->entry(entry), &QAction::triggered);
         frmmain->topButtons()[index]->click();
         QCOMPARE(spy.count(), 1);
@@ -245,12 +246,12 @@ private slots:
         TestHome home;
         ShellWindows w(home);
         int runs = 0;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             ++runs;
             QCOMPARE(d, static_cast<QDialog*>(windows::existing<ProbeWindow>()));
             QVERIFY(d->isVisible());
             d->accept();
-        });
+        }));
         ProbeWindow* probe = windows::open<ProbeWindow>();
         QCOMPARE(runs, 1);
         QVERIFY(!probe->isVisible());
@@ -393,7 +394,8 @@ private slots:
         dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期]) values ('R1','甲',?)",
                                 {QDate::currentDate().toString("yyyy-MM-dd")});
         ShellWindows w(home);
-        entries::add("actTodayReaders", [] {
+        auto table = std::make_shared<entries::Table>();
+        table->add("actTodayReaders", [] {
             const mainliststore::ListQuery q = mainliststore::today("actTodayReaders", QDate::currentDate());
             windows::open<ProbeList>({}, [&q](ProbeList* l) {
                 l->ADOQuery1->close();
@@ -401,7 +403,7 @@ private slots:
                 l->setWindowTitle(q.caption);
             });
         });
-        entries::add("actAddReader", [] {
+        table->add("actAddReader", [] {
             ProbeList* list = windows::instance<ProbeList>();
             mainliststore::prepareNewRow(*list->ADOQuery1, mainliststore::NewRow::Reader, QDate::currentDate());
             windows::open<ProbeWindow>({}, [](ProbeWindow* add) {
@@ -409,12 +411,13 @@ private slots:
                 add->edit->setEnabled(false);
             });
         });
+        registry::Added<entries::Table> subsystem(table);
         QString seenCaption;
         int seenRows = -1;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             seenCaption = d->windowTitle();
             if (auto* l = dynamic_cast<ProbeList*>(d)) seenRows = l->ADOQuery1->recordCount();
-        });
+        }));
         QVERIFY(frmmain->isConnected("actTodayReaders"));
         frmmain->entry("actTodayReaders")->trigger();
         QCOMPARE(seenRows, 1);

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -87,7 +88,7 @@ private slots:
         home->createDm();
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         delete windows::existing<TfrmReportDesign>();
         delete home;
         home = nullptr;
@@ -141,7 +142,7 @@ private slots:
         // The preview command says so and shows nothing.
         TableRows rows({}, {});
         bool shown = false;
-        windows::setModalRunner([&](QDialog*) { shown = true; });
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog*) { shown = true; }));
         QVERIFY(!previewReportFile("reader", &rows));
         QVERIFY(!shown);
         QCOMPARE(home->messages.last(), err);
@@ -237,7 +238,7 @@ private slots:
         QVector<QVector<QVariant>> data(60, {QString("R001"), QString("张三")});
         TableRows rows({"书籍编号", "书籍名称"}, data);
         int pages = 0;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmYulan*>(d);
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), QString("打印预览"));
@@ -254,15 +255,15 @@ private slots:
             w->goToPage(99);
             QCOMPARE(w->currentPage(), 3);
             // "打印" through the print dialog, here to a PDF file.
-            windows::setModalRunner([this](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([this](QDialog* d) {
                 auto* dlg = qobject_cast<QPrintDialog*>(d);
                 QVERIFY(dlg);
                 dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
                 dlg->printer()->setOutputFileName(home->file("printed.pdf"));
                 d->done(QDialog::Accepted);  // as chosen, without reading the dialog's fields back
-            });
+            }));
             w->findChild<QToolButton*>("SpeedButton11")->click();
-        });
+        }));
         bool prepared = false;
         QVERIFY(previewReportFile("readercode", &rows, [&](Report&) { prepared = true; }));
         QVERIFY(prepared);
@@ -325,7 +326,7 @@ private slots:
         const QString text = QString::fromUtf8(txt.readAll());
         QVERIFY2(text.startsWith("图书条码标签\t\t\r\nB001\tB002\tB003\r\n书1\t书2\t书3\r\n"), qPrintable(text.left(80)));
 
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmYulan*>(d);
             QVERIFY(w);
             TestHome* h = home;  // the runner is replaced below, with what it captured
@@ -345,20 +346,20 @@ private slots:
             QCOMPARE(marked.pixelColor(int((b051.right() - 0.3) / 25.4 * 96), int((b051.bottom() - 0.3) / 25.4 * 96)),
                      QColor(255, 236, 64));
             // The button asks for the text; a text the report does not hold is reported.
-            windows::setModalRunner([](QDialog* box) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* box) {
                 auto* in = qobject_cast<QInputDialog*>(box);
                 QVERIFY(in);
                 QCOMPARE(in->labelText(), QString("查找文字："));
                 in->setTextValue("没有的字");
                 in->accept();
-            });
+            }));
             w->findChild<QToolButton*>("SpeedButton9")->click();
             QCOMPARE(h->messages.last(), QString("没有找到【没有的字】！"));
             // A file that is no saved report is named and the report shown stays.
             QVERIFY(!w->openSaved(layoutFile("nosuch")));
             QCOMPARE(h->messages.last(), QString("报表文件【%1】不存在！").arg(layoutFile("nosuch")));
             QCOMPARE(w->pageCount(), 3);
-        });
+        }));
         Layout empty;
         Report none(empty, nullptr);
         previewReport(none);
@@ -372,17 +373,17 @@ private slots:
         TableRows rows({"书籍编号", "书籍名称"}, data);
         Report r(l, &rows);
         const QString base = home->file("标签");
-        windows::setModalRunner([base](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([base](QDialog* d) {
             auto* w = qobject_cast<TfrmYulan*>(d);
-            windows::setModalRunner([base](QDialog* save) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([base](QDialog* save) {
                 auto* f = qobject_cast<QFileDialog*>(save);
                 QCOMPARE(f->nameFilters(), saveFilters());
                 f->selectNameFilter("网页文件(*.htm)");
                 f->selectFile(base);
                 save->accept();
-            });
+            }));
             w->findChild<QToolButton*>("SpeedButton8")->click();
-        });
+        }));
         previewReport(r);
         QFile htm(base + ".htm");
         QVERIFY(htm.open(QIODevice::ReadOnly));
@@ -444,7 +445,7 @@ private slots:
 
     // The layout editor: a missing file starts empty; edits are checked; save writes the file.
     void designerEditsAndSaves() {
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* w = qobject_cast<TfrmReportDesign*>(d);
             w->addObject(ObjectKind::Barcode);
             QTableWidget* t = w->ObjectTable;
@@ -458,7 +459,7 @@ private slots:
             w->PageTable->item(3, 1)->setText("-3");  // refused
             QVERIFY(!w->previewImage().isNull());
             w->SaveButton->click();
-        });
+        }));
         designReport("zdy");
         QCOMPARE(home->messages.texts().first(), QString("报表文件【%1】不存在！保存后将建立此报表文件。").arg(layoutFile("zdy")));
         QVERIFY(home->messages.texts().contains("【X】的值【abc】无效！"));
@@ -476,11 +477,11 @@ private slots:
 
         // Closing with changes not saved asks; Yes saves them.
         home->messages.answers = {true};
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* w = qobject_cast<TfrmReportDesign*>(d);
             w->addObject(ObjectKind::Line);
             w->CloseButton->click();
-        });
+        }));
         designReport("zdy");
         QCOMPARE(home->messages.last(), QString("报表已经修改，是否保存？"));
         QVERIFY(load(layoutFile("zdy"), l, &err));
@@ -489,7 +490,7 @@ private slots:
         // A malformed file is reported and not opened, so it cannot be overwritten by mistake.
         write(layoutFile("zdy"), "{oops");
         bool opened = false;
-        windows::setModalRunner([&](QDialog*) { opened = true; });
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog*) { opened = true; }));
         designReport("zdy");
         QVERIFY(!opened);
         QVERIFY(home->messages.last().startsWith(QString("报表文件【%1】格式错误：").arg(layoutFile("zdy"))));

@@ -18,27 +18,16 @@
 #include "catalogue/windows/editPiliangDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
-#include "shell/QueryLinks.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/frmselectitem.h"
 #include "shell/windows/yulan2Dlg.h"
-
-namespace booklinks {
-namespace {
-QueryLinks& links() {
-    static QueryLinks l;
-    return l;
-}
-}  // namespace
-void setLoanQuery(Opener open) { links().loans = std::move(open); }
-void setReturnQuery(Opener open) { links().returns = std::move(open); }
-}  // namespace booklinks
 
 namespace {
 
@@ -234,12 +223,14 @@ void Tfrmbook::queryBorrowers() {
         msg::warn(QStringLiteral("此书正在馆内！"), this);
         return;
     }
-    if (!QueryLinks::open(booklinks::links().loans, ADOQuery1->text(QStringLiteral("书籍编号")))) notYet();
+    if (auto* links = registry::get<booklinks::Queries>()) links->openLoans(ADOQuery1->text(QStringLiteral("书籍编号")));
+    else notYet();
 }
 
 void Tfrmbook::queryHistory() {
     if (!ADOQuery1->isActive() || ADOQuery1->isEmpty() || ADOQuery1->isEditing()) return;
-    if (!QueryLinks::open(booklinks::links().returns, ADOQuery1->text(QStringLiteral("书籍编号")))) notYet();
+    if (auto* links = registry::get<booklinks::Queries>()) links->openReturns(ADOQuery1->text(QStringLiteral("书籍编号")));
+    else notYet();
 }
 
 void Tfrmbook::showTotals() {
