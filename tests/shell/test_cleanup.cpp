@@ -29,7 +29,7 @@ class TestCleanUp : public QObject {
     Q_OBJECT
 private:
     TestHome* home = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
 
     // The rows of each table of kTables.
     QList<int> counts() {

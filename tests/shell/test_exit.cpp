@@ -74,7 +74,7 @@ struct Publisher {
 
 void addBooks(int n) {
     for (int i = 0; i < n; ++i)
-        dm->ADOConnection1.exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)",
+        app::session().connection().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)",
                                 {QString("B%1").arg(i), QString("书%1").arg(i)});
 }
 
@@ -141,7 +141,7 @@ private slots:
         home.createDm();
         addBooks(2);
         QVERIFY(backupstore::exitBackup());
-        dm->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('X')");
+        app::session().connection().exec("insert into [书籍资料] ([书籍编号]) values ('X')");
         QVERIFY(backupstore::exitBackup());
         const QString file = home.file("elsewhere/bk/" + today() + ".db");
         QCOMPARE(rowsIn(file, "书籍资料"), 3);
@@ -210,8 +210,8 @@ private slots:
     void backupFileNames() {
         TestHome home;
         home.createDm();
-        QCOMPARE(backupstore::extension(dm->ADOConnection1), QStringLiteral(".db"));
-        QCOMPARE(backupstore::exitFile(dm->ADOConnection1, "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
+        QCOMPARE(backupstore::extension(app::session().connection()), QStringLiteral(".db"));
+        QCOMPARE(backupstore::exitFile(app::session().connection(), "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
         QCOMPARE(app::settings()->Backup, home.path() + "/backup");
         QCOMPARE(backupstore::sqlServerStatement("library2024"), QStringLiteral("backup database [library2024] to disk=?"));
         QVERIFY(backupstore::sqlServerStatement("x];drop table t;--").isEmpty());

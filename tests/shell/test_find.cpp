@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/findDlg.h"
@@ -70,7 +72,7 @@ private slots:
     }
 
     void linesJoinAndRun() {
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("insert into [读者充押金]([读者编号],[读者姓名],[充押金额],[充值日期],[操作员]) values"
                "('R1','张三',5000,'2024-05-01','王'),('R2','张四',20000,'2024-05-02','王'),"  // cents
                "('R3','李五',30000,'2024-05-01','赵'),('R4','O''Neil',1000,'2024-06-01','王')");
@@ -142,7 +144,7 @@ private slots:
     }
 
     void quoteAndDashesMatchLiterally() {
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("insert into [读者充押金]([读者编号],[读者姓名]) values('R1','O''Neil -- x'),('R2','O')");
         f->textColumn->setEditText("读者姓名");
         f->textValue->setText("O'Neil -- x");

@@ -12,6 +12,7 @@
 
 #include "core/App.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "core/storage/SavedConditionStore.h"
 #include "shell/ProgramMain.h"
 #include "shell/SkinEngine.h"
@@ -53,7 +54,7 @@ class TestFindTy : public QObject {
 private:
     TestHome* home = nullptr;
     TfrmFindTy* f = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
 
     void open(const QString& tables) {
         f->hide();
@@ -233,7 +234,7 @@ private slots:
         add("书籍名称", "=", "It's -- 书", "或者");
         add("书籍价格", "<", "9.5");
         const QString text = f->conditionText->toPlainText();
-        const query::SqlCondition before = f->builder().condition(dm->dialect());
+        const query::SqlCondition before = f->builder().condition(app::session().connection().dialect());
 
         home->messages.clear();
         typeName(script, "  ");

@@ -4,9 +4,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
@@ -24,7 +26,7 @@ namespace {
 
 QStringList barcodesInTable() {
     QStringList out;
-    for (const auto& r : dm->ADOConnection1.rows("select 条形码 from [barcode] order by rowid")) out << asText(r[0]);
+    for (const auto& r : app::session().connection().rows("select 条形码 from [barcode] order by rowid")) out << asText(r[0]);
     return out;
 }
 
@@ -35,7 +37,7 @@ class TestFreeLabels : public QObject {
     Q_OBJECT
 private:
     TestHome* home = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
 
     void fill(TfrmpSelf* w, const QString& width, const QString& start, const QString& count, const QString& prefix = "A") {
         child<QLineEdit>(*w, "Edit6")->setText(width);

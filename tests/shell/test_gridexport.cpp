@@ -12,8 +12,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
@@ -44,7 +46,7 @@ private slots:
     void init() {
         home = new TestHome;
         home->createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("insert into [读者资料] ([读者编号],[读者姓名],[押金金额],[备注信息]) values "
                "('R1','张三',1250,'<b>&\"{\\}'),('R2','李四',10,'tab\there')");  // cents
         ds = new DataSet(&c);

@@ -6,10 +6,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/GridLayouts.h"
 #include "core/ListQuery.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -20,7 +22,7 @@ class TestListGrid : public QObject {
     Q_OBJECT
 private:
     TestHome* home = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
 
     void addReaders(int n) {
         Transaction t(c());

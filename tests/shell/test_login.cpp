@@ -35,7 +35,7 @@ void addOperator(const QString& name, const QString& pass, const QStringList& ri
         marks << QStringLiteral("?");
         values << (rights.contains(f) ? 1 : 0);
     }
-    dm->ADOConnection1.exec(QStringLiteral("insert into [管理员] (%1) values (%2)")
+    app::session().connection().exec(QStringLiteral("insert into [管理员] (%1) values (%2)")
                                 .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                             values);
 }
@@ -96,7 +96,7 @@ private slots:
         TestHome home;
         home.setIni("setnet", "net", 2);
         home.createDm();
-        QVERIFY(!dm->ADOConnection1.isOpen());
+        QVERIFY(!app::session().connection().isOpen());
         ShellWindows w(home, false);
         QVERIFY(!w.login("", "52716"));
         QVERIFY(!w.login("admin", "52716"));
@@ -154,7 +154,7 @@ private slots:
         home.setIni("SetUserInfo", "tc", tc);
         home.setIni("skin", "s", "mdd_spring.ssk");
         home.createDm();
-        dm->ADOConnection1.exec(QStringLiteral("update [系统信息] set [图书馆名称]=?"), {QStringLiteral("实验中学图书馆")});
+        app::session().connection().exec(QStringLiteral("update [系统信息] set [图书馆名称]=?"), {QStringLiteral("实验中学图书馆")});
         ShellWindows w(home);
         const bool shown = tc != 1;
         QCOMPARE(frmlogin->se->active(), shown);
@@ -198,7 +198,7 @@ private slots:
         TestHome home;
         home.setIni("picturepath", "pathstr", "lib.jpg");
         home.createDm();
-        dm->ADOConnection1.exec(QStringLiteral("update [参数设置] set [显示超期]='是',[一对一]=0,[有效期]=5,[还书]=2,"
+        app::session().connection().exec(QStringLiteral("update [参数设置] set [显示超期]='是',[一对一]=0,[有效期]=5,[还书]=2,"
                                                "[种类条件]='书籍名称,作者信息'"));
         ShellWindows w(home, false);
         QCOMPARE(app::settings()->PicturePath, QStringLiteral("lib.jpg"));
@@ -215,8 +215,8 @@ private slots:
     void olderParameterTable() {
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec(QStringLiteral("alter table [参数设置] drop column [种类条件]"));
-        dm->ADOConnection1.exec(QStringLiteral("alter table [参数设置] drop column [还书]"));
+        app::session().connection().exec(QStringLiteral("alter table [参数设置] drop column [种类条件]"));
+        app::session().connection().exec(QStringLiteral("alter table [参数设置] drop column [还书]"));
         app::settings().valuesForTest().KindColumns.clear();
         ShellWindows w(home, false);
         QCOMPARE(app::settings()->KindColumns, QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"));

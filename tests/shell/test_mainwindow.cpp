@@ -17,6 +17,7 @@
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "core/storage/MainListStore.h"
 #include "shell/Entries.h"
 #include "shell/SkinEngine.h"
@@ -43,7 +44,7 @@ public:
 // A list or query window with its query.
 class ProbeList : public QDialog {
 public:
-    ProbeList() : ADOQuery1(new DataSet(&dm->ADOConnection1, this)) {}
+    ProbeList() : ADOQuery1(new DataSet(&app::session().connection(), this)) {}
     DataSet* ADOQuery1;
 };
 
@@ -353,7 +354,7 @@ private slots:
         QFETCH(int, opened);
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec(QStringLiteral("update [参数设置] set [显示超期]=?"), {show});
+        app::session().connection().exec(QStringLiteral("update [参数设置] set [显示超期]=?"), {show});
         ShellWindows w(home, false);
         QSignalSpy spy(frmmain->entry("actShowCq"), &QAction::triggered);
         QVERIFY(w.login("admin", "52716"));
@@ -391,7 +392,7 @@ private slots:
     void registeredEntriesOpen() {
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期]) values ('R1','甲',?)",
+        app::session().connection().exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期]) values ('R1','甲',?)",
                                 {QDate::currentDate().toString("yyyy-MM-dd")});
         ShellWindows w(home);
         auto table = std::make_shared<entries::Table>();
@@ -454,7 +455,7 @@ private slots:
         QFETCH(QStringList, values);
         TestHome home;
         home.createDm();
-        DataSet ds(&dm->ADOConnection1);
+        DataSet ds(&app::session().connection());
         ds.open(QStringLiteral("select * from [读者类型]"));  // the list showed something else before
         const auto k = mainliststore::NewRow(kind);
         mainliststore::prepareNewRow(ds, k, QDate::currentDate());
@@ -468,7 +469,7 @@ private slots:
     void todayLists() {
         TestHome home;
         home.createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         const QDate day(2026, 5, 4);
         const QString d = day.toString("yyyy-MM-dd");
         const QString before = day.addDays(-1).toString("yyyy-MM-dd");

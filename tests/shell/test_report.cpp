@@ -15,8 +15,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -210,8 +212,8 @@ private slots:
         Object sum = obj(ObjectKind::Text, BandKind::Summary, 0, 0, 190, 8);
         sum.text = "合计";
         l.objects = {title, date, line, pic, sum, obj(ObjectKind::Line, BandKind::PageHeader, 0, 19, 190, 0)};
-        dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1','张三'),('R2','李四')");
-        DataSet ds(&dm->ADOConnection1);
+        app::session().connection().exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1','张三'),('R2','李四')");
+        DataSet ds(&app::session().connection());
         ds.open("select * from [读者资料] order by [读者编号]");
         DataSetRows rows(&ds);
         Report r(l, &rows);

@@ -9,14 +9,15 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
 #include "shell/StatChart.h"
-#include "shell/dmdal.h"
 #include "shell/windows/yulan2Dlg.h"
 #include "shell/windows/yulandlg.h"
 
@@ -98,7 +99,7 @@ double numberOf(const QVariant& v) { return isMoney(v) ? v.value<Money>().toDoub
 RankingDlg::RankingDlg(const Design& d, QWidget* parent) : FormDialog(parent), design_(d) {
     setWindowTitle(d.caption);
     resize(900, 640);
-    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ds_ = new DataSet(this);
 
     auto* top = new QHBoxLayout;
     days_ = new stats::PeriodChoice(this, QStringLiteral("统计所有时间段借阅排名"), QStringLiteral("按时段统计借阅排名"), top);
@@ -144,6 +145,7 @@ void RankingDlg::BitBtn1Click() {
         return;
     }
     try {
+        ds_->setConnection(&app::session().connection());
         openRanking(*ds_, days_->period(), *n);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -182,7 +184,7 @@ void RankingDlg::BitBtn4Click() { gridexport::exportGrid(DBGridEh1, gridexport::
 GroupStatsDlg::GroupStatsDlg(const Design& d, QWidget* parent) : FormDialog(parent), design_(d) {
     setWindowTitle(d.caption);
     resize(960, 680);
-    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ds_ = new DataSet(this);
 
     auto* choiceRow = new QGridLayout;
     for (int i = 0; i < d.choices.size(); ++i) {
@@ -240,6 +242,7 @@ void GroupStatsDlg::choose(const QString& column) {
 
 bool GroupStatsDlg::bt(const QString& column) {
     try {
+        ds_->setConnection(&app::session().connection());
         openGroups(*ds_, column);
     } catch (const DbError& e) {
         msg::error(e.message(), this);

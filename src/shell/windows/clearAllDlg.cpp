@@ -15,7 +15,6 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ void TfrmClearAll::purgeClick(int button) {
     if (!msg::askNo(QStringLiteral("是否确定删除%1？请谨慎操作，确定删除请点【是】，取消点【否】？").arg(QString::fromUtf8(p.what)), this))
         return;
     try {
-        cleanupstore::purge(dm->ADOConnection1, p.purge);
+        cleanupstore::purge(app::session().connection(), p.purge);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -104,7 +103,7 @@ void TfrmClearAll::BitBtn8Click() {
     if (!msg::askNo(QStringLiteral("是否确定执行SQL语句操作？请谨慎操作，确定请点【是】，取消点【否】？"), this)) return;
     const QString password = askPassword(s.OperatorName);
     if (password.isEmpty()) return;
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c = app::session().connection();
     try {
         if (!operatorstore::verify(c, s.OperatorName, password)) {
             msg::warn(QStringLiteral("密码输入错误！"), this);
@@ -133,7 +132,7 @@ void TfrmClearAll::BitBtn9Click() {
                     this))
         return;
     try {
-        cleanupstore::deleteBookRange(dm->ADOConnection1, from, to);
+        cleanupstore::deleteBookRange(app::session().connection(), from, to);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

@@ -9,10 +9,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/App.h"
+#include "core/Session.h"
 #include "core/storage/CleanUpStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void TfrmClear::BitBtn1Click() {
     what.periodicals = CheckBox2->isChecked() && msg::askNo(QStringLiteral("是否确定清理期刊归还记录？"), this);
     if (what.books || what.periodicals) {
         try {
-            cleanupstore::deleteOldReturns(dm->ADOConnection1, what);
+            cleanupstore::deleteOldReturns(app::session().connection(), what);
         } catch (const DbError& e) {
             msg::error(e.message(), this);
             return;

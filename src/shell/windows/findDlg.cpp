@@ -12,9 +12,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 using query::Line;
 using ui::named;
@@ -215,7 +216,7 @@ void TfrmFind::confirm() {
         textColumn->setFocus();
         return;
     }
-    Condition = query::toSql(rows_, false, dm ? dm->dialect() : Dialect());
+    Condition = query::toSql(rows_, false, app::session().connection().dialect());
     Ok = true;
     accept();
 }

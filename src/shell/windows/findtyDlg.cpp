@@ -16,13 +16,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "core/storage/SavedConditionStore.h"
 #include "core/storage/ValueListStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findtySelDlg.h"
 #include "shell/windows/zhtjDlg.h"
 
@@ -200,7 +201,7 @@ void TfrmFindTy::ComboBox1Click() {
 
     valueList->close();
     try {
-        if (dm) valueliststore::open(*valueList, dm->ADOConnection1, builder_, *f);
+        if (app::session().hasConnection()) valueliststore::open(*valueList, app::session().connection(), builder_, *f);
     } catch (const DbError& err) {
         msg::error(err.message(), this);
     }
@@ -302,7 +303,7 @@ void TfrmFindTy::confirm() {
         conditionField->setFocus();
         return;
     }
-    Condition = builder_.condition(dm->dialect());
+    Condition = builder_.condition(app::session().connection().dialect());
     const QString order = builder_.orderBy();
     OrderedCondition = {};
     if (!order.isEmpty()) OrderedCondition = {Condition.sql + QStringLiteral(" order by ") + order, Condition.params};
@@ -325,11 +326,11 @@ void TfrmFindTy::saveCondition() {
     const QString name = input.textValue().trimmed();
     if (name.isEmpty()) return;
     try {
-        if (savedconditionstore::exists(dm->ADOConnection1, TableName, name)) {
+        if (savedconditionstore::exists(app::session().connection(), TableName, name)) {
             msg::warn(QStringLiteral("此名称已经存在！请保存为其他名称！"), this);
             return;
         }
-        savedconditionstore::save(dm->ADOConnection1, TableName, name, builder_.toJson());
+        savedconditionstore::save(app::session().connection(), TableName, name, builder_.toJson());
     } catch (const DbError& err) {
         msg::error(err.message(), this);
         return;

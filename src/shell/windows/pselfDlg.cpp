@@ -8,7 +8,9 @@
 #include <QProgressDialog>
 #include <QVBoxLayout>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "core/rules/FreeBarcodes.h"
 #include "core/storage/BarcodeStore.h"
 #include "shell/GridExport.h"
@@ -16,14 +18,13 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
-#include "shell/dmdal.h"
 #include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulandlg.h"
 
 TfrmpSelf::TfrmpSelf(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmpSelf"));
     setWindowTitle(QStringLiteral("自定义条码打印"));
-    ADOQuery1 = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ADOQuery1 = new DataSet(this);
     DBGridEh1 = ui::named<ListGrid>(nullptr, "DBGridEh1");
     DBGridEh1->setDataSet(ADOQuery1);
 
@@ -68,6 +69,7 @@ TfrmpSelf::TfrmpSelf(QWidget* parent) : FormDialog(parent) {
 
 void TfrmpSelf::reopen() {
     try {
+        ADOQuery1->setConnection(&app::session().connection());
         ADOQuery1->openTable(QStringLiteral("barcode"), {}, {}, QStringLiteral("[条形码]"));
         DBGridEh1->setColumns({QStringLiteral("条形码"), QStringLiteral("上方标题"), QStringLiteral("下方描述")});
         DBGridEh1->setFieldWidth(QStringLiteral("条形码"), 140);
@@ -90,7 +92,7 @@ void TfrmpSelf::BitBtn1Click() {
     }
     const FreeBarcodeRun& run = check.run;
     if (run.count <= 0) return;
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c = app::session().connection();
     try {
         if (barcodestore::count(c) > 0 && !msg::ask(QStringLiteral("数据库中有数据，是否继续产生条形码？"), this)) return;
         // A long run shows how far it has come and keeps the window painted.
@@ -117,7 +119,7 @@ void TfrmpSelf::BitBtn3Click() {
 
 void TfrmpSelf::BitBtn4Click() {
     try {
-        barcodestore::clear(dm->ADOConnection1);
+        barcodestore::clear(app::session().connection());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

@@ -7,11 +7,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/App.h"
+#include "core/Session.h"
 #include "core/storage/TodayStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
-#include "shell/dmdal.h"
 #include "shell/windows/yulandlg.h"
 
 namespace {
@@ -57,7 +58,7 @@ TfrmToday::TfrmToday(QWidget* parent) : FormDialog(parent) {
 
 void TfrmToday::FormShow() {
     const QDate day = QDate::currentDate();
-    const todaystore::Figures f = dm ? todaystore::read(dm->ADOConnection1, day) : todaystore::Figures{};
+    const todaystore::Figures f = app::session().hasConnection() ? todaystore::read(app::session().connection(), day) : todaystore::Figures{};
     const QString texts[9] = {f.booksIn,         f.periodicalsIn,     f.readers,         f.bookLoans, f.bookReturns,
                               f.periodicalLoans, f.periodicalReturns, f.overdueFines(), f.lostFines};
     for (int i = 0; i < 9; ++i) figures[i]->setText(texts[i]);

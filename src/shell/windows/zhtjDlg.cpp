@@ -8,11 +8,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 TfrmZhtj::TfrmZhtj(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmZhtj"));
@@ -61,7 +62,7 @@ TfrmZhtj::TfrmZhtj(QWidget* parent) : FormDialog(parent) {
 
 void TfrmZhtj::FormShow() {
     Ok = false;
-    savedConditions->setConnection(&dm->ADOConnection1);
+    savedConditions->setConnection(&app::session().connection());
     try {
         savedConditions->openTable(QStringLiteral("查询条件"), QStringLiteral("[表名称]=?"), {TableName},
                              QStringLiteral("[条件名称]"));
