@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 
 #include "core/App.h"
+#include "core/Day.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -90,7 +91,7 @@ void answerExit(const char* button) {
     }));
 }
 
-QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+QString today() { return Day::today().toString(); }
 
 }  // namespace
 
@@ -211,7 +212,7 @@ private slots:
         TestHome home;
         home.createDm();
         QCOMPARE(backupstore::extension(app::session().connection()), QStringLiteral(".db"));
-        QCOMPARE(backupstore::exitFile(app::session().connection(), "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
+        QCOMPARE(backupstore::exitFile(app::session().connection(), "/b", Day(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
         QCOMPARE(app::settings()->Backup, home.path() + "/backup");
         QCOMPARE(backupstore::sqlServerStatement("library2024"), QStringLiteral("backup database [library2024] to disk=?"));
         QVERIFY(backupstore::sqlServerStatement("x];drop table t;--").isEmpty());

@@ -218,7 +218,7 @@ private slots:
 
     // The grid print: title and "打印日期：" in the PDF text, the rows and the footer too.
     void gridPrintToPdf() {
-        GridPrintDocument doc(grid, "读者资料报表", QDate(2026, 3, 4));
+        GridPrintDocument doc(grid, "读者资料报表", Day(2026, 3, 4));
         QCOMPARE(doc.headerRightLines(), QStringList({" ", "打印日期：2026-03-04", " "}));
         const QString pdf = home->file("grid.pdf");
         QCOMPARE(printing::toPdf(doc, pdf), QString());

@@ -16,6 +16,7 @@
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/frmselectitem.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 
 class TestListGrid : public QObject {
@@ -339,10 +340,10 @@ private slots:
             registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
                 auto* w = qobject_cast<Tfmselectitem*>(d);
                 QCOMPARE(w->windowTitle(), QString("选择输出列"));
-                QCOMPARE(w->columnList->topLevelItemCount(), 3);
-                QCOMPARE(w->columnList->topLevelItem(2)->text(0), QString("类型"));
-                w->columnList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-                w->columnList->setCurrentItem(w->columnList->topLevelItem(2));
+                QCOMPARE(child<QTreeWidget>(*w, "LV")->topLevelItemCount(), 3);
+                QCOMPARE(child<QTreeWidget>(*w, "LV")->topLevelItem(2)->text(0), QString("类型"));
+                child<QTreeWidget>(*w, "LV")->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+                child<QTreeWidget>(*w, "LV")->setCurrentItem(child<QTreeWidget>(*w, "LV")->topLevelItem(2));
                 registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* box) {
                     auto* in = qobject_cast<QInputDialog*>(box);
                     QCOMPARE(in->windowTitle(), QString("修改宽度"));
@@ -350,8 +351,8 @@ private slots:
                     in->accept();
                 }));
                 w->LVDblClick();
-                QCOMPARE(w->columnList->topLevelItem(2)->text(1), QString("177"));
-                w->okButton->click();
+                QCOMPARE(child<QTreeWidget>(*w, "LV")->topLevelItem(2)->text(1), QString("177"));
+                child<QToolButton>(*w, "SpeedButton1")->click();
             }));
             QVERIFY(chooseColumns(&grid, "reader"));
             QVERIFY(!grid.isColumnVisible("读者姓名"));
@@ -412,13 +413,13 @@ private slots:
         bool stillOpen = false;
         registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<Tfmselectitem*>(d);
-            w->columnList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-            w->columnList->topLevelItem(1)->setText(1, "120");
-            w->columnList->topLevelItem(2)->setText(1, "12a");
+            child<QTreeWidget>(*w, "LV")->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            child<QTreeWidget>(*w, "LV")->topLevelItem(1)->setText(1, "120");
+            child<QTreeWidget>(*w, "LV")->topLevelItem(2)->setText(1, "12a");
             if (cancel) {
-                w->cancelButton->click();
+                child<QToolButton>(*w, "SpeedButton2")->click();
             } else {
-                w->okButton->click();
+                child<QToolButton>(*w, "SpeedButton1")->click();
                 stillOpen = w->isVisible();
                 QVERIFY(!w->Ok);
             }

@@ -20,6 +20,7 @@
 #include "shell/windows/loginDlg.h"
 #include "shell/windows/mainDlg.h"
 #include "support/FakeDevices.h"
+#include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -80,14 +81,14 @@ private slots:
             QCOMPARE(app::session().OperatorName, name);
             QVERIFY(!frmlogin->isVisible());
             QVERIFY(frmmain->isVisible());
-            QCOMPARE(frmmain->operatorLabel->text(), QStringLiteral("操作员：  ") + name);
+            QCOMPARE(child<QLabel>(*frmmain, "Label1")->text(), QStringLiteral("操作员：  ") + name);
         } else {
             QCOMPARE(home.messages.texts(), QStringList{message});
             QCOMPARE(home.messages.shown.first().kind, msg::Kind::Warning);
             QVERIFY(frmlogin->isVisible());
             QVERIFY(!frmmain->isVisible());
-            QCOMPARE(frmlogin->userName->currentText(), name);  // both boxes keep their text
-            QCOMPARE(frmlogin->password->text(), password);
+            QCOMPARE(child<QComboBox>(*frmlogin, QStringLiteral("ComboBox1"))->currentText(), name);  // both boxes keep their text
+            QCOMPARE(child<QLineEdit>(*frmlogin, QStringLiteral("Edit1"))->text(), password);
         }
     }
 
@@ -160,10 +161,10 @@ private slots:
         QCOMPARE(frmlogin->se->active(), shown);
         QCOMPARE(frmmain->menu("menuHelp")->menuAction()->isVisible(), shown);
         QCOMPARE(frmmain->menu("menuSkin")->menuAction()->isVisible(), shown);
-        QCOMPARE(frmmain->statusPanel->isVisible(), shown);
+        QCOMPARE(child<QFrame>(*frmmain, "Panel4")->isVisible(), shown);
         QVERIFY(frmmain->menu("menuSysSet")->menuAction()->isVisible());
         QCOMPARE(frmmain->windowTitle(), QStringLiteral("实验中学图书馆"));
-        QVERIFY(!frmlogin->banner->pixmap().isNull());  // the banner of its kind
+        QVERIFY(!child<QLabel>(*frmlogin, QStringLiteral("Image3"))->pixmap().isNull());  // the banner of its kind
     }
 
     // A banner that cannot be loaded is reported, the window names its two boxes itself
@@ -207,8 +208,8 @@ private slots:
         QCOMPARE(app::settings()->ValidPeriod, 5);
         QCOMPARE(app::settings()->ReturnMode, 2);
         QCOMPARE(app::settings()->KindColumns, QStringLiteral("书籍名称,作者信息"));
-        QCOMPARE(frmlogin->userName->count(), 0);
-        QVERIFY(frmlogin->password->text().isEmpty());
+        QCOMPARE(child<QComboBox>(*frmlogin, QStringLiteral("ComboBox1"))->count(), 0);
+        QVERIFY(child<QLineEdit>(*frmlogin, QStringLiteral("Edit1"))->text().isEmpty());
     }
 
     // An older database without 种类条件 and 还书: the defaults, without a message.

@@ -25,6 +25,7 @@
 #include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulan2Dlg.h"
 #include "shell/windows/yulandlg.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 #include "support/ToolRun.h"
 
@@ -217,7 +218,7 @@ private slots:
         ds.open("select * from [读者资料] order by [读者编号]");
         DataSetRows rows(&ds);
         Report r(l, &rows);
-        r.setDate(QDate(2026, 5, 6));
+        r.setDate(Day(2026, 5, 6));
         QImage photo(10, 10, QImage::Format_RGB32);
         photo.fill(Qt::red);
         r.setImage("Picture1", photo);
@@ -247,7 +248,7 @@ private slots:
             QCOMPARE(w->findChild<QPrintPreviewWidget*>("frPreview1"), w->view());
             pages = w->pageCount();
             QStringList entries;
-            for (auto* a : w->zoomMenu->actions())
+            for (auto* a : child<QMenu>(*w, "PopupMenu1")->actions())
                 if (!a->isSeparator()) entries << a->text();
             QCOMPARE(entries, QStringList({"200%", "150%", "100%", "75%", "50%", "25%", "10%", "一页", "双页"}));
             w->zoom("双页");
@@ -450,17 +451,17 @@ private slots:
         registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* w = qobject_cast<TfrmReportDesign*>(d);
             w->addObject(ObjectKind::Barcode);
-            QTableWidget* t = w->ObjectTable;
+            QTableWidget* t = child<QTableWidget>(*w, "ObjectTable");
             t->item(0, TfrmReportDesign::CX)->setText("abc");
             QCOMPARE(w->layout().objects[0].x, 0.0);
             QCOMPARE(t->item(0, TfrmReportDesign::CX)->text(), QString("0"));
             t->item(0, TfrmReportDesign::CX)->setText("15.5");
             t->item(0, TfrmReportDesign::CField)->setText("书籍编号");
             t->item(0, TfrmReportDesign::CSymbology)->setText("EAN13");
-            w->PageTable->item(1, 1)->setText("4");
-            w->PageTable->item(3, 1)->setText("-3");  // refused
+            child<QTableWidget>(*w, "PageTable")->item(1, 1)->setText("4");
+            child<QTableWidget>(*w, "PageTable")->item(3, 1)->setText("-3");  // refused
             QVERIFY(!w->previewImage().isNull());
-            w->SaveButton->click();
+            child<QToolButton>(*w, "SaveButton")->click();
         }));
         designReport("zdy");
         QCOMPARE(home->messages.texts().first(), QString("报表文件【%1】不存在！保存后将建立此报表文件。").arg(layoutFile("zdy")));
@@ -482,7 +483,7 @@ private slots:
         registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* w = qobject_cast<TfrmReportDesign*>(d);
             w->addObject(ObjectKind::Line);
-            w->CloseButton->click();
+            child<QToolButton>(*w, "CloseButton")->click();
         }));
         designReport("zdy");
         QCOMPARE(home->messages.last(), QString("报表已经修改，是否保存？"));

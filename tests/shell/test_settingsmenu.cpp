@@ -111,7 +111,7 @@ private slots:
         home.setIni("SetUserInfo", "tc", 0);
         ShellWindows shell(home);
         const SettingValues before = app::settings().values();
-        const QPixmap shownBefore = frmmain->background->pixmap();
+        const QPixmap shownBefore = child<QLabel>(*frmmain, "Image1")->pixmap();
         QTemporaryDir elsewhere;
         const QString picture = elsewhere.filePath("花园.png");
         QImage img(40, 30, QImage::Format_RGB32);
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(now.IsOpenCard, before.IsOpenCard);
         QVERIFY(!boxStillTicked);
         QCOMPARE(now.PicturePath, before.PicturePath);
-        QCOMPARE(frmmain->background->pixmap().cacheKey(), shownBefore.cacheKey());
+        QCOMPARE(child<QLabel>(*frmmain, "Image1")->pixmap().cacheKey(), shownBefore.cacheKey());
         QVERIFY(!QFile::exists(home.file("photo/花园.png")));
         QVERIFY(!app::skin().active());
     }

@@ -9,6 +9,7 @@
 
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/DlgKit.h"
@@ -211,7 +212,7 @@ private slots:
         QCOMPARE(home.messages.last(), QString("保存成功！"));
         QVERIFY(!w.isEditingState());
         const QString stamp = asText(c.scalar("select [日期] from [公告栏] where [标题]='closing'"));
-        QVERIFY(stamp.startsWith(QDate::currentDate().toString("yyyy-MM-dd")));
+        QVERIFY(stamp.startsWith(Day::today().toString()));
 
         // Editing the oldest one moves it to the top.
         auto* grid = child<QTableView>(w, "DBGridEh1");

@@ -50,9 +50,9 @@ TfrmClearAll::TfrmClearAll(QWidget* parent) : FormDialog(parent) {
     }
 
     auto* sqlBox = new QGroupBox(QStringLiteral("操作SQL语句"));
-    memo1 = ui::named<QPlainTextEdit>(nullptr, "memo1");
+    sqlText = ui::named<QPlainTextEdit>(nullptr, "memo1");
     auto* sqlLayout = new QVBoxLayout(sqlBox);
-    sqlLayout->addWidget(memo1);
+    sqlLayout->addWidget(sqlText);
     sqlLayout->addLayout(dlgkit::buttonRow({dlgkit::button("BitBtn8", QStringLiteral("执行SQL"), this, &TfrmClearAll::BitBtn8Click)}));
 
     auto* rangeBox = new QGroupBox(QStringLiteral("按书籍编号范围删除图书"));
@@ -109,7 +109,7 @@ void TfrmClearAll::BitBtn8Click() {
             msg::warn(QStringLiteral("密码输入错误！"), this);
             return;
         }
-        cleanupstore::runTypedStatement(c, memo1->toPlainText());
+        cleanupstore::runTypedStatement(c, sqlText->toPlainText());
     } catch (const DbError& e) {
         // The reasons the librarian can act on (read-only, full, busy) are said too.
         const QString why = e.kind() == DbError::Kind::Other ? QString() : QStringLiteral("\n") + e.message();

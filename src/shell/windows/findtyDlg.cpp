@@ -18,6 +18,7 @@
 
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Session.h"
 #include "core/storage/SavedConditionStore.h"
 #include "core/storage/ValueListStore.h"
@@ -49,7 +50,7 @@ TfrmFindTy::TfrmFindTy(QWidget* parent) : FormDialog(parent) {
     numberValue = named<QLineEdit>(this, "Edit2");
     numberValue->setAlignment(Qt::AlignRight);
     dateValue = named<QDateEdit>(this, "DateTimePicker1");
-    dateValue->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateValue->setDisplayFormat(Day::textFormat());
     dateValue->setCalendarPopup(true);
     relation = named<QComboBox>(this, "ComboBox4");
     relation->addItems({query::relationAnd(), query::relationOr()});
@@ -173,7 +174,7 @@ void TfrmFindTy::FormShow() {
     sortField->setCurrentIndex(-1);
     textValue->clear();
     numberValue->clear();
-    dateValue->setDate(QDate::currentDate());
+    dateValue->setDate(Day::today().date());
     relation->setCurrentIndex(0);
     sortDirection->setCurrentIndex(0);
     textValue->show();
@@ -228,7 +229,7 @@ void TfrmFindTy::addCondition() {
     query::ConditionRow row;
     row.field = *chosenField();
     row.op = comparison->currentText();
-    row.value = row.field.line == Line::Date ? dateValue->date().toString(QStringLiteral("yyyy-MM-dd"))
+    row.value = row.field.line == Line::Date ? Day(dateValue->date()).toString()
                 : row.field.line == Line::Number ? numberValue->text().trimmed()
                                                  : textValue->text();
     row.relation = relation->currentText();
@@ -303,10 +304,9 @@ void TfrmFindTy::confirm() {
         conditionField->setFocus();
         return;
     }
-    Condition = builder_.condition(app::session().connection().dialect());
-    const QString order = builder_.orderBy();
-    OrderedCondition = {};
-    if (!order.isEmpty()) OrderedCondition = {Condition.sql + QStringLiteral(" order by ") + order, Condition.params};
+    const Dialect& dialect = app::session().connection().dialect();
+    Condition = builder_.condition(dialect);
+    OrderedCondition = builder_.orderedCondition(dialect);
     Ok = true;
     accept();
 }

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -24,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "core/App.h"
+#include "core/Day.h"
 #include "core/AppPaths.h"
 #include "core/DataModule.h"
 #include "core/Pictures.h"
@@ -696,7 +696,7 @@ void Tfrmmain::backupFromMenu() {
     const QString folder = paths::file(QStringLiteral("backup"));
     QDir().mkpath(folder);
     const QString ext = backupstore::extension(c);
-    const QString name = backupChooser ? backupChooser(folder, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+    const QString name = backupChooser ? backupChooser(folder, Day::today().toString(),
                                                        QStringLiteral("*") + ext)
                                        : QString();
     if (name.isEmpty()) return;

@@ -12,6 +12,7 @@
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
 #include "core/Session.h"
+#include "core/storage/SavedConditionStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 
@@ -64,8 +65,7 @@ void TfrmZhtj::FormShow() {
     Ok = false;
     savedConditions->setConnection(&app::session().connection());
     try {
-        savedConditions->openTable(QStringLiteral("查询条件"), QStringLiteral("[表名称]=?"), {TableName},
-                             QStringLiteral("[条件名称]"));
+        savedconditionstore::open(*savedConditions, TableName);
     } catch (const DbError& err) {
         msg::error(err.message(), this);
     }
