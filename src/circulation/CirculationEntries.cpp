@@ -1,6 +1,5 @@
 #include "circulation/CirculationEntries.h"
 
-#include <QDate>
 #include <QScreen>
 
 #include "catalogue/PictureCamera.h"
@@ -33,11 +32,9 @@
 #include "circulation/windows/selreaderDlg.h"
 #include "circulation/windows/showcqDlg.h"
 #include "circulation/windows/zhaoxiangDlg.h"
-#include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Registry.h"
-#include "core/storage/MainListStore.h"
 #include "shell/Entries.h"
-#include "shell/Messages.h"
 #include "shell/Windows.h"
 #include "shell/windows/mainDlg.h"
 
@@ -94,26 +91,18 @@ void registerReaders() {
     table->add(QStringLiteral("actReaderMan"), [] {
         windows::open<Tfrmreader>({}, [](Tfrmreader* w) { maximise(w); });
     });
-    table->add(QStringLiteral("actAddReader"), [] {
-        try {
-            mainliststore::prepareNewRow(*windows::instance<Tfrmreader>()->dataSet(), mainliststore::NewRow::Reader, QDate::currentDate());
-        } catch (const DbError& e) {
-            msg::error(e.message());
-            return;
-        }
-        TfrmAddreader::showForNew();
-    });
+    table->add(QStringLiteral("actAddReader"), [] { TfrmAddreader::showForNew(); });
     table->add(QStringLiteral("actReaderGs"), [] { windows::open<TfrmReaderGs>(); });
     table->add(QStringLiteral("actReaderZx"), [] { windows::open<TfrmReaderZx>(); });
     table->add(QStringLiteral("actReaderTk"), [] { windows::open<TfrmReaderTk>(); });
     table->add(QStringLiteral("actCamera"), [] { TfrmZhaoxiang::openPlain(); });
     table->add(QStringLiteral("actReaderFind"), [] { openReaderFind(QStringLiteral("读者资料查询"), std::nullopt); });
     table->add(QStringLiteral("actReaderExpired"), [] {
-        openReaderFind(QStringLiteral("读者借阅证到期查询"), readerstore::expiredOn(QDate::currentDate()));
+        openReaderFind(QStringLiteral("读者借阅证到期查询"), readerstore::expiredOn(Day::today()));
     });
     table->add(QStringLiteral("actTodayReaders"), [] {
-        const QDate today = QDate::currentDate();
-        openReaderFind(QStringLiteral("【") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("】 办证读者"),
+        const Day today = Day::today();
+        openReaderFind(QStringLiteral("【") + today.toString() + QStringLiteral("】 办证读者"),
                        readerstore::registeredOn(today));
     });
     registry::add<camera::Window>(std::make_shared<CameraWindow>());

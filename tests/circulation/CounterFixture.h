@@ -1,11 +1,18 @@
 #pragma once
 // Rows for the counter's tests: reader types, readers, books, periodicals, reservations and
-// returned loans, written straight into the test database.
+// returned loans, written straight into the test database; and the changes a connection
+// announced.
 
 #include <QDate>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <iterator>
+#include <utility>
 
+#include "core/Changes.h"
+#include "core/Day.h"
 #include "core/Db.h"
 #include "core/Money.h"
 
@@ -31,7 +38,7 @@ struct CounterFixture {
         c.exec("insert into [读者资料] ([读者编号],[读者姓名],[读者性别],[读者类型],[读者状态],[无限制],[截止日期],[身份证号],"
                "[押金金额],[借阅次数]) values (?,?,'男',?,?,?,?,?,?,0)",
                {number, name, type, status, unlimited,
-                expiry.isValid() ? QVariant(expiry.toString("yyyy-MM-dd")) : QVariant(),
+                QVariant::fromValue(Day(expiry)),
                 idNumber.isEmpty() ? QVariant() : QVariant(idNumber), money("0")});
     }
 
@@ -54,7 +61,7 @@ struct CounterFixture {
                      const QDate& from = QDate(2026, 12, 1)) const {
         c.exec("insert into [读者预定] ([读者编号],[读者姓名],[当前本数],[书籍名称],[书籍索引],[预定日期],[终止日期]) "
                "values (?,?,?,?,?,?,?)",
-               {reader, "预定人", bookNumber, "预定书", bookId, from.toString("yyyy-MM-dd"), end.toString("yyyy-MM-dd")});
+               {reader, "预定人", bookNumber, "预定书", bookId, QVariant::fromValue(Day(from)), QVariant::fromValue(Day(end))});
     }
 
     void returned(const QString& reader, qint64 bookId) const {
@@ -73,4 +80,25 @@ struct CounterFixture {
 
     int count(const QString& sql, const QVariantList& params = {}) const { return c.scalar(sql, params).toInt(); }
     QString text(const QString& sql, const QVariantList& params = {}) const { return asText(c.scalar(sql, params)); }
+};
+
+// The announcements of a connection as they are delivered, each as "kind action ids"
+// ("Loan Added 3", "Reader Changed"), and whether one came while a transaction was open.
+struct HeardChanges : QObject {
+    QStringList heard;
+    bool duringTransaction = false;
+
+    explicit HeardChanges(const Connection& c) {
+        connect(&c.changes(), &ChangeNotifier::changed, this, [this, &c](const changes::Change& ch) {
+            if (c.transactionDepth() > 0) duringTransaction = true;
+            static const char* const kinds[] = {"Book", "Periodical", "AudioVisual", "Reader", "ReaderType",
+                                                "Loan", "Publisher", "BookClass", "Operator"};
+            static const char* const actions[] = {"Added", "Changed", "Removed"};
+            const auto kind = std::size_t(ch.kind);
+            QString line = QString("%1 %2").arg(kind < std::size(kinds) ? kinds[kind] : "Other", actions[int(ch.action)]);
+            for (qint64 id : ch.ids) line += QString(" %1").arg(id);
+            heard << line;
+        });
+    }
+    QStringList take() { return std::exchange(heard, {}); }
 };

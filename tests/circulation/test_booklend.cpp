@@ -22,7 +22,6 @@
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "support/FakeDevices.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
@@ -32,7 +31,7 @@ class TestBookLend : public QObject {
 
     TestHome* home = nullptr;
     TfrmbookLend* w = nullptr;
-    CounterFixture fx() { return CounterFixture{dm->ADOConnection1}; }
+    CounterFixture fx() { return CounterFixture{app::session().connection()}; }
     QStringList& said() {
         static QStringList l;
         l = home->messages.texts();
@@ -54,7 +53,7 @@ class TestBookLend : public QObject {
     }
     QStringList listed() const {
         QStringList out;
-        for (int i = 0; i < w->books->topLevelItemCount(); ++i) out << w->books->topLevelItem(i)->text(0);
+        for (int i = 0; i < child<QTreeWidget>(*w, "ListView1")->topLevelItemCount(); ++i) out << child<QTreeWidget>(*w, "ListView1")->topLevelItem(i)->text(0);
         return out;
     }
     int loans(const QString& reader) { return fx().count("select count(*) from [书籍借阅清单] where [读者索引]=?", {reader}); }
@@ -82,39 +81,39 @@ private slots:
     void oneKeyScannerRhythm() {
         open(1);
         QCOMPARE(w->windowTitle(), QString("书籍借阅-先扫读者编号，然后扫书籍条码一键借阅"));
-        QVERIFY(!w->lendButton->isVisible());
-        QVERIFY(!w->deleteButton->isVisible());
-        QCOMPARE(QApplication::focusWidget(), w->readerNumber);
+        QVERIFY(!child<QToolButton>(*w, "SpeedButton6")->isVisible());
+        QVERIFY(!child<QToolButton>(*w, "SpeedButton7")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit1"));
         type("Edit1", "R1");
-        QCOMPARE(w->readerName->currentText(), QString("张三"));
-        QCOMPARE(w->readerType->text(), QString("学生"));
-        QCOMPARE(w->itemLimit->text(), QString("3"));
-        QCOMPARE(w->loanDays->text(), QString("30"));
-        QCOMPARE(w->loansHeld->text(), QString("0"));
-        QCOMPARE(w->renewals->text(), QString("2"));
+        QCOMPARE(child<QComboBox>(*w, "ComboBox1")->currentText(), QString("张三"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit4")->text(), QString("学生"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit5")->text(), QString("3"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit6")->text(), QString("30"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit10")->text(), QString("0"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit12")->text(), QString("2"));
         QCOMPARE(child<QLabel>(*w, "Label12")->text(), QString("馆员甲"));
-        QCOMPARE(QApplication::focusWidget(), w->bookNumber);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit7"));
         type("Edit7", "B1");
         type("Edit7", "B2");
         QCOMPARE(listed(), QStringList({"B1", "B2"}));
-        QCOMPARE(w->books->topLevelItem(0)->text(5), QDate::currentDate().addDays(30).toString("yyyy-MM-dd"));
+        QCOMPARE(child<QTreeWidget>(*w, "ListView1")->topLevelItem(0)->text(5), QDate::currentDate().addDays(30).toString("yyyy-MM-dd"));
         QCOMPARE(loans("R1"), 2);
         QCOMPARE(said(), QStringList());
-        QCOMPARE(QApplication::focusWidget(), w->bookNumber);
-        QVERIFY(w->bookNumber->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit7"));
+        QVERIFY(child<QLineEdit>(*w, "Edit7")->text().isEmpty());
         // The same book again: listed already. F5 and F6 are refused in one-key lending.
         type("Edit7", "B2");
         QTest::keyClick(w, Qt::Key_F5);
         QTest::keyClick(w, Qt::Key_F6);
         QCOMPARE(said(), QStringList({"此书已经在借阅列表中！", "当前借阅方式为一键借阅，不需要点此按钮！",
                                       "当前借阅方式为一键借阅，不需要点此按钮！"}));
-        QCOMPARE(QApplication::focusWidget(), w->readerNumber);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit1"));
         // The third book reaches the limit of 3; the fourth is refused and the window reset.
         type("Edit7", "B3");
         type("Edit7", "B4");
         QCOMPARE(said().last(), QString("借阅数量已经到达可借数量！"));
         QVERIFY(listed().isEmpty());
-        QVERIFY(w->readerNumber->text().isEmpty());
+        QVERIFY(child<QLineEdit>(*w, "Edit1")->text().isEmpty());
         QCOMPARE(loans("R1"), 3);
         QCOMPARE(fx().count("select [借阅次数] from [读者资料] where [读者编号]='R1'"), 3);
     }
@@ -123,7 +122,7 @@ private slots:
     void listLendingOnF5() {
         open(0);
         QCOMPARE(w->windowTitle(), QString("书籍借阅-先扫读者编号，然后扫书籍条码，然后点借阅确认"));
-        QVERIFY(w->lendButton->isVisible());
+        QVERIFY(child<QToolButton>(*w, "SpeedButton6")->isVisible());
         QTest::keyClick(w, Qt::Key_F5);
         type("Edit1", "R1");
         QTest::keyClick(w, Qt::Key_F5);
@@ -132,7 +131,7 @@ private slots:
         type("Edit7", "B3");
         QCOMPARE(loans("R1"), 0);
         // F6 removes the selected row.
-        w->books->setCurrentItem(w->books->topLevelItem(1));
+        child<QTreeWidget>(*w, "ListView1")->setCurrentItem(child<QTreeWidget>(*w, "ListView1")->topLevelItem(1));
         QTest::keyClick(w, Qt::Key_F6);
         QCOMPARE(listed(), QStringList({"B1", "B3"}));
         QTest::keyClick(w, Qt::Key_F5);
@@ -140,11 +139,11 @@ private slots:
         QCOMPARE(loans("R1"), 2);
         QCOMPARE(fx().count("select [借阅次数] from [读者资料] where [读者编号]='R1'"), 1);
         QVERIFY(listed().isEmpty());
-        QVERIFY(w->readerNumber->text().isEmpty());
+        QVERIFY(child<QLineEdit>(*w, "Edit1")->text().isEmpty());
         // An empty scan in list lending moves on to the ISBN box.
         type("Edit1", "R2");
         type("Edit7", "");
-        QCOMPARE(QApplication::focusWidget(), w->isbn);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit9"));
     }
 
     // The reader look-ups and the panel: a refused reader leaves no reader; typing another
@@ -153,31 +152,31 @@ private slots:
         open(1);
         type("Edit1", "NOPE");
         QCOMPARE(said().last(), QString("没有找到该读者编号！"));
-        QCOMPARE(w->readerNumber->selectedText(), QString("NOPE"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit1")->selectedText(), QString("NOPE"));
         type("Edit1", "R9");
         QCOMPARE(said().last(), QString("该读者已经挂失！"));
         type("Edit7", "B1");
         QCOMPARE(said().last(), QString("请在读者编号中按回车键查找读者！"));
         type("Edit1", "R1");
-        QCOMPARE(w->readerType->text(), QString("学生"));
-        w->readerNumber->setFocus();
-        QTest::keyClick(w->readerNumber, Qt::Key_End);
-        QTest::keyClicks(w->readerNumber, "0");
-        QVERIFY(w->readerType->text().isEmpty());
-        QVERIFY(w->itemLimit->text().isEmpty());
+        QCOMPARE(child<QLineEdit>(*w, "Edit4")->text(), QString("学生"));
+        child<QLineEdit>(*w, "Edit1")->setFocus();
+        QTest::keyClick(child<QLineEdit>(*w, "Edit1"), Qt::Key_End);
+        QTest::keyClicks(child<QLineEdit>(*w, "Edit1"), "0");
+        QVERIFY(child<QLineEdit>(*w, "Edit4")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(*w, "Edit5")->text().isEmpty());
         type("Edit7", "B1");
         QCOMPARE(said().last(), QString("请在读者编号中按回车键查找读者！"));
         QCOMPARE(loans("R1") + loans("R10"), 0);
         // By name, and by a typed identity number.
-        w->readerName->setEditText("李四");
-        QTest::keyClick(w->readerName->lineEdit(), Qt::Key_Return);
-        QCOMPARE(w->readerNumber->text(), QString("R2"));
+        child<QComboBox>(*w, "ComboBox1")->setEditText("李四");
+        QTest::keyClick(child<QComboBox>(*w, "ComboBox1")->lineEdit(), Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), QString("R2"));
         type("Edit11", "000");
         QCOMPARE(said().last(), QString("号码错误！"));
-        QVERIFY(w->idNumber->text().isEmpty());
+        QVERIFY(child<QLineEdit>(*w, "Edit11")->text().isEmpty());
         type("Edit11", "110101199001011234");
-        QCOMPARE(w->readerNumber->text(), QString("R1"));
-        QCOMPARE(w->readerName->currentText(), QString("张三"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), QString("R1"));
+        QCOMPARE(child<QComboBox>(*w, "ComboBox1")->currentText(), QString("张三"));
     }
 
     // The repeat-loan question, asked only for number scans with Chongfu = 1.
@@ -191,11 +190,11 @@ private slots:
         type("Edit7", "B1");
         QCOMPARE(said(), QStringList({"此书已经借阅过了，是否继续借阅？"}));
         QVERIFY(listed().isEmpty());
-        QCOMPARE(w->bookNumber->selectedText(), QString("B1"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit7")->selectedText(), QString("B1"));
         type("Edit9", "04-000001");
         QCOMPARE(said().size(), 1);
         QCOMPARE(listed(), QStringList({"B1"}));
-        QCOMPARE(QApplication::focusWidget(), w->isbn);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit9"));
     }
 
     // 导入预定 without reservations, and 查看已借 listing the reader's loans.
@@ -205,7 +204,7 @@ private slots:
         child<QToolButton>(*w, "SpeedButton14")->click();
         QCOMPARE(said().last(), QString("请先输入读者编号！"));
         type("Edit1", "R1");
-        QCOMPARE(w->loansHeld->text(), QString("1"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit10")->text(), QString("1"));
         child<QToolButton>(*w, "SpeedButton14")->click();
         QCOMPARE(said().last(), QString("该读者还没有网上预定记录！"));
         type("Edit7", "B1");
@@ -214,10 +213,10 @@ private slots:
         registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* ok = qobject_cast<TfrmbookLendOk*>(d);
             QVERIFY(ok);
-            rows = ok->bookGrid->dataSet()->recordCount();
-            periodicalsShown = ok->periodicalGrid->isVisible();
-            QCOMPARE(ok->bookGrid->footerText("读者姓名"), QString("2"));
-            QCOMPARE(ok->bookGrid->cellText(0, "书籍编号"), QString("B5"));
+            rows = child<ListGrid>(*ok, "DBGridEh1")->dataSet()->recordCount();
+            periodicalsShown = child<ListGrid>(*ok, "DBGridEh2")->isVisible();
+            QCOMPARE(child<ListGrid>(*ok, "DBGridEh1")->footerText("读者姓名"), QString("2"));
+            QCOMPARE(child<ListGrid>(*ok, "DBGridEh1")->cellText(0, "书籍编号"), QString("B5"));
         }));
         child<QToolButton>(*w, "SpeedButton12")->click();
         QCOMPARE(rows, 2);
@@ -236,7 +235,7 @@ private slots:
             QVERIFY(p);
             auto* grid = child<ListGrid>(*p, "DBGridEh1");
             QCOMPARE(grid->dataSet()->recordCount(), 2);
-            QCOMPARE(p->pos(), w->bookNumber->mapToGlobal(QPoint(0, w->bookNumber->height())));
+            QCOMPARE(p->pos(), child<QLineEdit>(*w, "Edit7")->mapToGlobal(QPoint(0, child<QLineEdit>(*w, "Edit7")->height())));
             grid->selectRow(1);
             child<QToolButton>(*p, cancel ? "SpeedButton2" : "SpeedButton1")->click();
         }));
@@ -268,14 +267,14 @@ private slots:
             p->accept();
         }));
         child<QToolButton>(*w, "SpeedButton8")->click();
-        QCOMPARE(w->readerName->currentText(), QString("李四"));
+        QCOMPARE(child<QComboBox>(*w, "ComboBox1")->currentText(), QString("李四"));
         auto card = std::make_unique<FakeIdCard>();
         card->record = QByteArray(devices::kIdCardRecordSize, '\0');
         card->record.replace(148, 18, "110101199001011234");
         devices::setIdCard(std::move(card));
         child<QToolButton>(*w, "SpeedButton13")->click();
-        QCOMPARE(w->readerNumber->text(), QString("R1"));
-        QCOMPARE(w->readerName->currentText(), QString("张三"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), QString("R1"));
+        QCOMPARE(child<QComboBox>(*w, "ComboBox1")->currentText(), QString("张三"));
         QCOMPARE(said(), QStringList());
     }
 

@@ -21,12 +21,13 @@
 #include "circulation/windows/readerCzDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Entries.h"
+#include "shell/ListGrid.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -38,8 +39,8 @@ class TestBookReturn : public QObject {
     Q_OBJECT
 
     TestHome* home = nullptr;
-    CounterFixture fx() { return CounterFixture{dm->ADOConnection1}; }
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
+    CounterFixture fx() { return CounterFixture{c()}; }
     QStringList said() { return home->messages.texts(); }
 
     qint64 b1 = 0, b2 = 0, b3 = 0, b4 = 0;
@@ -52,8 +53,8 @@ class TestBookReturn : public QObject {
 
     Tfrmbookreturn* openReturn(int mode) {
         app::settings().valuesForTest().ReturnMode = mode;
+        Day::setClock([] { return kToday; });
         auto* w = windows::open<Tfrmbookreturn>({windows::Show::Modeless});
-        w->desk().setToday([] { return kToday; });
         if (!QTest::qWaitForWindowActive(w)) qWarning("window not active");
         return w;
     }
@@ -69,7 +70,7 @@ class TestBookReturn : public QObject {
         for (int i = 0; i < t->topLevelItemCount(); ++i) out << t->topLevelItem(i)->text(col);
         return out;
     }
-    static QStringList totals(Tfrmbookreturn* w) { return {w->fineTotal->text(), w->rentTotal->text(), w->total->text()}; }
+    static QStringList totals(Tfrmbookreturn* w) { return {child<QLabel>(*w, "Label6")->text(), child<QLabel>(*w, "Label9")->text(), child<QLabel>(*w, "Label15")->text()}; }
 
 private slots:
     void init() {
@@ -96,6 +97,7 @@ private slots:
         windows::destroyAll();
         delete home;
         home = nullptr;
+        Day::setClock({});
     }
 
     // All loans listed: the rows, their charges and the totals; unticking lowers the totals,
@@ -103,54 +105,54 @@ private slots:
     void allLoansMode() {
         auto* w = openReturn(1);
         QCOMPARE(w->windowTitle(), QString("书籍归还-输入读者编号后显示出所有已借图书，点归还确认。"));
-        QVERIFY(w->returnButton->isVisible());
-        QCOMPARE(QApplication::focusWidget(), w->readerNumber);
+        QVERIFY(child<QToolButton>(*w, "SpeedButton6")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit1"));
         QCOMPARE(totals(w), QStringList({"0.00", "0.00", "0.00"}));
         QTest::keyClick(w, Qt::Key_F5);
         type(w, "Edit1", "R404");
         type(w, "Edit1", "R9");
         type(w, "Edit1", "R1");
         QCOMPARE(said(), QStringList({"请先输入读者编号或书籍编号！", "没有找到该读者编号！", "该读者已经挂失！"}));
-        QCOMPARE(w->readerName->text(), QString("张三"));
-        QCOMPARE(w->loansHeld->text(), QString("2"));
-        QCOMPARE(w->loans->columnCount(), 13);
-        QCOMPARE(column(w->loans, 1), QStringList({"B1", "B2"}));
-        const QTreeWidgetItem* overdue = w->loans->topLevelItem(0);
+        QCOMPARE(child<QLineEdit>(*w, "Edit2")->text(), QString("张三"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit10")->text(), QString("2"));
+        QCOMPARE(child<QTreeWidget>(*w, "ListView1")->columnCount(), 13);
+        QCOMPARE(column(child<QTreeWidget>(*w, "ListView1"), 1), QStringList({"B1", "B2"}));
+        const QTreeWidgetItem* overdue = child<QTreeWidget>(*w, "ListView1")->topLevelItem(0);
         QCOMPARE(overdue->checkState(0), Qt::Checked);
         QCOMPARE(overdue->text(6), kToday.addDays(-33).toString("yyyy-MM-dd"));
         QStringList charge;
         for (int col = 8; col <= 11; ++col) charge << overdue->text(col);
         QCOMPARE(charge, QStringList({"30", "15.00", "3", "3.00"}));
-        QCOMPARE(w->loans->topLevelItem(1)->text(10), QString("未超期"));
+        QCOMPARE(child<QTreeWidget>(*w, "ListView1")->topLevelItem(1)->text(10), QString("未超期"));
         QCOMPARE(totals(w), QStringList({"3.00", "15.50", "18.50"}));
-        w->loans->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        child<QTreeWidget>(*w, "ListView1")->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
         QCOMPARE(totals(w), QStringList({"3.00", "15.00", "18.00"}));
-        w->untickButton->click();
+        child<QToolButton>(*w, "SpeedButton3")->click();
         QCOMPARE(totals(w), QStringList({"0.00", "0.00", "0.00"}));
         QTest::keyClick(w, Qt::Key_F5);
         QCOMPARE(said().last(), QString("请选中要归还的书籍！"));
-        w->tickButton->click();
-        w->loans->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        child<QToolButton>(*w, "SpeedButton2")->click();
+        child<QTreeWidget>(*w, "ListView1")->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
         // The reader box typed over: the listed loans of R1 are the ones returned.
-        w->readerNumber->setText("R2");
+        child<QLineEdit>(*w, "Edit1")->setText("R2");
         QTest::keyClick(w, Qt::Key_F5);
         QCOMPARE(said().last(), QString("书籍归还成功！"));
         QCOMPARE(loans("R1"), 1);
         QCOMPARE(loans("R2"), 1);
         QCOMPARE(history(), 1);
-        QCOMPARE(w->loans->topLevelItemCount(), 0);
-        QVERIFY(w->readerNumber->text().isEmpty());
+        QCOMPARE(child<QTreeWidget>(*w, "ListView1")->topLevelItemCount(), 0);
+        QVERIFY(child<QLineEdit>(*w, "Edit1")->text().isEmpty());
         QCOMPARE(totals(w), QStringList({"0.00", "0.00", "0.00"}));
         // A book scan lists its borrower's loans; a reader without loans says so.
         type(w, "Edit7", "B3");
-        QCOMPARE(w->readerNumber->text(), QString("R2"));
-        QCOMPARE(column(w->loans, 1), QStringList({"B3"}));
+        QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), QString("R2"));
+        QCOMPARE(column(child<QTreeWidget>(*w, "ListView1"), 1), QStringList({"B3"}));
         type(w, "Edit7", "B1");
         QCOMPARE(said().last(), QString("此书还没有借出！"));
         fx().reader("R3", "王五", "学生");
         type(w, "Edit1", "R3");
         QCOMPARE(said().last(), QString("该读者还未借阅书籍！"));
-        QCOMPARE(w->loans->topLevelItemCount(), 0);
+        QCOMPARE(child<QTreeWidget>(*w, "ListView1")->topLevelItemCount(), 0);
     }
 
     // Reader first, then scans: a scan without a reader is refused, a second scan of one loan
@@ -162,23 +164,23 @@ private slots:
         type(w, "Edit7", "B1");
         QCOMPARE(said(), QStringList({"请先输入读者编号！"}));
         type(w, "Edit1", "R1");
-        QCOMPARE(w->loans->topLevelItemCount(), 0);
-        QCOMPARE(QApplication::focusWidget(), w->bookNumber);
+        QCOMPARE(child<QTreeWidget>(*w, "ListView1")->topLevelItemCount(), 0);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit7"));
         type(w, "Edit7", "B1");
         type(w, "Edit7", "B1");
         type(w, "Edit7", "B3");
         type(w, "Edit7", "B2");
         QCOMPARE(said(), QStringList({"请先输入读者编号！", "此书已经在归还列表中！"}));
-        QCOMPARE(column(w->loans, 1), QStringList({"B1", "B2"}));
+        QCOMPARE(column(child<QTreeWidget>(*w, "ListView1"), 1), QStringList({"B1", "B2"}));
         QCOMPARE(totals(w), QStringList({"3.00", "15.50", "18.50"}));
         bool deducted = false;
         registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* cz = qobject_cast<TfrmReaderCz*>(d);
             QVERIFY(cz);
-            QCOMPARE(cz->readerName->text(), QString("张三"));
-            QVERIFY(cz->deduct->isChecked());
-            QCOMPARE(cz->amount->text(), QString("18.50"));
-            QCOMPARE(cz->remark->toPlainText(), QString("书籍租金罚款"));
+            QCOMPARE(child<QLineEdit>(*cz, "Edit2")->text(), QString("张三"));
+            QVERIFY(child<QRadioButton>(*cz, "RadioButton2")->isChecked());
+            QCOMPARE(child<QLineEdit>(*cz, "Edit4")->text(), QString("18.50"));
+            QCOMPARE(child<QPlainTextEdit>(*cz, "memo1")->toPlainText(), QString("书籍租金罚款"));
             deducted = true;
             cz->reject();
         }));
@@ -199,30 +201,30 @@ private slots:
     void oneKeyMode() {
         auto* w = openReturn(2);
         QCOMPARE(w->windowTitle(), QString("书籍归还-扫书籍条码一键还书"));
-        QVERIFY(!w->returnButton->isVisible());
-        QVERIFY(!w->tickButton->isVisible());
-        QCOMPARE(QApplication::focusWidget(), w->bookNumber);
+        QVERIFY(!child<QToolButton>(*w, "SpeedButton6")->isVisible());
+        QVERIFY(!child<QToolButton>(*w, "SpeedButton2")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit7"));
         type(w, "Edit7", "B1");
         type(w, "Edit7", "B2");
         QCOMPARE(said(), QStringList());
-        QCOMPARE(w->readerNumber->text(), QString("R1"));
-        QCOMPARE(w->loansHeld->text(), QString("0"));
-        QCOMPARE(column(w->loans, 1), QStringList({"B1", "B2"}));
+        QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), QString("R1"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit10")->text(), QString("0"));
+        QCOMPARE(column(child<QTreeWidget>(*w, "ListView1"), 1), QStringList({"B1", "B2"}));
         QCOMPARE(totals(w), QStringList({"3.00", "15.50", "18.50"}));
         QCOMPARE(loans("R1"), 0);
         QCOMPARE(history(), 2);
-        QCOMPARE(QApplication::focusWidget(), w->bookNumber);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit7"));
         QTest::keyClick(w, Qt::Key_F5);
         type(w, "Edit7", "B1");
         type(w, "Edit7", "B4");
         QCOMPARE(said(), QStringList({"当前还书方式为扫描图书条码后自动还书，不需要点此按钮！", "此书籍还没有借出！", "该读者已经挂失！"}));
         QCOMPARE(loans("R9"), 1);
         type(w, "Edit7", "B3");
-        QCOMPARE(column(w->loans, 1), QStringList({"B3"}));
-        QCOMPARE(w->readerName->text(), QString("李四"));
+        QCOMPARE(column(child<QTreeWidget>(*w, "ListView1"), 1), QStringList({"B3"}));
+        QCOMPARE(child<QLineEdit>(*w, "Edit2")->text(), QString("李四"));
         type(w, "Edit7", "");
-        QCOMPARE(w->loans->topLevelItemCount(), 0);
-        QVERIFY(w->readerNumber->text().isEmpty());
+        QCOMPARE(child<QTreeWidget>(*w, "ListView1")->topLevelItemCount(), 0);
+        QVERIFY(child<QLineEdit>(*w, "Edit1")->text().isEmpty());
     }
 
     // The renewal window: loans listed unticked; an exhausted row is unticked and only the
@@ -230,33 +232,33 @@ private slots:
     void renewalWindow() {
         loan("R1", b4, kToday.addDays(-3), kToday.addDays(27), 1, 1);
         circulation::registerReturnEntries();
+        Day::setClock([] { return kToday; });
         QVERIFY(entries::open("actBookXuLend"));  // F2 of the main window
         auto* w = windows::existing<Tfrmbookxulend>();
         QVERIFY(w && w->isVisible() && !w->isModal());
-        w->desk().setToday([] { return kToday; });
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(w->windowTitle(), QString("书籍续借"));
         QTest::keyClick(w, Qt::Key_F5);
         type(w, "Edit1", "R9");
         type(w, "Edit1", "R1");
         QCOMPARE(said(), QStringList({"请先输入读者编号！", "该读者已经挂失！"}));
-        QCOMPARE(w->renewalDays->text(), QString("30"));
-        QCOMPARE(w->renewals->text(), QString("1"));
-        QCOMPARE(w->loansHeld->text(), QString("3"));
-        QCOMPARE(column(w->loans, 0), QStringList({"B1", "B2", "B4"}));
-        QCOMPARE(column(w->loans, 9), QStringList({"0", "0", "1"}));
-        for (int i = 0; i < 3; ++i) QCOMPARE(w->loans->topLevelItem(i)->checkState(0), Qt::Unchecked);
+        QCOMPARE(child<QLineEdit>(*w, "Edit7")->text(), QString("30"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit12")->text(), QString("1"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit10")->text(), QString("3"));
+        QCOMPARE(column(child<QTreeWidget>(*w, "ListView1"), 0), QStringList({"B1", "B2", "B4"}));
+        QCOMPARE(column(child<QTreeWidget>(*w, "ListView1"), 9), QStringList({"0", "0", "1"}));
+        for (int i = 0; i < 3; ++i) QCOMPARE(child<QTreeWidget>(*w, "ListView1")->topLevelItem(i)->checkState(0), Qt::Unchecked);
         QTest::keyClick(w, Qt::Key_F5);
-        w->loans->topLevelItem(2)->setCheckState(0, Qt::Checked);
+        child<QTreeWidget>(*w, "ListView1")->topLevelItem(2)->setCheckState(0, Qt::Checked);
         QTest::keyClick(w, Qt::Key_F5);
         QCOMPARE(said().mid(2), QStringList({"请选中要续借的书籍！达到续借次数的书籍将不能续借！",
                                              "请选中要续借的书籍！达到续借次数的书籍将不能续借！"}));
-        QCOMPARE(w->loans->topLevelItem(2)->checkState(0), Qt::Unchecked);
+        QCOMPARE(child<QTreeWidget>(*w, "ListView1")->topLevelItem(2)->checkState(0), Qt::Unchecked);
         child<QPushButton>(*w, "BitBtn4")->click();  // 选中全部
-        w->loans->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        child<QTreeWidget>(*w, "ListView1")->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
         QTest::keyClick(w, Qt::Key_F5);
         QCOMPARE(said().last(), QString("书籍续借成功！"));
-        QCOMPARE(w->loans->topLevelItemCount(), 0);
+        QCOMPARE(child<QTreeWidget>(*w, "ListView1")->topLevelItemCount(), 0);
         QCOMPARE(fx().text("select [应还日期] from [书籍借阅清单] where [书籍索引]=?", {b1}), kToday.addDays(30).toString("yyyy-MM-dd"));
         QCOMPARE(fx().count("select [已经续借] from [书籍借阅清单] where [书籍索引]=?", {b2}), 0);
         QCOMPARE(fx().count("select [已经续借] from [书籍借阅清单] where [书籍索引]=? and [读者索引]='R1'", {b4}), 1);
@@ -274,21 +276,21 @@ private slots:
         registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* f = qobject_cast<TfrmAddFk*>(d);
             QVERIFY(f);
-            QVERIFY(f->readerNumber->text().isEmpty());
-            QCOMPARE(f->amount->text(), QString("0"));
-            QCOMPARE(f->date->date(), QDate::currentDate());
+            QVERIFY(child<QLineEdit>(*f, "Edit1")->text().isEmpty());
+            QCOMPARE(child<QLineEdit>(*f, "Edit5")->text(), QString("0"));
+            QCOMPARE(child<QDateEdit>(*f, "DateTimePicker1")->date(), QDate::currentDate());
             if (round++ > 0) return f->reject();
-            f->okButton->click();
+            child<QPushButton>(*f, "BitBtn1")->click();
             type(f, "Edit1", "R9");  // a lost card can be fined
-            QCOMPARE(f->readerName->text(), QString("挂失者"));
-            QCOMPARE(f->focusWidget(), f->amount);
-            f->okButton->click();
-            f->amount->setText("十元");
-            f->okButton->click();
-            f->amount->setText("12.5");
-            f->title->setText("丢的书");
-            f->remark->setPlainText("封面破损");
-            f->okButton->click();
+            QCOMPARE(child<QLineEdit>(*f, "Edit2")->text(), QString("挂失者"));
+            QCOMPARE(f->focusWidget(), child<QLineEdit>(*f, "Edit5"));
+            child<QPushButton>(*f, "BitBtn1")->click();
+            child<QLineEdit>(*f, "Edit5")->setText("十元");
+            child<QPushButton>(*f, "BitBtn1")->click();
+            child<QLineEdit>(*f, "Edit5")->setText("12.5");
+            child<QLineEdit>(*f, "Edit6")->setText("丢的书");
+            child<QPlainTextEdit>(*f, "Memo1")->setPlainText("封面破损");
+            child<QPushButton>(*f, "BitBtn1")->click();
         }));
         QVERIFY(entries::open("actAddFk"));
         QCOMPARE(said(), QStringList({"请先输入读者编号！", "请输入罚款金额！", "罚款金额输入错误！", "操作成功！"}));
@@ -319,11 +321,11 @@ private slots:
         registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* f = qobject_cast<TfrmAddFk*>(d);
             QVERIFY(f);
-            QCOMPARE(f->readerNumber->text(), QString("R1"));
-            QCOMPARE(f->amount->text(), QString("25.80"));
-            QCOMPARE(f->title->text(), QString("书一"));
-            QCOMPARE(f->remark->toPlainText(), QString("B1"));
-            if (save) f->okButton->click();
+            QCOMPARE(child<QLineEdit>(*f, "Edit1")->text(), QString("R1"));
+            QCOMPARE(child<QLineEdit>(*f, "Edit5")->text(), QString("25.80"));
+            QCOMPARE(child<QLineEdit>(*f, "Edit6")->text(), QString("书一"));
+            QCOMPARE(child<QPlainTextEdit>(*f, "Memo1")->toPlainText(), QString("B1"));
+            if (save) child<QPushButton>(*f, "BitBtn1")->click();
             else QTest::keyClick(f, Qt::Key_Escape);
         }));
         QVERIFY(!::writeOffLostLoan(lost, nullptr));
@@ -341,35 +343,36 @@ private slots:
 
     // The register: newest first, exact number search, name part search, dates, delete.
     void fineRegister() {
-        returnstore::FineRow f{"R1", "张三", "男", "学生", *Money::parse("5"), "书甲", kToday.addDays(-2), ""};
+        returnstore::FineRow f{"R1", "张三", "男", "学生", *Money::parse("5"), "书甲", Day(kToday.addDays(-2)), ""};
         lostfine::save(c(), f);
-        f.date = kToday;
+        f.date = Day(kToday);
         f.title = "书乙";
         lostfine::save(c(), f);
-        f = {"R12", "张三丰", "男", "学生", *Money::parse("7"), "书丙", kToday.addDays(-1), ""};
+        f = {"R12", "张三丰", "男", "学生", *Money::parse("7"), "书丙", Day(kToday.addDays(-1)), ""};
         lostfine::save(c(), f);
         auto* w = windows::open<Tfrmfk>({windows::Show::Modeless});
         QCOMPARE(w->windowTitle(), QString("丢失罚款管理"));
+        DataSet* fines = child<ListGrid>(*w, "DBGridEh1")->dataSet();
         auto titles = [&] {
             QStringList out;
-            for (int i = 0; i < w->fines->recordCount(); ++i) {
-                w->fines->moveTo(i);
-                out << w->fines->text("书籍名称");
+            for (int i = 0; i < fines->recordCount(); ++i) {
+                fines->moveTo(i);
+                out << fines->text("书籍名称");
             }
             return out;
         };
         QCOMPARE(titles(), QStringList({"书乙", "书丙", "书甲"}));
         type(w, "Edit1", "R1");
         QCOMPARE(titles().size(), 2);
-        w->nameSearch->setText("三丰");
-        QTest::keyClick(w->nameSearch, Qt::Key_Return);
+        child<QLineEdit>(*w, "Edit2")->setText("三丰");
+        QTest::keyClick(child<QLineEdit>(*w, "Edit2"), Qt::Key_Return);
         QCOMPARE(titles(), QStringList({"书丙"}));
-        w->from->setDate(kToday.addDays(-2));
-        w->to->setDate(kToday.addDays(-1));
+        child<QDateEdit>(*w, "DateTimePicker1")->setDate(kToday.addDays(-2));
+        child<QDateEdit>(*w, "DateTimePicker2")->setDate(kToday.addDays(-1));
         w->searchByDates();
         QCOMPARE(titles().size(), 2);
         w->ToolButton3Click();
-        w->fines->first();
+        fines->first();
         home->messages.answers = {true};
         w->ToolButton2Click();
         QCOMPARE(said().last(), QString("是否确定删除？"));

@@ -37,7 +37,8 @@ private slots:
         QFETCH(QString, rent);
         QFETCH(QString, overdue);
         QFETCH(QString, fine);
-        const counter::Charge ch = counter::charge(borrowed, due, returned, *Money::parse(rentRate), *Money::parse(fineRate));
+        const counter::Charge ch =
+            counter::charge(Day(borrowed), Day(due), Day(returned), *Money::parse(rentRate), *Money::parse(fineRate));
         QCOMPARE(ch.daysLent, days);
         QCOMPARE(ch.rent.toString(), rent);
         QCOMPARE(ch.overdueText(), overdue);

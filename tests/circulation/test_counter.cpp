@@ -8,8 +8,10 @@
 #include "circulation/rules/CounterRules.h"
 #include "circulation/rules/Lending.h"
 #include "circulation/storage/CounterStore.h"
+#include "core/App.h"
 #include "core/AppPaths.h"
-#include "shell/dmdal.h"
+#include "core/Day.h"
+#include "core/Session.h"
 #include "support/TestHome.h"
 
 using namespace counter;
@@ -22,12 +24,11 @@ class TestCounter : public QObject {
     Q_OBJECT
 
     TestHome* home = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
     CounterFixture fx() { return CounterFixture{c()}; }
 
     std::unique_ptr<LendingDesk> desk(bool oneKey, int oneToOne = 1, int chongfu = 0) {
         auto d = std::make_unique<LendingDesk>(c(), books());
-        d->setToday([] { return kToday; });
         d->oneKey = [oneKey] { return oneKey; };
         d->oneToOne = [oneToOne] { return oneToOne; };
         d->chongfu = [chongfu] { return chongfu; };
@@ -40,6 +41,7 @@ class TestCounter : public QObject {
 
 private slots:
     void init() {
+        Day::setClock([] { return kToday; });
         home = new TestHome;
         home->createDm();
         fx().type("学生", 3, "30", 2, "0.50", "1.00");
@@ -49,6 +51,7 @@ private slots:
     void cleanup() {
         delete home;
         home = nullptr;
+        Day::setClock({});
     }
 
     // The reader checks in their order, as a table.
@@ -278,7 +281,6 @@ private slots:
             Connection other("counter-2");
             other.openSqlite(paths::file("excel/excel.cab"));
             LendingDesk d2(other, books());
-            d2.setToday([] { return kToday; });
             QCOMPARE(d2.lookUp("R2"), ReaderRefusal::None);
             QCOMPARE(d2.scan("R2", "B2", ScanBy::Number, {}).status, ScanStatus::Lent);
         }
@@ -290,6 +292,33 @@ private slots:
         QCOMPARE(fx().text("select [在馆状态] from [书籍资料] where [ID]=?", {b1}), QString("在馆"));
         QCOMPARE(fx().count("select [借阅次数] from [读者资料] where [读者编号]='R1'"), 0);
         QCOMPARE(d->listed().size(), 2);
+    }
+
+    // A loan is heard once it is committed: the loan, the copy taken and the reader counted. A
+    // list commit refused at its second book, and a loan failing in the middle, are not heard.
+    void loansAreHeardAfterTheirCommit() {
+        fx().reader("R1", "张三", "学生");
+        const qint64 b1 = fx().book("B1", "书一");
+        const qint64 b2 = fx().book("B2", "书二");
+        fx().book("B3", "书三");
+        HeardChanges h(c());
+        auto one = desk(true);
+        one->lookUp("R1");
+        QCOMPARE(scan(*one, "B1"), ScanStatus::Lent);
+        const qint64 serial = c().scalar("select [序号] from [书籍借阅清单]").toLongLong();
+        QCOMPARE(h.take(), QStringList({QString("Loan Added %1").arg(serial), QString("Book Changed %1").arg(b1), "Reader Changed"}));
+
+        auto list = desk(false);
+        list->lookUp("R1");
+        scan(*list, "B3");
+        scan(*list, "B2");
+        c().exec("update [书籍资料] set [在馆状态]='借出' where [ID]=?", {b2});
+        QVERIFY(!list->commit().lent);
+        c().exec("create trigger fail_reader before update of [借阅次数] on [读者资料] begin select raise(abort,'磁盘已满'); end");
+        c().exec("update [书籍资料] set [在馆状态]='在馆' where [ID]=?", {b2});
+        QVERIFY_THROWS_EXCEPTION(DbError, list->commit());
+        QCOMPARE(h.take(), QStringList());
+        QVERIFY(!h.duringTransaction);
     }
 
     // A database failure in the middle of a loan leaves nothing written.
@@ -429,7 +458,6 @@ private slots:
         const qint64 p = fx().periodical("Q1", "读者文摘");
         fx().periodical("Q2", "读者文摘", "借出");
         LendingDesk d(c(), periodicals());
-        d.setToday([] { return kToday; });
         d.oneKey = [] { return false; };
         QCOMPARE(d.lookUp("R1"), ReaderRefusal::None);
         QCOMPARE(Limits::text(d.limits().items), QString("3"));
@@ -458,7 +486,6 @@ private slots:
             Connection conn(QString("desk-%1").arg(n));
             conn.openSqlite(paths::file("excel/excel.cab"));
             LendingDesk d(conn, books());
-            d.setToday([] { return kToday; });
             d.oneToOne = [oneToOne] { return oneToOne; };
             d.lookUp(n == 0 ? "R1" : "R2");
             for (int i = 0; i < copies; ++i) {

@@ -14,6 +14,8 @@
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "shell/Entries.h"
+#include "shell/ListGrid.h"
+#include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -29,11 +31,21 @@ void addBook(const QString& number, int onShelf, const QVariant& price = QVarian
 
 int onShelf(const QString& number) { return count("select [馆内剩余] from [书籍资料] where [书籍编号]=?", {number}); }
 
+// The hand-out window's boxes and list, by their component names.
+QLineEdit* box(TfrmBookFF* w, const char* name) { return child<QLineEdit>(*w, name); }
+QLineEdit* readerNumber(TfrmBookFF* w) { return box(w, "Edit1"); }
+QLineEdit* readerName(TfrmBookFF* w) { return box(w, "Edit2"); }
+QLineEdit* readerType(TfrmBookFF* w) { return box(w, "Edit3"); }
+QLineEdit* quantity(TfrmBookFF* w) { return box(w, "Edit4"); }
+QLineEdit* bookNumber(TfrmBookFF* w) { return box(w, "Edit5"); }
+QTreeWidget* lineList(TfrmBookFF* w) { return child<QTreeWidget>(*w, "ListView1"); }
+QPushButton* commitButton(TfrmBookFF* w) { return child<QPushButton>(*w, "BitBtn1"); }
+
 // Types a quantity and a book number and presses Enter, as the librarian scans a book.
 void scan(TfrmBookFF* w, const QString& copies, const QString& number) {
-    w->quantity->setText(copies);
-    w->bookNumber->setText(number);
-    QTest::keyClick(w->bookNumber, Qt::Key_Return);
+    quantity(w)->setText(copies);
+    bookNumber(w)->setText(number);
+    QTest::keyClick(bookNumber(w), Qt::Key_Return);
 }
 
 }  // namespace
@@ -54,26 +66,26 @@ private slots:
         addBook("B2", 4, QVariant());  // no price
         auto* w = windows::instance<TfrmBookFF>();
         w->show();
-        w->readerNumber->setText("R1");
-        QTest::keyClick(w->readerNumber, Qt::Key_Return);
-        QCOMPARE(w->readerName->text(), QString("张三"));
-        QCOMPARE(w->readerType->text(), QString("教师"));
-        QCOMPARE(w->focusWidget(), w->quantity);
+        readerNumber(w)->setText("R1");
+        QTest::keyClick(readerNumber(w), Qt::Key_Return);
+        QCOMPARE(readerName(w)->text(), QString("张三"));
+        QCOMPARE(readerType(w)->text(), QString("教师"));
+        QCOMPARE(w->focusWidget(), quantity(w));
 
         scan(w, "2", "B1");
         scan(w, "3", "B2");
         scan(w, "3", "B2");  // 3 + 3 > 4
         QCOMPARE(home.messages.last(), QString("此书馆内剩余数量小于发放数量！"));
-        QCOMPARE(w->lineList->topLevelItemCount(), 2);
-        const QTreeWidgetItem* first = w->lineList->topLevelItem(0);
+        QCOMPARE(lineList(w)->topLevelItemCount(), 2);
+        const QTreeWidgetItem* first = lineList(w)->topLevelItem(0);
         QCOMPARE(first->text(2), QString("2"));
         QCOMPARE(first->text(3), QString("文学"));
         QCOMPARE(first->text(4), QString("25.00"));
-        QCOMPARE(w->lineList->topLevelItem(1)->text(4), QString());
+        QCOMPARE(lineList(w)->topLevelItem(1)->text(4), QString());
 
         home.messages.clear();
         QApplication::setActiveWindow(w);
-        QTest::keyClick(w->lineList, Qt::Key_F5);
+        QTest::keyClick(lineList(w), Qt::Key_F5);
         QCOMPARE(home.messages.texts(), QStringList({"是否确定书籍发放？", "书籍发放成功！"}));
         QCOMPARE(onShelf("B1"), 3);
         QCOMPARE(onShelf("B2"), 1);
@@ -88,8 +100,8 @@ private slots:
         QCOMPARE(rows[0][6].toString(), QString("admin"));
         QCOMPARE(rows[0][7].toString(), QDate::currentDate().toString("yyyy-MM-dd"));
         QVERIFY(rows[1][4].isNull());
-        QCOMPARE(w->lineList->topLevelItemCount(), 0);
-        QVERIFY(w->readerNumber->text().isEmpty());
+        QCOMPARE(lineList(w)->topLevelItemCount(), 0);
+        QVERIFY(readerNumber(w)->text().isEmpty());
     }
 
     // The checks of a line, in order, each with its message and without a line.
@@ -121,10 +133,10 @@ private slots:
         home.messages.clear();
         scan(w, copies, number);
         QVERIFY2(home.messages.texts() == QStringList{message}, qPrintable(home.messages.texts().join('|')));
-        QCOMPARE(w->lineList->topLevelItemCount(), 0);
-        QCOMPARE(w->quantity->text().isEmpty(), quantityCleared);
+        QCOMPARE(lineList(w)->topLevelItemCount(), 0);
+        QCOMPARE(quantity(w)->text().isEmpty(), quantityCleared);
         home.messages.clear();
-        w->commitButton->click();
+        commitButton(w)->click();
         QCOMPARE(home.messages.texts(), QStringList{"请输入书籍信息！"});
     }
 
@@ -145,28 +157,28 @@ private slots:
             {"L", "该读者已经挂失！"}, {"C", "该读者已经注销！"}, {"E", "该读者已经过期！"}};
         for (const auto& [number, message] : refused) {
             home.messages.clear();
-            w->readerNumber->setText(number);
-            QTest::keyClick(w->readerNumber, Qt::Key_Return);
+            readerNumber(w)->setText(number);
+            QTest::keyClick(readerNumber(w), Qt::Key_Return);
             QCOMPARE(home.messages.texts(), QStringList{QString(message)});
-            QVERIFY(w->readerName->text().isEmpty());
+            QVERIFY(readerName(w)->text().isEmpty());
         }
         home.messages.clear();
-        w->readerNumber->setText("NOBODY");
-        QTest::keyClick(w->readerNumber, Qt::Key_Return);
+        readerNumber(w)->setText("NOBODY");
+        QTest::keyClick(readerNumber(w), Qt::Key_Return);
         QVERIFY(home.messages.texts().isEmpty());
-        QCOMPARE(w->focusWidget(), w->readerName);
+        QCOMPARE(w->focusWidget(), readerName(w));
 
         // Looked up while in order, lost before the commit: nothing is handed out.
-        w->readerNumber->setText("OK");
-        QTest::keyClick(w->readerNumber, Qt::Key_Return);
+        readerNumber(w)->setText("OK");
+        QTest::keyClick(readerNumber(w), Qt::Key_Return);
         scan(w, "1", "B1");
         db().exec("update [读者资料] set [读者状态]='挂失' where [读者编号]='OK'");
         home.messages.clear();
-        w->commitButton->click();
+        commitButton(w)->click();
         QCOMPARE(home.messages.texts(), QStringList({"是否确定书籍发放？", "该读者已经挂失！"}));
         QCOMPARE(onShelf("B1"), 4);
         QCOMPARE(count("select count(*) from [书籍发放]"), 0);
-        QCOMPARE(w->lineList->topLevelItemCount(), 1);
+        QCOMPARE(lineList(w)->topLevelItemCount(), 1);
     }
 
     // A shelf emptied by another desk after the lines were listed: the commit writes nothing
@@ -183,7 +195,7 @@ private slots:
         l1.quantity = 2;
         l2.quantity = 2;
         db().exec("update [书籍资料] set [馆内剩余]=1 where [书籍编号]='B2'");
-        const auto out = distributionstore::commit(db(), {"R", "甲", "学生"}, {l1, l2}, "admin", QDate(2026, 12, 14));
+        const auto out = distributionstore::commit(db(), {"R", "甲", "学生"}, {l1, l2}, "admin", Day(2026, 12, 14));
         QVERIFY(!out.done);
         QCOMPARE(out.shortBook, QString("B2"));
         QCOMPARE(onShelf("B1"), 5);
@@ -204,33 +216,37 @@ private slots:
         distributionstore::Line l1 = b1->line, l2 = b2->line;
         l1.quantity = 1;
         l2.quantity = 2;
-        QVERIFY(distributionstore::commit(db(), {"R1", "张三", "学生"}, {l1}, "admin", QDate(2026, 12, 1)).done);
-        QVERIFY(distributionstore::commit(db(), {"R2", "李四", "学生"}, {l2}, "admin", QDate(2026, 12, 2)).done);
+        QVERIFY(distributionstore::commit(db(), {"R1", "张三", "学生"}, {l1}, "admin", Day(2026, 12, 1)).done);
+        QVERIFY(distributionstore::commit(db(), {"R2", "李四", "学生"}, {l2}, "admin", Day(2026, 12, 2)).done);
 
         registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog*) {}));
         entries::open(QStringLiteral("actBookFFFind"));
         auto* w = windows::existing<TfrmBookFFman>();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("书籍发放查询"));
-        QVERIFY(w->handOutButton->isHidden() && w->deleteButton->isHidden());
-        QCOMPARE(w->ADOQuery1->recordCount(), 2);
+        auto* handOuts = child<ListGrid>(*w, "DBGridEh1")->dataSet();
+        auto* bookText = child<QLineEdit>(*w, "Edit1");
+        auto* readerText = child<QLineEdit>(*w, "Edit2");
+        auto* deleteButton = child<QToolButton>(*w, "ToolButton2");
+        QVERIFY(child<QToolButton>(*w, "ToolButton1")->isHidden() && deleteButton->isHidden());
+        QCOMPARE(handOuts->recordCount(), 2);
 
         const std::tuple<QLineEdit*, const char*, int> searches[] = {
-            {w->bookText, "B2", 1}, {w->bookText, "书B", 2}, {w->readerText, "R1", 1}, {w->readerText, "李", 1}};
+            {bookText, "B2", 1}, {bookText, "书B", 2}, {readerText, "R1", 1}, {readerText, "李", 1}};
         for (const auto& [box, text, rows] : searches) {
             box->setText(text);
             QTest::keyClick(box, Qt::Key_Return);
-            QCOMPARE(w->ADOQuery1->recordCount(), rows);
+            QCOMPARE(handOuts->recordCount(), rows);
         }
-        QCOMPARE(w->ADOQuery1->text("读者编号"), QString("R2"));
-        w->readerText->clear();
-        QTest::keyClick(w->readerText, Qt::Key_Return);
+        QCOMPARE(handOuts->text("读者编号"), QString("R2"));
+        readerText->clear();
+        QTest::keyClick(readerText, Qt::Key_Return);
         QCOMPARE(home.messages.last(), QString("请输入读者编号或读者名称！"));
 
         entries::open(QStringLiteral("actBookFFMan"));
         QCOMPARE(w->windowTitle(), QString("书籍发放管理"));
-        QVERIFY(!w->deleteButton->isHidden());
-        QCOMPARE(w->ADOQuery1->recordCount(), 2);
+        QVERIFY(!deleteButton->isHidden());
+        QCOMPARE(handOuts->recordCount(), 2);
         w->deleteClick();
         QCOMPARE(home.messages.last(), QString("是否确定删除当前记录？"));
         QCOMPARE(count("select count(*) from [书籍发放]"), 1);

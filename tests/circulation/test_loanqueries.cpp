@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,13 +15,16 @@
 #include "catalogue/windows/bookDlg.h"
 #include "circulation/CirculationEntries.h"
 #include "circulation/LostLoan.h"
+#include "circulation/rules/Lending.h"
 #include "circulation/rules/LoanQueries.h"
+#include "circulation/rules/Returns.h"
 #include "circulation/windows/booklendFindDlg.h"
 #include "circulation/windows/bookreturnfindDlg.h"
 #include "circulation/windows/readerDlg.h"
 #include "circulation/windows/showcqDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -29,6 +33,7 @@
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/windows/findtyDlg.h"
+#include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -37,7 +42,7 @@ using fixture::db;
 
 namespace {
 
-QString day(int offset = 0) { return QDate::currentDate().addDays(offset).toString("yyyy-MM-dd"); }
+QString day(int offset = 0) { return Day::today().addDays(offset).toString(); }
 
 qint64 addBook(const QString& number, const QString& title, const QString& price = "25.80", const QString& state = "借出") {
     return db().insert("insert into [书籍资料] ([书籍编号],[书籍名称],[在馆状态],[藏书总量],[馆内剩余],[书籍价格],[作者信息],"
@@ -121,9 +126,9 @@ private slots:
         QFETCH(int, days);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
-        const auto r = loanquery::dueRange(loanquery::DueList(list), today, days);
-        QCOMPARE(r.from, from);
-        QCOMPARE(r.to, to);
+        const auto r = loanquery::dueRange(loanquery::DueList(list), Day(today), days);
+        QCOMPARE(r.from.date(), from);
+        QCOMPARE(r.to.date(), to);
         QCOMPARE(loanquery::dayCount(""), std::nullopt);
         QCOMPARE(loanquery::dayCount(" 3 "), 3);
         QCOMPARE(loanquery::dayCount("三天"), 10);
@@ -153,16 +158,16 @@ private slots:
         fourLoans();
         db().exec("update [书籍资料] set [书籍名称]='书''5' where [书籍编号]='B5'");
         auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
-        w->CheckBox2->setChecked(fuzzy);
+        child<QCheckBox>(*w, "CheckBox2")->setChecked(fuzzy);
         if (auto* e = w->findChild<QLineEdit*>(box, Qt::FindDirectChildrenOnly)) {
             e->setText(text);
             QTest::keyClick(e, Qt::Key_Return);
         } else {
             auto* c = w->findChild<QComboBox*>(box);
             c->setEditText(text);
-            w->SpeedButton5->click();
+            child<QToolButton>(*w, "SpeedButton5")->click();
         }
-        QStringList got = column(w->ADOQuery1, "读者编号");
+        QStringList got = column(child<DataSet>(*w, "ADOQuery1"), "读者编号");
         got.sort();
         readers.sort();
         QCOMPARE(got, readers);
@@ -174,22 +179,22 @@ private slots:
         fourLoans();
         auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
         w->showAll();
-        QCOMPARE(w->ADOQuery1->recordCount(), 4);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 4);
         // Blanks only and no range: the list stays.
-        w->Edit1->setText("  ");
+        child<QLineEdit>(*w, "Edit1")->setText("  ");
         w->search();
         QCOMPARE(run.home.messages.last(), "请输入查询条件！");
-        QCOMPARE(w->ADOQuery1->recordCount(), 4);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 4);
         // From D to D lists the loans lent on D; both ends count.
-        w->CheckBox1->setChecked(true);
-        w->DateTimePicker1->setDate(QDate::currentDate().addDays(-2));
-        w->DateTimePicker2->setDate(QDate::currentDate().addDays(-2));
+        child<QCheckBox>(*w, "CheckBox1")->setChecked(true);
+        child<QDateEdit>(*w, "DateTimePicker1")->setDate(QDate::currentDate().addDays(-2));
+        child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate::currentDate().addDays(-2));
         w->search();
-        QCOMPARE(column(w->ADOQuery1, "读者编号"), QStringList{"112"});
-        w->DateTimePicker1->setDate(QDate::currentDate().addDays(-3));
-        w->DateTimePicker2->setDate(QDate::currentDate().addDays(-1));
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "读者编号"), QStringList{"112"});
+        child<QDateEdit>(*w, "DateTimePicker1")->setDate(QDate::currentDate().addDays(-3));
+        child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate::currentDate().addDays(-1));
         w->search();
-        QCOMPARE(w->ADOQuery1->recordCount(), 3);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 3);
     }
 
     // 高级查询: the builder's condition over the three tables, after the join's own.
@@ -206,7 +211,7 @@ private slots:
         };
         w->advancedQuery();
         QCOMPARE(tables, "书籍资料,读者资料,书籍借阅清单");
-        QStringList got = column(w->ADOQuery1, "读者编号");
+        QStringList got = column(child<DataSet>(*w, "ADOQuery1"), "读者编号");
         got.sort();
         QCOMPARE(got, (QStringList{"112", "5"}));
     }
@@ -220,16 +225,16 @@ private slots:
         addLoan("ghost", addBook("G", "读者已删"), day(0), day(-5));
         auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
         w->findChild<QToolButton*>("ToolButton4")->click();  // 显示超期
-        QCOMPARE(column(w->ADOQuery1, "书籍名称"), QStringList{"昨天到期"});
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "书籍名称"), QStringList{"昨天到期"});
 
         w = run.open<TfrmbooklendFind>("actTodayBookLend");
         QCOMPARE(w->windowTitle(), "【" + day() + "】 借出图书");
-        QCOMPARE(column(w->ADOQuery1, "书籍名称"), QStringList{"今天借出"});
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "书籍名称"), QStringList{"今天借出"});
         // The menu afterwards keeps the result under its own caption.
         w = run.open<TfrmbooklendFind>("actBookLendFind");
         QCOMPARE(w->windowTitle(), "书籍借阅查询");
-        QCOMPARE(w->ADOQuery1->recordCount(), 1);
-        QCOMPARE(w->DBGridEh1->footerText("书籍价格"), "25.80");
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 1);
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->footerText("书籍价格"), "25.80");
     }
 
     void openedFromTheReaderAndBookLists() {
@@ -240,8 +245,8 @@ private slots:
         run.script.steps << [](QDialog*) {};
         reader->queryLoans();
         auto* w = windows::existing<TfrmbooklendFind>();
-        QCOMPARE(w->Edit5->text(), "112");
-        QCOMPARE(column(w->ADOQuery1, "书籍编号"), QStringList{"B112"});
+        QCOMPARE(child<QLineEdit>(*w, "Edit5")->text(), "112");
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "书籍编号"), QStringList{"B112"});
 
         // The book list's pop-up on its current book (lent): searched by its whole number.
         auto* books = windows::instance<Tfrmbook>();
@@ -249,9 +254,9 @@ private slots:
         QVERIFY(books->ADOQuery1->locate("书籍编号", "B12"));
         run.script.steps << [](QDialog*) {};
         books->queryBorrowers();
-        QCOMPARE(w->Edit1->text(), "B12");
-        QCOMPARE(column(w->ADOQuery1, "书籍编号"), QStringList{"B12"});
-        w->Edit1->clear();
+        QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), "B12");
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "书籍编号"), QStringList{"B12"});
+        child<QLineEdit>(*w, "Edit1")->clear();
         QVERIFY(!w->searchBookNumber());
         QCOMPARE(run.home.messages.last(), "请输入书籍编号！");
 
@@ -262,7 +267,7 @@ private slots:
         books->queryHistory();
         auto* r = windows::existing<Tfrmbookreturnfind>();
         QCOMPARE(r->windowTitle(), "书籍归还查询");
-        QCOMPARE(r->ADOQuery1->recordCount(), 2);
+        QCOMPARE(child<DataSet>(*r, "ADOQuery1")->recordCount(), 2);
     }
 
     void returnHistory() {
@@ -276,20 +281,20 @@ private slots:
         addReturn("1", a, day(-40), day(-30), {}, {});  // from the record generator: no money
         auto* w = run.open<Tfrmbookreturnfind>("actTodayBookReturn");
         QCOMPARE(w->windowTitle(), "【" + day() + "】 归还图书");
-        QCOMPARE(column(w->ADOQuery1, "读者编号"), (QStringList{"1", "2"}));
-        QCOMPARE(w->DBGridEh1->model()->headerData(3, Qt::Horizontal).toString(), "单位部门");
-        QCOMPARE(w->DBGridEh1->model()->headerData(6, Qt::Horizontal).toString(), "卷册号");
-        QCOMPARE(w->DBGridEh1->footerText("租金金额"), "3.75");
-        QCOMPARE(w->DBGridEh1->footerText("罚款金额"), "0.40");
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "读者编号"), (QStringList{"1", "2"}));
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->model()->headerData(3, Qt::Horizontal).toString(), "单位部门");
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->model()->headerData(6, Qt::Horizontal).toString(), "卷册号");
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->footerText("租金金额"), "3.75");
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->footerText("罚款金额"), "0.40");
         w->showAll();
-        QCOMPARE(column(w->ADOQuery1, "超期天数"), (QStringList{"2", "", "2"}));
-        QCOMPARE(w->DBGridEh1->footerText("租金金额"), "3.75");
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "超期天数"), (QStringList{"2", "", "2"}));
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->footerText("租金金额"), "3.75");
         // The date range is on the loan date.
-        w->CheckBox1->setChecked(true);
-        w->DateTimePicker1->setDate(QDate::currentDate().addDays(-40));
-        w->DateTimePicker2->setDate(QDate::currentDate().addDays(-20));
+        child<QCheckBox>(*w, "CheckBox1")->setChecked(true);
+        child<QDateEdit>(*w, "DateTimePicker1")->setDate(QDate::currentDate().addDays(-40));
+        child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate::currentDate().addDays(-20));
         w->search();
-        QCOMPARE(w->ADOQuery1->recordCount(), 2);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 2);
     }
 
     void returnSelectListFromKnownColumns() {
@@ -304,11 +309,11 @@ private slots:
         f.close();
         auto* w = run.open<Tfrmbookreturnfind>("actBookReturnFind");
         QCOMPARE(w->selectList().value(0), "书籍名称");
-        w->Edit5->setText("1");
+        child<QLineEdit>(*w, "Edit5")->setText("1");
         w->search();
-        QCOMPARE(w->ADOQuery1->fieldNames().first(), "书籍名称");
-        QVERIFY(!w->ADOQuery1->fieldNames().join(',').contains("管理员"));
-        QCOMPARE(w->ADOQuery1->recordCount(), 1);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->fieldNames().first(), "书籍名称");
+        QVERIFY(!child<DataSet>(*w, "ADOQuery1")->fieldNames().join(',').contains("管理员"));
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 1);
     }
 
     void overdueList() {
@@ -321,19 +326,19 @@ private slots:
         entries::open("actShowCq");
         auto* w = windows::existing<TfrmShowCq>();
         QVERIFY(w->isVisible());  // modeless
-        QCOMPARE(column(w->ADOQuery1, "书籍名称"), QStringList{"过期"});
-        w->Edit1->setText("0");
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "书籍名称"), QStringList{"过期"});
+        child<QLineEdit>(*w, "Edit1")->setText("0");
         w->dueOnDay();
-        QCOMPARE(column(w->ADOQuery1, "书籍名称"), QStringList{"今天"});
-        w->Edit2->setText("0");
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "书籍名称"), QStringList{"今天"});
+        child<QLineEdit>(*w, "Edit2")->setText("0");
         w->dueUpTo();
-        QCOMPARE(w->ADOQuery1->recordCount(), 2);
-        w->Edit2->setText("x");  // 10 days
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 2);
+        child<QLineEdit>(*w, "Edit2")->setText("x");  // 10 days
         w->dueUpTo();
-        QCOMPARE(w->ADOQuery1->recordCount(), 3);
-        w->Edit1->setText(" ");  // nothing happens
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 3);
+        child<QLineEdit>(*w, "Edit1")->setText(" ");  // nothing happens
         w->dueOnDay();
-        QCOMPARE(w->ADOQuery1->recordCount(), 3);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 3);
         w->close();
     }
 
@@ -348,12 +353,12 @@ private slots:
         addLoan("2", addBook("P3", "三"), day(-40), day(-3));
         auto* w = windows::open<TfrmShowCq>({windows::Show::Modeless});
         s.home.messages.answers << false;
-        w->sendButton->click();
+        child<QToolButton>(*w, "ToolButton4")->click();
         QCOMPARE(s.home.messages.last(), "是否确定发送短信通知？");
         QVERIFY(s.gateway.requests.isEmpty());
 
         s.gateway.replies = {"1", "1", "-2"};
-        w->sendButton->click();
+        child<QToolButton>(*w, "ToolButton4")->click();
         QCOMPARE(s.home.messages.last(), "发送成功：2条，发送失败：1条。");
         QCOMPARE(s.gateway.requests.size(), 3);
         // In list order (by reader); a title holding "&" and "=" stays one field.
@@ -370,10 +375,66 @@ private slots:
         // Without the right nothing is asked or posted.
         app::session().logIn("clerk", Rights());
         s.home.messages.clear();
-        w->sendButton->click();
+        child<QToolButton>(*w, "ToolButton4")->click();
         QCOMPARE(s.home.messages.texts(), QStringList{"您没有发送短信的权限！"});
         QCOMPARE(s.gateway.requests.size(), 3);
         w->close();
+    }
+
+    // The loan query, the return history and the overdue list read their rows again when the
+    // counter renews, returns or lends: once per action, and a hidden list only when shown.
+    void listsFollowTheCounter() {
+        Run run;
+        fixture::addReader("7", "七");
+        addLoan("7", addBook("A", "甲"), day(-40), day(-1));
+        addLoan("7", addBook("B", "乙"), day(-40), day(-2));
+        addBook("C", "丙", "25.80", "在馆");
+        auto* loans = run.open<TfrmbooklendFind>("actBookLendFind");
+        loans->showAll();
+        auto* history = run.open<Tfrmbookreturnfind>("actBookReturnFind");
+        history->showAll();
+        entries::open("actShowCq");
+        auto* overdue = windows::existing<TfrmShowCq>();
+        QMap<QString, int> reads;
+        const QList<QPair<QString, QWidget*>> lists{{"loans", loans}, {"history", history}, {"overdue", overdue}};
+        auto rows = [&](const QString& name) {
+            for (const auto& [n, w] : lists)
+                if (n == name) return child<DataSet>(*w, "ADOQuery1")->recordCount();
+            return -1;
+        };
+        for (const auto& [name, w] : lists)
+            connect(child<DataSet>(*w, "ADOQuery1"), &DataSet::opened, this, [&reads, name = name] { ++reads[name]; });
+        QCOMPARE(rows("loans"), 2);
+        QCOMPARE(rows("overdue"), 2);
+        const Connection& c = app::session().connection();
+
+        counter::RenewalDesk renewal(c, counter::books());
+        QCOMPARE(renewal.lookUp("7"), counter::ReaderRefusal::None);
+        renewal.setTicked(0, true);
+        QCOMPARE(renewal.renew("7").status, counter::RenewalStatus::Renewed);
+        QCoreApplication::processEvents();
+        QCOMPARE(rows("overdue"), 1);
+        QCOMPARE(reads, (QMap<QString, int>{{"loans", 1}, {"overdue", 1}}));
+
+        counter::ReturnDesk desk(c, counter::books());
+        desk.lookUp("7");
+        QCOMPARE(desk.commit("7").status, counter::CommitStatus::Returned);
+        QCoreApplication::processEvents();
+        QCOMPARE(rows("loans"), 0);
+        QCOMPARE(rows("history"), 2);
+        QCOMPARE(rows("overdue"), 0);
+        QCOMPARE(reads, (QMap<QString, int>{{"loans", 2}, {"history", 1}, {"overdue", 2}}));
+
+        loans->hide();
+        counter::LendingDesk lending(c, counter::books());
+        lending.lookUp("7");
+        QCOMPARE(lending.scan("7", "C", counter::ScanBy::Number, {}).status, counter::ScanStatus::Lent);
+        QCoreApplication::processEvents();
+        QCOMPARE(reads["loans"], 2);
+        loans->show();
+        QCOMPARE(rows("loans"), 1);
+        QCOMPARE(reads["loans"], 3);
+        overdue->close();
     }
 
     // 丢失处理 hands the current loan to the registered write-off and shows the list again.
@@ -384,7 +445,7 @@ private slots:
         addLoan("1", lost, day(-40), day(-1));
         addLoan("1", addBook("K1", "还在", "12.50"), day(-40), day(-1));
         auto* w = run.open<TfrmbooklendFind>("actBookLendFind");
-        w->Edit1->setText("不存在");
+        child<QLineEdit>(*w, "Edit1")->setText("不存在");
         w->search();
         QList<lostloan::LostLoan> asked;
         struct Recorder : lostloan::WriteOff {
@@ -401,7 +462,7 @@ private slots:
         QVERIFY(asked.isEmpty());
 
         w->showAll();
-        QVERIFY(w->ADOQuery1->locate("书籍编号", "L1"));
+        QVERIFY(child<DataSet>(*w, "ADOQuery1")->locate("书籍编号", "L1"));
         w->writeOff();
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked[0].bookId, lost);
@@ -411,7 +472,7 @@ private slots:
         QCOMPARE(asked[0].sex, "女");
         QCOMPARE(asked[0].idNumber, "110");
         QVERIFY(!asked[0].price);
-        QCOMPARE(column(w->ADOQuery1, "书籍编号"), QStringList{"K1"});
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "书籍编号"), QStringList{"K1"});
         w->writeOff();
         QCOMPARE(asked[1].price, Money::parse("12.50"));
 

@@ -5,12 +5,14 @@
 
 #include "circulation/CounterFixture.h"
 #include "circulation/windows/showydDlg.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/yulan2Dlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
@@ -19,11 +21,13 @@ class TestReservations : public QObject {
     Q_OBJECT
 
     TestHome* home = nullptr;
-    CounterFixture fx() { return CounterFixture{dm->ADOConnection1}; }
+    CounterFixture fx() { return CounterFixture{app::session().connection()}; }
     QString state(qint64 id) { return fx().text("select [在馆状态] from [书籍资料] where [ID]=?", {id}); }
     void click(TfrmShowYd& w, const char* name) { child<QPushButton>(w, name)->click(); }
+    static ListGrid* reservations(TfrmShowYd& w) { return child<ListGrid>(w, "DBGridEh1"); }
+    static ListGrid* requests(TfrmShowYd& w) { return child<ListGrid>(w, "DBGridEh2"); }
     void request(const QString& reader, const QString& when) {
-        dm->ADOConnection1.exec("insert into [申请归还] ([读者编号],[书籍编号],[申请日期]) values (?,'B1',?)", {reader, when});
+        app::session().connection().exec("insert into [申请归还] ([读者编号],[书籍编号],[申请日期]) values (?,'B1',?)", {reader, when});
     }
 
 private slots:
@@ -40,7 +44,7 @@ private slots:
     // Every show purges the reservations that ended before today: yesterday's go and free
     // their book, today's stay. A book on loan, or held by another reservation, keeps its state.
     void purgeOnShow() {
-        const QDate today = QDate::currentDate();
+        const QDate today = Day::today().date();
         const qint64 freed = fx().book("B1", "一", "已被预定"), kept = fx().book("B2", "二", "已被预定"),
                      lent = fx().book("B3", "三", "借出"), held = fx().book("B4", "四", "已被预定");
         fx().reservation("R1", freed, "B1", today.addDays(-1));
@@ -55,15 +59,15 @@ private slots:
         QCOMPARE(state(lent), QString("借出"));
         QCOMPARE(state(held), QString("已被预定"));
         // Newest reservation first.
-        QCOMPARE(w.reservationGrid->dataSet()->recordCount(), 2);
-        QCOMPARE(w.reservationGrid->cellText(0, "当前本数"), QString("B2"));
-        QCOMPARE(w.reservationGrid->model()->headerData(3, Qt::Horizontal).toString(), QString("书籍编号"));
+        QCOMPARE(reservations(w)->dataSet()->recordCount(), 2);
+        QCOMPARE(reservations(w)->cellText(0, "当前本数"), QString("B2"));
+        QCOMPARE(reservations(w)->model()->headerData(3, Qt::Horizontal).toString(), QString("书籍编号"));
     }
 
     // Deleting one reservation frees its book only when no other reservation holds it and the
     // book is still marked reserved.
     void deleteCurrentReservation() {
-        const QDate end = QDate::currentDate().addDays(5);
+        const QDate end = Day::today().date().addDays(5);
         const qint64 twice = fx().book("B1", "一", "已被预定"), lent = fx().book("B2", "二", "借出");
         fx().reservation("R1", twice, "B1", end, QDate(2026, 12, 10));
         fx().reservation("R2", twice, "B1", end, QDate(2026, 12, 9));
@@ -81,14 +85,14 @@ private slots:
         QCOMPARE(state(twice), QString("在馆"));
         click(w, "BitBtn1");  // R3's: the book is on loan and stays so
         QCOMPARE(state(lent), QString("借出"));
-        QCOMPARE(w.reservationGrid->dataSet()->recordCount(), 0);
+        QCOMPARE(reservations(w)->dataSet()->recordCount(), 0);
         home->messages.clear();
         click(w, "BitBtn1");  // an empty list: nothing asked
         QCOMPARE(home->messages.texts(), QStringList());
     }
 
     void deleteAllReservationsAndRequests() {
-        const QDate end = QDate::currentDate().addDays(5);
+        const QDate end = Day::today().date().addDays(5);
         const qint64 reserved = fx().book("B1", "一", "已被预定"), lent = fx().book("B2", "二", "借出");
         fx().reservation("R1", reserved, "B1", end);
         fx().reservation("R1", lent, "B2", end);
@@ -97,7 +101,7 @@ private slots:
         request("R3", "2026-12-03 09:00:00");
         TfrmShowYd w;
         w.show();
-        QCOMPARE(w.requestGrid->cellText(0, "读者编号"), QString("R3"));
+        QCOMPARE(requests(w)->cellText(0, "读者编号"), QString("R3"));
         home->messages.answers = {false, true, true, true};
         click(w, "BitBtn2");  // No
         QCOMPARE(fx().count("select count(*) from [读者预定]"), 2);
@@ -107,7 +111,7 @@ private slots:
         QCOMPARE(state(lent), QString("借出"));
         click(w, "BitBtn6");  // R3's request
         QCOMPARE(fx().count("select count(*) from [申请归还] where [读者编号]='R3'"), 0);
-        QCOMPARE(w.requestGrid->dataSet()->recordCount(), 2);
+        QCOMPARE(requests(w)->dataSet()->recordCount(), 2);
         click(w, "BitBtn7");
         QCOMPARE(fx().count("select count(*) from [申请归还]"), 0);
         QCOMPARE(home->messages.texts(), QStringList({"是否确定删除全部预定？", "是否确定删除全部预定？",

@@ -8,8 +8,8 @@
 #include "circulation/rules/LostFines.h"
 #include "circulation/rules/Returns.h"
 #include "core/App.h"
+#include "core/Day.h"
 #include "core/Session.h"
-#include "shell/dmdal.h"
 #include "support/TestHome.h"
 
 using counter::CommitStatus;
@@ -25,15 +25,14 @@ class TestReturns : public QObject {
     Q_OBJECT
 
     TestHome* home = nullptr;
-    CounterFixture fx() { return CounterFixture{dm->ADOConnection1}; }
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
+    CounterFixture fx() { return CounterFixture{c()}; }
 
     qint64 loan(const QString& reader, qint64 bookId, const QDate& borrowed, const QDate& due, int allowed = 1, int made = 0) {
         return insertLoan(c(), reader, bookId, borrowed, due, allowed, made);
     }
     std::unique_ptr<counter::ReturnDesk> returnDesk(ReturnMode mode, int oneToOne = 1) {
         auto d = std::make_unique<counter::ReturnDesk>(c(), counter::books());
-        d->setToday([] { return kToday; });
         d->mode = [mode] { return mode; };
         d->oneToOne = [oneToOne] { return oneToOne; };
         d->operatorName = [] { return QString("馆员甲"); };
@@ -48,10 +47,23 @@ class TestReturns : public QObject {
         return out;
     }
 
+    // A fine of 25.80 for R1's lost book, and R1's loan it writes off.
+    static returnstore::FineRow fineOfR1(const QString& title, const QString& remark) {
+        return {"R1", "张三", "男", "学生", *Money::parse("25.80"), title, Day(kToday), remark};
+    }
+    static lostfine::LostLoan lostOfR1(qint64 serial, qint64 bookId) {
+        lostfine::LostLoan lost;
+        lost.serial = serial;
+        lost.bookId = bookId;
+        lost.reader = "R1";
+        return lost;
+    }
+
     qint64 b1 = 0, b2 = 0, b3 = 0;
 
 private slots:
     void init() {
+        Day::setClock([] { return kToday; });
         home = new TestHome;
         home->createDm();
         app::session().logIn("馆员甲", Rights::all());
@@ -67,6 +79,7 @@ private slots:
     void cleanup() {
         delete home;
         home = nullptr;
+        Day::setClock({});
     }
 
     // All loans listed ticked with their charges; only the ticked ones are returned, each
@@ -191,6 +204,35 @@ private slots:
         QCOMPARE(history(), 2);
     }
 
+    // Returns, renewals and write-offs are heard once committed: the loans ended or renewed and
+    // the copies back; a return refused because another counter returned a loan first is not.
+    void returnsAreHeardAfterTheirCommit() {
+        const qint64 s1 = loan("R1", b1, kToday.addDays(-3), kToday.addDays(27));
+        const qint64 s2 = loan("R1", b2, kToday.addDays(-3), kToday.addDays(27));
+        const qint64 s3 = loan("R2", b3, kToday.addDays(-3), kToday.addDays(27));
+        auto first = returnDesk(ReturnMode::AllLoans);
+        auto second = returnDesk(ReturnMode::AllLoans);
+        first->lookUp("R1");
+        second->lookUp("R1");
+        first->setTicked(1, false);
+        HeardChanges h(c());
+        QCOMPARE(first->commit("R1").status, CommitStatus::Returned);
+        QCOMPARE(h.take(), QStringList({QString("Loan Removed %1").arg(s1), QString("Book Changed %1").arg(b1)}));
+        second->setTicked(0, true);
+        QCOMPARE(second->commit("R1").status, CommitStatus::LoanGone);
+        QCOMPARE(h.take(), QStringList());
+
+        counter::RenewalDesk renewals(c(), counter::books());
+        renewals.lookUp("R2");
+        renewals.tickAll(true);
+        QCOMPARE(renewals.renew("R2").status, RenewalStatus::Renewed);
+        QCOMPARE(h.take(), QStringList({QString("Loan Changed %1").arg(s3)}));
+
+        QCOMPARE(lostfine::writeOff(c(), fineOfR1("书二", "B2"), lostOfR1(s2, b2)), lostfine::WriteOff::Done);
+        QCOMPARE(h.take(), QStringList({QString("Loan Removed %1").arg(s2), QString("Book Changed %1").arg(b2)}));
+        QVERIFY(!h.duringTransaction);
+    }
+
     // Commit refusals in their order, none writing.
     void commitRefusals() {
         loan("R1", b1, kToday, kToday.addDays(30));
@@ -261,7 +303,6 @@ private slots:
         loan("R1", b2, kToday.addDays(-5), kToday.addDays(25), 1, 1);                       // used up
         loan("R1", b3, kToday.addDays(-5), kToday.addDays(25), 2, 0);                       // not ticked
         counter::RenewalDesk d(c(), counter::books());
-        d.setToday([] { return kToday; });
         QCOMPARE(d.renew("").status, RenewalStatus::NoReader);
         QCOMPARE(d.lookUp("R1"), counter::ReaderRefusal::None);
         QCOMPARE(d.lines().size(), 3);
@@ -296,7 +337,6 @@ private slots:
         loan("R8", b2, kToday.addDays(-5), kToday.addDays(25));
         c().exec("update [读者类型] set [书籍续借天数]=null where [类型名称]='无续借天数'");
         counter::RenewalDesk d(c(), counter::books());
-        d.setToday([] { return kToday; });
         d.lookUp("R5");
         d.tickAll(true);
         QCOMPARE(d.renew("R5").status, RenewalStatus::NoRenewalDays);
@@ -341,11 +381,8 @@ private slots:
     void writeOff() {
         const qint64 serial = loan("R1", b1, kToday.addDays(-40), kToday.addDays(-10));
         loan("R1", b2, kToday.addDays(-4), kToday.addDays(26));
-        returnstore::FineRow fine{"R1", "张三", "男", "学生", *Money::parse("25.80"), "书一", kToday, "B1"};
-        lostfine::LostLoan lost;
-        lost.serial = serial;
-        lost.bookId = b1;
-        lost.reader = "R1";
+        const returnstore::FineRow fine = fineOfR1("书一", "B1");
+        lostfine::LostLoan lost = lostOfR1(serial, b1);
         QCOMPARE(lostfine::writeOff(c(), fine, lost), lostfine::WriteOff::Done);
         QCOMPARE(loans("R1"), 1);
         QCOMPARE(state(b1), QString("不可借"));

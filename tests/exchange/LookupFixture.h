@@ -171,7 +171,7 @@ struct LookupHome {
         home.setIni("bookapi", "address", api.address());
         home.setIni("bookapi", "apikey", "apikey-77c1-secret");
         home.setIni("covers", "site", site.address());
-        for (const char* s : {"bookservice", "bookapi", "covers"}) home.setIni(s, "timeout", timeout);
+        for (const char* s : {"bookservice", "bookapi", "covers", "z3950"}) home.setIni(s, "timeout", timeout);
         home.createDm();
         lookup::resetManager();
         auto client = nlc;

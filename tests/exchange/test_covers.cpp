@@ -120,10 +120,16 @@ private slots:
         writeFile(h.home.file("bookpic/9787111111115.jpg"), "<html>");
         QVERIFY(lookup::loadCover(row).isEmpty());
         QCOMPARE(row.text("图片"), QString("old.jpg"));
+        // A picture other than JPEG or BMP is stored as JPEG, the form the book rows hold.
         writeFile(h.home.file("bookpic/9787111111115.jpg"), picture());
-        QCOMPARE(lookup::loadCover(row), picture());
+        const QByteArray stored = lookup::loadCover(row);
+        QVERIFY(stored.startsWith("\xFF\xD8\xFF"));
+        QCOMPARE(QImage::fromData(stored).size(), QImage::fromData(picture()).size());
         QCOMPARE(row.text("图片"), QString("9787111111115.jpg"));
-        QCOMPARE(row.value("bookimage").toByteArray(), picture());
+        QCOMPARE(row.value("bookimage").toByteArray(), stored);
+        const QByteArray jpeg = imageBytes("JPG", Qt::blue, {5, 7});
+        writeFile(h.home.file("bookpic/9787111111115.jpg"), jpeg);
+        QCOMPARE(lookup::loadCover(row), jpeg);  // as it is
     }
 
     // The cover site (Ss = 1): the main picture of a book page, found from the page's eleventh

@@ -70,7 +70,7 @@ QImage decodeCover(const QByteArray& bytes) {
 const char* const kAqua[] = {"DBEdit8",  "DBEdit4",      "DBEdit9",      "DBEdit10",     "DBEdit5",      "DBEdit11",
                              "DBEdit12", "DBEdit13",     "DBEdit6",      "DBEdit7",      "DBEdit23",     "DBEdit22",
                              "DBEdit15", "DBEdit16",     "DBEdit17",     "DBEdit19",     "DBMemo1",      "DBComboBox1",
-                             "DBComboBox5", "DBComboBox4", "DBComboBox2", "DBComboBox3", "Edit2"};
+                             "DBComboBox5", "DBComboBox4", "DBComboBox2", "DBComboBox3", "Edit2", "Edit12"};
 const QString kAquaSheet = QStringLiteral("background-color: rgb(0, 255, 255);");
 const QString kYellowSheet = QStringLiteral("background-color: rgb(251, 250, 198);");
 
@@ -132,14 +132,14 @@ TfrmAddBook::TfrmAddBook(QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(6, 6, 6, 6);
     main->setSpacing(4);
-    main->addWidget(GroupBox4);
+    main->addWidget(lookupGroup);
     main->addWidget(fields, 1);
     main->addWidget(modePanel);
     main->addWidget(bar);
 
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     f2->setContext(Qt::WindowShortcut);
-    connect(f2, &QShortcut::activated, this, [this] { Edit2->setFocus(); });
+    connect(f2, &QShortcut::activated, this, [this] { isbnBox->setFocus(); });
 
     for (QWidget* w : findChildren<QWidget*>()) {
         // The editors inside a list or date box get their keys through the box.
@@ -153,45 +153,6 @@ TfrmAddBook::TfrmAddBook(QWidget* parent)
 }
 
 TfrmAddBook::~TfrmAddBook() = default;
-
-void TfrmAddBook::buildLookupGroup() {
-    GroupBox4 = ui::named<QGroupBox>(nullptr, "GroupBox4");
-    GroupBox4->setTitle(QStringLiteral("网络检索"));
-    Edit2 = ui::named<QLineEdit>(nullptr, "Edit2");
-    Edit2->setToolTip(QStringLiteral("13位ISBN号码"));
-    Edit12 = ui::named<QLineEdit>(nullptr, "Edit12");
-    auto* isbnSearch = pictureButton("SpeedButton8", QStringLiteral("检索"), QStyle::SP_FileDialogContentsView, this);
-    connect(isbnSearch, &QToolButton::clicked, this, &TfrmAddBook::SpeedButton8Click);
-    auto* chinese = ui::named<QRadioButton>(nullptr, "RadioButton3", QStringLiteral("中文图书"));
-    chinese->setChecked(true);
-    RadioButton4 = ui::named<QRadioButton>(nullptr, "RadioButton4", QStringLiteral("英文图书"));
-    auto* info1 = dlgkit::button("Button12", QStringLiteral("ISBN信息"), this, &TfrmAddBook::Button12Click);
-    auto* info2 = dlgkit::button("Button13", QStringLiteral("书名信息"), this, &TfrmAddBook::Button13Click);
-    auto* info3 = dlgkit::button("Button14", QStringLiteral("图书信息"), this, &TfrmAddBook::Button14Click);
-    coverSearch = pictureButton("SpeedButton15", QStringLiteral("搜图"), QStyle::SP_DirIcon, this);
-    connect(coverSearch, &QToolButton::clicked, this, &TfrmAddBook::SpeedButton15Click);
-    referenceButton = dlgkit::button("Button4", QStringLiteral("澜瀚版"), this, &TfrmAddBook::Button4Click);
-    referenceButton->setVisible(false);
-    Memo_marc = ui::named<QPlainTextEdit>(GroupBox4, "Memo_marc");
-    Memo_notf = ui::named<QPlainTextEdit>(GroupBox4, "Memo_notf");
-    Memo_marc->setVisible(false);  // work memos of the look-ups, never shown
-    Memo_notf->setVisible(false);
-
-    auto* row = new QHBoxLayout(GroupBox4);
-    row->setContentsMargins(6, 2, 6, 4);
-    row->addWidget(new QLabel(QStringLiteral("ISBN号码：")));
-    row->addWidget(Edit2, 2);
-    row->addWidget(isbnSearch);
-    row->addWidget(new QLabel(QStringLiteral("按书名搜：")));
-    row->addWidget(Edit12, 2);
-    row->addWidget(chinese);
-    row->addWidget(RadioButton4);
-    row->addWidget(info1);
-    row->addWidget(info2);
-    row->addWidget(info3);
-    row->addWidget(coverSearch);
-    row->addWidget(referenceButton);
-}
 
 void TfrmAddBook::buildFields(QWidget* box) {
     auto* grid = new QGridLayout(box);
@@ -507,7 +468,7 @@ void TfrmAddBook::FormShow() {
     const SettingValues& s = app::settings().values();
     CoverCount = 0;
     CoverIndex = 0;
-    if (s.Dl == 1) RadioButton4->setChecked(true);
+    showLookupGroup();
     referenceButton->setVisible(s.Lhb == 1);
     referenceBar->setVisible(s.Lhb == 1);
     coverSearch->setVisible(s.Hh == 1);
@@ -553,13 +514,14 @@ void TfrmAddBook::FormShow() {
     Memo_notf->setLineWrapMode(QPlainTextEdit::NoWrap);
     if (booklookup::Handlers* h = registry::get<booklookup::Handlers>()) h->shown(*this);
     Saved = false;
-    Edit2->clear();
-    Edit12->clear();
-    Edit2->setFocus();
+    isbnBox->clear();
+    titleBox->clear();
+    isbnBox->setFocus();
 }
 
 void TfrmAddBook::done(int r) {
     camera::closeFor(this);
+    if (booklookup::Handlers* h = registry::get<booklookup::Handlers>()) h->closing(*this);
     if (ds_ && ds_->isEditing()) ds_->cancel();
     FormDialog::done(r);
 }
@@ -623,7 +585,8 @@ bool TfrmAddBook::enterPressed(QWidget* w) {
     else if (w == publisherEdit) publisherEnter();
     else if (w == classEdit) classEnter();
     else if (w == sshEdit) sshEnter();
-    else if (w == Edit2) lookupIsbnEnter();
+    else if (w == isbnBox) lookupIsbnEnter();
+    else if (w == titleBox) SpeedButton16Click();
     else if (auto* c = qobject_cast<QComboBox*>(w)) comboChosen(c);
     else {
         const QList<QPair<QWidget*, QWidget*>> chain = {
@@ -665,8 +628,8 @@ QWidget* TfrmAddBook::arrowTarget(QWidget* w, bool down) const {
         {materialEdit, editionEdit, languageList}, {editionEdit, layoutList, materialEdit}, {layoutList, seriesEdit, nullptr},
         {seriesEdit, totalEdit, layoutList},     {totalEdit, shelfEdit, seriesEdit},      {shelfEdit, classEdit, totalEdit},
         {classEdit, classNameEdit, shelfEdit},   {classNameEdit, sshEdit, classEdit},     {sshEdit, callNumberEdit, classNameEdit},
-        {callNumberEdit, locationList, sshEdit}, {locationList, batchList, nullptr},      {Edit2, numberEdit, nullptr},
-        {saveButton, cancelButton, Edit2},
+        {callNumberEdit, locationList, sshEdit}, {locationList, batchList, nullptr},      {isbnBox, numberEdit, nullptr},
+        {saveButton, cancelButton, isbnBox},
     };
     for (const Step& s : steps)
         if (s.field == w) return down ? s.down : s.up;
@@ -946,5 +909,5 @@ void TfrmAddBook::prepareNextRow() {
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    Edit2->setFocus();
+    isbnBox->setFocus();
 }

@@ -23,6 +23,7 @@
 #include <QString>
 #include <functional>
 
+#include "catalogue/BookLookups.h"
 #include "catalogue/PictureCamera.h"
 #include "catalogue/rules/BookSave.h"
 #include "shell/DlgKit.h"
@@ -41,6 +42,7 @@ class QRadioButton;
 class QToolButton;
 class QWidget;
 class QFrame;
+class QPoint;
 
 class TfrmAddBook : public dlgkit::FormDialog, public PictureTarget {
     Q_OBJECT
@@ -85,26 +87,35 @@ public:
 
     // The look-ups of the exchange subsystem (BookLookups.h); without its handlers they say so.
     void SpeedButton8Click();   // ISBN look-up (also Enter in Edit2 with a text)
-    void Button12Click();
-    void Button13Click();
-    void Button14Click();
+    void SpeedButton16Click();  // 点击搜书名 (also Enter in Edit12)
+    void Button12Click();       // the outside API's book request (hidden)
+    void Button13Click();       // (hidden)
+    void Button14Click();       // the outside API's picture (hidden)
     void SpeedButton15Click();  // cover search
     void SpeedButton9Click();   // 换一幅图
     void SpeedButton12Click();  // 重搜图片
+    void Button1Click();        // 搜索图片 (hidden)
+    void Button2Click();        // 获取图片 (hidden)
     void Button4Click();        // 澜瀚版 (also SpeedButton13)
+    void RadioButton3Click();   // 备服务器 chosen
 
-    // What the look-ups may use: the look-up group (to hold further options), the ISBN and
-    // title boxes, the option "英文图书", the work memos; the cover shown from picture bytes
-    // (JPEG or BMP; anything else clears it); the duplicate offer of an ISBN (the question,
-    // the picker and the copy), true when something was copied.
-    QGroupBox* GroupBox4;
-    QLineEdit* Edit2;          // ISBN号码：
-    QLineEdit* Edit12;         // 按书名搜：
-    QRadioButton* RadioButton4;  // 英文图书
-    QPlainTextEdit* Memo_marc;
-    QPlainTextEdit* Memo_notf;
+    // What the look-ups use: the ISBN box (Edit2) and the title box (Edit12) as typed, the
+    // source chosen, 预编库 (CheckBox8, hidden), whether the cover buttons are shown (setting
+    // Hh), the status line Label43, the screen point under the ISBN box's bottom-left corner
+    // (where the picker of pre-catalogued records stands), the cover shown from picture bytes
+    // (JPEG or BMP; anything else clears it), and the end of a look-up (boxes and focus).
+    QString lookupIsbn() const;
+    QString lookupTitle() const;
+    booklookup::Source lookupSource() const;
+    bool lookupPrecatalogue() const;
+    bool coversShown() const;
+    void setLookupStatus(const QString& text);
+    QPoint underIsbnBox() const;
     void showCover(const QByteArray& picture);
+    void lookupEnded(booklookup::Ending e);
     bool offerSameIsbn(const QString& isbn);
+    QPlainTextEdit* Memo_marc;  // work memos of the look-ups, never shown
+    QPlainTextEdit* Memo_notf;
 
     // Where 选择图片 gets its file (an open-picture dialog in bookpic/); tests replace it.
     std::function<QString()> pictureFileChooser;
@@ -124,6 +135,7 @@ private:
     void buildModePanel(QWidget* panel);
     void buildButtonBar(QWidget* bar);
     void buildLookupGroup();
+    void showLookupGroup();
     void bindFields();
 
     // Keys
@@ -214,7 +226,18 @@ private:
     QCheckBox* twoBox;          // CheckBox6 书籍为上、下册录入
     QCheckBox* threeBox;        // CheckBox5 书籍为上、中、下册录入
 
-    // Button bar and look-up group
+    // Look-up group
+    QGroupBox* lookupGroup;      // GroupBox4
+    QLineEdit* isbnBox;          // Edit2 ISBN号码：
+    QLineEdit* titleBox;         // Edit12 按书名搜：
+    QRadioButton* mainSource;    // RadioButton6 主服务器
+    QRadioButton* backupSource;  // RadioButton3 备服务器
+    QRadioButton* englishSource; // RadioButton4 英文图书
+    QRadioButton* z3950Source;   // RadioButtonZ3950 Z39.50 (with a Z39.50 server only)
+    QCheckBox* precatalogueBox;  // CheckBox8 预编库 (hidden)
+    QLabel* lookupStatus;        // Label43
+
+    // Button bar
     QRadioButton* sshIncrement;  // RadioButton1 递增
     QRadioButton* sshKeep;       // RadioButton2 不变
     QToolButton* referenceBar;   // SpeedButton13

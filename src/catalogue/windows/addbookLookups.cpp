@@ -1,12 +1,21 @@
 // The look-ups of the book entry window (TfrmAddBook): what Enter does in the number, ISBN,
-// title, publisher, class and 书次号 boxes, the pickers beside them, and the outside look-ups,
-// which the exchange subsystem registers (catalogue/BookLookups.h).
+// title, publisher, class and 书次号 boxes, the pickers beside them, the look-up group and the
+// outside look-ups, which the exchange subsystem registers (catalogue/BookLookups.h).
 #include "catalogue/windows/addbookDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
 
 #include "catalogue/BookLookups.h"
 #include "catalogue/rules/BookNumbering.h"
@@ -21,7 +30,9 @@
 #include "core/DataSet.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
+#include "shell/DlgKit.h"
 #include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/setNumLengthDlg.h"
@@ -35,7 +46,7 @@ const QString kNotYet = QStringLiteral("该功能尚未提供！");
 // ---- Look-ups of the entry's fields -----------------------------------------------------
 
 void TfrmAddBook::lookupIsbnEnter() {
-    if (Edit2->text().trimmed().isEmpty()) numberEdit->setFocus();
+    if (isbnBox->text().trimmed().isEmpty()) numberEdit->setFocus();
     else SpeedButton8Click();
 }
 
@@ -212,6 +223,111 @@ void TfrmAddBook::SpeedButton11Click() {
 
 void TfrmAddBook::SpeedButton10Click() { windows::open<TfrmSetNumLength>(); }
 
+// ---- The look-up group ---------------------------------------------------------------
+
+void TfrmAddBook::buildLookupGroup() {
+    lookupGroup = ui::named<QGroupBox>(nullptr, "GroupBox4");
+    lookupGroup->setTitle(QStringLiteral("特色功能：输入ISBN号或书籍名称自动通过互联网查找书目信息"));
+    isbnBox = ui::named<QLineEdit>(nullptr, "Edit2");
+    isbnBox->setToolTip(QStringLiteral("13位ISBN号码"));
+    titleBox = ui::named<QLineEdit>(nullptr, "Edit12");
+    titleBox->setToolTip(QStringLiteral("输入书名搜索"));
+    auto* isbnSearch = bookpicker::pictureButton("SpeedButton8", QString(), QStyle::SP_FileDialogContentsView, this);
+    isbnSearch->setToolTip(QStringLiteral("检索"));
+    connect(isbnSearch, &QToolButton::clicked, this, &TfrmAddBook::SpeedButton8Click);
+    auto* titleSearch = bookpicker::pictureButton("SpeedButton16", QStringLiteral("点击搜书名"), QStyle::SP_FileDialogContentsView, this);
+    connect(titleSearch, &QToolButton::clicked, this, &TfrmAddBook::SpeedButton16Click);
+    mainSource = ui::named<QRadioButton>(nullptr, "RadioButton6", QStringLiteral("主服务器"));
+    mainSource->setChecked(true);
+    backupSource = ui::named<QRadioButton>(nullptr, "RadioButton3", QStringLiteral("备服务器"));
+    connect(backupSource, &QRadioButton::clicked, this, &TfrmAddBook::RadioButton3Click);
+    englishSource = ui::named<QRadioButton>(nullptr, "RadioButton4", QStringLiteral("英文图书"));
+    z3950Source = ui::named<QRadioButton>(nullptr, "RadioButtonZ3950", QStringLiteral("Z39.50"));
+    z3950Source->setVisible(false);
+    for (QToolButton* b : {isbnSearch, titleSearch}) b->setFocusPolicy(Qt::NoFocus);
+    coverSearch = bookpicker::pictureButton("SpeedButton15", QStringLiteral("搜图"), QStyle::SP_DirIcon, this);
+    coverSearch->setFocusPolicy(Qt::NoFocus);
+    connect(coverSearch, &QToolButton::clicked, this, &TfrmAddBook::SpeedButton15Click);
+    referenceButton = dlgkit::button("Button4", QStringLiteral("澜瀚版"), this, &TfrmAddBook::Button4Click);
+    referenceButton->setVisible(false);
+    lookupStatus = ui::named<QLabel>(nullptr, "Label43", QStringLiteral("等待搜索......"));
+    lookupStatus->setStyleSheet(QStringLiteral("color: #0000C0;"));
+
+    // Hidden: 预编库, the work memos and the buttons the look-ups run themselves.
+    precatalogueBox = ui::named<QCheckBox>(lookupGroup, "CheckBox8", QStringLiteral("预编库"));
+    Memo_marc = ui::named<QPlainTextEdit>(lookupGroup, "Memo_marc");
+    Memo_notf = ui::named<QPlainTextEdit>(lookupGroup, "Memo_notf");
+    const QList<QWidget*> hidden = {
+        precatalogueBox, Memo_marc, Memo_notf,
+        dlgkit::button("Button12", QString(), this, &TfrmAddBook::Button12Click),
+        dlgkit::button("Button13", QString(), this, &TfrmAddBook::Button13Click),
+        dlgkit::button("Button14", QString(), this, &TfrmAddBook::Button14Click),
+        dlgkit::button("Button1", QStringLiteral("搜索图片"), this, &TfrmAddBook::Button1Click),
+        dlgkit::button("Button2", QStringLiteral("获取图片"), this, &TfrmAddBook::Button2Click),
+    };
+    for (QWidget* w : hidden) {
+        w->setParent(lookupGroup);
+        w->setVisible(false);
+    }
+
+    auto* grid = new QGridLayout(lookupGroup);
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(ui::named<QLabel>(nullptr, "Label15", QStringLiteral("ISBN号码：")), 0, 0);
+    grid->addWidget(isbnBox, 0, 1);
+    grid->addWidget(isbnSearch, 0, 2);
+    auto* sources = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{mainSource, backupSource, englishSource, z3950Source, coverSearch, referenceButton})
+        sources->addWidget(w);
+    sources->addStretch();
+    grid->addLayout(sources, 0, 3);
+    grid->addWidget(ui::named<QLabel>(nullptr, "Label32", QStringLiteral("按书名搜：")), 1, 0);
+    grid->addWidget(titleBox, 1, 1);
+    grid->addWidget(titleSearch, 1, 2);
+    grid->addWidget(lookupStatus, 1, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 3);
+}
+
+// Each showing: 英文图书 with the proxy on; Z39.50 only with a server.
+void TfrmAddBook::showLookupGroup() {
+    const SettingValues& s = app::settings().values();
+    if (s.Dl == 1) englishSource->setChecked(true);
+    const bool z3950 = !s.Z3950Host.trimmed().isEmpty();
+    z3950Source->setVisible(z3950);
+    if (!z3950 && z3950Source->isChecked()) mainSource->setChecked(true);
+    lookupStatus->setText(QStringLiteral("等待搜索......"));
+}
+
+QString TfrmAddBook::lookupIsbn() const { return isbnBox->text(); }
+QString TfrmAddBook::lookupTitle() const { return titleBox->text(); }
+
+booklookup::Source TfrmAddBook::lookupSource() const {
+    if (backupSource->isChecked()) return booklookup::Source::Backup;
+    if (englishSource->isChecked()) return booklookup::Source::English;
+    if (z3950Source->isChecked() && !z3950Source->isHidden()) return booklookup::Source::Z3950;
+    return booklookup::Source::Main;
+}
+
+bool TfrmAddBook::lookupPrecatalogue() const { return precatalogueBox->isChecked(); }
+bool TfrmAddBook::coversShown() const { return !coverSearch->isHidden(); }
+void TfrmAddBook::setLookupStatus(const QString& text) { lookupStatus->setText(text); }
+QPoint TfrmAddBook::underIsbnBox() const { return isbnBox->mapToGlobal(QPoint(0, isbnBox->height())); }
+
+void TfrmAddBook::lookupEnded(booklookup::Ending e) {
+    switch (e) {
+    case booklookup::Ending::Filled:
+        isbnBox->clear();
+        showStoredCover();
+        numberEdit->setFocus();
+        break;
+    case booklookup::Ending::Kept: numberEdit->setFocus(); break;
+    case booklookup::Ending::IsbnRefused: isbnBox->setFocus(); break;
+    case booklookup::Ending::TitleRefused: titleBox->setFocus(); break;
+    case booklookup::Ending::Untouched: break;
+    }
+}
+
 // ---- Look-ups of the exchange subsystem -------------------------------------------------
 
 void TfrmAddBook::runLookup(int action) {
@@ -225,10 +341,19 @@ void TfrmAddBook::runLookup(int action) {
 }
 
 void TfrmAddBook::SpeedButton8Click() { runLookup(int(booklookup::Action::Isbn)); }
+void TfrmAddBook::SpeedButton16Click() { runLookup(int(booklookup::Action::Title)); }
 void TfrmAddBook::Button12Click() { runLookup(int(booklookup::Action::BookInfo1)); }
 void TfrmAddBook::Button13Click() { runLookup(int(booklookup::Action::BookInfo2)); }
 void TfrmAddBook::Button14Click() { runLookup(int(booklookup::Action::BookInfo3)); }
 void TfrmAddBook::SpeedButton15Click() { runLookup(int(booklookup::Action::CoverSearch)); }
 void TfrmAddBook::SpeedButton9Click() { runLookup(int(booklookup::Action::NextCover)); }
 void TfrmAddBook::SpeedButton12Click() { runLookup(int(booklookup::Action::CoverAgain)); }
+void TfrmAddBook::Button1Click() { runLookup(int(booklookup::Action::FindCover)); }
+void TfrmAddBook::Button2Click() { runLookup(int(booklookup::Action::LoadCover)); }
 void TfrmAddBook::Button4Click() { runLookup(int(booklookup::Action::ReferenceCatalogue)); }
+
+void TfrmAddBook::RadioButton3Click() {
+    // Choosing the source asks for nothing when nobody handles it.
+    booklookup::Handlers* h = registry::get<booklookup::Handlers>();
+    if (h && h->handles(booklookup::Action::BackupChosen)) h->run(booklookup::Action::BackupChosen, *this);
+}

@@ -95,13 +95,13 @@ const ItemKind& audioVisual() {
     return k;
 }
 
-ReaderRefusal checkReader(const QString& number, const std::optional<Reader>& r, const QDate& today, bool testExpiry) {
+ReaderRefusal checkReader(const QString& number, const std::optional<Reader>& r, const Day& today, bool testExpiry) {
     if (number.trimmed().isEmpty()) return ReaderRefusal::EmptyNumber;
     if (!r) return ReaderRefusal::NotFound;
     if (r->status == QStringLiteral("挂失")) return ReaderRefusal::Lost;
     if (r->status == QStringLiteral("注销")) return ReaderRefusal::Cancelled;
     // An empty 截止日期 under 无限制 "否" gives no date to be past.
-    if (testExpiry && r->unlimited == QStringLiteral("否") && r->expiry.isValid() && r->expiry < today)
+    if (testExpiry && r->unlimited == QStringLiteral("否") && !r->expiry.isNull() && r->expiry < today)
         return ReaderRefusal::Expired;
     return ReaderRefusal::None;
 }
@@ -137,7 +137,7 @@ Limits limitsFor(const ItemKind& kind, const std::optional<ReaderType>& type) {
 
 bool withinItemLimit(const Limits& l, int loans, int listed) { return l.items && *l.items > loans + listed; }
 
-std::optional<QDate> dueDate(const Limits& l, const QDate& today) {
+std::optional<Day> dueDate(const Limits& l, const Day& today) {
     if (!l.days) return std::nullopt;
     return today.addDays(*l.days);
 }
@@ -165,7 +165,7 @@ QString message(const ItemKind& kind, Availability a, const QString& reservingRe
 
 bool asksRepeatLoan(int chongfu, bool byNumber, int returnedBefore) { return chongfu == 1 && byNumber && returnedBefore > 0; }
 
-Charge charge(const QDate& borrowed, const QDate& due, const QDate& today, Money rentRate, Money fineRate) {
+Charge charge(const Day& borrowed, const Day& due, const Day& today, Money rentRate, Money fineRate) {
     Charge c;
     if (due >= today) {
         const qint64 held = borrowed.daysTo(today);

@@ -6,10 +6,10 @@
 // ItemKind; nothing here reads the database or the clock ("today" is always handed in).
 
 #include <QByteArray>
-#include <QDate>
 #include <QString>
 #include <optional>
 
+#include "core/Day.h"
 #include "core/Money.h"
 
 namespace counter {
@@ -46,7 +46,7 @@ constexpr int kUnlimited = 1000;
 
 struct Reader {
     QString number, name, sex, type, idNumber, status, unlimited;
-    QDate expiry;       // 截止日期; invalid when empty
+    Day expiry;         // 截止日期; no day when empty
     QByteArray photo;   // Image: JPEG bytes, empty for none
     Money deposit;
 };
@@ -55,7 +55,7 @@ enum class ReaderRefusal { None, EmptyNumber, NotFound, Lost, Cancelled, Expired
 
 // The checks of a reader look-up, in their order. The card's validity is tested only at
 // lending (`testExpiry`): a reader whose 无限制 is "否" and whose 截止日期 lies before today.
-ReaderRefusal checkReader(const QString& number, const std::optional<Reader>& r, const QDate& today, bool testExpiry);
+ReaderRefusal checkReader(const QString& number, const std::optional<Reader>& r, const Day& today, bool testExpiry);
 QString message(ReaderRefusal r);
 
 // ---- The reader type ----
@@ -83,7 +83,7 @@ Limits limitsFor(const ItemKind& kind, const std::optional<ReaderType>& type);
 bool withinItemLimit(const Limits& l, int loans, int listed);
 
 // The due date of a loan made today; none when the type has no loan days.
-std::optional<QDate> dueDate(const Limits& l, const QDate& today);
+std::optional<Day> dueDate(const Limits& l, const Day& today);
 
 // ---- The item ----
 
@@ -124,6 +124,6 @@ struct Charge {
 
 // A loan due today or later pays rent for the days it was held, at least one; an overdue loan
 // pays rent for its whole loan period and the fine rate for each day past its due date.
-Charge charge(const QDate& borrowed, const QDate& due, const QDate& today, Money rentRate, Money fineRate);
+Charge charge(const Day& borrowed, const Day& due, const Day& today, Money rentRate, Money fineRate);
 
 }  // namespace counter

@@ -63,7 +63,7 @@ ReaderRefusal LendingDesk::lookUp(const QString& typedNumber) {
     const QString number = typedNumber.trimmed();
     std::optional<Reader> r;
     if (!number.isEmpty()) r = counterstore::reader(c_, number);
-    const ReaderRefusal refusal = checkReader(number, r, today(), true);
+    const ReaderRefusal refusal = checkReader(number, r, Day::today(), true);
     if (refusal != ReaderRefusal::None) {
         // Nothing may be lent to a reader that did not pass.
         clearReader();
@@ -109,7 +109,7 @@ int LendingDesk::countedAgainstLimit() const {
 LendResult LendingDesk::lendNow(const QVector<ListedItem>& items, bool countEachItem) {
     LendRequest r;
     r.reader = reader_->number;
-    r.today = today();
+    r.today = Day::today();
     r.operatorName = operatorName();
     r.renewalsAllowed = limits_.renewals.value_or(0);
     r.countEachItem = countEachItem;
@@ -158,7 +158,7 @@ ScanOutcome LendingDesk::accept(const Item& it, ScanOutcome o) {
         o.reservingReader = reserving.value_or(QString());
         return o;
     }
-    const auto due = dueDate(limits_, today());
+    const auto due = dueDate(limits_, Day::today());
     if (!due) {
         o.status = ScanStatus::NoLoanDays;
         return o;
@@ -193,7 +193,7 @@ ImportOutcome LendingDesk::importReservations() {
         o.noReservations = true;
         return o;
     }
-    const auto due = dueDate(limits_, today());
+    const auto due = dueDate(limits_, Day::today());
     if (!due) {
         o.noLoanDays = true;
         return o;

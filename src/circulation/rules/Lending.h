@@ -4,7 +4,6 @@
 // scans in their order of checks). Books, periodical issues and audio-visual items share it;
 // they differ only in their counter::ItemKind and in how an item is searched.
 
-#include <QDate>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -20,13 +19,13 @@ namespace counter {
 
 struct LoanLine {
     qint64 itemId = 0;
-    QDate due;
+    Day due;
 };
 
 struct LendRequest {
     QString reader;
     QVector<LoanLine> lines;
-    QDate today;
+    Day today;
     QString operatorName;
     int renewalsAllowed = 0;
     // One-key lending counts each item on the reader's 借阅次数; a list commit counts once.
@@ -91,7 +90,7 @@ struct DeskPrompts {
 
 struct ListedItem {
     Item item;
-    QDate due;
+    Day due;
     int lookup = 0;  // the reader look-up under which it was listed
 };
 
@@ -106,9 +105,6 @@ class LendingDesk {
 public:
     LendingDesk(const Connection& c, const ItemKind& kind);
 
-    // The day the desk lends on; the clock's date unless a test sets another.
-    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
-    QDate today() const { return today_(); }
     // Settings read at each use (OneLend, Chongfu, OneToOne) and the operator.
     std::function<bool()> oneKey = [] { return true; };
     std::function<int()> chongfu = [] { return 0; };
@@ -160,7 +156,6 @@ private:
 
     const Connection& c_;
     const ItemKind& kind_;
-    std::function<QDate()> today_ = [] { return QDate::currentDate(); };
     std::optional<Reader> reader_;
     Limits limits_;
     int openLoans_ = 0;

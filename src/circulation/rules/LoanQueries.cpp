@@ -4,7 +4,13 @@ namespace loanquery {
 
 namespace {
 
-QString iso(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QVariant bound(const Day& d) { return QVariant::fromValue(d); }
+
+Clauses one(const QString& clause, const QVariant& value) {
+    Clauses out;
+    out.add(clause, value);
+    return out;
+}
 
 }  // namespace
 
@@ -31,23 +37,36 @@ Clauses filterClauses(const Filter& f, const QString& loanTable) {
     }
     if (f.dateRange) {
         const QString column = QStringLiteral("[%1].[借阅日期]").arg(loanTable);
-        out.add(QStringLiteral(" and ") + column + QStringLiteral(">=?"), iso(f.from));
-        out.add(QStringLiteral(" and ") + column + QStringLiteral("<=?"), iso(f.to));
+        out.add(QStringLiteral(" and ") + column + QStringLiteral(">=?"), bound(f.from));
+        out.add(QStringLiteral(" and ") + column + QStringLiteral("<=?"), bound(f.to));
     }
     return out;
 }
 
-DueRange dueRange(DueList list, const QDate& today, int days) {
+Clauses lentOn(const Day& day) { return one(QStringLiteral(" and [书籍借阅清单].[借阅日期]=?"), bound(day)); }
+
+Clauses returnedOn(const Day& day) { return one(QStringLiteral(" and [书籍归还清单].[归还日期]=?"), bound(day)); }
+
+Clauses bookNumberIs(const QString& number) { return one(QStringLiteral(" and [书籍资料].[书籍编号]=?"), number); }
+
+Clauses noRows() { return {QStringLiteral(" and 1=0"), {}}; }
+
+Clauses builderCondition(const query::SqlCondition& condition) {
+    if (condition.isEmpty()) return {};
+    return {QStringLiteral(" and ") + condition.sql, condition.params};
+}
+
+DueRange dueRange(DueList list, const Day& today, int days) {
     auto month = [](const QDate& d) {
         const QDate first(d.year(), d.month(), 1);
-        return DueRange{first, first.addMonths(1).addDays(-1), false};
+        return DueRange{Day(first), Day(first.addMonths(1).addDays(-1)), false};
     };
     switch (list) {
-    case DueList::Overdue: return {QDate(), today.addDays(-1), true};
-    case DueList::ThisMonth: return month(today);
-    case DueList::NextMonth: return month(today.addMonths(1));
+    case DueList::Overdue: return {Day(), today.addDays(-1), true};
+    case DueList::ThisMonth: return month(today.date());
+    case DueList::NextMonth: return month(today.date().addMonths(1));
     case DueList::OnDay: return {today.addDays(days), today.addDays(days), true};
-    case DueList::UpTo: return {QDate(), today.addDays(days), true};
+    case DueList::UpTo: return {Day(), today.addDays(days), true};
     }
     return {};
 }
@@ -55,12 +74,12 @@ DueRange dueRange(DueList list, const QDate& today, int days) {
 Clauses dueClauses(const DueRange& r) {
     const QString column = QStringLiteral("[书籍借阅清单].[应还日期]");
     Clauses out;
-    if (r.from.isValid() && r.from == r.to) {
-        out.add(QStringLiteral(" and ") + column + QStringLiteral("=?"), iso(r.from));
+    if (!r.from.isNull() && r.from == r.to) {
+        out.add(QStringLiteral(" and ") + column + QStringLiteral("=?"), bound(r.from));
         return out;
     }
-    if (r.from.isValid()) out.add(QStringLiteral(" and ") + column + QStringLiteral(">=?"), iso(r.from));
-    out.add(QStringLiteral(" and ") + column + QStringLiteral("<=?"), iso(r.to));
+    if (!r.from.isNull()) out.add(QStringLiteral(" and ") + column + QStringLiteral(">=?"), bound(r.from));
+    out.add(QStringLiteral(" and ") + column + QStringLiteral("<=?"), bound(r.to));
     return out;
 }
 

@@ -7,11 +7,12 @@
 // return table), so they can follow the joins of loanquerystore and the conditions of the
 // condition builder alike.
 
-#include <QDate>
 #include <QString>
 #include <optional>
 
+#include "core/Day.h"
 #include "core/Db.h"
+#include "core/rules/QueryCondition.h"
 
 namespace loanquery {
 
@@ -33,7 +34,7 @@ struct Filter {
     QString readerType, department;                                       // ComboBox1, ComboBox2
     bool fuzzy = true;                                                    // 模糊查询
     bool dateRange = false;                                               // 按借阅日期从
-    QDate from, to;
+    Day from, to;
 };
 
 // The clauses of a filter: a box whose trimmed text is not empty filters its column by the
@@ -41,6 +42,16 @@ struct Filter {
 // always match the whole column; the date range takes the loan dates from `from` to `to`, both
 // included. `loanTable` is 书籍借阅清单 or 书籍归还清单. Empty when nothing was asked.
 Clauses filterClauses(const Filter& f, const QString& loanTable);
+
+// The loans lent on `day` (今日借出图书), the returns made on `day` (今日归还图书).
+Clauses lentOn(const Day& day);
+Clauses returnedOn(const Day& day);
+// The loans of the book with exactly this number, as typed.
+Clauses bookNumberIs(const QString& number);
+// No row at all: a result that only brings its columns.
+Clauses noRows();
+// The condition of the condition builder (高级查询), after the join's own.
+Clauses builderCondition(const query::SqlCondition& condition);
 
 // The lists of the overdue window.
 enum class DueList {
@@ -52,11 +63,11 @@ enum class DueList {
 };
 
 struct DueRange {
-    QDate from;             // first due day listed; invalid: no lower end
-    QDate to;               // last due day listed
+    Day from;               // first due day listed; no day: no lower end
+    Day to;                 // last due day listed
     bool byReader = false;  // ordered by reader number
 };
-DueRange dueRange(DueList list, const QDate& today, int days = 0);
+DueRange dueRange(DueList list, const Day& today, int days = 0);
 // The clauses on 书籍借阅清单.应还日期 of a range.
 Clauses dueClauses(const DueRange& r);
 

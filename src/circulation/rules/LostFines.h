@@ -3,7 +3,6 @@
 // write-off of a lost loan (the fine, the loan's end and the book's state "不可借" in one
 // transaction).
 
-#include <QDate>
 #include <QString>
 #include <optional>
 

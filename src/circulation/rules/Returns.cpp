@@ -9,7 +9,7 @@ using returnstore::Loan;
 
 namespace counter {
 
-ReaderRefusal lookUpReader(const Connection& c, const ItemKind& kind, const QString& typedNumber, const QDate& today,
+ReaderRefusal lookUpReader(const Connection& c, const ItemKind& kind, const QString& typedNumber, const Day& today,
                            bool testExpiry, DeskReader& into) {
     const QString number = typedNumber.trimmed();
     std::optional<Reader> r;
@@ -35,14 +35,14 @@ void ReturnDesk::clear() {
 ReturnLine ReturnDesk::lineFor(const Loan& l) const {
     ReturnLine line;
     line.loan = l;
-    line.charge = charge(l.borrowed, l.due, today(), at_.limits.rentRate, at_.limits.fineRate);
+    line.charge = charge(l.borrowed, l.due, Day::today(), at_.limits.rentRate, at_.limits.fineRate);
     return line;
 }
 
 ReturnOutcome ReturnDesk::lookUp(const QString& typedNumber) {
     lines_.clear();
     ReturnOutcome o;
-    o.refusal = lookUpReader(c_, kind_, typedNumber, today(), false, at_);
+    o.refusal = lookUpReader(c_, kind_, typedNumber, Day::today(), false, at_);
     if (o.refusal != ReaderRefusal::None) {
         o.status = ReturnStatus::Refused;
         return o;
@@ -173,7 +173,7 @@ ReturnOutcome ReturnDesk::oneKey(const QString& number) {
     }
     // The holder's card: lost and cancelled cards are refused and the loan stays.
     const auto holder = counterstore::reader(c_, first->reader);
-    o.refusal = checkReader(first->reader, holder, today(), false);
+    o.refusal = checkReader(first->reader, holder, Day::today(), false);
     if (o.refusal != ReaderRefusal::None) {
         o.status = ReturnStatus::Refused;
         return o;
@@ -237,7 +237,7 @@ CommitOutcome ReturnDesk::write(const QVector<int>& rows) {
         r.reader = reader;
         r.itemId = l.loan.item.id;
         r.borrowed = l.loan.borrowed;
-        r.returned = today();
+        r.returned = Day::today();
         r.daysLent = l.charge.daysLent;
         r.rent = l.charge.rent;
         r.overdue = l.charge.overdueText();
@@ -305,7 +305,7 @@ void RenewalDesk::clear() {
 
 ReaderRefusal RenewalDesk::lookUp(const QString& typedNumber) {
     lines_.clear();
-    const ReaderRefusal r = lookUpReader(c_, kind_, typedNumber, today(), true, at_);
+    const ReaderRefusal r = lookUpReader(c_, kind_, typedNumber, Day::today(), true, at_);
     if (r != ReaderRefusal::None) return r;
     for (const Loan& l : returnstore::loansOfReader(c_, kind_, at_.reader->number)) lines_ << RenewalLine{l, false};
     return r;
@@ -339,11 +339,12 @@ RenewalOutcome RenewalDesk::renew(const QString& typedReader) {
         o.status = RenewalStatus::NoRenewalDays;
         return o;
     }
-    const QDate due = today().addDays(*at_.limits.renewalDays);
+    const Day today = Day::today();
+    const Day due = today.addDays(*at_.limits.renewalDays);
     Transaction tx(c_);
     for (int row : rows) {
         const Loan& l = lines_[row].loan;
-        if (returnstore::renewLoan(c_, kind_, l.serial, at_.reader->number, today(), due) != 1) {
+        if (returnstore::renewLoan(c_, kind_, l.serial, at_.reader->number, today, due) != 1) {
             o.status = RenewalStatus::Gone;
             o.itemNumber = l.item.number;
             return o;

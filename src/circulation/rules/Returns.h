@@ -5,7 +5,6 @@
 // periodical issues and audio-visual items share them through their counter::ItemKind. Each
 // return and each renewal batch is one transaction addressing loans by their 序号.
 
-#include <QDate>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -26,7 +25,7 @@ struct DeskReader {
 };
 // Looks the reader up by the typed number (trimmed) and checks the card (its validity only
 // with `testExpiry`); on a refusal `into` is emptied.
-ReaderRefusal lookUpReader(const Connection& c, const ItemKind& kind, const QString& typedNumber, const QDate& today,
+ReaderRefusal lookUpReader(const Connection& c, const ItemKind& kind, const QString& typedNumber, const Day& today,
                            bool testExpiry, DeskReader& into);
 
 // ---- Returns ----
@@ -81,9 +80,6 @@ class ReturnDesk {
 public:
     ReturnDesk(const Connection& c, const ItemKind& kind);
 
-    // The day returns are charged and written on; the clock's date unless a test sets another.
-    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
-    QDate today() const { return today_(); }
     // Settings read at each use, and the operator.
     std::function<ReturnMode()> mode = [] { return ReturnMode::AllLoans; };
     std::function<int()> oneToOne = [] { return 1; };
@@ -138,7 +134,6 @@ private:
 
     const Connection& c_;
     const ItemKind& kind_;
-    std::function<QDate()> today_ = [] { return QDate::currentDate(); };
     DeskReader at_;
     QVector<ReturnLine> lines_;
 };
@@ -170,8 +165,6 @@ struct RenewalOutcome {
 class RenewalDesk {
 public:
     RenewalDesk(const Connection& c, const ItemKind& kind);
-    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
-    QDate today() const { return today_(); }
 
     // Looks the reader up as lending does (the card's validity tested) and lists every open
     // loan, unticked.
@@ -195,7 +188,6 @@ public:
 private:
     const Connection& c_;
     const ItemKind& kind_;
-    std::function<QDate()> today_ = [] { return QDate::currentDate(); };
     DeskReader at_;
     QVector<RenewalLine> lines_;
 };

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
 
@@ -14,14 +15,7 @@ namespace counterstore {
 namespace {
 
 QString id(const QString& name) { return Dialect::ident(name); }
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
-// A date column's text ("yyyy-MM-dd", or with a time part); invalid when empty.
-QDate dateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(asText(v).left(10), QStringLiteral("yyyy-MM-dd"));
-}
+QVariant bound(const Day& d) { return QVariant::fromValue(d); }
 
 // A whole number read from a column; empty when the column holds none.
 std::optional<int> countOf(const QVariant& v) {
@@ -86,7 +80,7 @@ std::optional<counter::Reader> reader(const Connection& c, const QString& number
     out.idNumber = asText(r[4]);
     out.status = asText(r[5]);
     out.unlimited = asText(r[6]);
-    out.expiry = dateOf(r[7]);
+    out.expiry = Day::fromDb(r[7]);
     out.photo = r[8].toByteArray();
     out.deposit = Money::fromDb(r[9], c.dialect());
     return out;
@@ -173,17 +167,21 @@ QStringList reservedBookNumbers(const Connection& c, const QString& reader) {
     return out;
 }
 
-void insertLoan(const Connection& c, const ItemKind& k, const QString& reader, qint64 itemId, const QDate& borrowed,
-                const QDate& due, const QString& operatorName, int renewalsAllowed) {
-    if (k.renewals)
-        c.exec(QStringLiteral("insert into %1 ([读者索引],%2,[借阅日期],[应还日期],[操作员],[允许续借],[已经续借]) "
-                              "values (?,?,?,?,?,?,0)")
-                   .arg(id(k.loanTable), id(k.itemIndex)),
-               {reader, itemId, day(borrowed), day(due), operatorName, renewalsAllowed});
-    else
-        c.exec(QStringLiteral("insert into %1 ([读者索引],%2,[借阅日期],[应还日期],[操作员]) values (?,?,?,?,?)")
-                   .arg(id(k.loanTable), id(k.itemIndex)),
-               {reader, itemId, day(borrowed), day(due), operatorName});
+qint64 insertLoan(const Connection& c, const ItemKind& k, const QString& reader, qint64 itemId, const Day& borrowed,
+                  const Day& due, const QString& operatorName, int renewalsAllowed) {
+    const qint64 serial =
+        k.renewals
+            ? c.insert(QStringLiteral("insert into %1 ([读者索引],%2,[借阅日期],[应还日期],[操作员],[允许续借],[已经续借]) "
+                                      "values (?,?,?,?,?,?,0)")
+                           .arg(id(k.loanTable), id(k.itemIndex)),
+                       {reader, itemId, bound(borrowed), bound(due), operatorName, renewalsAllowed})
+                  .toLongLong()
+            : c.insert(QStringLiteral("insert into %1 ([读者索引],%2,[借阅日期],[应还日期],[操作员]) values (?,?,?,?,?)")
+                           .arg(id(k.loanTable), id(k.itemIndex)),
+                       {reader, itemId, bound(borrowed), bound(due), operatorName})
+                  .toLongLong();
+    changes::announce(c, changes::Kind::Loan, changes::Action::Added, {serial});
+    return serial;
 }
 
 void countLending(const Connection& c, const ItemKind& k, qint64 itemId) {
@@ -195,16 +193,27 @@ void deleteReservationsOf(const Connection& c, qint64 bookId) {
 }
 
 int takeCopy(const Connection& c, const ItemKind& k, int oneToOne, qint64 itemId) {
-    if (oneToOne == 1)
-        return c.exec(QStringLiteral("update %1 set [在馆状态]='借出' where [ID]=? and [在馆状态] in ('在馆','已被预定')")
-                          .arg(id(k.itemTable)),
-                      {itemId});
-    return c.exec(QStringLiteral("update %1 set %2=%2-1 where [ID]=? and %2>0").arg(id(k.itemTable), id(k.remainingColumn)),
-                  {itemId});
+    const int taken =
+        oneToOne == 1
+            ? c.exec(QStringLiteral("update %1 set [在馆状态]='借出' where [ID]=? and [在馆状态] in ('在馆','已被预定')")
+                         .arg(id(k.itemTable)),
+                     {itemId})
+            : c.exec(QStringLiteral("update %1 set %2=%2-1 where [ID]=? and %2>0").arg(id(k.itemTable), id(k.remainingColumn)),
+                     {itemId});
+    if (taken > 0) announceItemChanged(c, k, itemId);
+    return taken;
 }
 
 int countReaderLoans(const Connection& c, const QString& reader, int n) {
-    return c.exec(QStringLiteral("update [读者资料] set [借阅次数]=coalesce([借阅次数],0)+? where [读者编号]=?"), {n, reader});
+    const int counted =
+        c.exec(QStringLiteral("update [读者资料] set [借阅次数]=coalesce([借阅次数],0)+? where [读者编号]=?"), {n, reader});
+    // The reader is known by number here, not by key: announced as a reader, not one by one.
+    if (counted > 0) changes::announce(c, changes::Kind::Reader, changes::Action::Changed);
+    return counted;
+}
+
+void announceItemChanged(const Connection& c, const ItemKind& k, qint64 itemId) {
+    if (const auto kind = changes::kindOfTable(k.itemTable)) changes::announce(c, *kind, changes::Action::Changed, {itemId});
 }
 
 void openCurrentLoans(DataSet& ds, const ItemKind& k, const QString& reader) {
@@ -221,6 +230,18 @@ void openCurrentLoans(DataSet& ds, const ItemKind& k, const QString& reader) {
                            "r.[读者编号]=l.[读者索引] where l.[读者索引]=? order by l.[序号]")
                 .arg(columns, id(k.loanTable), id(k.itemTable), id(k.itemIndex)),
             {reader});
+}
+
+void openBooksById(DataSet& ds, const QVector<qint64>& ids) {
+    QStringList marks;
+    Params params;
+    for (const qint64 i : ids) {
+        marks << QStringLiteral("?");
+        params << i;
+    }
+    if (marks.isEmpty()) marks << QStringLiteral("null");
+    ds.openTable(QStringLiteral("书籍资料"), QStringLiteral("[ID] in (%1)").arg(marks.join(QLatin1Char(','))), params,
+                 QStringLiteral("[书籍编号]"));
 }
 
 }  // namespace counterstore

@@ -1,9 +1,10 @@
 #pragma once
 // The counter's statements: readers, reader types, items, reservations and the steps of a
 // loan, for the three kinds of item (counter::ItemKind names the tables and columns). Every
-// value is bound; table and column names come from the kind's fixed description.
+// value is bound; table and column names come from the kind's fixed description. The steps
+// that change a loan, an item or a reader announce it (core/Changes.h): inside the caller's
+// transaction, so the lists hear of it after the commit.
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -51,23 +52,32 @@ QStringList reservedBookNumbers(const Connection& c, const QString& reader);
 
 // ---- The steps of a loan (inside the caller's transaction) ----
 
-void insertLoan(const Connection& c, const counter::ItemKind& kind, const QString& reader, qint64 itemId,
-                const QDate& borrowed, const QDate& due, const QString& operatorName, int renewalsAllowed);
-// 借出次数 + 1.
+// Writes the loan row; announces the loan added. Returns its 序号.
+qint64 insertLoan(const Connection& c, const counter::ItemKind& kind, const QString& reader, qint64 itemId,
+                  const Day& borrowed, const Day& due, const QString& operatorName, int renewalsAllowed);
+// 借出次数 + 1 (announced with the copy taken: takeCopy).
 void countLending(const Connection& c, const counter::ItemKind& kind, qint64 itemId);
 // Every reservation of the book, by any reader.
 void deleteReservationsOf(const Connection& c, qint64 bookId);
 // Takes the copy off the shelf, only while it is there: 在馆状态 "在馆" or "已被预定" becomes
 // "借出" (one row per copy), or 馆内剩余 goes down by one while above 0 (counted copies).
-// Returns the rows changed: 0 when the copy is no longer there.
+// Returns the rows changed: 0 when the copy is no longer there. Announces the item changed.
 int takeCopy(const Connection& c, const counter::ItemKind& kind, int oneToOne, qint64 itemId);
-// 借阅次数 + n; returns the rows changed (0: no such reader).
+// 借阅次数 + n; returns the rows changed (0: no such reader). Announces a reader changed.
 int countReaderLoans(const Connection& c, const QString& reader, int n);
+
+// Announces that the item `itemId` of this kind changed (its state, its copies).
+void announceItemChanged(const Connection& c, const counter::ItemKind& kind, qint64 itemId);
 
 // ---- The current-loans window ----
 
 // The reader's open loans of this kind joined with the item and the reader, columns as the
 // current-loans grid lists them.
 void openCurrentLoans(DataSet& ds, const counter::ItemKind& kind, const QString& reader);
+
+// ---- The result picker ----
+
+// The book rows (every column) of these IDs, by 书籍编号, for the picker over several books.
+void openBooksById(DataSet& ds, const QVector<qint64>& ids);
 
 }  // namespace counterstore

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "core/Changes.h"
+#include "core/DataSet.h"
+
 namespace distributionstore {
 
 Quantity parseQuantity(const QString& text, int* copies) {
@@ -50,7 +53,7 @@ std::optional<Book> bookById(const Connection& c, int id) {
 }
 
 Outcome commit(const Connection& c, const Recipient& r, const QVector<Line>& lines, const QString& operatorName,
-               const QDate& day, const std::function<void(int)>& progress) {
+               const Day& day, const std::function<void(int)>& progress) {
     static const QStringList copied = {
         QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("标准ISBN"), QStringLiteral("作者信息"),
         QStringLiteral("书籍价格"), QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("出版社名"),
@@ -72,6 +75,7 @@ Outcome commit(const Connection& c, const Recipient& r, const QVector<Line>& lin
     const int priceAt = copied.indexOf(QStringLiteral("书籍价格"));
 
     Transaction tx(c);
+    QVector<qint64> books;
     for (int i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         const QVector<Row> rows = c.rows(readBook, {line.bookId});
@@ -85,12 +89,28 @@ Outcome commit(const Connection& c, const Recipient& r, const QVector<Line>& lin
         values << r.number << r.name << r.type << line.quantity;
         const QVariant price = rows.first()[priceAt];
         values << (price.isNull() ? QVariant() : (Money::fromDb(price, c.dialect()) * line.quantity).toDb(c.dialect()));
-        values << day.toString(QStringLiteral("yyyy-MM-dd")) << operatorName;
+        values << QVariant::fromValue(day) << operatorName;
         c.exec(insert, values);
+        if (!books.contains(line.bookId)) books << line.bookId;
         if (progress) progress(i + 1);
     }
+    changes::announce(c, changes::Kind::Book, changes::Action::Changed, books);
     tx.commit();
     return {true, {}};
+}
+
+void openRegister(DataSet& ds, const RegisterSearch& s) {
+    const QString table = QStringLiteral("书籍发放");
+    const QString order = QStringLiteral("[书籍编号]");
+    const QString part = QLatin1Char('%') + s.text + QLatin1Char('%');
+    switch (s.by) {
+    case RegisterSearch::By::All: ds.openTable(table, {}, {}, order); return;
+    case RegisterSearch::By::BookNumber: ds.openTable(table, QStringLiteral("[书籍编号]=?"), {s.text}, order); return;
+    case RegisterSearch::By::TitlePart: ds.openTable(table, QStringLiteral("[书籍名称] like ?"), {part}, order); return;
+    case RegisterSearch::By::ReaderNumberPart: ds.openTable(table, QStringLiteral("[读者编号] like ?"), {part}, order); return;
+    case RegisterSearch::By::ReaderNamePart: ds.openTable(table, QStringLiteral("[读者姓名] like ?"), {part}, order); return;
+    case RegisterSearch::By::Builder: ds.openTable(table, s.condition.sql, s.condition.params, order); return;
+    }
 }
 
 }  // namespace distributionstore

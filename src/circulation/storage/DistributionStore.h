@@ -3,15 +3,18 @@
 // window, the checks of a line, and the commit that writes the hand-out rows and lowers the
 // shelf counts of the books in one transaction.
 
-#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <functional>
 #include <optional>
 
+#include "core/Day.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/rules/QueryCondition.h"
+
+class DataSet;
 
 namespace distributionstore {
 
@@ -54,9 +57,22 @@ struct Outcome {
 
 // Writes one 书籍发放 row per line (book columns copied from the book's row, 价值金额 =
 // quantity × price, empty without a price) and lowers each book's 馆内剩余 by the line's
-// quantity, only while the shelf holds that many; all in one transaction. `progress` is called
-// after each line with its 1-based position. Throws DbError (nothing written).
+// quantity, only while the shelf holds that many; all in one transaction, after which the
+// books are announced changed. `progress` is called after each line with its 1-based
+// position. Throws DbError (nothing written).
 Outcome commit(const Connection& c, const Recipient& r, const QVector<Line>& lines, const QString& operatorName,
-               const QDate& day, const std::function<void(int)>& progress = {});
+               const Day& day, const std::function<void(int)>& progress = {});
+
+// ---- The register (书籍发放) ----
+
+// How the register is searched: every row, a book number (exact), a part of a title, a part
+// of a reader number or of a reader name, or the condition of the condition builder.
+struct RegisterSearch {
+    enum class By { All, BookNumber, TitlePart, ReaderNumberPart, ReaderNamePart, Builder } by = By::All;
+    QString text;
+    query::SqlCondition condition;  // with Builder
+};
+// Opens the register's rows (every column of 书籍发放, by 书籍编号) for editing in place.
+void openRegister(DataSet& ds, const RegisterSearch& s);
 
 }  // namespace distributionstore

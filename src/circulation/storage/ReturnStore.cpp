@@ -1,6 +1,8 @@
 #include "circulation/storage/ReturnStore.h"
 
 #include "circulation/storage/CounterStore.h"
+#include "core/Changes.h"
+#include "core/DataSet.h"
 #include "core/Db.h"
 
 using counter::ItemKind;
@@ -10,12 +12,10 @@ namespace returnstore {
 namespace {
 
 QString id(const QString& name) { return Dialect::ident(name); }
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QVariant bound(const Day& d) { return QVariant::fromValue(d); }
 
-QDate dateOf(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    return QDate::fromString(asText(v).left(10), QStringLiteral("yyyy-MM-dd"));
+void announceLoan(const Connection& c, changes::Action action, qint64 serial) {
+    changes::announce(c, changes::Kind::Loan, action, serial > 0 ? QVector<qint64>{serial} : QVector<qint64>{});
 }
 
 int wholeOr(const QVariant& v, int fallback) {
@@ -39,8 +39,8 @@ QVector<Loan> loans(const Connection& c, const ItemKind& k, const QString& where
         Loan l;
         l.serial = r[0].toLongLong();
         l.reader = asText(r[1]);
-        l.borrowed = dateOf(r[2]);
-        l.due = dateOf(r[3]);
+        l.borrowed = Day::fromDb(r[2]);
+        l.due = Day::fromDb(r[3]);
         l.renewalsAllowed = wholeOr(r[4], 1);
         l.renewalsMade = wholeOr(r[5], 0);
         l.item = *item;
@@ -66,7 +66,10 @@ bool loanExists(const Connection& c, const ItemKind& k, qint64 serial) {
 }
 
 int deleteLoan(const Connection& c, const ItemKind& k, qint64 serial, const QString& reader) {
-    return c.exec(QStringLiteral("delete from %1 where [序号]=? and [读者索引]=?").arg(id(k.loanTable)), {serial, reader});
+    const int deleted =
+        c.exec(QStringLiteral("delete from %1 where [序号]=? and [读者索引]=?").arg(id(k.loanTable)), {serial, reader});
+    if (deleted > 0) announceLoan(c, changes::Action::Removed, serial);
+    return deleted;
 }
 
 void insertReturn(const Connection& c, const ItemKind& k, const ReturnRecord& r) {
@@ -74,42 +77,67 @@ void insertReturn(const Connection& c, const ItemKind& k, const ReturnRecord& r)
     c.exec(QStringLiteral("insert into %1 ([读者索引],%2,[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],[罚款金额],[操作员]) "
                           "values (?,?,?,?,?,?,?,?,?)")
                .arg(id(k.returnTable), id(k.itemIndex)),
-           {r.reader, r.itemId, day(r.borrowed), day(r.returned), r.daysLent, r.rent.toDb(d), r.overdue, r.fine.toDb(d),
+           {r.reader, r.itemId, bound(r.borrowed), bound(r.returned), r.daysLent, r.rent.toDb(d), r.overdue, r.fine.toDb(d),
             r.operatorName});
 }
 
 int putCopyBack(const Connection& c, const ItemKind& k, int oneToOne, qint64 itemId) {
-    if (oneToOne == 1)
-        return c.exec(QStringLiteral("update %1 set [在馆状态]='在馆' where [ID]=?").arg(id(k.itemTable)), {itemId});
-    return c.exec(QStringLiteral("update %1 set %2=coalesce(%2,0)+1 where [ID]=?").arg(id(k.itemTable), id(k.remainingColumn)),
-                  {itemId});
+    const int put =
+        oneToOne == 1
+            ? c.exec(QStringLiteral("update %1 set [在馆状态]='在馆' where [ID]=?").arg(id(k.itemTable)), {itemId})
+            : c.exec(QStringLiteral("update %1 set %2=coalesce(%2,0)+1 where [ID]=?").arg(id(k.itemTable), id(k.remainingColumn)),
+                     {itemId});
+    if (put > 0) counterstore::announceItemChanged(c, k, itemId);
+    return put;
 }
 
-int renewLoan(const Connection& c, const ItemKind& k, qint64 serial, const QString& reader, const QDate& today,
-              const QDate& due) {
-    return c.exec(QStringLiteral("update %1 set [借阅日期]=?,[应还日期]=?,[已经续借]=coalesce([已经续借],0)+1 "
-                                 "where [序号]=? and [读者索引]=? and coalesce([已经续借],0)<coalesce([允许续借],1)")
-                      .arg(id(k.loanTable)),
-                  {day(today), day(due), serial, reader});
+int renewLoan(const Connection& c, const ItemKind& k, qint64 serial, const QString& reader, const Day& today,
+              const Day& due) {
+    const int renewed =
+        c.exec(QStringLiteral("update %1 set [借阅日期]=?,[应还日期]=?,[已经续借]=coalesce([已经续借],0)+1 "
+                              "where [序号]=? and [读者索引]=? and coalesce([已经续借],0)<coalesce([允许续借],1)")
+                   .arg(id(k.loanTable)),
+               {bound(today), bound(due), serial, reader});
+    if (renewed > 0) announceLoan(c, changes::Action::Changed, serial);
+    return renewed;
 }
 
 void insertFine(const Connection& c, const FineRow& f) {
     c.exec(QStringLiteral("insert into [丢失罚款] ([读者编号],[读者姓名],[读者性别],[读者类型],[罚款金额],[书籍名称],[罚款日期],[备注]) "
                           "values (?,?,?,?,?,?,?,?)"),
-           {f.reader, f.name, f.sex, f.type, f.amount.toDb(c.dialect()), f.title, day(f.date), f.remark});
+           {f.reader, f.name, f.sex, f.type, f.amount.toDb(c.dialect()), f.title, bound(f.date), f.remark});
 }
 
 int deleteLostLoan(const Connection& c, qint64 serial, qint64 bookId, const QString& reader) {
-    if (serial > 0)
-        return c.exec(QStringLiteral("delete from [书籍借阅清单] where [序号]=? and [书籍索引]=? and [读者索引]=?"),
-                      {serial, bookId, reader});
-    return c.exec(QStringLiteral("delete from [书籍借阅清单] where [序号]=(select min([序号]) from [书籍借阅清单] "
-                                 "where [书籍索引]=? and [读者索引]=?)"),
-                  {bookId, reader});
+    const int deleted =
+        serial > 0 ? c.exec(QStringLiteral("delete from [书籍借阅清单] where [序号]=? and [书籍索引]=? and [读者索引]=?"),
+                            {serial, bookId, reader})
+                   : c.exec(QStringLiteral("delete from [书籍借阅清单] where [序号]=(select min([序号]) from [书籍借阅清单] "
+                                           "where [书籍索引]=? and [读者索引]=?)"),
+                            {bookId, reader});
+    if (deleted > 0) announceLoan(c, changes::Action::Removed, serial);
+    return deleted;
 }
 
 int markNotLendable(const Connection& c, qint64 bookId) {
-    return c.exec(QStringLiteral("update [书籍资料] set [在馆状态]='不可借' where [ID]=?"), {bookId});
+    const int marked = c.exec(QStringLiteral("update [书籍资料] set [在馆状态]='不可借' where [ID]=?"), {bookId});
+    if (marked > 0) changes::announce(c, changes::Kind::Book, changes::Action::Changed, {bookId});
+    return marked;
+}
+
+void openFines(DataSet& ds, const FineSearch& s) {
+    const QString table = QStringLiteral("丢失罚款");
+    switch (s.by) {
+    case FineSearch::By::NewestFirst: ds.openTable(table, {}, {}, QStringLiteral("[罚款日期] desc")); return;
+    case FineSearch::By::All: ds.openTable(table); return;
+    case FineSearch::By::ReaderNumber: ds.openTable(table, QStringLiteral("[读者编号]=?"), {s.text}); return;
+    case FineSearch::By::NamePart:
+        ds.openTable(table, QStringLiteral("[读者姓名] like ?"), {QLatin1Char('%') + s.text + QLatin1Char('%')});
+        return;
+    case FineSearch::By::Dates:
+        ds.openTable(table, QStringLiteral("[罚款日期]>=? and [罚款日期]<=?"), {bound(s.from), bound(s.to)});
+        return;
+    }
 }
 
 }  // namespace returnstore

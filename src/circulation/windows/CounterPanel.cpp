@@ -1,6 +1,8 @@
 #include "circulation/windows/CounterPanel.h"
 
 #include <QApplication>
+#include <QDateEdit>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -53,6 +55,32 @@ QGroupBox* readerBox(const ReaderPanel& p, const QString& numberCaption, QWidget
     return box;
 }
 
+LimitRows addLimitRows(const ReaderPanel& p, QGridLayout* grid) {
+    LimitRows r;
+    r.itemLimit = p.add("Edit5");
+    r.loanDays = p.add("Edit6");
+    r.loansHeld = p.add("Edit10");
+    r.loansHeld->setStyleSheet(QStringLiteral("color: red;"));
+    r.renewals = p.add("Edit12");
+    addRow(grid, 3, 0, QStringLiteral("可借数量"), r.itemLimit);
+    addRow(grid, 3, 2, QStringLiteral("可借天数"), r.loanDays);
+    addRow(grid, 4, 0, QStringLiteral("已借数量"), r.loansHeld);
+    grid->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
+    grid->addLayout(withUnit(r.renewals, QStringLiteral("次")), 4, 3);
+    return r;
+}
+
+void LimitRows::show(const counter::Limits& l, int openLoans) const {
+    itemLimit->setText(counter::Limits::text(l.items));
+    loanDays->setText(counter::Limits::text(l.days));
+    loansHeld->setText(QString::number(openLoans));
+    renewals->setText(counter::Limits::text(l.renewals));
+}
+
+void LimitRows::clear() const {
+    for (QLineEdit* e : {itemLimit, loanDays, loansHeld, renewals}) e->clear();
+}
+
 void addRow(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box) {
     grid->addWidget(new QLabel(caption), row, col);
     grid->addWidget(box, row, col + 1);
@@ -88,6 +116,15 @@ QHBoxLayout* statusLine(QWidget* parent, QLabel** operatorName, QLabel** clock) 
     status->addWidget(*clock);
     status->addStretch();
     return status;
+}
+
+QString clockText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+QDateEdit* dayBox(QWidget* parent, const char* name) {
+    auto* d = named<QDateEdit>(parent, name);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
 }
 
 QLineEdit* readOnly(QWidget* parent, const char* name) {

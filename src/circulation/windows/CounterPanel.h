@@ -9,10 +9,12 @@
 #include <QStyle>
 #include <functional>
 
+#include "circulation/rules/CounterRules.h"
 #include "core/Db.h"
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 
+class QDateEdit;
 class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
@@ -48,6 +50,17 @@ ReaderPanel makeReaderPanel(QWidget* parent, const char* pickerName = "SpeedButt
 // button) and the name, type and sex, the identity number with its card button, and the photo
 // beside them. The window adds its further rows from row 3 on to the grid handed back.
 QGroupBox* readerBox(const ReaderPanel& p, const QString& numberCaption, QWidget* name, QGridLayout** grid);
+// The reader type's limits on rows 3 and 4 of the reader box's grid: 可借数量 (Edit5), 可借天数
+// (Edit6), 已借数量 (Edit10, in red) and 允许续借 … 次 (Edit12), all read-only.
+struct LimitRows {
+    QLineEdit* itemLimit = nullptr;
+    QLineEdit* loanDays = nullptr;
+    QLineEdit* loansHeld = nullptr;
+    QLineEdit* renewals = nullptr;
+    void show(const counter::Limits& l, int openLoans) const;
+    void clear() const;
+};
+LimitRows addLimitRows(const ReaderPanel& p, QGridLayout* grid);
 // A captioned box on a grid row: the caption at column col, the box at col + 1.
 void addRow(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box);
 // A box followed by its unit ("次", "天").
@@ -59,6 +72,10 @@ QTreeWidget* counterList(QWidget* parent, const QStringList& captions, const QLi
                          bool stretchLast = true);
 // The status line: "操作员：" (Label11), the operator (Label12) and the clock (Label13).
 QHBoxLayout* statusLine(QWidget* parent, QLabel** operatorName, QLabel** clock);
+// What the status line's clock shows now: the date and the time of day.
+QString clockText();
+// A day box with its calendar, showing the day as the database stores it.
+QDateEdit* dayBox(QWidget* parent, const char* name);
 
 // A read-only box.
 QLineEdit* readOnly(QWidget* parent, const char* name);

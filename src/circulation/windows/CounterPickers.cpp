@@ -4,11 +4,13 @@
 
 #include "catalogue/windows/SelBookDlg.h"
 #include "catalogue/windows/SelBookLdDlg.h"
+#include "circulation/storage/CounterStore.h"
 #include "circulation/windows/IdCard.h"
 #include "circulation/windows/selreaderDlg.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 namespace counterpickers {
 
@@ -48,15 +50,10 @@ int chooseBook(const QVector<counter::Item>& items, QWidget* box) {
         rows = new DataSet(w);
         rows->setObjectName(QStringLiteral("counterCandidates"));
     }
-    rows->setConnection(&dm->ADOConnection1);
-    QStringList marks;
-    Params ids;
-    for (const counter::Item& it : items) {
-        marks << QStringLiteral("?");
-        ids << it.id;
-    }
-    rows->openTable(QStringLiteral("书籍资料"), QStringLiteral("[ID] in (%1)").arg(marks.join(QLatin1Char(','))), ids,
-                    QStringLiteral("[书籍编号]"));
+    rows->setConnection(&app::session().connection());
+    QVector<qint64> ids;
+    for (const counter::Item& it : items) ids << it.id;
+    counterstore::openBooksById(*rows, ids);
     w->setDataSource(rows);
     windows::open<TfrmSelBook>(kPicker, [box](TfrmSelBook* p) { p->move(below(box)); });
     if (!w->Ok || rows->recNo() < 0) return -1;

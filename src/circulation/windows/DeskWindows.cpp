@@ -5,9 +5,10 @@
 #include "circulation/storage/ReaderStore.h"
 #include "circulation/windows/CounterPanel.h"
 #include "circulation/windows/CounterPickers.h"
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/Devices.h"
 #include "shell/Messages.h"
-#include "shell/dmdal.h"
 
 namespace deskwindows {
 
@@ -21,14 +22,14 @@ void readIdCardInto(QLineEdit* idBox, QWidget* parent, const std::function<void(
     if (!card) return;
     idBox->setText(*card);
     counterpanel::guarded(parent, [&] {
-        const QString n = readerstore::numberByIdCard(dm->ADOConnection1, *card);
+        const QString n = readerstore::numberByIdCard(app::session().connection(), *card);
         if (!n.isEmpty()) lookUp(n);
     });
 }
 
 void lookUpTypedIdNumber(QLineEdit* idBox, QWidget* parent, const std::function<void(const QString&)>& lookUp) {
     counterpanel::guarded(parent, [&] {
-        const QString n = readerstore::numberByIdCard(dm->ADOConnection1, idBox->text().trimmed());
+        const QString n = readerstore::numberByIdCard(app::session().connection(), idBox->text().trimmed());
         if (n.isEmpty()) {
             msg::warn(QStringLiteral("号码错误！"), parent);
             idBox->clear();

@@ -3,12 +3,14 @@
 // with its six boxes, the reader-type and department lists, the loan-date range and 模糊查询;
 // the search; 高级查询 (the condition builder over the three tables); 显示全部; the column
 // chooser, the grid print and the export. The loans or returns are listed with their book and
-// reader in one read-only grid.
+// reader in one read-only grid, which reads its rows again when loans are lent, returned or
+// renewed elsewhere (the return history: when loans end).
 
 #include "circulation/rules/LoanQueries.h"
 #include "circulation/storage/LoanQueryStore.h"
 #include "shell/DlgKit.h"
 
+class ChangeFollower;
 class DataSet;
 class ListGrid;
 class QCheckBox;
@@ -35,23 +37,6 @@ public:
     void printReport();    // 报表打印
     void exportData();     // 导出数据
 
-    DataSet* ADOQuery1;
-    ListGrid* DBGridEh1;
-    QLineEdit* Edit1;  // 书籍编号
-    QLineEdit* Edit2;  // 书籍名称
-    QLineEdit* Edit3;  // 作者信息
-    QLineEdit* Edit4;  // 出版社
-    QLineEdit* Edit5;  // 读者编号
-    QLineEdit* Edit6;  // 读者姓名
-    QComboBox* ComboBox1;  // 读者类型
-    QComboBox* ComboBox2;  // 单位部门 (captioned with BranchGroupLabel)
-    QLabel* branchLabel;
-    QCheckBox* CheckBox1;  // 按借阅日期从
-    QDateEdit* DateTimePicker1;
-    QDateEdit* DateTimePicker2;
-    QCheckBox* CheckBox2;  // 模糊查询
-    QToolButton* SpeedButton5;  // the search button
-
 protected:
     LoanFindWindow(loanquerystore::History history, const QString& layoutName, const QString& printTitle,
                    QWidget* parent);
@@ -65,9 +50,31 @@ protected:
     // Lays the window out: `tools` in a bar on top, the filter panel, the grid.
     void layOut(const QList<QToolButton*>& tools);
 
+    DataSet* rows() const { return rows_; }
+    ListGrid* grid() const { return grid_; }
+    QLineEdit* bookNumberBox() const { return bookNumber_; }
+    QLineEdit* readerNumberBox() const { return readerNumber_; }
+
     loanquerystore::History history_;
 
 private:
     QString layoutName_;
     QString printTitle_;
+    DataSet* rows_;                // ADOQuery1: the loans or returns listed
+    ListGrid* grid_;               // DBGridEh1
+    QLineEdit* bookNumber_;        // Edit1
+    QLineEdit* title_;             // Edit2
+    QLineEdit* author_;            // Edit3
+    QLineEdit* publisher_;         // Edit4
+    QLineEdit* readerNumber_;      // Edit5
+    QLineEdit* readerName_;        // Edit6
+    QComboBox* readerType_;        // ComboBox1
+    QComboBox* department_;        // ComboBox2, captioned with BranchGroupLabel
+    QLabel* departmentLabel_;
+    QCheckBox* dateRange_;         // CheckBox1 按借阅日期从
+    QDateEdit* from_;              // DateTimePicker1
+    QDateEdit* to_;                // DateTimePicker2
+    QCheckBox* fuzzy_;             // CheckBox2 模糊查询
+    QToolButton* searchButton_;    // SpeedButton5
+    ChangeFollower* follower_;
 };

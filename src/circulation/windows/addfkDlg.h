@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "circulation/rules/LostFines.h"
+#include "circulation/windows/CounterPanel.h"
 #include "shell/DlgKit.h"
 
 class QDateEdit;
@@ -38,24 +39,21 @@ public:
     // True once a fine was saved since the dialog was shown.
     bool Ok = false;
 
-    QLineEdit* readerNumber;  // Edit1
-    QLineEdit* readerName;    // Edit2
-    QLineEdit* readerType;    // Edit4
-    QLineEdit* readerSex;     // Edit3
-    QLineEdit* idNumber;      // Edit11
-    QLabel* photo;            // Image1
-    QLineEdit* amount;        // Edit5
-    QLineEdit* title;         // Edit6
-    QDateEdit* date;          // DateTimePicker1
-    QPlainTextEdit* remark;   // Memo1
-    QPushButton* okButton;    // BitBtn1
-
 private:
     void lookUpNumber(const QString& number);
     void clearReader();
     // The checks of 确定 and 从押金里扣; the amount when they pass.
     std::optional<Money> checked();
     returnstore::FineRow fine(Money sum) const;
+
+    // Edit1 with its picker, Edit4, Edit3, Edit11 with its card button, Image1.
+    counterpanel::ReaderPanel reader_;
+    QLineEdit* readerName_;    // Edit2
+    QLineEdit* amount_;        // Edit5
+    QLineEdit* title_;         // Edit6
+    QDateEdit* date_;          // DateTimePicker1
+    QPlainTextEdit* remark_;   // Memo1
+    QPushButton* okButton_;    // BitBtn1
 
     std::optional<lostfine::LostLoan> writeOff_;
     bool filling_ = false;

@@ -30,25 +30,25 @@ public:
 
     const QVector<distributionstore::Line>& lines() const { return lines_; }
 
-    QLineEdit* readerNumber;   // Edit1
-    QToolButton* readerPicker; // SpeedButton1
-    QLineEdit* readerName;     // Edit2
-    QLineEdit* readerType;     // Edit3
-    QLineEdit* quantity;       // Edit4 发放数量
-    QLineEdit* bookNumber;     // Edit5
-    QToolButton* bookSearch;   // SpeedButton2
-    QPushButton* bookPicker;   // BitBtn5 高级查询(&E)
-    QTreeWidget* lineList;     // ListView1
-    QPushButton* commitButton; // BitBtn1
-    QPushButton* deleteButton; // BitBtn2
-    QPushButton* clearButton;  // BitBtn3
-    QPushButton* closeButton;  // BitBtn4
-    QLabel* operatorLabel;     // Label8
-    QLabel* clockLabel;        // Label9
-
 private:
     void tick();
     void addLine(const distributionstore::Line& line);
+
+    QLineEdit* readerNumber_;    // Edit1
+    QToolButton* readerPicker_;  // SpeedButton1
+    QLineEdit* readerName_;      // Edit2
+    QLineEdit* readerType_;      // Edit3
+    QLineEdit* quantity_;        // Edit4 发放数量
+    QLineEdit* bookNumber_;      // Edit5
+    QToolButton* bookSearch_;    // SpeedButton2
+    QPushButton* bookPicker_;    // BitBtn5 高级查询(&E)
+    QTreeWidget* lineList_;      // ListView1
+    QPushButton* commitButton_;  // BitBtn1
+    QPushButton* deleteButton_;  // BitBtn2
+    QPushButton* clearButton_;   // BitBtn3
+    QPushButton* closeButton_;   // BitBtn4
+    QLabel* operatorLabel_;      // Label8
+    QLabel* clockLabel_;         // Label9
 
     QVector<distributionstore::Line> lines_;
     QTimer* clock_;

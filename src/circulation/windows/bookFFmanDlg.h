@@ -4,7 +4,7 @@
 // mode it is read-only. Search by book or reader, the fixed-column search, column choice,
 // export and print.
 
-#include "core/Db.h"
+#include "circulation/storage/DistributionStore.h"
 #include "shell/DlgKit.h"
 
 class DataSet;
@@ -31,16 +31,16 @@ public:
     void exportClick();       // 导出数据
     void printClick();        // 报表打印
 
-    DataSet* ADOQuery1;
-    ListGrid* DBGridEh1;
-    QLineEdit* bookText;      // Edit1
-    QLineEdit* readerText;    // Edit2
-    QToolButton* handOutButton;  // ToolButton1 书籍发放
-    QToolButton* deleteButton;   // ToolButton2 删除记录
-    QToolButton* batchDelete;    // ToolButton3 批量删除 (always hidden)
-
 private:
-    // Opens the register on rows of `where` (empty: all); true when rows were found.
-    bool openRows(const QString& where, const Params& params);
+    // Opens the register on the rows of a search; true when rows were found.
+    bool openRows(const distributionstore::RegisterSearch& search);
+
+    DataSet* handOuts_;           // ADOQuery1
+    ListGrid* grid_;              // DBGridEh1
+    QLineEdit* bookText_;         // Edit1
+    QLineEdit* readerText_;       // Edit2
+    QToolButton* handOutButton_;  // ToolButton1 书籍发放
+    QToolButton* deleteButton_;   // ToolButton2 删除记录
+    QToolButton* batchDelete_;    // ToolButton3 批量删除 (always hidden)
     bool columnsReady_ = false;
 };

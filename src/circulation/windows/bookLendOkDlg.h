@@ -19,10 +19,9 @@ public:
     void showLoansOf(const counter::ItemKind& kind, const QString& reader);
     void FormShow() override;
 
-    ListGrid* bookGrid;        // DBGridEh1
-    ListGrid* periodicalGrid;  // DBGridEh2
-
 private:
+    ListGrid* bookGrid_;        // DBGridEh1
+    ListGrid* periodicalGrid_;  // DBGridEh2
     DataSet* books_;
     DataSet* periodicals_;
     bool periodical_ = false;

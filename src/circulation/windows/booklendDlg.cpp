@@ -1,7 +1,6 @@
 #include "circulation/windows/booklendDlg.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,7 +25,6 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 using counter::Availability;
 using counter::ScanBy;
@@ -50,43 +48,26 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(800, 560);
 
-    desk_ = std::make_unique<counter::LendingDesk>(dm->ADOConnection1, counter::books());
-    desk_->oneKey = [] { return app::settings()->OneLend == 1; };
-    desk_->chongfu = [] { return app::settings()->Chongfu; };
-    desk_->oneToOne = [] { return app::settings()->OneToOne; };
-    desk_->operatorName = [] { return app::session().OperatorName; };
+    makeDesk();
 
     // Reader panel
-    counterpanel::ReaderPanel p = counterpanel::makeReaderPanel(this);
-    readerNumber = p.number;
-    readerName = named<QComboBox>(this, "ComboBox1");
-    readerName->setEditable(true);
-    readerName->setInsertPolicy(QComboBox::NoInsert);
-    readerName->setModel(new QStringListModel(readerName));
+    reader_ = counterpanel::makeReaderPanel(this);
+    const counterpanel::ReaderPanel& p = reader_;
+    readerName_ = named<QComboBox>(this, "ComboBox1");
+    readerName_->setEditable(true);
+    readerName_->setInsertPolicy(QComboBox::NoInsert);
+    readerName_->setModel(new QStringListModel(readerName_));
     // Every reader's name is listed: the box must not measure them all for its width.
-    readerName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    readerName->setMinimumContentsLength(10);
-    readerType = p.type;
-    readerSex = p.sex;
-    idNumber = p.idNumber;
-    itemLimit = p.add("Edit5");
-    loanDays = p.add("Edit6");
-    loansHeld = p.add("Edit10");
-    loansHeld->setStyleSheet(QStringLiteral("color: red;"));
-    renewals = p.add("Edit12");
-    photo = p.photo;
+    readerName_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    readerName_->setMinimumContentsLength(10);
     auto* importButton = counterpanel::textButton(this, "SpeedButton14", QStringLiteral("导入预定"));
     auto* loansButton = counterpanel::textButton(this, "SpeedButton12", QStringLiteral("查看已借"));
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
     QGridLayout* rg = nullptr;
-    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName, &rg);
-    counterpanel::addRow(rg, 3, 0, QStringLiteral("可借数量"), itemLimit);
-    counterpanel::addRow(rg, 3, 2, QStringLiteral("可借天数"), loanDays);
-    counterpanel::addRow(rg, 4, 0, QStringLiteral("已借数量"), loansHeld);
-    rg->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
-    rg->addLayout(counterpanel::withUnit(renewals, QStringLiteral("次")), 4, 3);
+    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName_, &rg);
+    limits_ = counterpanel::addLimitRows(p, rg);
     auto* readerButtons = new QHBoxLayout;
     readerButtons->addWidget(importButton);
     readerButtons->addWidget(loansButton);
@@ -94,74 +75,74 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     rg->addLayout(readerButtons, 5, 0, 1, 4);
 
     // Book panel
-    bookNumber = named<QLineEdit>(this, "Edit7");
-    counterpanel::markScanBox(bookNumber);
+    bookNumber_ = named<QLineEdit>(this, "Edit7");
+    counterpanel::markScanBox(bookNumber_);
     auto* bookPicker = counterpanel::pictureButton(this, "SpeedButton5", QStyle::SP_FileDialogContentsView);
-    isbn = named<QLineEdit>(this, "Edit9");
+    isbn_ = named<QLineEdit>(this, "Edit9");
     auto* bookBox = new QGroupBox(QStringLiteral("书籍信息"));
     auto* bl = new QHBoxLayout(bookBox);
     bl->addWidget(new QLabel(QStringLiteral("书籍编号【F3】")));
-    bl->addLayout(counterpanel::withButton(bookNumber, bookPicker), 1);
+    bl->addLayout(counterpanel::withButton(bookNumber_, bookPicker), 1);
     bl->addWidget(new QLabel(QStringLiteral("标准ISBN")));
-    bl->addWidget(isbn, 1);
+    bl->addWidget(isbn_, 1);
 
-    books = counterpanel::counterList(this,
+    books_ = counterpanel::counterList(this,
                                       {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("书籍类型"),
                                        QStringLiteral("书籍价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
                                        QStringLiteral("ID"), QStringLiteral("密级")},
                                       {130, 220, 100, 70, 150, 90, 1, 60}, 1);
 
     // Commands: picture buttons along the top, the status line at the bottom.
-    lendButton = counterpanel::commandButton(this, "SpeedButton6", QStringLiteral("借阅【F5】"), QStyle::SP_DialogApplyButton);
-    deleteButton = counterpanel::commandButton(this, "SpeedButton7", QStringLiteral("删除【F6】"), QStyle::SP_TrashIcon);
+    lendButton_ = counterpanel::commandButton(this, "SpeedButton6", QStringLiteral("借阅【F5】"), QStyle::SP_DialogApplyButton);
+    deleteButton_ = counterpanel::commandButton(this, "SpeedButton7", QStringLiteral("删除【F6】"), QStyle::SP_TrashIcon);
     auto* clearButton = counterpanel::commandButton(this, "SpeedButton10", QStringLiteral("清空【F7】"), QStyle::SP_DialogResetButton);
     auto* closeButton = counterpanel::commandButton(this, "SpeedButton11", QStringLiteral("关闭ESC"), QStyle::SP_DialogCloseButton);
     auto* banner = named<QLabel>(this, "Label1", QStringLiteral("您正在操作：【借书】,按F1键可以直接切换到【还书】"));
     banner->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     auto* top = new QHBoxLayout;
-    for (QToolButton* b : {lendButton, deleteButton, clearButton, closeButton}) top->addWidget(b);
+    for (QToolButton* b : {lendButton_, deleteButton_, clearButton, closeButton}) top->addWidget(b);
     top->addStretch();
     top->addWidget(banner);
 
-    auto* status = counterpanel::statusLine(this, &operatorName, &clock);
+    auto* status = counterpanel::statusLine(this, &operatorName_, &clock_);
     status->addWidget(new QLabel(QStringLiteral("F5：借阅 F7：清空 ESC：关闭")));
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(readerBox);
     main->addWidget(bookBox);
-    main->addWidget(books, 1);
+    main->addWidget(books_, 1);
     main->addLayout(status);
 
     timer_ = new QTimer(this);
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &TfrmbookLend::tick);
 
-    connect(readerNumber, &QLineEdit::returnPressed, this, &TfrmbookLend::SpeedButton1Click);
+    connect(reader_.number, &QLineEdit::returnPressed, this, &TfrmbookLend::SpeedButton1Click);
     // The panel belongs to the reader looked up: typing another number takes it away.
-    connect(readerNumber, &QLineEdit::textChanged, this, [this] {
+    connect(reader_.number, &QLineEdit::textChanged, this, [this] {
         if (!filling_ && desk_->hasReader()) clearReaderPanel();
     });
-    connect(readerName, &QComboBox::activated, this, [this] { ComboBox1Click(); });
-    connect(readerName->lineEdit(), &QLineEdit::returnPressed, this, &TfrmbookLend::ComboBox1Click);
+    connect(readerName_, &QComboBox::activated, this, [this] { ComboBox1Click(); });
+    connect(readerName_->lineEdit(), &QLineEdit::returnPressed, this, &TfrmbookLend::ComboBox1Click);
     connect(p.pickerButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton8Click);
     connect(p.cardButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton13Click);
-    connect(idNumber, &QLineEdit::returnPressed, this, &TfrmbookLend::Button1Click);
+    connect(reader_.idNumber, &QLineEdit::returnPressed, this, &TfrmbookLend::Button1Click);
     connect(cardButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton9Click);
     connect(importButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton14Click);
     connect(loansButton, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton12Click);
-    connect(bookNumber, &QLineEdit::returnPressed, this, &TfrmbookLend::Edit7Scan);
-    connect(isbn, &QLineEdit::returnPressed, this, &TfrmbookLend::Edit9Scan);
+    connect(bookNumber_, &QLineEdit::returnPressed, this, &TfrmbookLend::Edit7Scan);
+    connect(isbn_, &QLineEdit::returnPressed, this, &TfrmbookLend::Edit9Scan);
     connect(bookPicker, &QToolButton::clicked, this, &TfrmbookLend::SpeedButton5Click);
-    connect(lendButton, &QToolButton::clicked, this, &TfrmbookLend::BitBtn1Click);
-    connect(deleteButton, &QToolButton::clicked, this, &TfrmbookLend::BitBtn2Click);
+    connect(lendButton_, &QToolButton::clicked, this, &TfrmbookLend::BitBtn1Click);
+    connect(deleteButton_, &QToolButton::clicked, this, &TfrmbookLend::BitBtn2Click);
     connect(clearButton, &QToolButton::clicked, this, &TfrmbookLend::BitBtn3Click);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
 
     onKey(Qt::Key_F1, [this] { switchToReturn(); });
     // F2 and F3 take the box ready for the next scan.
-    onKey(Qt::Key_F2, [this] { deskwindows::ready(readerNumber); });
-    onKey(Qt::Key_F3, [this] { deskwindows::ready(bookNumber); });
+    onKey(Qt::Key_F2, [this] { deskwindows::ready(reader_.number); });
+    onKey(Qt::Key_F3, [this] { deskwindows::ready(bookNumber_); });
     onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
     onKey(Qt::Key_F6, [this] { BitBtn2Click(); });
     onKey(Qt::Key_F7, [this] { BitBtn3Click(); });
@@ -169,86 +150,93 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
 
 TfrmbookLend::~TfrmbookLend() = default;
 
+void TfrmbookLend::makeDesk() {
+    desk_ = std::make_unique<counter::LendingDesk>(app::session().connection(), counter::books());
+    desk_->oneKey = [] { return app::settings()->OneLend == 1; };
+    desk_->chongfu = [] { return app::settings()->Chongfu; };
+    desk_->oneToOne = [] { return app::settings()->OneToOne; };
+    desk_->operatorName = [] { return app::session().OperatorName; };
+}
+
 bool TfrmbookLend::oneKey() const { return app::settings()->OneLend == 1; }
 
 void TfrmbookLend::FormShow() {
+    // Each show starts empty (BitBtn3Click), on the session's connection.
+    makeDesk();
     const int mode = app::settings()->OneLend;
     if (mode == 1) setWindowTitle(kCaptionOneKey);
     else if (mode == 0) setWindowTitle(kCaptionList);
     else setWindowTitle(QStringLiteral("书籍借阅"));
-    lendButton->setVisible(!oneKey());
-    deleteButton->setVisible(!oneKey());
+    lendButton_->setVisible(!oneKey());
+    deleteButton_->setVisible(!oneKey());
     counterpanel::guarded(this, [this] {
-        static_cast<QStringListModel*>(readerName->model())->setStringList(counterstore::readerNames(dm->ADOConnection1));
+        static_cast<QStringListModel*>(readerName_->model())->setStringList(counterstore::readerNames(app::session().connection()));
     });
     BitBtn3Click();
     timer_->start();
 }
 
-void TfrmbookLend::tick() { clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); }
+void TfrmbookLend::tick() { clock_->setText(counterpanel::clockText()); }
 
 // ---- The reader ----
 
 void TfrmbookLend::SpeedButton1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::ReaderRefusal r = desk_->lookUp(readerNumber->text());
+        const counter::ReaderRefusal r = desk_->lookUp(reader_.number->text());
         if (r != counter::ReaderRefusal::None) {
             clearReaderPanel();
             msg::warn(counter::message(r), this);
-            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) readerNumber->selectAll();
-            readerNumber->setFocus();
+            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         }
         showReader();
-        bookNumber->setFocus();
+        bookNumber_->setFocus();
     });
 }
 
 void TfrmbookLend::lookUpNumber(const QString& number) {
-    readerNumber->setText(number);
+    reader_.number->setText(number);
     SpeedButton1Click();
 }
 
 void TfrmbookLend::showReader() {
     const counter::Reader& r = desk_->reader();
-    const counter::Limits& l = desk_->limits();
     filling_ = true;
-    readerNumber->setText(r.number);
+    reader_.number->setText(r.number);
     filling_ = false;
-    readerName->setEditText(r.name);
-    readerSex->setText(r.sex);
-    readerType->setText(r.type);
-    idNumber->setText(r.idNumber);
-    counterpanel::showPhoto(photo, r.photo);
-    loansHeld->setText(QString::number(desk_->openLoans()));
-    itemLimit->setText(counter::Limits::text(l.items));
-    loanDays->setText(counter::Limits::text(l.days));
-    renewals->setText(counter::Limits::text(l.renewals));
+    readerName_->setEditText(r.name);
+    reader_.sex->setText(r.sex);
+    reader_.type->setText(r.type);
+    reader_.idNumber->setText(r.idNumber);
+    counterpanel::showPhoto(reader_.photo, r.photo);
+    limits_.show(desk_->limits(), desk_->openLoans());
 }
 
 void TfrmbookLend::clearReaderPanel() {
     desk_->clearReader();
-    readerName->setEditText(QString());
-    for (QLineEdit* e : {readerSex, readerType, idNumber, itemLimit, loanDays, loansHeld, renewals}) e->clear();
-    photo->clear();
+    readerName_->setEditText(QString());
+    for (QLineEdit* e : {reader_.sex, reader_.type, reader_.idNumber}) e->clear();
+    limits_.clear();
+    reader_.photo->clear();
 }
 
 void TfrmbookLend::ComboBox1Click() {
     counterpanel::guarded(this, [this] {
-        if (const auto n = counterstore::readerNumberByName(dm->ADOConnection1, readerName->currentText())) lookUpNumber(*n);
+        if (const auto n = counterstore::readerNumberByName(app::session().connection(), readerName_->currentText())) lookUpNumber(*n);
     });
 }
 
 void TfrmbookLend::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(readerNumber)) lookUpNumber(*n);
+    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
 }
 
 void TfrmbookLend::SpeedButton13Click() {
-    deskwindows::readIdCardInto(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void TfrmbookLend::Button1Click() {
-    deskwindows::lookUpTypedIdNumber(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::lookUpTypedIdNumber(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void TfrmbookLend::SpeedButton9Click() {
@@ -256,15 +244,15 @@ void TfrmbookLend::SpeedButton9Click() {
 }
 
 bool TfrmbookLend::requireReader() {
-    if (readerNumber->text().trimmed().isEmpty()) {
+    if (reader_.number->text().trimmed().isEmpty()) {
         msg::warn(kNoReader, this);
-        readerNumber->setFocus();
+        reader_.number->setFocus();
         return false;
     }
     if (!desk_->hasReader()) {
         msg::warn(counterpanel::notLookedUpMessage(), this);
-        readerNumber->selectAll();
-        readerNumber->setFocus();
+        reader_.number->selectAll();
+        reader_.number->setFocus();
         return false;
     }
     return true;
@@ -289,23 +277,23 @@ void TfrmbookLend::SpeedButton14Click() {
 }
 
 void TfrmbookLend::SpeedButton12Click() {
-    if (readerNumber->text().trimmed().isEmpty()) {
+    if (reader_.number->text().trimmed().isEmpty()) {
         msg::warn(kNoReader, this);
-        readerNumber->setFocus();
+        reader_.number->setFocus();
         return;
     }
-    const QString reader = readerNumber->text().trimmed();
+    const QString reader = reader_.number->text().trimmed();
     windows::open<TfrmbookLendOk>({}, [&](TfrmbookLendOk* w) { w->showLoansOf(counter::books(), reader); });
 }
 
 // ---- Scans ----
 
-void TfrmbookLend::Edit7Scan() { scan(bookNumber, ScanBy::Number); }
-void TfrmbookLend::Edit9Scan() { scan(isbn, ScanBy::IsbnFragment); }
+void TfrmbookLend::Edit7Scan() { scan(bookNumber_, ScanBy::Number); }
+void TfrmbookLend::Edit9Scan() { scan(isbn_, ScanBy::IsbnFragment); }
 
 void TfrmbookLend::SpeedButton5Click() {
-    if (const auto n = counterpickers::pickBook(bookNumber)) {
-        bookNumber->setText(*n);
+    if (const auto n = counterpickers::pickBook(bookNumber_)) {
+        bookNumber_->setText(*n);
         Edit7Scan();
     }
 }
@@ -313,9 +301,9 @@ void TfrmbookLend::SpeedButton5Click() {
 void TfrmbookLend::scan(QLineEdit* box, ScanBy by) {
     counterpanel::guarded(this, [this, box, by] {
         counter::DeskPrompts prompts;
-        prompts.chooseItem = [this](const QVector<counter::Item>& items) { return counterpickers::chooseBook(items, bookNumber); };
+        prompts.chooseItem = [this](const QVector<counter::Item>& items) { return counterpickers::chooseBook(items, bookNumber_); };
         prompts.confirmRepeatLoan = [this] { return msg::ask(QStringLiteral("此书已经借阅过了，是否继续借阅？"), this); };
-        const counter::ScanOutcome o = desk_->scan(readerNumber->text(), box->text(), by, prompts);
+        const counter::ScanOutcome o = desk_->scan(reader_.number->text(), box->text(), by, prompts);
         auto selectBox = [box] {
             box->selectAll();
             box->setFocus();
@@ -329,16 +317,16 @@ void TfrmbookLend::scan(QLineEdit* box, ScanBy by) {
             return;
         case ScanStatus::NoReader:
             msg::warn(kNoReader, this);
-            readerNumber->setFocus();
+            reader_.number->setFocus();
             return;
         case ScanStatus::NotLookedUp:
             msg::warn(counterpanel::notLookedUpMessage(), this);
-            readerNumber->selectAll();
-            readerNumber->setFocus();
+            reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         case ScanStatus::NoItemLimit:
             msg::warn(counterpanel::noItemLimitMessage(), this);
-            readerNumber->setFocus();
+            reader_.number->setFocus();
             return;
         case ScanStatus::LimitReached:
             msg::warn(QStringLiteral("借阅数量已经到达可借数量！"), this);
@@ -348,7 +336,7 @@ void TfrmbookLend::scan(QLineEdit* box, ScanBy by) {
             return;
         case ScanStatus::EmptyNumber:
             if (oneKey()) BitBtn3Click();
-            else isbn->setFocus();
+            else isbn_->setFocus();
             return;
         case ScanStatus::NotFound:
             msg::warn(by == ScanBy::Number ? QStringLiteral("没有找到该书籍编号！") : QStringLiteral("没有找到该书籍！"), this);
@@ -363,7 +351,7 @@ void TfrmbookLend::scan(QLineEdit* box, ScanBy by) {
         case ScanStatus::NotAvailable:
             msg::warn(counter::message(counter::books(), o.availability, o.reservingReader), this);
             if (o.availability == Availability::NotOnShelf) selectBox();
-            else if (o.availability == Availability::NoCopyLeft) bookNumber->setFocus();
+            else if (o.availability == Availability::NoCopyLeft) bookNumber_->setFocus();
             return;
         case ScanStatus::NoLoanDays:
             msg::warn(counterpanel::noLoanDaysMessage(), this);
@@ -380,19 +368,19 @@ void TfrmbookLend::scan(QLineEdit* box, ScanBy by) {
 }
 
 void TfrmbookLend::showList() {
-    books->clear();
+    books_->clear();
     for (const counter::ListedItem& l : desk_->listed()) {
-        auto* row = new QTreeWidgetItem(books);
+        auto* row = new QTreeWidgetItem(books_);
         row->setText(ColNumber, l.item.number);
         row->setText(ColTitle, l.item.listedTitle());
         row->setText(ColClass, l.item.className);
         row->setText(ColPrice, l.item.price ? l.item.price->toString() : QString());
         row->setText(ColPublisher, l.item.publisher);
-        row->setText(ColDue, l.due.toString(QStringLiteral("yyyy-MM-dd")));
+        row->setText(ColDue, l.due.toString());
         row->setText(ColId, QString::number(l.item.id));
         row->setText(ColSecret, l.item.secret);
     }
-    if (books->topLevelItemCount() > 0) books->scrollToItem(books->topLevelItem(books->topLevelItemCount() - 1));
+    if (books_->topLevelItemCount() > 0) books_->scrollToItem(books_->topLevelItem(books_->topLevelItemCount() - 1));
 }
 
 // ---- Commands ----
@@ -400,19 +388,19 @@ void TfrmbookLend::showList() {
 void TfrmbookLend::BitBtn1Click() {
     if (oneKey()) {
         msg::warn(kOneKeyRefusal, this);
-        readerNumber->setFocus();
+        reader_.number->setFocus();
         return;
     }
     if (!requireReader()) return;
     if (desk_->listed().isEmpty()) {
         msg::warn(QStringLiteral("请输入书籍信息！"), this);
-        bookNumber->setFocus();
+        bookNumber_->setFocus();
         return;
     }
     counterpanel::guarded(this, [this] {
         const counter::LendResult r = desk_->commit();
         if (!r.lent) {
-            if (r.refusedLine >= 0) books->setCurrentItem(books->topLevelItem(r.refusedLine));
+            if (r.refusedLine >= 0) books_->setCurrentItem(books_->topLevelItem(r.refusedLine));
             msg::warn(r.readerGone ? counter::message(counter::ReaderRefusal::NotFound)
                                    : counter::message(counter::books(), r.refusal, r.reservingReader),
                       this);
@@ -426,27 +414,27 @@ void TfrmbookLend::BitBtn1Click() {
 void TfrmbookLend::BitBtn2Click() {
     if (oneKey()) {
         msg::warn(kOneKeyRefusal, this);
-        readerNumber->setFocus();
+        reader_.number->setFocus();
         return;
     }
-    QTreeWidgetItem* current = books->currentItem();
+    QTreeWidgetItem* current = books_->currentItem();
     if (!current || !current->isSelected()) return;
-    desk_->removeListed(books->indexOfTopLevelItem(current));
+    desk_->removeListed(books_->indexOfTopLevelItem(current));
     showList();
 }
 
 void TfrmbookLend::BitBtn3Click() {
-    photo->clear();
+    reader_.photo->clear();
     tick();
-    operatorName->setText(app::session().OperatorName);
+    operatorName_->setText(app::session().OperatorName);
     desk_->clear();
     filling_ = true;
-    for (QLineEdit* e : {readerNumber, readerSex, readerType, itemLimit, loanDays, bookNumber, isbn, loansHeld, idNumber, renewals})
-        e->clear();
+    for (QLineEdit* e : {reader_.number, reader_.sex, reader_.type, bookNumber_, isbn_, reader_.idNumber}) e->clear();
+    limits_.clear();
     filling_ = false;
-    books->clear();
-    readerName->setEditText(QString());
-    readerNumber->setFocus();
+    books_->clear();
+    readerName_->setEditText(QString());
+    reader_.number->setFocus();
 }
 
 void TfrmbookLend::switchToReturn() {

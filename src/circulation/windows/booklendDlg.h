@@ -43,26 +43,6 @@ public:
     void BitBtn3Click();        // 清空 (F7)
     void switchToReturn();      // F1
 
-    counter::LendingDesk& desk() { return *desk_; }
-
-    QLineEdit* readerNumber;    // Edit1
-    QComboBox* readerName;      // ComboBox1
-    QLineEdit* readerType;      // Edit4
-    QLineEdit* readerSex;       // Edit3
-    QLineEdit* idNumber;        // Edit11
-    QLineEdit* itemLimit;       // Edit5
-    QLineEdit* loanDays;        // Edit6
-    QLineEdit* loansHeld;       // Edit10
-    QLineEdit* renewals;        // Edit12
-    QLabel* photo;              // Image1
-    QLineEdit* bookNumber;      // Edit7
-    QLineEdit* isbn;            // Edit9
-    QTreeWidget* books;         // ListView1
-    QToolButton* lendButton;    // SpeedButton6
-    QToolButton* deleteButton;  // SpeedButton7
-    QLabel* operatorName;       // Label12
-    QLabel* clock;              // Label13
-
 private:
     void lookUpNumber(const QString& number);
     void showReader();
@@ -73,6 +53,21 @@ private:
     bool oneKey() const;
     // Refuses an action without a reader looked up; true when there is one.
     bool requireReader();
+
+    // A desk on the session's connection, with the settings it reads at each use.
+    void makeDesk();
+
+    // Edit1 with its picker, Edit4, Edit3, Edit11 with its card button, Image1.
+    counterpanel::ReaderPanel reader_;
+    QComboBox* readerName_;      // ComboBox1
+    counterpanel::LimitRows limits_;  // Edit5, Edit6, Edit10, Edit12
+    QLineEdit* bookNumber_;      // Edit7
+    QLineEdit* isbn_;            // Edit9
+    QTreeWidget* books_;         // ListView1
+    QToolButton* lendButton_;    // SpeedButton6
+    QToolButton* deleteButton_;  // SpeedButton7
+    QLabel* operatorName_;       // Label12
+    QLabel* clock_;              // Label13
 
     std::unique_ptr<counter::LendingDesk> desk_;
     QTimer* timer_;

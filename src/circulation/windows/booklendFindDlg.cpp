@@ -1,6 +1,5 @@
 #include "circulation/windows/booklendFindDlg.h"
 
-#include <QDate>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -11,7 +10,6 @@
 
 namespace {
 const QString kCaption = QStringLiteral("书籍借阅查询");
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 }  // namespace
 
 TfrmbooklendFind::TfrmbooklendFind(QWidget* parent)
@@ -29,8 +27,7 @@ TfrmbooklendFind::TfrmbooklendFind(QWidget* parent)
             toolButton("ToolButton5", QStringLiteral("显示全部"), &LoanFindWindow::showAll),
             toolButton("ToolButton6", QStringLiteral("报表打印"), &LoanFindWindow::printReport),
             toolButton("ToolButton7", QStringLiteral("导出数据"), &LoanFindWindow::exportData), quit});
-    cardButton = toolButton("SpeedButton1", QStringLiteral("读卡"), nullptr);
-    cardButton->hide();
+    toolButton("SpeedButton1", QStringLiteral("读卡"), nullptr)->hide();
 }
 
 void TfrmbooklendFind::openFromMenu() {
@@ -39,17 +36,16 @@ void TfrmbooklendFind::openFromMenu() {
 
 void TfrmbooklendFind::openToday() {
     windows::open<TfrmbooklendFind>({}, [](TfrmbooklendFind* w) {
-        loanquery::Clauses c;
-        c.add(QStringLiteral(" and [书籍借阅清单].[借阅日期]=?"), today());
-        w->run(c, loanquerystore::Order::ByReader);
-        w->setWindowTitle(QStringLiteral("【") + today() + QStringLiteral("】 借出图书"));
+        const Day today = Day::today();
+        w->run(loanquery::lentOn(today), loanquerystore::Order::ByReader);
+        w->setWindowTitle(QStringLiteral("【") + today.toString() + QStringLiteral("】 借出图书"));
     });
 }
 
 void TfrmbooklendFind::openForReader(const QString& readerNumber) {
     windows::open<TfrmbooklendFind>({}, [&readerNumber](TfrmbooklendFind* w) {
         w->setWindowTitle(kCaption);
-        w->Edit5->setText(readerNumber);
+        w->readerNumberBox()->setText(readerNumber);
         w->search();
     });
 }
@@ -57,27 +53,26 @@ void TfrmbooklendFind::openForReader(const QString& readerNumber) {
 void TfrmbooklendFind::openForBook(const QString& bookNumber) {
     windows::open<TfrmbooklendFind>({}, [&bookNumber](TfrmbooklendFind* w) {
         w->setWindowTitle(kCaption);
-        w->Edit1->setText(bookNumber);
+        w->bookNumberBox()->setText(bookNumber);
         w->searchBookNumber();
     });
 }
 
 bool TfrmbooklendFind::searchBookNumber() {
-    if (Edit1->text().trimmed().isEmpty()) {
+    if (bookNumberBox()->text().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入书籍编号！"), this);
-        Edit1->setFocus();
+        bookNumberBox()->setFocus();
         return false;
     }
-    loanquery::Clauses c;
-    c.add(QStringLiteral(" and [书籍资料].[书籍编号]=?"), Edit1->text());
-    return run(c);
+    return run(loanquery::bookNumberIs(bookNumberBox()->text()));
 }
 
 void TfrmbooklendFind::showOverdue() {
-    run(loanquery::dueClauses(loanquery::dueRange(loanquery::DueList::Overdue, QDate::currentDate())),
+    run(loanquery::dueClauses(loanquery::dueRange(loanquery::DueList::Overdue, Day::today())),
         loanquerystore::Order::ByReader);
 }
 
 void TfrmbooklendFind::writeOff() {
-    if (lostloan::writeOff(this, *ADOQuery1)) showAll();
+    // After a saved write-off the window shows every loan again.
+    if (lostloan::writeOff(this, *rows())) showAll();
 }

@@ -22,6 +22,4 @@ public:
     bool searchBookNumber();
     void showOverdue();  // 显示超期
     void writeOff();     // 丢失处理
-
-    QToolButton* cardButton;  // 读卡 (never shown)
 };

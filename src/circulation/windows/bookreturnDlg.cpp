@@ -1,6 +1,5 @@
 #include "circulation/windows/bookreturnDlg.h"
 
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,7 +21,6 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 using counter::CommitStatus;
 using counter::ReturnMode;
@@ -55,40 +53,33 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(1000, 600);
 
-    desk_ = std::make_unique<counter::ReturnDesk>(dm->ADOConnection1, counter::books());
-    desk_->mode = [] { return counter::ReturnMode(app::settings()->ReturnMode); };
-    desk_->oneToOne = [] { return app::settings()->OneToOne; };
-    desk_->operatorName = [] { return app::session().OperatorName; };
+    makeDesk();
 
     // Reader panel
-    counterpanel::ReaderPanel p = counterpanel::makeReaderPanel(this);
-    readerNumber = p.number;
-    readerName = p.add("Edit2");
-    readerType = p.type;
-    readerSex = p.sex;
-    idNumber = p.idNumber;
-    loansHeld = p.add("Edit10");
-    loansHeld->setStyleSheet(QStringLiteral("color: red;"));
-    photo = p.photo;
+    reader_ = counterpanel::makeReaderPanel(this);
+    const counterpanel::ReaderPanel& p = reader_;
+    readerName_ = p.add("Edit2");
+    loansHeld_ = p.add("Edit10");
+    loansHeld_->setStyleSheet(QStringLiteral("color: red;"));
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
     QGridLayout* rg = nullptr;
-    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F3】"), readerName, &rg);
-    counterpanel::addRow(rg, 3, 0, QStringLiteral("借阅数量"), loansHeld);
+    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F3】"), readerName_, &rg);
+    counterpanel::addRow(rg, 3, 0, QStringLiteral("借阅数量"), loansHeld_);
 
     // Book entries
-    bookNumber = named<QLineEdit>(this, "Edit7");
-    counterpanel::markScanBox(bookNumber);
-    isbn = named<QLineEdit>(this, "Edit5");
+    bookNumber_ = named<QLineEdit>(this, "Edit7");
+    counterpanel::markScanBox(bookNumber_);
+    isbn_ = named<QLineEdit>(this, "Edit5");
     auto* bookBox = new QGroupBox(QStringLiteral("书籍信息"));
     auto* bl = new QHBoxLayout(bookBox);
     bl->addWidget(new QLabel(QStringLiteral("书籍编号【F2】")));
-    bl->addWidget(bookNumber, 1);
+    bl->addWidget(bookNumber_, 1);
     bl->addWidget(new QLabel(QStringLiteral("按ISBN号【F4】")));
-    bl->addWidget(isbn, 1);
+    bl->addWidget(isbn_, 1);
 
-    loans = counterpanel::counterList(this,
+    loans_ = counterpanel::counterList(this,
                                       {QStringLiteral("存放位置"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"),
                                        QStringLiteral("书籍类型"), QStringLiteral("书籍价格"), QStringLiteral("出版社"),
                                        QStringLiteral("借阅日期"), QStringLiteral("应还日期"), QStringLiteral("借出天数"),
@@ -97,46 +88,46 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
                                       {70, 80, 150, 70, 60, 110, 80, 80, 60, 60, 60, 60, 1}, 1, false);
 
     // Totals and the deduction
-    fineTotal = named<QLabel>(this, "Label6");
-    rentTotal = named<QLabel>(this, "Label9");
-    total = named<QLabel>(this, "Label15");
-    for (QLabel* l : {fineTotal, rentTotal, total}) l->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    fineTotal_ = named<QLabel>(this, "Label6");
+    rentTotal_ = named<QLabel>(this, "Label9");
+    total_ = named<QLabel>(this, "Label15");
+    for (QLabel* l : {fineTotal_, rentTotal_, total_}) l->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     auto* deductButton = named<QPushButton>(this, "Button2", QStringLiteral("从押金里扣"));
     deductButton->setAutoDefault(false);
     deductButton->setFocusPolicy(Qt::NoFocus);
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("应收罚款：")));
-    totals->addWidget(fineTotal);
+    totals->addWidget(fineTotal_);
     totals->addSpacing(24);
     totals->addWidget(new QLabel(QStringLiteral("应收租金：")));
-    totals->addWidget(rentTotal);
+    totals->addWidget(rentTotal_);
     totals->addSpacing(24);
     totals->addWidget(new QLabel(QStringLiteral("合计：")));
-    totals->addWidget(total);
+    totals->addWidget(total_);
     totals->addStretch();
     totals->addWidget(deductButton);
 
     // Commands along the top, the status line at the bottom.
-    returnButton = counterpanel::commandButton(this, "SpeedButton6", QStringLiteral("归还【F5】"), QStyle::SP_DialogApplyButton);
-    tickButton = counterpanel::commandButton(this, "SpeedButton2", QStringLiteral("选中全部"), QStyle::SP_DialogYesButton);
-    untickButton = counterpanel::commandButton(this, "SpeedButton3", QStringLiteral("取消选中"), QStyle::SP_DialogNoButton);
+    returnButton_ = counterpanel::commandButton(this, "SpeedButton6", QStringLiteral("归还【F5】"), QStyle::SP_DialogApplyButton);
+    tickButton_ = counterpanel::commandButton(this, "SpeedButton2", QStringLiteral("选中全部"), QStyle::SP_DialogYesButton);
+    untickButton_ = counterpanel::commandButton(this, "SpeedButton3", QStringLiteral("取消选中"), QStyle::SP_DialogNoButton);
     auto* clearButton = counterpanel::commandButton(this, "SpeedButton10", QStringLiteral("清空【F7】"), QStyle::SP_DialogResetButton);
     auto* closeButton = counterpanel::commandButton(this, "SpeedButton11", QStringLiteral("关闭ESC"), QStyle::SP_DialogCloseButton);
     auto* banner = named<QLabel>(this, "Label1", QStringLiteral("您正在操作：【还书】,按F1键可以直接切换到【借书】"));
     banner->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     auto* top = new QHBoxLayout;
-    for (QToolButton* b : {returnButton, tickButton, untickButton, clearButton, closeButton}) top->addWidget(b);
+    for (QToolButton* b : {returnButton_, tickButton_, untickButton_, clearButton, closeButton}) top->addWidget(b);
     top->addStretch();
     top->addWidget(banner);
 
-    auto* status = counterpanel::statusLine(this, &operatorName, &clock);
+    auto* status = counterpanel::statusLine(this, &operatorName_, &clock_);
     status->addWidget(new QLabel(QStringLiteral("F5：归还 F7：清空 ESC：关闭")));
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(readerBox);
     main->addWidget(bookBox);
-    main->addWidget(loans, 1);
+    main->addWidget(loans_, 1);
     main->addLayout(totals);
     main->addLayout(status);
 
@@ -144,94 +135,103 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &Tfrmbookreturn::tick);
 
-    connect(readerNumber, &QLineEdit::returnPressed, this, &Tfrmbookreturn::SpeedButton1Click);
+    connect(reader_.number, &QLineEdit::returnPressed, this, &Tfrmbookreturn::SpeedButton1Click);
     connect(p.pickerButton, &QToolButton::clicked, this, &Tfrmbookreturn::SpeedButton8Click);
     connect(p.cardButton, &QToolButton::clicked, this, &Tfrmbookreturn::SpeedButton13Click);
-    connect(idNumber, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Button1Click);
+    connect(reader_.idNumber, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Button1Click);
     connect(cardButton, &QToolButton::clicked, this, &Tfrmbookreturn::SpeedButton9Click);
-    connect(bookNumber, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Edit7Scan);
-    connect(isbn, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Edit5Scan);
-    connect(loans, &QTreeWidget::itemChanged, this, &Tfrmbookreturn::itemTicked);
-    connect(returnButton, &QToolButton::clicked, this, &Tfrmbookreturn::BitBtn1Click);
-    connect(tickButton, &QToolButton::clicked, this, &Tfrmbookreturn::tickAll);
-    connect(untickButton, &QToolButton::clicked, this, &Tfrmbookreturn::untickAll);
+    connect(bookNumber_, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Edit7Scan);
+    connect(isbn_, &QLineEdit::returnPressed, this, &Tfrmbookreturn::Edit5Scan);
+    connect(loans_, &QTreeWidget::itemChanged, this, &Tfrmbookreturn::itemTicked);
+    connect(returnButton_, &QToolButton::clicked, this, &Tfrmbookreturn::BitBtn1Click);
+    connect(tickButton_, &QToolButton::clicked, this, &Tfrmbookreturn::tickAll);
+    connect(untickButton_, &QToolButton::clicked, this, &Tfrmbookreturn::untickAll);
     connect(clearButton, &QToolButton::clicked, this, &Tfrmbookreturn::BitBtn3Click);
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
     connect(deductButton, &QPushButton::clicked, this, &Tfrmbookreturn::Button2Click);
 
     onKey(Qt::Key_F1, [this] { switchToLending(); });
-    onKey(Qt::Key_F2, [this] { deskwindows::ready(bookNumber); });
-    onKey(Qt::Key_F3, [this] { deskwindows::ready(readerNumber); });
-    onKey(Qt::Key_F4, [this] { deskwindows::ready(isbn); });
+    onKey(Qt::Key_F2, [this] { deskwindows::ready(bookNumber_); });
+    onKey(Qt::Key_F3, [this] { deskwindows::ready(reader_.number); });
+    onKey(Qt::Key_F4, [this] { deskwindows::ready(isbn_); });
     onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
     onKey(Qt::Key_F7, [this] { BitBtn3Click(); });
 }
 
 Tfrmbookreturn::~Tfrmbookreturn() = default;
 
+void Tfrmbookreturn::makeDesk() {
+    desk_ = std::make_unique<counter::ReturnDesk>(app::session().connection(), counter::books());
+    desk_->mode = [] { return counter::ReturnMode(app::settings()->ReturnMode); };
+    desk_->oneToOne = [] { return app::settings()->OneToOne; };
+    desk_->operatorName = [] { return app::session().OperatorName; };
+}
+
 ReturnMode Tfrmbookreturn::mode() const { return desk_->mode(); }
 
 void Tfrmbookreturn::FormShow() {
+    // Each show starts empty (BitBtn3Click), on the session's connection.
+    makeDesk();
     const ReturnMode m = mode();
     setWindowTitle(caption(m));
-    for (QToolButton* b : {returnButton, tickButton, untickButton}) b->setVisible(m != ReturnMode::OneKey);
+    for (QToolButton* b : {returnButton_, tickButton_, untickButton_}) b->setVisible(m != ReturnMode::OneKey);
     BitBtn3Click();
     timer_->start();
 }
 
-void Tfrmbookreturn::tick() { clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); }
+void Tfrmbookreturn::tick() { clock_->setText(counterpanel::clockText()); }
 
 // ---- The reader ----
 
 void Tfrmbookreturn::SpeedButton1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::ReturnOutcome o = desk_->lookUp(readerNumber->text());
+        const counter::ReturnOutcome o = desk_->lookUp(reader_.number->text());
         if (o.status == ReturnStatus::Refused) {
             msg::warn(counter::message(o.refusal), this);
             if (o.refusal == counter::ReaderRefusal::EmptyNumber || o.refusal == counter::ReaderRefusal::NotFound)
-                readerNumber->selectAll();
-            readerNumber->setFocus();
+                reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         }
         showReader();
         showList();
         if (o.status == ReturnStatus::NoLoans) {
             msg::info(QStringLiteral("该读者还未借阅书籍！"), this);
-            readerNumber->selectAll();
-            readerNumber->setFocus();
+            reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         }
-        if (mode() == ReturnMode::ReaderThenScans) bookNumber->setFocus();
+        if (mode() == ReturnMode::ReaderThenScans) bookNumber_->setFocus();
     });
 }
 
 void Tfrmbookreturn::lookUpNumber(const QString& number) {
-    readerNumber->setText(number);
+    reader_.number->setText(number);
     SpeedButton1Click();
 }
 
 void Tfrmbookreturn::showReader() {
     if (!desk_->hasReader()) return;
     const counter::Reader& r = desk_->reader();
-    readerNumber->setText(r.number);
-    readerName->setText(r.name);
-    readerSex->setText(r.sex);
-    readerType->setText(r.type);
-    idNumber->setText(r.idNumber);
-    counterpanel::showPhoto(photo, r.photo);
-    loansHeld->setText(QString::number(desk_->openLoans()));
+    reader_.number->setText(r.number);
+    readerName_->setText(r.name);
+    reader_.sex->setText(r.sex);
+    reader_.type->setText(r.type);
+    reader_.idNumber->setText(r.idNumber);
+    counterpanel::showPhoto(reader_.photo, r.photo);
+    loansHeld_->setText(QString::number(desk_->openLoans()));
 }
 
 void Tfrmbookreturn::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(readerNumber)) lookUpNumber(*n);
+    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
 }
 
 void Tfrmbookreturn::SpeedButton13Click() {
-    deskwindows::readIdCardInto(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void Tfrmbookreturn::Button1Click() {
-    deskwindows::lookUpTypedIdNumber(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::lookUpTypedIdNumber(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void Tfrmbookreturn::SpeedButton9Click() {
@@ -240,14 +240,14 @@ void Tfrmbookreturn::SpeedButton9Click() {
 
 // ---- Scans ----
 
-void Tfrmbookreturn::Edit7Scan() { scan(bookNumber, false); }
-void Tfrmbookreturn::Edit5Scan() { scan(isbn, true); }
+void Tfrmbookreturn::Edit7Scan() { scan(bookNumber_, false); }
+void Tfrmbookreturn::Edit5Scan() { scan(isbn_, true); }
 
 void Tfrmbookreturn::scan(QLineEdit* box, bool byIsbn) {
     counterpanel::guarded(this, [this, box, byIsbn] {
         const auto choose = [box](const QVector<counter::Item>& items) { return counterpickers::chooseBook(items, box); };
-        const counter::ReturnOutcome o = byIsbn ? desk_->scanIsbn(readerNumber->text(), box->text(), choose)
-                                                : desk_->scanNumber(readerNumber->text(), box->text(), choose);
+        const counter::ReturnOutcome o = byIsbn ? desk_->scanIsbn(reader_.number->text(), box->text(), choose)
+                                                : desk_->scanNumber(reader_.number->text(), box->text(), choose);
         const ReturnMode m = mode();
         auto selectBox = [](QLineEdit* b) {
             b->selectAll();
@@ -258,30 +258,30 @@ void Tfrmbookreturn::scan(QLineEdit* box, bool byIsbn) {
             showReader();
             showList();
             if (m == ReturnMode::OneKey) {
-                bookNumber->clear();
-                bookNumber->setFocus();
+                bookNumber_->clear();
+                bookNumber_->setFocus();
             } else {
                 selectBox(box);
             }
             return;
-        case ReturnStatus::NoLoans:  // the borrower's loans vanished between the two reads
+        case ReturnStatus::NoLoans:  // the borrower's loans_ vanished between the two reads
             showReader();
             showList();
             msg::info(QStringLiteral("该读者还未借阅书籍！"), this);
-            selectBox(readerNumber);
+            selectBox(reader_.number);
             return;
         case ReturnStatus::Refused:
             msg::warn(counter::message(o.refusal), this);
-            if (m == ReturnMode::OneKey) selectBox(bookNumber);
-            else readerNumber->setFocus();
+            if (m == ReturnMode::OneKey) selectBox(bookNumber_);
+            else reader_.number->setFocus();
             return;
         case ReturnStatus::NoReader:
             msg::warn(kNoReaderForScan, this);
-            readerNumber->setFocus();
+            reader_.number->setFocus();
             return;
         case ReturnStatus::NotLookedUp:
             msg::warn(counterpanel::notLookedUpMessage(), this);
-            selectBox(readerNumber);
+            selectBox(reader_.number);
             return;
         case ReturnStatus::EmptyNumber: BitBtn3Click(); return;
         case ReturnStatus::NotFound:
@@ -293,11 +293,11 @@ void Tfrmbookreturn::scan(QLineEdit* box, bool byIsbn) {
         case ReturnStatus::NotOnLoan:
             if (m == ReturnMode::OneKey) {
                 msg::warn(QStringLiteral("此书籍还没有借出！"), this);
-                bookNumber->clear();
-                bookNumber->setFocus();
+                bookNumber_->clear();
+                bookNumber_->setFocus();
             } else {
                 msg::warn(QStringLiteral("此书还没有借出！"), this);
-                selectBox(bookNumber);
+                selectBox(bookNumber_);
             }
             return;
         case ReturnStatus::AlreadyListed:
@@ -306,8 +306,8 @@ void Tfrmbookreturn::scan(QLineEdit* box, bool byIsbn) {
             return;
         case ReturnStatus::ReturnGone:
             msg::warn(QStringLiteral("此书的借阅记录已经不存在，可能已经归还！"), this);
-            bookNumber->clear();
-            bookNumber->setFocus();
+            bookNumber_->clear();
+            bookNumber_->setFocus();
             return;
         }
     });
@@ -317,10 +317,10 @@ void Tfrmbookreturn::scan(QLineEdit* box, bool byIsbn) {
 
 void Tfrmbookreturn::showList() {
     filling_ = true;
-    loans->clear();
+    loans_->clear();
     for (const counter::ReturnLine& l : desk_->lines()) {
         const returnstore::Loan& loan = l.loan;
-        auto* row = new QTreeWidgetItem(loans);
+        auto* row = new QTreeWidgetItem(loans_);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, l.ticked ? Qt::Checked : Qt::Unchecked);
         row->setText(ColLocation, loan.location);
@@ -329,8 +329,8 @@ void Tfrmbookreturn::showList() {
         row->setText(ColClass, loan.item.className);
         row->setText(ColPrice, loan.item.price ? loan.item.price->toString() : QString());
         row->setText(ColPublisher, loan.item.publisher);
-        row->setText(ColBorrowed, loan.borrowed.toString(QStringLiteral("yyyy-MM-dd")));
-        row->setText(ColDue, loan.due.toString(QStringLiteral("yyyy-MM-dd")));
+        row->setText(ColBorrowed, loan.borrowed.toString());
+        row->setText(ColDue, loan.due.toString());
         row->setText(ColDays, QString::number(l.charge.daysLent));
         row->setText(ColRent, l.charge.rent.toString());
         row->setText(ColOverdue, l.charge.overdueText());
@@ -339,19 +339,19 @@ void Tfrmbookreturn::showList() {
         if (l.charge.overdueDays) row->setForeground(ColOverdue, QBrush(Qt::red));
     }
     filling_ = false;
-    if (loans->topLevelItemCount() > 0) loans->scrollToItem(loans->topLevelItem(loans->topLevelItemCount() - 1));
+    if (loans_->topLevelItemCount() > 0) loans_->scrollToItem(loans_->topLevelItem(loans_->topLevelItemCount() - 1));
     showTotals();
 }
 
 void Tfrmbookreturn::showTotals() {
-    fineTotal->setText(desk_->fineTotal().toString());
-    rentTotal->setText(desk_->rentTotal().toString());
-    total->setText(desk_->total().toString());
+    fineTotal_->setText(desk_->fineTotal().toString());
+    rentTotal_->setText(desk_->rentTotal().toString());
+    total_->setText(desk_->total().toString());
 }
 
 void Tfrmbookreturn::itemTicked(QTreeWidgetItem* item, int column) {
     if (filling_ || column != 0) return;
-    desk_->setTicked(loans->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+    desk_->setTicked(loans_->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
     showTotals();
 }
 
@@ -369,7 +369,7 @@ void Tfrmbookreturn::untickAll() {
 
 void Tfrmbookreturn::BitBtn1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::CommitOutcome o = desk_->commit(readerNumber->text());
+        const counter::CommitOutcome o = desk_->commit(reader_.number->text());
         switch (o.status) {
         case CommitStatus::Returned:
             msg::info(QStringLiteral("书籍归还成功！"), this);
@@ -380,11 +380,11 @@ void Tfrmbookreturn::BitBtn1Click() {
             return;
         case CommitStatus::NoReader:
             msg::warn(QStringLiteral("请先输入读者编号或书籍编号！"), this);
-            readerNumber->setFocus();
+            reader_.number->setFocus();
             return;
         case CommitStatus::EmptyList:
             msg::warn(QStringLiteral("该读者没有借阅图书！"), this);
-            readerNumber->setFocus();
+            reader_.number->setFocus();
             return;
         case CommitStatus::NothingTicked: msg::warn(QStringLiteral("请选中要归还的书籍！"), this); return;
         case CommitStatus::ListedTwice:
@@ -404,14 +404,14 @@ void Tfrmbookreturn::BitBtn1Click() {
 }
 
 void Tfrmbookreturn::BitBtn3Click() {
-    photo->clear();
+    reader_.photo->clear();
     tick();
-    operatorName->setText(app::session().OperatorName);
+    operatorName_->setText(app::session().OperatorName);
     desk_->clear();
-    for (QLineEdit* e : {readerNumber, readerName, readerSex, readerType, isbn, bookNumber, loansHeld, idNumber}) e->clear();
+    for (QLineEdit* e : {reader_.number, readerName_, reader_.sex, reader_.type, isbn_, bookNumber_, loansHeld_, reader_.idNumber}) e->clear();
     showList();
-    if (mode() == ReturnMode::OneKey) bookNumber->setFocus();
-    else readerNumber->setFocus();
+    if (mode() == ReturnMode::OneKey) bookNumber_->setFocus();
+    else reader_.number->setFocus();
 }
 
 void Tfrmbookreturn::Button2Click() {

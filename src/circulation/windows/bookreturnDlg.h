@@ -39,28 +39,9 @@ public:
     void Button2Click();        // 从押金里扣
     void switchToLending();     // F1
 
-    counter::ReturnDesk& desk() { return *desk_; }
-
-    QLineEdit* readerNumber;   // Edit1
-    QLineEdit* readerName;     // Edit2
-    QLineEdit* readerType;     // Edit4
-    QLineEdit* readerSex;      // Edit3
-    QLineEdit* loansHeld;      // Edit10
-    QLineEdit* idNumber;       // Edit11
-    QLabel* photo;             // Image1
-    QLineEdit* bookNumber;     // Edit7
-    QLineEdit* isbn;           // Edit5
-    QTreeWidget* loans;        // ListView1
-    QLabel* fineTotal;         // Label6
-    QLabel* rentTotal;         // Label9
-    QLabel* total;             // Label15
-    QToolButton* returnButton; // SpeedButton6
-    QToolButton* tickButton;   // SpeedButton2
-    QToolButton* untickButton; // SpeedButton3
-    QLabel* operatorName;      // Label12
-    QLabel* clock;             // Label13
-
 private:
+    // A desk on the session's connection, with the settings it reads at each use.
+    void makeDesk();
     counter::ReturnMode mode() const;
     void lookUpNumber(const QString& number);
     void showReader();
@@ -69,6 +50,22 @@ private:
     void itemTicked(QTreeWidgetItem* item, int column);
     void scan(QLineEdit* box, bool byIsbn);
     void tick();
+
+    // Edit1 with its picker, Edit4, Edit3, Edit11 with its card button, Image1.
+    counterpanel::ReaderPanel reader_;
+    QLineEdit* readerName_;      // Edit2
+    QLineEdit* loansHeld_;       // Edit10
+    QLineEdit* bookNumber_;      // Edit7
+    QLineEdit* isbn_;            // Edit5
+    QTreeWidget* loans_;         // ListView1
+    QLabel* fineTotal_;          // Label6
+    QLabel* rentTotal_;          // Label9
+    QLabel* total_;              // Label15
+    QToolButton* returnButton_;  // SpeedButton6
+    QToolButton* tickButton_;    // SpeedButton2
+    QToolButton* untickButton_;  // SpeedButton3
+    QLabel* operatorName_;       // Label12
+    QLabel* clock_;              // Label13
 
     std::unique_ptr<counter::ReturnDesk> desk_;
     QTimer* timer_;

@@ -1,6 +1,5 @@
 #include "circulation/windows/bookreturnfindDlg.h"
 
-#include <QDate>
 #include <QLineEdit>
 #include <QScreen>
 #include <QToolButton>
@@ -10,7 +9,6 @@
 
 namespace {
 const QString kCaption = QStringLiteral("书籍归还查询");
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 // Opens the window maximised, after `prepare`.
 void openMaximised(const std::function<void(Tfrmbookreturnfind*)>& prepare) {
@@ -41,18 +39,18 @@ void Tfrmbookreturnfind::openFromMenu() {
 
 void Tfrmbookreturnfind::openToday() {
     openMaximised([](Tfrmbookreturnfind* w) {
-        loanquery::Clauses c;
-        c.add(QStringLiteral(" and [书籍归还清单].[归还日期]=?"), today());
+        const Day today = Day::today();
         // Every column, whatever the select list holds.
-        w->run(c, loanquerystore::Order::ByReader, loanquerystore::fieldsOf(loanquerystore::History::Returns));
-        w->setWindowTitle(QStringLiteral("【") + today() + QStringLiteral("】 归还图书"));
+        w->run(loanquery::returnedOn(today), loanquerystore::Order::ByReader,
+               loanquerystore::fieldsOf(loanquerystore::History::Returns));
+        w->setWindowTitle(QStringLiteral("【") + today.toString() + QStringLiteral("】 归还图书"));
     });
 }
 
 void Tfrmbookreturnfind::openForReader(const QString& readerNumber) {
     openMaximised([&readerNumber](Tfrmbookreturnfind* w) {
         w->setWindowTitle(kCaption);
-        w->Edit5->setText(readerNumber);
+        w->readerNumberBox()->setText(readerNumber);
         w->search();
     });
 }
@@ -60,7 +58,7 @@ void Tfrmbookreturnfind::openForReader(const QString& readerNumber) {
 void Tfrmbookreturnfind::openForBook(const QString& bookNumber) {
     openMaximised([&bookNumber](Tfrmbookreturnfind* w) {
         w->setWindowTitle(kCaption);
-        w->Edit1->setText(bookNumber);
+        w->bookNumberBox()->setText(bookNumber);
         w->search();
     });
 }
@@ -72,7 +70,7 @@ void Tfrmbookreturnfind::FormShow() {
 
 QStringList Tfrmbookreturnfind::gridFields() const {
     QStringList fields;
-    for (const gridlayouts::ColumnState& c : DBGridEh1->columnStates()) fields << c.field;
+    for (const gridlayouts::ColumnState& c : grid()->columnStates()) fields << c.field;
     return fields;
 }
 

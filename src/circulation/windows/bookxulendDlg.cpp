@@ -1,6 +1,5 @@
 #include "circulation/windows/bookxulendDlg.h"
 
-#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +17,6 @@
 #include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 using counter::RenewalStatus;
 using ui::named;
@@ -35,41 +33,28 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(900, 560);
 
-    desk_ = std::make_unique<counter::RenewalDesk>(dm->ADOConnection1, counter::books());
+    desk_ = std::make_unique<counter::RenewalDesk>(app::session().connection(), counter::books());
 
-    counterpanel::ReaderPanel p = counterpanel::makeReaderPanel(this);
-    readerNumber = p.number;
-    readerName = p.add("Edit2");
-    readerType = p.type;
-    readerSex = p.sex;
-    idNumber = p.idNumber;
-    itemLimit = p.add("Edit5");
-    loanDays = p.add("Edit6");
-    loansHeld = p.add("Edit10");
-    loansHeld->setStyleSheet(QStringLiteral("color: red;"));
-    renewals = p.add("Edit12");
-    renewalDays = p.add("Edit7");
-    photo = p.photo;
+    reader_ = counterpanel::makeReaderPanel(this);
+    const counterpanel::ReaderPanel& p = reader_;
+    readerName_ = p.add("Edit2");
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
     QGridLayout* rg = nullptr;
-    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName, &rg);
-    counterpanel::addRow(rg, 3, 0, QStringLiteral("可借数量"), itemLimit);
-    counterpanel::addRow(rg, 3, 2, QStringLiteral("可借天数"), loanDays);
-    counterpanel::addRow(rg, 4, 0, QStringLiteral("已借数量"), loansHeld);
-    rg->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
-    rg->addLayout(counterpanel::withUnit(renewals, QStringLiteral("次")), 4, 3);
+    auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName_, &rg);
+    limits_ = counterpanel::addLimitRows(p, rg);
+    renewalDays_ = p.add("Edit7");
     rg->addWidget(new QLabel(QStringLiteral("允许续借")), 5, 2);
-    rg->addLayout(counterpanel::withUnit(renewalDays, QStringLiteral("天")), 5, 3);
+    rg->addLayout(counterpanel::withUnit(renewalDays_, QStringLiteral("天")), 5, 3);
 
-    loans = counterpanel::counterList(this,
+    loans_ = counterpanel::counterList(this,
                                       {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("书籍类型"),
                                        QStringLiteral("书籍价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
                                        QStringLiteral("ID"), QStringLiteral("借阅日期"), QStringLiteral("允许续借"),
                                        QStringLiteral("已经续借")},
                                       {90, 160, 80, 60, 120, 80, 0, 80, 60, 60}, 0);
-    loans->setColumnHidden(ColId, true);
+    loans_->setColumnHidden(ColId, true);
 
     // Each command is a captioned button and a picture button.
     struct Command {
@@ -108,12 +93,12 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     bottom->addWidget(closeButton);
 
-    auto* status = counterpanel::statusLine(this, &operatorName, &clock);
+    auto* status = counterpanel::statusLine(this, &operatorName_, &clock_);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(readerBox);
-    main->addWidget(loans, 1);
+    main->addWidget(loans_, 1);
     main->addLayout(bottom);
     main->addLayout(status);
 
@@ -121,14 +106,14 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, &Tfrmbookxulend::tick);
 
-    connect(readerNumber, &QLineEdit::returnPressed, this, &Tfrmbookxulend::SpeedButton1Click);
+    connect(reader_.number, &QLineEdit::returnPressed, this, &Tfrmbookxulend::SpeedButton1Click);
     connect(p.pickerButton, &QToolButton::clicked, this, &Tfrmbookxulend::SpeedButton8Click);
     connect(p.cardButton, &QToolButton::clicked, this, &Tfrmbookxulend::SpeedButton13Click);
-    connect(idNumber, &QLineEdit::returnPressed, this, &Tfrmbookxulend::Button1Click);
+    connect(reader_.idNumber, &QLineEdit::returnPressed, this, &Tfrmbookxulend::Button1Click);
     connect(cardButton, &QToolButton::clicked, this, &Tfrmbookxulend::SpeedButton9Click);
-    connect(loans, &QTreeWidget::itemChanged, this, &Tfrmbookxulend::itemTicked);
+    connect(loans_, &QTreeWidget::itemChanged, this, &Tfrmbookxulend::itemTicked);
 
-    onKey(Qt::Key_F2, [this] { deskwindows::ready(readerNumber); });
+    onKey(Qt::Key_F2, [this] { deskwindows::ready(reader_.number); });
     onKey(Qt::Key_F5, [this] { BitBtn1Click(); });
     onKey(Qt::Key_F7, [this] { BitBtn3Click(); });
 }
@@ -136,53 +121,52 @@ Tfrmbookxulend::Tfrmbookxulend(QWidget* parent) : CounterDialog(parent) {
 Tfrmbookxulend::~Tfrmbookxulend() = default;
 
 void Tfrmbookxulend::FormShow() {
+    // Each show starts empty (BitBtn3Click), on the session's connection.
+    desk_ = std::make_unique<counter::RenewalDesk>(app::session().connection(), counter::books());
     BitBtn3Click();
     timer_->start();
 }
 
-void Tfrmbookxulend::tick() { clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))); }
+void Tfrmbookxulend::tick() { clock_->setText(counterpanel::clockText()); }
 
 void Tfrmbookxulend::SpeedButton1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::ReaderRefusal r = desk_->lookUp(readerNumber->text());
+        const counter::ReaderRefusal r = desk_->lookUp(reader_.number->text());
         if (r != counter::ReaderRefusal::None) {
             msg::warn(counter::message(r), this);
-            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) readerNumber->selectAll();
-            readerNumber->setFocus();
+            if (r == counter::ReaderRefusal::EmptyNumber || r == counter::ReaderRefusal::NotFound) reader_.number->selectAll();
+            reader_.number->setFocus();
             return;
         }
         const counter::Reader& rd = desk_->reader();
         const counter::Limits& l = desk_->limits();
-        readerNumber->setText(rd.number);
-        readerName->setText(rd.name);
-        readerSex->setText(rd.sex);
-        readerType->setText(rd.type);
-        idNumber->setText(rd.idNumber);
-        counterpanel::showPhoto(photo, rd.photo);
-        itemLimit->setText(counter::Limits::text(l.items));
-        loanDays->setText(counter::Limits::text(l.days));
-        renewals->setText(counter::Limits::text(l.renewals));
-        renewalDays->setText(counter::Limits::text(l.renewalDays));
-        loansHeld->setText(QString::number(desk_->openLoans()));
+        reader_.number->setText(rd.number);
+        readerName_->setText(rd.name);
+        reader_.sex->setText(rd.sex);
+        reader_.type->setText(rd.type);
+        reader_.idNumber->setText(rd.idNumber);
+        counterpanel::showPhoto(reader_.photo, rd.photo);
+        limits_.show(l, desk_->openLoans());
+        renewalDays_->setText(counter::Limits::text(l.renewalDays));
         showList();
     });
 }
 
 void Tfrmbookxulend::lookUpNumber(const QString& number) {
-    readerNumber->setText(number);
+    reader_.number->setText(number);
     SpeedButton1Click();
 }
 
 void Tfrmbookxulend::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(readerNumber)) lookUpNumber(*n);
+    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
 }
 
 void Tfrmbookxulend::SpeedButton13Click() {
-    deskwindows::readIdCardInto(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void Tfrmbookxulend::Button1Click() {
-    deskwindows::lookUpTypedIdNumber(idNumber, this, [this](const QString& n) { lookUpNumber(n); });
+    deskwindows::lookUpTypedIdNumber(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
 }
 
 void Tfrmbookxulend::SpeedButton9Click() {
@@ -191,10 +175,10 @@ void Tfrmbookxulend::SpeedButton9Click() {
 
 void Tfrmbookxulend::showList() {
     filling_ = true;
-    loans->clear();
+    loans_->clear();
     for (const counter::RenewalLine& l : desk_->lines()) {
         const returnstore::Loan& loan = l.loan;
-        auto* row = new QTreeWidgetItem(loans);
+        auto* row = new QTreeWidgetItem(loans_);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, l.ticked ? Qt::Checked : Qt::Unchecked);
         row->setText(ColNumber, loan.item.number);
@@ -202,9 +186,9 @@ void Tfrmbookxulend::showList() {
         row->setText(ColClass, loan.item.className);
         row->setText(ColPrice, loan.item.price ? loan.item.price->toString() : QString());
         row->setText(ColPublisher, loan.item.publisher);
-        row->setText(ColDue, loan.due.toString(QStringLiteral("yyyy-MM-dd")));
+        row->setText(ColDue, loan.due.toString());
         row->setText(ColId, QString::number(loan.item.id));
-        row->setText(ColBorrowed, loan.borrowed.toString(QStringLiteral("yyyy-MM-dd")));
+        row->setText(ColBorrowed, loan.borrowed.toString());
         row->setText(ColAllowed, QString::number(loan.renewalsAllowed));
         row->setText(ColMade, QString::number(loan.renewalsMade));
         if (!l.renewable()) row->setForeground(ColMade, QBrush(Qt::red));
@@ -214,7 +198,7 @@ void Tfrmbookxulend::showList() {
 
 void Tfrmbookxulend::itemTicked(QTreeWidgetItem* item, int column) {
     if (filling_ || column != 0) return;
-    desk_->setTicked(loans->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+    desk_->setTicked(loans_->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
 }
 
 void Tfrmbookxulend::tickAll() {
@@ -229,7 +213,7 @@ void Tfrmbookxulend::untickAll() {
 
 void Tfrmbookxulend::BitBtn1Click() {
     counterpanel::guarded(this, [this] {
-        const counter::RenewalOutcome o = desk_->renew(readerNumber->text());
+        const counter::RenewalOutcome o = desk_->renew(reader_.number->text());
         switch (o.status) {
         case RenewalStatus::Renewed:
             msg::info(QStringLiteral("书籍续借成功！"), this);
@@ -237,15 +221,15 @@ void Tfrmbookxulend::BitBtn1Click() {
             return;
         case RenewalStatus::NoReader:
             msg::warn(QStringLiteral("请先输入读者编号！"), this);
-            readerNumber->setFocus();
+            reader_.number->setFocus();
             return;
         case RenewalStatus::NotLookedUp:
             msg::warn(counterpanel::notLookedUpMessage(), this);
-            deskwindows::ready(readerNumber);
+            deskwindows::ready(reader_.number);
             return;
         case RenewalStatus::EmptyList:
             msg::warn(QStringLiteral("该读者没有续借图书信息！"), this);
-            readerNumber->setFocus();
+            reader_.number->setFocus();
             return;
         case RenewalStatus::NothingToRenew:
             showList();
@@ -265,12 +249,12 @@ void Tfrmbookxulend::BitBtn1Click() {
 }
 
 void Tfrmbookxulend::BitBtn3Click() {
-    photo->clear();
+    reader_.photo->clear();
     tick();
-    operatorName->setText(app::session().OperatorName);
+    operatorName_->setText(app::session().OperatorName);
     desk_->clear();
-    for (QLineEdit* e : {readerNumber, readerName, readerSex, readerType, itemLimit, loanDays, renewalDays, loansHeld, idNumber, renewals})
-        e->clear();
+    for (QLineEdit* e : {reader_.number, readerName_, reader_.sex, reader_.type, renewalDays_, reader_.idNumber}) e->clear();
+    limits_.clear();
     showList();
-    readerNumber->setFocus();
+    reader_.number->setFocus();
 }

@@ -34,28 +34,20 @@ public:
     void untickAll();           // 取消选中
     void BitBtn3Click();        // 清空 (F7): reset
 
-    counter::RenewalDesk& desk() { return *desk_; }
-
-    QLineEdit* readerNumber;  // Edit1
-    QLineEdit* readerName;    // Edit2
-    QLineEdit* readerType;    // Edit4
-    QLineEdit* readerSex;     // Edit3
-    QLineEdit* itemLimit;     // Edit5
-    QLineEdit* loanDays;      // Edit6
-    QLineEdit* loansHeld;     // Edit10
-    QLineEdit* renewals;      // Edit12
-    QLineEdit* renewalDays;   // Edit7
-    QLineEdit* idNumber;      // Edit11
-    QLabel* photo;            // Image1
-    QTreeWidget* loans;       // ListView1
-    QLabel* operatorName;     // Label12
-    QLabel* clock;            // Label13
-
 private:
     void lookUpNumber(const QString& number);
     void showList();
     void itemTicked(QTreeWidgetItem* item, int column);
     void tick();
+
+    // Edit1 with its picker, Edit4, Edit3, Edit11 with its card button, Image1.
+    counterpanel::ReaderPanel reader_;
+    QLineEdit* readerName_;    // Edit2
+    counterpanel::LimitRows limits_;  // Edit5, Edit6, Edit10, Edit12
+    QLineEdit* renewalDays_;   // Edit7
+    QTreeWidget* loans_;       // ListView1
+    QLabel* operatorName_;     // Label12
+    QLabel* clock_;            // Label13
 
     std::unique_ptr<counter::RenewalDesk> desk_;
     QTimer* timer_;

@@ -1,6 +1,5 @@
 #include "circulation/windows/fkdlg.h"
 
-#include <QDate>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,37 +9,35 @@
 
 #include "circulation/windows/CounterPanel.h"
 #include "circulation/windows/addfkDlg.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/yulan2Dlg.h"
 
 using ui::named;
 
-namespace {
-const QString kTable = QStringLiteral("丢失罚款");
-const QString kNewestFirst = QStringLiteral("[罚款日期] desc");
-}  // namespace
+using returnstore::FineSearch;
 
 Tfrmfk::Tfrmfk(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmfk"));
     setWindowTitle(QStringLiteral("丢失罚款管理"));
     resize(1000, 600);
-    fines = new DataSet(&dm->ADOConnection1, this);
-    grid = named<ListGrid>(this, "DBGridEh1");
-    grid->setDataSet(fines);
-    grid->setColumns({"读者编号", "读者姓名", "读者性别", "读者类型", "罚款金额", "书籍名称", "罚款日期", "备注"});
-    grid->setEditable(true);
-    grid->setFooterText("读者编号", QStringLiteral("合计"));
-    grid->setFooterCount("读者姓名");
-    grid->setFooterSum("罚款金额", 2);
+    fines_ = new DataSet(this);
+    grid_ = named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(fines_);
+    grid_->setColumns({"读者编号", "读者姓名", "读者性别", "读者类型", "罚款金额", "书籍名称", "罚款日期", "备注"});
+    grid_->setEditable(true);
+    grid_->setFooterText("读者编号", QStringLiteral("合计"));
+    grid_->setFooterCount("读者姓名");
+    grid_->setFooterSum("罚款金额", 2);
     // Rows with an odd record number (the first, the third, ...) on $FEFBE9.
-    grid->setStyleSheet(QStringLiteral("QTableView { background-color: #e9fbfe; alternate-background-color: #ffffff; }"));
-    grid->setAlternatingRowColors(true);
+    grid_->setStyleSheet(QStringLiteral("QTableView { background-color: #e9fbfe; alternate-background-color: #ffffff; }"));
+    grid_->setAlternatingRowColors(true);
 
     auto* bar = new QHBoxLayout;
     auto button = [&](const char* name, const QString& text, void (Tfrmfk::*slot)()) {
@@ -61,72 +58,66 @@ Tfrmfk::Tfrmfk(QWidget* parent) : FormDialog(parent) {
     bar->addWidget(quit);
     bar->addStretch();
 
-    numberSearch = named<QLineEdit>(this, "Edit1");
-    nameSearch = named<QLineEdit>(this, "Edit2");
-    from = named<QDateEdit>(this, "DateTimePicker1");
-    to = named<QDateEdit>(this, "DateTimePicker2");
-    for (QDateEdit* d : {from, to}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    numberSearch_ = named<QLineEdit>(this, "Edit1");
+    nameSearch_ = named<QLineEdit>(this, "Edit2");
+    from_ = counterpanel::dayBox(this, "DateTimePicker1");
+    to_ = counterpanel::dayBox(this, "DateTimePicker2");
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("快速查询=>")));
     search->addWidget(new QLabel(QStringLiteral("编号")));
-    search->addWidget(numberSearch);
+    search->addWidget(numberSearch_);
     search->addWidget(button("SpeedButton1", QStringLiteral("查询"), &Tfrmfk::searchByNumber));
     search->addWidget(new QLabel(QStringLiteral("读者姓名")));
-    search->addWidget(nameSearch);
+    search->addWidget(nameSearch_);
     search->addWidget(button("SpeedButton2", QStringLiteral("查询"), &Tfrmfk::searchByName));
     search->addWidget(new QLabel(QStringLiteral("罚款时间：")));
-    search->addWidget(from);
+    search->addWidget(from_);
     search->addWidget(new QLabel(QStringLiteral("到")));
-    search->addWidget(to);
+    search->addWidget(to_);
     search->addWidget(button("SpeedButton3", QStringLiteral("查询"), &Tfrmfk::searchByDates));
     search->addStretch();
 
-    connect(numberSearch, &QLineEdit::returnPressed, this, &Tfrmfk::searchByNumber);
-    connect(nameSearch, &QLineEdit::returnPressed, this, &Tfrmfk::searchByName);
+    connect(numberSearch_, &QLineEdit::returnPressed, this, &Tfrmfk::searchByNumber);
+    connect(nameSearch_, &QLineEdit::returnPressed, this, &Tfrmfk::searchByName);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(bar);
     main->addLayout(search);
-    main->addWidget(grid, 1);
+    main->addWidget(grid_, 1);
 }
 
 void Tfrmfk::FormShow() {
-    numberSearch->clear();
-    nameSearch->clear();
-    from->setDate(QDate::currentDate());
-    to->setDate(QDate::currentDate());
+    numberSearch_->clear();
+    nameSearch_->clear();
+    from_->setDate(Day::today().date());
+    to_->setDate(Day::today().date());
     ToolButton3Click();
 }
 
-void Tfrmfk::open(const QString& where, const QVariantList& params, const QString& orderBy) {
-    counterpanel::guarded(this, [&] { fines->openTable(kTable, where, params, orderBy); });
+void Tfrmfk::open(const FineSearch& search) {
+    counterpanel::guarded(this, [&] {
+        fines_->setConnection(&app::session().connection());
+        returnstore::openFines(*fines_, search);
+    });
 }
 
-void Tfrmfk::searchByNumber() { open(QStringLiteral("[读者编号]=?"), {numberSearch->text()}); }
+void Tfrmfk::searchByNumber() { open({FineSearch::By::ReaderNumber, numberSearch_->text(), {}, {}}); }
 
-void Tfrmfk::searchByName() {
-    open(QStringLiteral("[读者姓名] like ?"), {QLatin1Char('%') + nameSearch->text() + QLatin1Char('%')});
-}
+void Tfrmfk::searchByName() { open({FineSearch::By::NamePart, nameSearch_->text(), {}, {}}); }
 
-void Tfrmfk::searchByDates() {
-    open(QStringLiteral("[罚款日期]>=? and [罚款日期]<=?"),
-         {from->date().toString(QStringLiteral("yyyy-MM-dd")), to->date().toString(QStringLiteral("yyyy-MM-dd"))});
-}
+void Tfrmfk::searchByDates() { open({FineSearch::By::Dates, {}, Day(from_->date()), Day(to_->date())}); }
 
 void Tfrmfk::ToolButton1Click() {
     TfrmAddFk* w = windows::open<TfrmAddFk>({}, [](TfrmAddFk* d) { d->resetEntry(); });
-    if (w->Ok) open();
+    if (w->Ok) open({FineSearch::By::All, {}, {}, {}});
 }
 
 void Tfrmfk::ToolButton2Click() {
-    if (fines->isEmpty()) return;
+    if (fines_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定删除？"), this)) return;
-    counterpanel::guarded(this, [&] { fines->remove(); });
+    counterpanel::guarded(this, [&] { fines_->remove(); });
 }
 
-void Tfrmfk::ToolButton3Click() { open({}, {}, kNewestFirst); }
-void Tfrmfk::ToolButton4Click() { printGrid(grid, QStringLiteral("丢失罚款报表"), this); }
-void Tfrmfk::ToolButton5Click() { gridexport::exportGrid(grid, gridexport::Format::Excel, this); }
+void Tfrmfk::ToolButton3Click() { open({FineSearch::By::NewestFirst, {}, {}, {}}); }
+void Tfrmfk::ToolButton4Click() { printGrid(grid_, QStringLiteral("丢失罚款报表"), this); }
+void Tfrmfk::ToolButton5Click() { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); }

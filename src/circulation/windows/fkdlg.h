@@ -3,6 +3,7 @@
 // reader number, by part of a name or by a range of fine dates, adds fines through the fine
 // window, deletes and edits rows in place, prints "丢失罚款报表" and exports the list.
 
+#include "circulation/storage/ReturnStore.h"
 #include "shell/DlgKit.h"
 
 class DataSet;
@@ -26,13 +27,13 @@ public:
     void ToolButton4Click();  // 报表打印
     void ToolButton5Click();  // 导出数据
 
-    ListGrid* grid;            // DBGridEh1
-    DataSet* fines;
-    QLineEdit* numberSearch;   // Edit1
-    QLineEdit* nameSearch;     // Edit2
-    QDateEdit* from;           // DateTimePicker1
-    QDateEdit* to;             // DateTimePicker2
-
 private:
-    void open(const QString& where = {}, const QVariantList& params = {}, const QString& orderBy = {});
+    void open(const returnstore::FineSearch& search);
+
+    ListGrid* grid_;            // DBGridEh1
+    DataSet* fines_;            // the fines listed
+    QLineEdit* numberSearch_;   // Edit1
+    QLineEdit* nameSearch_;     // Edit2
+    QDateEdit* from_;           // DateTimePicker1
+    QDateEdit* to_;             // DateTimePicker2
 };

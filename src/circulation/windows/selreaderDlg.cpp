@@ -10,82 +10,85 @@
 
 #include "circulation/storage/ReaderStore.h"
 #include "circulation/windows/ReaderGrids.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 TfrmSelReader::TfrmSelReader(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmSelReader"));
     setWindowTitle(QStringLiteral("选择读者"));
     resize(760, 320);
-    ADOQuery1 = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    readers_ = new DataSet(this);
+    readers_->setObjectName(QStringLiteral("ADOQuery1"));
 
-    ComboBox1 = ui::named<QComboBox>(this, "ComboBox1");
-    ComboBox1->addItems(readerstore::pickerFields());
-    ComboBox2 = ui::named<QComboBox>(this, "ComboBox2");
-    ComboBox2->addItems({QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("模糊匹配")});
-    Edit1 = ui::named<QLineEdit>(this, "Edit1");
+    field_ = ui::named<QComboBox>(this, "ComboBox1");
+    field_->addItems(readerstore::pickerFields());
+    comparison_ = ui::named<QComboBox>(this, "ComboBox2");
+    comparison_->addItems({QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("模糊匹配")});
+    value_ = ui::named<QLineEdit>(this, "Edit1");
     auto tool = [this](const char* name, const QString& text, QStyle::StandardPixmap icon) {
         auto* b = ui::named<QToolButton>(this, name, text);
         b->setIcon(style()->standardIcon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         return b;
     };
-    SpeedButton3 = tool("SpeedButton3", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView);
-    SpeedButton1 = tool("SpeedButton1", QStringLiteral("选中"), QStyle::SP_DialogApplyButton);
-    SpeedButton2 = tool("SpeedButton2", QStringLiteral("取消"), QStyle::SP_DialogCancelButton);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TfrmSelReader::SpeedButton3Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmSelReader::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmSelReader::SpeedButton2Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &TfrmSelReader::SpeedButton3Click);
+    searchButton_ = tool("SpeedButton3", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView);
+    chooseButton_ = tool("SpeedButton1", QStringLiteral("选中"), QStyle::SP_DialogApplyButton);
+    cancelButton_ = tool("SpeedButton2", QStringLiteral("取消"), QStyle::SP_DialogCancelButton);
+    connect(searchButton_, &QToolButton::clicked, this, &TfrmSelReader::SpeedButton3Click);
+    connect(chooseButton_, &QToolButton::clicked, this, &TfrmSelReader::SpeedButton1Click);
+    connect(cancelButton_, &QToolButton::clicked, this, &TfrmSelReader::SpeedButton2Click);
+    connect(value_, &QLineEdit::returnPressed, this, &TfrmSelReader::SpeedButton3Click);
 
-    DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
-    DBGridEh1->setDataSet(ADOQuery1);
-    readergrids::showReaderColumns(DBGridEh1, readergrids::pickerColumns());
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &TfrmSelReader::SpeedButton1Click);
+    grid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(readers_);
+    readergrids::showReaderColumns(grid_, readergrids::pickerColumns());
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &TfrmSelReader::SpeedButton1Click);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("查询字段")));
-    bar->addWidget(ComboBox1);
-    bar->addWidget(ComboBox2);
-    bar->addWidget(Edit1, 1);
-    bar->addWidget(SpeedButton3);
-    bar->addWidget(SpeedButton1);
-    bar->addWidget(SpeedButton2);
+    bar->addWidget(field_);
+    bar->addWidget(comparison_);
+    bar->addWidget(value_, 1);
+    bar->addWidget(searchButton_);
+    bar->addWidget(chooseButton_);
+    bar->addWidget(cancelButton_);
     auto* main = new QVBoxLayout(this);
     main->addLayout(bar);
-    main->addWidget(DBGridEh1, 1);
+    main->addWidget(grid_, 1);
 }
 
 void TfrmSelReader::FormShow() {
     Ok = false;
-    ComboBox2->setCurrentText(QStringLiteral("模糊匹配"));
-    ComboBox1->setCurrentText(QStringLiteral("读者编号"));
+    comparison_->setCurrentText(QStringLiteral("模糊匹配"));
+    field_->setCurrentText(QStringLiteral("读者编号"));
     try {
-        readerstore::openAllByNumber(*ADOQuery1);
+        readers_->setConnection(&app::session().connection());
+        readerstore::openAllByNumber(*readers_);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    Edit1->setFocus();
+    value_->setFocus();
 }
 
 void TfrmSelReader::SpeedButton3Click() {
-    const QString value = Edit1->text().trimmed();
-    if (ComboBox1->currentIndex() < 0 || ComboBox2->currentIndex() < 0 || value.isEmpty()) return;
+    const QString value = value_->text().trimmed();
+    if (field_->currentIndex() < 0 || comparison_->currentIndex() < 0 || value.isEmpty()) return;
     try {
-        readerstore::openPickerSearch(*ADOQuery1, ComboBox1->currentText(), ComboBox2->currentText(), value);
+        readerstore::openPickerSearch(*readers_, field_->currentText(), comparison_->currentText(), value);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
 }
 
 void TfrmSelReader::SpeedButton1Click() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty() || ADOQuery1->recNo() < 0) return;
+    if (!readers_->isActive() || readers_->isEmpty() || readers_->recNo() < 0) return;
     Ok = true;
-    ReaderNumber = ADOQuery1->text(QStringLiteral("读者编号"));
+    ReaderNumber = readers_->text(QStringLiteral("读者编号"));
     accept();
 }
 

@@ -27,17 +27,18 @@ public:
     // number into `box`. Returns Ok.
     static bool pick(QLineEdit* box);
 
-    QComboBox* ComboBox1;     // field
-    QComboBox* ComboBox2;     // "=", "<>", "模糊匹配"
-    QLineEdit* Edit1;         // value
-    QToolButton* SpeedButton3;  // search
-    QToolButton* SpeedButton1;  // choose
-    QToolButton* SpeedButton2;  // cancel
-    ListGrid* DBGridEh1;
-    DataSet* ADOQuery1;
-
     void FormShow() override;
     void SpeedButton3Click();  // search
     void SpeedButton1Click();  // choose
     void SpeedButton2Click();  // cancel
+
+private:
+    QComboBox* field_;            // ComboBox1
+    QComboBox* comparison_;       // ComboBox2: "=", "<>", "模糊匹配"
+    QLineEdit* value_;            // Edit1
+    QToolButton* searchButton_;   // SpeedButton3
+    QToolButton* chooseButton_;   // SpeedButton1
+    QToolButton* cancelButton_;   // SpeedButton2
+    ListGrid* grid_;              // DBGridEh1
+    DataSet* readers_;            // ADOQuery1
 };

@@ -1,15 +1,16 @@
 #pragma once
 // "书籍未还超期查询": the open loans already overdue, or falling due this month, next month, on
 // a day ahead or up to a day ahead; an SMS notice to the reader of every listed loan; the
-// write-off of a lost loan; print and export. Modeless, on top of the other windows.
+// write-off of a lost loan; print and export. Modeless, on top of the other windows; the list
+// reads its rows again when loans are lent, renewed or ended elsewhere.
 
 #include "circulation/rules/LoanQueries.h"
 #include "shell/DlgKit.h"
 
+class ChangeFollower;
 class DataSet;
 class ListGrid;
 class QLineEdit;
-class QToolButton;
 
 class TfrmShowCq : public dlgkit::FormDialog {
     Q_OBJECT
@@ -32,9 +33,10 @@ public:
     void printReport();   // 报表打印
     void exportData();    // 导出数据
 
-    DataSet* ADOQuery1;
-    ListGrid* DBGridEh1;
-    QLineEdit* Edit1;  // 还有 N 天到期
-    QLineEdit* Edit2;  // N 天内所有到期
-    QToolButton* sendButton;
+private:
+    DataSet* loans_;           // ADOQuery1
+    ListGrid* grid_;           // DBGridEh1
+    QLineEdit* daysAhead_;     // Edit1: 还有 N 天到期
+    QLineEdit* daysWithin_;    // Edit2: N 天内所有到期
+    ChangeFollower* follower_;
 };

@@ -1,6 +1,5 @@
 #include "circulation/windows/showydDlg.h"
 
-#include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,13 +8,14 @@
 
 #include "circulation/storage/ReservationStore.h"
 #include "circulation/windows/CounterPanel.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "core/storage/ReservationPurgeStore.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 #include "shell/windows/yulan2Dlg.h"
 
 namespace {
@@ -37,20 +37,20 @@ TfrmShowYd::TfrmShowYd(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmShowYd"));
     setWindowTitle(QStringLiteral("查看读者预定"));
     resize(900, 620);
-    reservations_ = new DataSet(&dm->ADOConnection1, this);
-    requests_ = new DataSet(&dm->ADOConnection1, this);
+    reservations_ = new DataSet(this);
+    requests_ = new DataSet(this);
 
-    reservationGrid = ui::named<ListGrid>(this, "DBGridEh1");
-    reservationGrid->setDataSet(reservations_);
-    reservationGrid->setColumns({"读者编号", "读者姓名", "联系电话", "当前本数", "书籍名称", "中图分类", "预定日期", "终止日期"});
-    reservationGrid->setTitle("当前本数", QStringLiteral("书籍编号"));
-    requestGrid = ui::named<ListGrid>(this, "DBGridEh2");
-    requestGrid->setDataSet(requests_);
-    requestGrid->setColumns({"读者编号", "读者姓名", "联系电话", "书籍编号", "书籍名称", "中图分类", "申请日期"});
-    for (ListGrid* g : {reservationGrid, requestGrid}) g->setEditable(false);
+    reservationGrid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    reservationGrid_->setDataSet(reservations_);
+    reservationGrid_->setColumns({"读者编号", "读者姓名", "联系电话", "当前本数", "书籍名称", "中图分类", "预定日期", "终止日期"});
+    reservationGrid_->setTitle("当前本数", QStringLiteral("书籍编号"));
+    requestGrid_ = ui::named<ListGrid>(this, "DBGridEh2");
+    requestGrid_->setDataSet(requests_);
+    requestGrid_->setColumns({"读者编号", "读者姓名", "联系电话", "书籍编号", "书籍名称", "中图分类", "申请日期"});
+    for (ListGrid* g : {reservationGrid_, requestGrid_}) g->setEditable(false);
 
-    purgeDate = ui::named<QDateEdit>(this, "DateTimePicker1");
-    purgeDate->hide();
+    purgeDate_ = ui::named<QDateEdit>(this, "DateTimePicker1");
+    purgeDate_->hide();
 
     auto* b1 = dlgkit::button("BitBtn1", QStringLiteral("删除当前预定(&C)"), this, &TfrmShowYd::BitBtn1Click);
     auto* b2 = dlgkit::button("BitBtn2", QStringLiteral("删除全部预定(&D)"), this, &TfrmShowYd::BitBtn2Click);
@@ -63,23 +63,23 @@ TfrmShowYd::TfrmShowYd(QWidget* parent) : FormDialog(parent) {
     auto* b9 = dlgkit::button("BitBtn9", QStringLiteral("打印报表"), this, &TfrmShowYd::BitBtn9Click);
 
     auto* main = new QVBoxLayout(this);
-    main->addWidget(half(QStringLiteral("读者预定记录"), reservationGrid, {b1, b2, b3, b4, b5}), 1);
-    main->addWidget(half(QStringLiteral("申请归还记录"), requestGrid, {b6, b7, b8, b9}), 1);
+    main->addWidget(half(QStringLiteral("读者预定记录"), reservationGrid_, {b1, b2, b3, b4, b5}), 1);
+    main->addWidget(half(QStringLiteral("申请归还记录"), requestGrid_, {b6, b7, b8, b9}), 1);
 }
 
-void TfrmShowYd::openReservations() {
-    reservations_->openTable(QStringLiteral("读者预定"), {}, {}, QStringLiteral("[预定日期] desc,[读者编号]"));
-}
+void TfrmShowYd::openReservations() { reservationstore::openReservations(*reservations_); }
 
 void TfrmShowYd::openRequests() {
-    requests_->openTable(QStringLiteral("申请归还"), {}, {}, QStringLiteral("[申请日期] desc,[读者编号]"));
+    reservationstore::openRequests(*requests_);
     // The request time carries the hour: the column is widened once the rows are there.
-    requestGrid->setFieldWidth("申请日期", 150);
+    requestGrid_->setFieldWidth("申请日期", 150);
 }
 
 void TfrmShowYd::FormShow() {
-    purgeDate->setDate(QDate::currentDate());
-    counterpanel::guarded(this, [this] { reservationpurgestore::purgeExpired(dm->ADOConnection1, Day(purgeDate->date())); });
+    const Connection& c = app::session().connection();
+    for (DataSet* ds : {reservations_, requests_}) ds->setConnection(&c);
+    purgeDate_->setDate(Day::today().date());
+    counterpanel::guarded(this, [&] { reservationpurgestore::purgeExpired(c, Day(purgeDate_->date())); });
     counterpanel::guarded(this, [this] {
         openReservations();
         openRequests();
@@ -91,7 +91,7 @@ void TfrmShowYd::deleteCurrent(DataSet* rows, const QString& question, const QSt
     if (rows->isEmpty()) return;
     if (!msg::askNo(question, this)) return;
     counterpanel::guarded(this, [&] {
-        remove(dm->ADOConnection1, rows->value(key).toLongLong());
+        remove(app::session().connection(), rows->value(key).toLongLong());
         msg::info(QStringLiteral("删除成功！"), this);
         rows->refresh();
     });
@@ -100,7 +100,7 @@ void TfrmShowYd::deleteCurrent(DataSet* rows, const QString& question, const QSt
 void TfrmShowYd::deleteAll(const QString& question, void (*remove)(const Connection&), const std::function<void()>& reopen) {
     if (!msg::askNoAs(QStringLiteral("确认"), question, this)) return;
     counterpanel::guarded(this, [&] {
-        remove(dm->ADOConnection1);
+        remove(app::session().connection());
         reopen();
     });
 }
@@ -113,8 +113,8 @@ void TfrmShowYd::BitBtn2Click() {
     deleteAll(QStringLiteral("是否确定删除全部预定？"), reservationstore::deleteAllReservations, [this] { openReservations(); });
 }
 
-void TfrmShowYd::BitBtn3Click() { gridexport::exportGrid(reservationGrid, gridexport::Format::Excel, this); }
-void TfrmShowYd::BitBtn4Click() { printGrid(reservationGrid, QStringLiteral("预定记录"), this); }
+void TfrmShowYd::BitBtn3Click() { gridexport::exportGrid(reservationGrid_, gridexport::Format::Excel, this); }
+void TfrmShowYd::BitBtn4Click() { printGrid(reservationGrid_, QStringLiteral("预定记录"), this); }
 
 void TfrmShowYd::BitBtn6Click() {
     deleteCurrent(requests_, QStringLiteral("是否删除当前申请归还记录？"), QStringLiteral("序号"), reservationstore::deleteRequest);
@@ -124,5 +124,5 @@ void TfrmShowYd::BitBtn7Click() {
     deleteAll(QStringLiteral("是否确定删除全部申请记录？"), reservationstore::deleteAllRequests, [this] { openRequests(); });
 }
 
-void TfrmShowYd::BitBtn8Click() { gridexport::exportGrid(requestGrid, gridexport::Format::Excel, this); }
-void TfrmShowYd::BitBtn9Click() { printGrid(requestGrid, QStringLiteral("申请归还记录"), this); }
+void TfrmShowYd::BitBtn8Click() { gridexport::exportGrid(requestGrid_, gridexport::Format::Excel, this); }
+void TfrmShowYd::BitBtn9Click() { printGrid(requestGrid_, QStringLiteral("申请归还记录"), this); }

@@ -27,10 +27,6 @@ public:
     void BitBtn8Click();  // 导出EXCEL (requests)
     void BitBtn9Click();  // 打印报表 (requests)
 
-    ListGrid* reservationGrid;  // DBGridEh1
-    ListGrid* requestGrid;      // DBGridEh2
-    QDateEdit* purgeDate;       // DateTimePicker1 (hidden)
-
 private:
     void openReservations();
     void openRequests();
@@ -38,6 +34,9 @@ private:
                        bool (*remove)(const Connection&, long long));
     void deleteAll(const QString& question, void (*remove)(const Connection&), const std::function<void()>& reopen);
 
+    ListGrid* reservationGrid_;  // DBGridEh1
+    ListGrid* requestGrid_;      // DBGridEh2
+    QDateEdit* purgeDate_;       // DateTimePicker1 (hidden): the day the purge keeps from
     DataSet* reservations_;
     DataSet* requests_;
 };

@@ -5,6 +5,7 @@
 #include "exchange/rules/IsbnText.h"
 #include "exchange/rules/RowFill.h"
 #include "exchange/rules/ServiceFetcher.h"
+#include "exchange/rules/Z3950.h"
 #include "exchange/storage/LookupStore.h"
 #include "core/DataSet.h"
 #include "shell/Messages.h"
@@ -26,6 +27,7 @@ bool LookupHost::ask(const QString& text) { return msg::ask(text); }
 void LookupHost::warn(const QString& text) { msg::warn(text); }
 void LookupHost::plain(const QString& text) { msg::plain(text); }
 void LookupHost::error(const QString& text) { msg::error(text); }
+void LookupHost::status(const QString& text) { (void)text; }
 
 BookLookup::BookLookup(LookupHost& host, FetchManager& sources, QObject* parent)
     : QObject(parent), host_(host), sources_(sources) {}
@@ -74,6 +76,7 @@ void BookLookup::fetch(Source s, const Request& r, std::function<void(const Outc
     fp->setParent(this);
     fetcher_ = fp;
     connect(fp, &Fetcher::found, this, [this](const Records& found) { records_ += found; });
+    connect(fp, &Fetcher::status, this, [this](const QString& text) { host_.status(text); });
     connect(fp, &Fetcher::done, this, [then = std::move(then)](const Outcome& o) { then(o); });
     fp->start(r);
 }
@@ -108,6 +111,20 @@ int BookLookup::choose() {
     return chosen >= 0 && chosen < records_.size() ? chosen : -1;
 }
 
+std::optional<Record> BookLookup::fillChosen(Ending none) {
+    const int chosen = choose();
+    if (chosen < 0) {
+        end(none);
+        return std::nullopt;
+    }
+    const Record r = records_[chosen];
+    if (!fill(r)) {
+        end(Ending::Kept);
+        return std::nullopt;
+    }
+    return r;
+}
+
 bool BookLookup::fill(const Record& r) {
     try {
         fillRow(host_.row(), r);
@@ -130,6 +147,7 @@ void BookLookup::download(const QString& address, const QString& file, std::func
 void BookLookup::searchIsbn(const QString& typed, const IsbnOptions& options) {
     begin();
     options_ = options;
+    if (options_.isbnBox.isEmpty()) options_.isbnBox = typed;
     const QString isbn = typed.trimmed();
     if (isbn.size() < 10) {
         host_.warn(QStringLiteral("请输入13位ISBN号，不需要横线！"));
@@ -150,6 +168,7 @@ void BookLookup::searchIsbn(const QString& typed, const IsbnOptions& options) {
     case IsbnSource::Main: mainService(isbn); break;
     case IsbnSource::Backup: nationalLibrary(isbn); break;
     case IsbnSource::English: englishBooks(isbn); break;
+    case IsbnSource::Z3950: z3950(Request::Kind::Isbn, isbn); break;
     }
 }
 
@@ -193,17 +212,9 @@ void BookLookup::mainService(const QString& typedIsbn) {
             nationalLibrary(typedIsbn);
             return;
         }
-        const int chosen = choose();
-        if (chosen < 0) {
-            end(Ending::Kept);
-            return;
-        }
-        const Record r = records_[chosen];
-        if (!fill(r)) {
-            end(Ending::Kept);
-            return;
-        }
-        if (options_.covers) priceAndCover(isbn, !r.listed);
+        const std::optional<Record> r = fillChosen(Ending::Kept);
+        if (!r) return;
+        if (options_.covers) priceAndCover(isbn, !r->listed);
         else end(Ending::Filled);
     });
 }
@@ -246,9 +257,7 @@ void BookLookup::nationalLibrary(const QString& isbn) {
         case S::Cancelled: end(Ending::Kept); return;
         case S::Found: break;
         }
-        const int chosen = choose();
-        if (chosen >= 0 && fill(records_[chosen])) end(Ending::Filled);
-        else end(Ending::Kept);
+        if (fillChosen(Ending::Kept)) end(Ending::Filled);
     });
 }
 
@@ -286,12 +295,19 @@ void BookLookup::englishBooks(const QString& typedIsbn) {
 
 // ---- The title search ----------------------------------------------------------------
 
-void BookLookup::searchTitle(const QString& typed) {
+void BookLookup::searchTitle(const QString& typed) { searchTitle(typed, IsbnOptions()); }
+
+void BookLookup::searchTitle(const QString& typed, const IsbnOptions& options) {
     begin();
+    options_ = options;
     const QString title = typed.trimmed();
     if (title.isEmpty() || gbkLength(title) < 4) {
         host_.warn(title.isEmpty() ? QStringLiteral("请输入书名！") : QStringLiteral("书名太短！"));
         end(Ending::TitleRefused);
+        return;
+    }
+    if (options.source == IsbnSource::Z3950) {
+        z3950(Request::Kind::Title, title);
         return;
     }
     openProgress(QStringLiteral("系统正在按书名搜索......"));
@@ -310,11 +326,60 @@ void BookLookup::searchTitle(const QString& typed) {
 
 // ---- The outside API -------------------------------------------------------------------
 
+// ---- Z39.50 ------------------------------------------------------------------------
+
+void BookLookup::z3950(Request::Kind kind, const QString& text) {
+    openProgress(kind == Request::Kind::Isbn ? QStringLiteral("系统正在连接到服务器2搜索，请稍后......")
+                                             : QStringLiteral("系统正在按书名搜索，请稍后......"));
+    fetch(Source::Z3950, {kind, text}, [this, kind](const Outcome& o) {
+        if (o.status == S::Cancelled) {
+            end(Ending::Untouched);
+            return;
+        }
+        closeProgress(true);
+        if (o.status == S::TimedOut || o.status == S::Failed) host_.status(o.message);
+        if (fallsBack(o)) {
+            bookInfo(options_.isbnBox.trimmed());
+            return;
+        }
+        host_.status(z3950Waiting());
+        const std::optional<Record> chosen = fillChosen(Ending::Untouched);
+        if (!chosen) return;
+        const Record& r = *chosen;
+        // The cover is the record's: a title search names it after the record's ISBN, and
+        // without one there is no cover to look for.
+        if (kind == Request::Kind::Title) {
+            const QString isbn = r.value(QStringLiteral("标准ISBN")).trimmed();
+            if (!isFileIsbn(isbn)) {
+                end(Ending::Filled);
+                return;
+            }
+            setCurrentIsbn(isbn);
+        }
+        if (!options_.covers || (options_.ss != 0 && options_.ss != 1)) end(Ending::Filled);
+        else if (options_.ss == 1) coverSite(Ending::Filled);
+        else apiPicture(Ending::Filled);
+    });
+}
+
+// ---- The outside API -------------------------------------------------------------------
+
 void BookLookup::searchBookInfo(const QString& typed) {
     begin();
-    fetch(Source::BookApi, {Request::Kind::Isbn, typed.trimmed()}, [this](const Outcome& o) {
+    bookInfo(typed.trimmed());
+}
+
+void BookLookup::bookInfo(const QString& isbn) {
+    // Without an ISBN (a title search) or without the API there is nobody left to ask.
+    if (isbn.isEmpty()) {
+        host_.warn(notFoundText());
+        end(Ending::Untouched);
+        return;
+    }
+    fetch(Source::BookApi, {Request::Kind::Isbn, isbn}, [this](const Outcome& o) {
         if (!o.isFound()) {
             if (o.status == S::NotFound) host_.warn(BookApiFetcher::notFoundText());
+            else if (o.status == S::Unavailable) host_.warn(notFoundText());
             else host_.plain(o.message);
             end(Ending::Untouched);
             return;
@@ -337,38 +402,38 @@ void BookLookup::searchCover(const QString& typed, int ss) {
         end(Ending::Untouched);
         return;
     }
-    if (ss == 1) coverSite();
-    else apiPicture();
+    if (ss == 1) coverSite(Ending::Untouched);
+    else apiPicture(Ending::Untouched);
 }
 
-void BookLookup::coverSite() {
+void BookLookup::coverSite(Ending e) {
     openProgress(QStringLiteral("系统正在搜索封面图片,请稍后......"), ProgressStyle::Cover);
     const QString isbn = currentIsbn();
-    fetch(Source::CoverSite, {Request::Kind::Picture, isbn}, [this, isbn](const Outcome& o) {
+    fetch(Source::CoverSite, {Request::Kind::Picture, isbn}, [this, isbn, e](const Outcome& o) {
         if (!o.isFound()) {
-            end(Ending::Untouched);
+            end(e);
             return;
         }
         const QString address = records_.first().coverUrl;
-        download(address, coverFile(isbn), [this, isbn, address](bool ok) {
-            download(secondPictureAddress(address), secondCoverFile(isbn), [this, ok](bool) {
+        download(address, coverFile(isbn), [this, isbn, address, e](bool ok) {
+            download(secondPictureAddress(address), secondCoverFile(isbn), [this, ok, e](bool) {
                 if (ok) host_.loadCover();
-                end(Ending::Untouched);
+                end(e);
             });
         });
     });
 }
 
-void BookLookup::apiPicture() {
-    fetch(Source::BookApi, {Request::Kind::Picture, currentIsbn()}, [this](const Outcome& o) {
+void BookLookup::apiPicture(Ending e) {
+    fetch(Source::BookApi, {Request::Kind::Picture, currentIsbn()}, [this, e](const Outcome& o) {
         if (!o.isFound()) {
             host_.clearCover();
-            end(Ending::Untouched);
+            end(e);
             return;
         }
-        download(records_.first().coverUrl, coverFile(currentIsbn()), [this](bool) {
+        download(records_.first().coverUrl, coverFile(currentIsbn()), [this, e](bool) {
             host_.loadCover();
-            end(Ending::Untouched);
+            end(e);
         });
     });
 }

@@ -15,11 +15,19 @@
 //        主服务器  book-data service -> national library -> English books
 //        备服务器                       national library -> English books
 //        英文图书                                           English books
+//        Z39.50    the Z39.50 server -> the outside book-information API
 //      The service hands over on "Not Found" and on any failure, the national library on "notf"
 //      (and when its client library is not installed); the English source is the last link
 //      and reports "未找到匹配记录！" or "无法连接到服务器，请检查网络，或者选用其他服务器！".
 //      After the service's record, with covers on, its price (when the record came alone) and
 //      cover picture; after the English source's record, its cover picture.
+//      The Z39.50 search shows its status texts (LookupHost::status); one record fills the row,
+//      several go to the picker; without a record (nothing found, no connection, a time-out) the
+//      outside API is asked for the ISBN box's text. After a Z39.50 record, with covers on, the
+//      cover search of the record's ISBN follows.
+//
+// The title search asks the book-data service, or with the source Z39.50 the Z39.50 server
+// (which falls back to the outside API for the ISBN box's text like the ISBN search).
 //
 // Every search ends, on every path, with the progress window closed, one call of
 // LookupHost::finished and the signal done().
@@ -27,24 +35,20 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
+#include "catalogue/BookLookups.h"
 #include "exchange/rules/Fetcher.h"
 
 class DataSet;
 
 namespace lookup {
 
-// The sources of the ISBN search: the radio buttons 主服务器, 备服务器 and 英文图书.
-enum class IsbnSource { Main, Backup, English };
+// The sources of the ISBN search: the radio buttons 主服务器, 备服务器, 英文图书 and Z39.50.
+using IsbnSource = booklookup::Source;
 
 // What becomes of the window's boxes and focus when a search ends.
-enum class Ending {
-    Untouched,      // nothing: the title search, a cancelled picker, a database error
-    IsbnRefused,    // focus the ISBN box
-    TitleRefused,   // focus the title box
-    Filled,         // clear the ISBN box, focus the book number
-    Kept,           // the ISBN box keeps its text; focus the book number
-};
+using Ending = booklookup::Ending;
 
 enum class ProgressStyle {
     Bar,    // TfrmDaoChu: a text and a bar
@@ -81,6 +85,8 @@ public:
     virtual void loadCover() = 0;
     // Clears the cover picture shown.
     virtual void clearCover() = 0;
+    // A status text of the search (the status line Label43); by default not shown.
+    virtual void status(const QString& text);
 
     // The search has ended; the window shows the row anew and handles its boxes and focus.
     virtual void finished(Ending e) = 0;
@@ -96,11 +102,15 @@ public:
         IsbnSource source = IsbnSource::Main;
         bool precatalogue = false;  // 预编库 ticked
         bool covers = true;         // the cover buttons are shown (setting Hh)
+        int ss = 1;                 // the cover search after a Z39.50 record (setting Ss)
+        QString isbnBox;            // the ISBN box as typed: the outside API's ISBN after a Z39.50 miss
     };
     // SpeedButton8: the ISBN box's text as typed.
     void searchIsbn(const QString& typed, const IsbnOptions& options);
-    // SpeedButton16: the title box's text as typed ("请输入书名！", "书名太短！" under 4 bytes).
+    // SpeedButton16: the title box's text as typed ("请输入书名！", "书名太短！" under 4 bytes);
+    // the book-data service, or the Z39.50 server when that is the source.
     void searchTitle(const QString& typed);
+    void searchTitle(const QString& typed, const IsbnOptions& options);
     // Button12: the outside API's book request for the ISBN box's text.
     void searchBookInfo(const QString& typed);
     // The cover buttons: CurrentIsbn := the ISBN box's trimmed text when it has one; then, with
@@ -124,6 +134,9 @@ private:
     // The chosen one of the records: the only one, or the picker's choice (-1: none).
     int choose();
     bool fill(const Record& r);
+    // The chosen record written into the row; without a choice the search ends with `none`, and
+    // when the row cannot be written with Kept.
+    std::optional<Record> fillChosen(Ending none);
     void download(const QString& address, const QString& file, std::function<void(bool)> then);
 
     bool copyDuplicate(const QString& isbn);
@@ -132,8 +145,10 @@ private:
     void priceAndCover(const QString& isbn, bool alone);
     void nationalLibrary(const QString& isbn);
     void englishBooks(const QString& isbn);
-    void coverSite();
-    void apiPicture();
+    void z3950(Request::Kind kind, const QString& text);
+    void bookInfo(const QString& isbn);
+    void coverSite(Ending e);
+    void apiPicture(Ending e);
 
     LookupHost& host_;
     FetchManager& sources_;

@@ -68,18 +68,43 @@ const GumboNode* firstLink(const GumboNode* n) {
 QString coverFile(const QString& isbn) { return folderFile(QStringLiteral("bookpic/"), isbn); }
 QString secondCoverFile(const QString& isbn) { return folderFile(QStringLiteral("bookpic/x/"), isbn); }
 
-QByteArray loadCover(DataSet& row) {
-    const QString file = coverFile(currentIsbn());
+namespace {
+
+// A cover as the book rows hold it: JPEG and BMP as they are, any other picture as JPEG.
+QByteArray storedForm(const QByteArray& picture) {
+    if (picture.startsWith("\xFF\xD8\xFF") || picture.startsWith("BM")) return picture;
+    QImage img;
+    img.loadFromData(picture);
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    img.save(&out, "JPG", 90);
+    return jpeg;
+}
+
+// The picture of `file` shown and stored in the row under 图片 = CurrentIsbn + ".jpg".
+QByteArray coverOfFile(DataSet& row, const QString& file) {
     QFile f(file);
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = f.readAll();
     if (!isPicture(bytes)) return {};
+    const QByteArray stored = storedForm(bytes);
     if (row.isEditing()) {
         row.setValue(QStringLiteral("图片"), currentIsbn() + QStringLiteral(".jpg"));
-        row.setValue(QStringLiteral("bookimage"), bytes);
+        row.setValue(QStringLiteral("bookimage"), stored);
     }
-    return bytes;
+    return stored;
 }
+
+}  // namespace
+
+QByteArray loadCover(DataSet& row) { return coverOfFile(row, coverFile(currentIsbn())); }
+
+QString alternativeCoverFile(int index) {
+    return paths::file(QStringLiteral("bookpic/c/%1.jpg").arg(index));
+}
+
+QByteArray loadAlternativeCover(DataSet& row, int index) { return coverOfFile(row, alternativeCoverFile(index)); }
 
 // ---- Downloads -----------------------------------------------------------------------
 

@@ -38,11 +38,17 @@ QString coverFile(const QString& isbn);
 QString secondCoverFile(const QString& isbn);
 
 // The load cover (Button2) below the window: when bookpic/ + CurrentIsbn + ".jpg" holds a
-// picture, the edited row gets 图片 := CurrentIsbn + ".jpg" and bookimage := the file's bytes
-// (when it is in insert or edit state), and the bytes are returned for the window to show.
-// Without such a file the result is empty (the window clears its picture) and the row keeps
-// 图片 and bookimage. Throws DbError when the row cannot be written.
+// picture, the edited row gets 图片 := CurrentIsbn + ".jpg" and bookimage := the picture (when
+// it is in insert or edit state), and the picture is returned for the window to show. JPEG and
+// BMP are stored as they are, any other picture as JPEG (the form the book rows hold). Without
+// such a file the result is empty (the window clears its picture) and the row keeps 图片 and
+// bookimage. Throws DbError when the row cannot be written.
 QByteArray loadCover(DataSet& row);
+
+// The alternative pictures of 换一幅图: bookpic/c/ + index + ".jpg", loaded as loadCover does
+// (the cover file of CurrentIsbn itself is not replaced).
+QString alternativeCoverFile(int index);
+QByteArray loadAlternativeCover(DataSet& row, int index);
 
 class Download : public QObject {
     Q_OBJECT
