@@ -328,15 +328,15 @@ private slots:
             QVERIFY(f);
             QCOMPARE(f->TableName, QString("书籍资料"));
             auto add = [f](const QString& column, const QString& op, const QString& value, const QString& relation) {
-                f->conditionField->setCurrentIndex(f->conditionField->findText(column));
-                f->comparison->setCurrentIndex(f->comparison->findText(op));
-                f->relation->setCurrentText(relation);
-                f->textValue->setText(value);
-                f->addConditionButton->click();
+                child<QComboBox>(*f, "ComboBox1")->setCurrentIndex(child<QComboBox>(*f, "ComboBox1")->findText(column));
+                child<QComboBox>(*f, "ComboBox2")->setCurrentIndex(child<QComboBox>(*f, "ComboBox2")->findText(op));
+                child<QComboBox>(*f, "ComboBox4")->setCurrentText(relation);
+                child<QLineEdit>(*f, "Edit1")->setText(value);
+                child<QToolButton>(*f, "SpeedButton1")->click();
             };
             add("书籍名称", "模糊匹配", "abc", "或者");
             add("书籍编号", "=", "X1", "并且");
-            f->okButton->click();
+            child<QToolButton>(*f, "SpeedButton5")->click();
         }));
         child<QToolButton>(w, "SpeedButton19")->click();
         registry::set<windows::ModalRunner>(previous);

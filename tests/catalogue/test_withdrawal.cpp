@@ -374,11 +374,11 @@ private slots:
             auto* f = qobject_cast<TfrmFind*>(d);
             QVERIFY(f);
             QCOMPARE(f->windowTitle(), QString("书籍注销查询"));
-            f->textColumn->setCurrentText("注销原因");
-            f->textComparison->setCurrentText("=");
-            f->textValue->setText("丢失");
-            f->addTextButton->click();
-            f->okButton->click();
+            child<QComboBox>(*f, "ComboBox1")->setCurrentText("注销原因");
+            child<QComboBox>(*f, "ComboBox2")->setCurrentText("=");
+            child<QLineEdit>(*f, "Edit1")->setText("丢失");
+            child<QPushButton>(*f, "BitBtn3")->click();
+            child<QPushButton>(*f, "BitBtn1")->click();
         }));
         tool(man, "ToolButton6")->click();
         QCOMPARE(man.ADOQuery1->recordCount(), 1);
