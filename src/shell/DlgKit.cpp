@@ -1,16 +1,19 @@
 #include "shell/DlgKit.h"
 #include "shell/NamedWidgets.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QShowEvent>
 #include <QTableView>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
+#include "core/Session.h"
+#include "core/storage/DictionaryStore.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
-#include "shell/dmdal.h"
 
 namespace dlgkit {
 
@@ -37,7 +40,7 @@ RowEditDialog::RowEditDialog(const QStringList& captions, const QString& table, 
       listColumns_(listColumns),
       deleteQuestion_(deleteQuestion),
       keepRows_(keepRows) {
-    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ds_ = new DataSet(this);
     model_ = new DataSetModel(ds_, this);
     binder_ = new FieldBinder(ds_, this);
 
@@ -64,6 +67,7 @@ RowEditDialog::RowEditDialog(const QStringList& captions, const QString& table, 
 
 void RowEditDialog::FormShow() {
     try {
+        ds_->setConnection(&app::session().connection());
         ds_->openTable(table_, {}, {}, orderBy_);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -150,6 +154,11 @@ void RowEditDialog::done(int r) {
     if (ds_->isEditing()) ds_->cancel();
     setEditing(false);
     QDialog::done(r);
+}
+
+void fillFromDictionary(QComboBox* combo, const Connection& c, const QString& dictionary) {
+    combo->clear();
+    combo->addItems(dictionarystore::values(c, dictionary));
 }
 
 }  // namespace dlgkit

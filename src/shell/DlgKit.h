@@ -13,9 +13,11 @@
 
 #include "shell/NamedWidgets.h"
 
+class Connection;
 class DataSet;
 class DataSetModel;
 class FieldBinder;
+class QComboBox;
 class QHBoxLayout;
 class QTableView;
 
@@ -106,6 +108,10 @@ private:
     int keepRows_;
     bool editing_ = false;
 };
+
+// Fills a drop-down with the values of one of the nine dictionary tables of `c` (NULLs
+// skipped). Throws DbError for a name that is not a dictionary or a database error.
+void fillFromDictionary(QComboBox* combo, const Connection& c, const QString& dictionary);
 
 // Runs `work` for a window's command; a database error is shown in the error dialog over
 // `parent`. Returns true when the work ran to its end.

@@ -1,8 +1,6 @@
 #include "shell/dmdal.h"
 
-#include <QComboBox>
-
-#include "core/storage/DictionaryStore.h"
+#include "shell/DlgKit.h"
 #include "shell/Messages.h"
 
 Tdm* dm = nullptr;
@@ -18,6 +16,5 @@ void Tdm::DataModuleCreate() {
 }
 
 void Tdm::FillComboFromDictionary(QComboBox* combo, const QString& dictionary) {
-    combo->clear();
-    combo->addItems(dictionarystore::values(ADOConnection1, dictionary));
+    dlgkit::fillFromDictionary(combo, ADOConnection1, dictionary);
 }

@@ -18,7 +18,8 @@ public:
     void DataModuleCreate();
 
     // Fills a drop-down with the values of one of the nine dictionary tables (NULLs skipped).
-    // Throws DbError for a name that is not a dictionary or a database error.
+    // Throws DbError for a name that is not a dictionary or a database error. Windows call
+    // dlgkit::fillFromDictionary with their connection; this stays for those not converted yet.
     void FillComboFromDictionary(QComboBox* combo, const QString& dictionary);
 };
 

@@ -12,7 +12,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
@@ -43,7 +46,7 @@ private slots:
     void init() {
         home = new TestHome;
         home->createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("insert into [读者资料] ([读者编号],[读者姓名],[押金金额],[备注信息]) values "
                "('R1','张三',1250,'<b>&\"{\\}'),('R2','李四',10,'tab\there')");  // cents
         ds = new DataSet(&c);
@@ -58,7 +61,7 @@ private slots:
         grid->setFooterSum("押金金额", 2);
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         delete grid;
         delete ds;
         delete home;
@@ -174,12 +177,12 @@ private slots:
 
     // The save dialog of the command, driven as the librarian does.
     void commandRunsTheSaveDialog() {
-        windows::setModalRunner([this](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([this](QDialog* d) {
             auto* dlg = qobject_cast<QFileDialog*>(d);
             QCOMPARE(dlg->nameFilters().first(), QString("Excel文件(*.xlsx)"));
             dlg->selectFile(home->file("名单"));
             d->accept();
-        });
+        }));
         home->messages.answers = {false};
         QVERIFY(gridexport::exportGrid(grid, Format::Excel));
         QVERIFY(QFile::exists(home->file("名单.xlsx")));
@@ -194,7 +197,7 @@ private slots:
         old.write("old");
         old.close();
         QStringList dialogQuestions;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* dlg = qobject_cast<QFileDialog*>(d);
             dlg->selectFile(target);
             // A question box of the dialog itself would stop here: note it and say No.
@@ -205,7 +208,7 @@ private slots:
                 }
             });
             d->accept();
-        });
+        }));
         home->messages.answers = {true, false};
         QVERIFY(gridexport::exportGrid(grid, Format::Excel));
         QCOMPARE(dialogQuestions, QStringList());
@@ -215,7 +218,7 @@ private slots:
 
     // The grid print: title and "打印日期：" in the PDF text, the rows and the footer too.
     void gridPrintToPdf() {
-        GridPrintDocument doc(grid, "读者资料报表", QDate(2026, 3, 4));
+        GridPrintDocument doc(grid, "读者资料报表", Day(2026, 3, 4));
         QCOMPARE(doc.headerRightLines(), QStringList({" ", "打印日期：2026-03-04", " "}));
         const QString pdf = home->file("grid.pdf");
         QCOMPARE(printing::toPdf(doc, pdf), QString());
@@ -231,7 +234,7 @@ private slots:
     void gridPreviewWindow() {
         for (int i = 0; i < 200; ++i) ds->append(), ds->setValue("读者编号", QString("X%1").arg(i)), ds->post();
         int pages = 0;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmYulan2*>(d);
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), QString("预览"));
@@ -242,22 +245,22 @@ private slots:
             QCOMPARE(w->currentPage(), 1);
             // "设置" chooses landscape; "打印" then prints what the preview shows, here to PDF.
             const QString pdf = home->file("landscape.pdf");
-            windows::setModalRunner([pdf](QDialog* setup) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([pdf](QDialog* setup) {
                 auto* s = qobject_cast<QPageSetupDialog*>(setup);
                 QVERIFY(s);
                 s->printer()->setPageOrientation(QPageLayout::Landscape);
                 setup->done(QDialog::Accepted);  // as chosen, without reading the dialog's fields back
-                windows::setModalRunner([pdf](QDialog* print) {
+                registry::set<windows::ModalRunner>(windows::modalRunner([pdf](QDialog* print) {
                     auto* p = qobject_cast<QPrintDialog*>(print);
                     QVERIFY(p);
                     p->printer()->setOutputFormat(QPrinter::PdfFormat);
                     p->printer()->setOutputFileName(pdf);
                     print->done(QDialog::Accepted);
-                });
-            });
+                }));
+            }));
             w->findChild<QToolButton*>("SpeedButton7")->click();
             w->findChild<QToolButton*>("SpeedButton8")->click();
-        });
+        }));
         printGrid(grid, "读者资料报表");
         QVERIFY(runTool("pdfinfo", {home->file("landscape.pdf")}).contains(QRegularExpression("Page size:\\s+842 x 595")));
         QVERIFY(pages >= 5);
