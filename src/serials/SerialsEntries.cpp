@@ -1,7 +1,74 @@
 #include "serials/SerialsEntries.h"
 
+#include <memory>
+
+#include "core/Day.h"
+#include "core/Registry.h"
+#include "serials/windows/addqikandlg.h"
+#include "serials/windows/addqikanmuluDlg.h"
+#include "serials/windows/findlhbQikanDlg.h"
+#include "serials/windows/qikandlg.h"
+#include "serials/windows/qikanfindDlg.h"
+#include "serials/windows/qikanmuluDlg.h"
+#include "serials/windows/qikanzxDlg.h"
+#include "serials/windows/qikanzxManDlg.h"
+#include "serials/windows/selqikanldDlg.h"
+#include "shell/Entries.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+
 namespace serials {
 
-void registerEntries() {}
+namespace {
+
+void maximise(QWidget* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); }
+
+// The periodical catalogue: the list, 新增期刊, the query window and today's issues.
+void registerCatalogue() {
+    auto table = std::make_shared<entries::Table>();
+    using entries::StartupSlot;
+    table->add(QStringLiteral("actQikanMan"), [] { windows::open<TfrmqiKan>({}, [](TfrmqiKan* w) { maximise(w); }); });
+    table->add(QStringLiteral("actAddQikan"), [] { TfrmqiKan::addFromMain(); });
+    auto openFind = [](const std::function<void(Tfrmqikanfind*)>& prepare) {
+        windows::open<Tfrmqikanfind>({}, [prepare](Tfrmqikanfind* w) {
+            w->setWindowTitle(QStringLiteral("期刊资料查询"));
+            if (prepare) prepare(w);
+            maximise(w);
+        });
+    };
+    table->add(QStringLiteral("actQikanFind"), [openFind] { openFind({}); });
+    table->add(QStringLiteral("actTodayQikan"), [openFind] { openFind([](Tfrmqikanfind* w) { w->showReceived(Day::today()); }); });
+
+    table->addStartupWindow(StartupSlot::TfrmqiKan, [] { windows::instance<TfrmqiKan>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddqikan, [] { windows::instance<TfrmAddqikan>(); });
+    table->addStartupWindow(StartupSlot::TfrmSelQikanLd, [] { windows::instance<TfrmSelQikanLd>(); });
+    table->addStartupWindow(StartupSlot::TfrmqikanMulu, [] { windows::instance<TfrmqikanMulu>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddQikanMulu, [] { windows::instance<TfrmAddQikanMulu>(); });
+    registry::add<entries::Table>(table);
+    // The reference catalogue is the program's second connection (open only with 澜瀚版).
+    findlhbqikan::setReferenceConnection([]() -> const Connection* { return dm ? &dm->ADOConnection2 : nullptr; });
+}
+
+// Withdrawal (F11) and the register in its two modes.
+void registerWithdrawal() {
+    auto table = std::make_shared<entries::Table>();
+    table->add(QStringLiteral("actQikanZx"), [] { windows::open<TfrmQikanZx>({windows::Show::Modal, windows::Place::Corner}); });
+    auto openRegister = [](bool management) {
+        windows::open<TfrmQikanZxMan>({}, [management](TfrmQikanZxMan* w) {
+            w->setManagement(management);
+            maximise(w);
+        });
+    };
+    table->add(QStringLiteral("actQikanZxMan"), [openRegister] { openRegister(true); });
+    table->add(QStringLiteral("actQikanZxFind"), [openRegister] { openRegister(false); });
+    registry::add<entries::Table>(table);
+}
+
+}  // namespace
+
+void registerEntries() {
+    registerCatalogue();
+    registerWithdrawal();
+}
 
 }  // namespace serials

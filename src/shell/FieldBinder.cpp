@@ -123,13 +123,18 @@ void FieldBinder::userChanged(int i) {
 }
 
 void FieldBinder::store() {
+    // Storing one box must not load the boxes not stored yet from the record: a text the record
+    // refused while it was typed would be lost instead of reported.
+    loading_ = true;
     for (const auto& b : bindings_) {
         if (!b.widget || qobject_cast<QLabel*>(b.widget.data()) || !ds_->hasField(b.field)) continue;
         try {
             ds_->setValue(b.field, widgetValue(b));
         } catch (const DbError&) {
+            loading_ = false;
             b.widget->setFocus();
             throw;
         }
     }
+    loading_ = false;
 }

@@ -1,16 +1,16 @@
 #pragma once
 // Statements of the book list: the conditions it lists by (a class of the tree, the quick
 // search, the condition builder's), the figures of its statistics bar, the 选中 marks of a
-// search, and the current book's borrowers and loan history. Conditions are held as SQL with
-// bound values and are always self-contained (one comparison or a parenthesised text), so a
-// caller may append " and ..." to them.
+// search, and the current book's borrowers and loan history: the catalogue lists' statements
+// (ItemListStore.h) on 书籍资料. Conditions are held as SQL with bound values and are always
+// self-contained (one comparison or a parenthesised text), so a caller may append " and ..."
+// to them.
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
+#include "catalogue/storage/ItemListStore.h"
 #include "core/Db.h"
-#include "core/Money.h"
 #include "core/rules/QueryCondition.h"
 
 class DataSet;
@@ -20,12 +20,7 @@ namespace bookliststore {
 
 // The books a list shows: a condition (empty: every book) and whether it is a class of the
 // tree, whose figures the statistics index gives without reading the books themselves.
-struct Filter {
-    query::SqlCondition where;
-    bool classRange = false;
-
-    bool isEmpty() const { return where.isEmpty(); }
-};
+using Filter = itemliststore::Filter;
 
 // Books whose 中图分类 begins with `code`: the class and every class below it.
 Filter classCondition(const QString& code, const Dialect& d);
@@ -33,8 +28,10 @@ Filter classCondition(const QString& code, const Dialect& d);
 // The four kinds of the quick search, in the order of the search bar's buttons.
 enum class SearchBy { Number, Pinyin, Title, Isbn };
 // The quick search for `text` (already trimmed, not empty): a part of the column with
-// `fuzzy`, else the whole value.
-query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy);
+// `fuzzy` (LIKE '%text%', so "%" and "_" typed match anything), else the whole value. On the
+// embedded database a part of a title with three characters or more between wildcards is
+// found through the titles' substring index, with the same rows as the LIKE.
+query::SqlCondition quickSearch(const Connection& c, SearchBy by, const QString& text, bool fuzzy);
 
 // The condition on the keys of the books of `where`, for the statements of one listing (count,
 // statistics, pages): on the embedded database the keys are read once into a table of the
@@ -45,14 +42,7 @@ query::SqlCondition keepKeys(const Connection& c, const query::SqlCondition& whe
 
 // The figures of the statistics bar for the books of `where` (empty: every book). A figure
 // the database gives as NULL (a sum over no rows) is empty.
-struct Stats {
-    std::optional<qint64> rows;       // 总行数
-    std::optional<qint64> copies;     // 馆藏总量
-    std::optional<qint64> lent;       // 借出数量
-    std::optional<qint64> remaining;  // 剩余数量
-    Money value;                      // 图书总价 (price × copies); 0 over no rows
-    std::optional<qint64> titles;     // 书籍种类
-};
+using Stats = itemliststore::Stats;
 // With `oneToOne` every row is one copy and its state counts it as lent ("借出") or on the
 // shelf ("在馆"; other states count in neither); otherwise the copy counters are summed.
 // Titles are the groups of equal `kindColumns` (kindcolumns::groupBy). Throws DbError.

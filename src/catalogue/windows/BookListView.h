@@ -1,13 +1,14 @@
 #pragma once
 // The pieces the book list and the book query window show alike: the quick-search bar, the
-// grid's row colours, its fixed cells and the big tool buttons.
+// grid's row colours, its fixed cells and the big tool buttons — the catalogue lists' pieces
+// (ItemListView.h) on 书籍资料.
 
 #include <QStyle>
-#include <QStyledItemDelegate>
 
 #include <functional>
 
 #include "catalogue/rules/BookList.h"
+#include "catalogue/windows/ItemListView.h"
 
 class ListGrid;
 class QCheckBox;
@@ -24,29 +25,16 @@ namespace booklistview {
 
 // The list's cells: the row's background by the book's state and record number, the figures
 // of some columns in colour, the price with its sign and the 选中 mark as a tick.
-class RowDelegate : public QStyledItemDelegate {
+class RowDelegate : public itemlistview::RowDelegate {
 public:
     RowDelegate(std::function<booklist::Mode()> mode, QObject* parent)
-        : QStyledItemDelegate(parent), mode_(std::move(mode)) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override;
-
-private:
-    std::function<booklist::Mode()> mode_;
+        : itemlistview::RowDelegate(itemliststore::books(), [mode] { return mode() == booklist::Mode::Full; }, parent) {}
 };
 
-// A list window: resizable to full screen, in the list's colour.
-void dressWindow(QDialog* w);
-
-// The category tree (TreeView1); a click opens the item and lists its class with `onClick`.
-QTreeWidget* categoryTree(QWidget* w, const std::function<void(QTreeWidgetItem*)>& onClick);
-
-// A grid's titles and fixed cells in the list's colour.
-void colourFixedCells(ListGrid* g);
-
-// A tool-bar button: text under a large icon.
-QToolButton* toolButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* w);
+using itemlistview::categoryTree;
+using itemlistview::colourFixedCells;
+using itemlistview::dressWindow;
+using itemlistview::toolButton;
 
 // The quick-search bar: what to search by (RadioButton1-4, by ISBN at first), 模糊查询
 // (CheckBox1, on), the text (Edit1) and its button; Enter in the text searches as the button

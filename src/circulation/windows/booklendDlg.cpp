@@ -79,6 +79,7 @@ TfrmbookLend::TfrmbookLend(QWidget* parent) : CounterDialog(parent) {
     counterpanel::markScanBox(bookNumber_);
     auto* bookPicker = counterpanel::pictureButton(this, "SpeedButton5", QStyle::SP_FileDialogContentsView);
     isbn_ = named<QLineEdit>(this, "Edit9");
+    counterpanel::selectOnFocus(isbn_);
     auto* bookBox = new QGroupBox(QStringLiteral("书籍信息"));
     auto* bl = new QHBoxLayout(bookBox);
     bl->addWidget(new QLabel(QStringLiteral("书籍编号【F3】")));

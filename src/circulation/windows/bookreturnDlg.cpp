@@ -72,6 +72,7 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     bookNumber_ = named<QLineEdit>(this, "Edit7");
     counterpanel::markScanBox(bookNumber_);
     isbn_ = named<QLineEdit>(this, "Edit5");
+    counterpanel::selectOnFocus(isbn_);
     auto* bookBox = new QGroupBox(QStringLiteral("书籍信息"));
     auto* bl = new QHBoxLayout(bookBox);
     bl->addWidget(new QLabel(QStringLiteral("书籍编号【F2】")));
@@ -85,7 +86,7 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
                                        QStringLiteral("借阅日期"), QStringLiteral("应还日期"), QStringLiteral("借出天数"),
                                        QStringLiteral("租金金额"), QStringLiteral("超期天数"), QStringLiteral("罚款金额"),
                                        QStringLiteral("ID")},
-                                      {70, 80, 150, 70, 60, 110, 80, 80, 60, 60, 60, 60, 1}, 1, false);
+                                      {70, 80, 140, 70, 60, 100, 80, 80, 60, 60, 60, 60, 1}, 1, false);
 
     // Totals and the deduction
     fineTotal_ = named<QLabel>(this, "Label6");
@@ -94,7 +95,6 @@ Tfrmbookreturn::Tfrmbookreturn(QWidget* parent) : CounterDialog(parent) {
     for (QLabel* l : {fineTotal_, rentTotal_, total_}) l->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     auto* deductButton = named<QPushButton>(this, "Button2", QStringLiteral("从押金里扣"));
     deductButton->setAutoDefault(false);
-    deductButton->setFocusPolicy(Qt::NoFocus);
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("应收罚款：")));
     totals->addWidget(fineTotal_);
@@ -201,6 +201,8 @@ void Tfrmbookreturn::SpeedButton1Click() {
             reader_.number->setFocus();
             return;
         }
+        // The number stays selected: the next reader's scan replaces it.
+        reader_.number->selectAll();
         if (mode() == ReturnMode::ReaderThenScans) bookNumber_->setFocus();
     });
 }
@@ -418,7 +420,7 @@ void Tfrmbookreturn::Button2Click() {
     if (desk_->lines().isEmpty() || desk_->total().isZero() || !desk_->hasReader()) return;
     const QString reader = desk_->reader().number;
     const Money sum = desk_->total();
-    windows::open<TfrmReaderCz>({}, [&](TfrmReaderCz* w) { w->prepareDeduction(reader, sum, QStringLiteral("书籍租金罚款")); });
+    TfrmReaderCz::openDeduction(reader, sum, QStringLiteral("书籍租金罚款"), this);
 }
 
 void Tfrmbookreturn::switchToLending() {

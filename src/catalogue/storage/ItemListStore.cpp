@@ -1,0 +1,229 @@
+#include "catalogue/storage/ItemListStore.h"
+
+#include "core/Changes.h"
+#include "core/DataSet.h"
+#include "core/ListQuery.h"
+#include "core/Schema.h"
+#include "core/rules/TextRoutines.h"
+#include "core/rules/TitleColumns.h"
+
+namespace itemliststore {
+
+namespace {
+
+QString id(const QString& name) { return Dialect::ident(name); }
+
+QString whereOf(const query::SqlCondition& c) { return c.isEmpty() ? QString() : QStringLiteral(" where ") + c.sql; }
+
+// The items of a condition for a statement that reads other columns than the condition's:
+// the condition picks the keys on its own (through the narrowest index that serves it), and
+// only the matching rows are read, never a scan of the wide rows.
+QString byKeys(const ListTable& t, const query::SqlCondition& c) {
+    return c.isEmpty() ? QString() : QStringLiteral(" where [ID] in (select [ID] from %1 where %2)").arg(id(t.table), c.sql);
+}
+
+std::optional<qint64> number(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    const double d = v.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+// Rows of the table changed (or went), not known one by one: a mark, a batch over the table.
+void announceChanged(const Connection& c, const ListTable& t, int rows, changes::Action action = changes::Action::Changed) {
+    if (rows == 0) return;
+    if (const auto kind = changes::kindOfTable(t.table)) changes::announce(c, *kind, action);
+}
+
+// Both tabs read the reader's number, name and type, the item's columns and the loan's
+// columns; `loanTable` is the open loans' or the returns' table.
+void openLoans(DataSet& ds, const ListTable& t, int itemId, const QString& loanTable, const QStringList& columns,
+               const QString& order) {
+    static const QStringList readerColumns = {QStringLiteral("读者编号"), QStringLiteral("读者姓名"),
+                                              QStringLiteral("读者类型")};
+    static const QStringList loanColumns = {QStringLiteral("借阅日期"), QStringLiteral("应还日期"),
+                                            QStringLiteral("归还日期"), QStringLiteral("超期天数"),
+                                            QStringLiteral("罚款金额"), QStringLiteral("操作员")};
+    const QString loan = id(loanTable);
+    const QString items = id(t.table);
+    QStringList select;
+    for (const QString& col : columns) {
+        const QString table = readerColumns.contains(col) ? QStringLiteral("[读者资料]")
+                              : loanColumns.contains(col) ? loan
+                                                          : items;
+        select << table + QLatin1Char('.') + id(col);
+    }
+    ds.setTable({});
+    ds.open(QStringLiteral("select %1 from %2,[读者资料],%3 where %2.[ID]=%3.%4 and "
+                           "[读者资料].[读者编号]=%3.[读者索引] and %2.[ID]=?%5")
+                .arg(select.join(QLatin1Char(',')), items, loan, id(t.itemIndex), order),
+            {itemId});
+}
+
+QStringList list(std::initializer_list<const char*> names) {
+    QStringList out;
+    for (const char* n : names) out << QString::fromUtf8(n);
+    return out;
+}
+
+}  // namespace
+
+const ListTable& books() {
+    static const ListTable t{
+        QStringLiteral("书籍资料"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("拼音"),
+        QStringLiteral("中图分类"), QStringLiteral("书籍价格"), QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"),
+        QStringLiteral("在馆状态"), QStringLiteral("书籍借阅清单"), QStringLiteral("书籍归还清单"), QStringLiteral("书籍索引"),
+        list({"读者编号", "读者姓名", "读者类型", "书籍编号", "书籍名称", "中图分类", "借阅日期", "应还日期", "书籍价格",
+              "作者信息", "分类名称", "出版社名", "出版日期", "书籍页码", "操作员"}),
+        list({"读者编号", "读者姓名", "读者类型", "书籍编号", "书籍名称", "中图分类", "借阅日期", "归还日期", "书籍价格",
+              "作者信息", "分类名称", "出版社名", "出版日期", "书籍页码", "超期天数", "罚款金额", "操作员"}),
+    };
+    return t;
+}
+
+const ListTable& periodicals() {
+    static const ListTable t{
+        QStringLiteral("期刊资料"), QStringLiteral("期刊编号"), QStringLiteral("期刊名称"), QStringLiteral("拼音"),
+        QStringLiteral("中图分类"), QStringLiteral("期刊价格"), QStringLiteral("馆藏总量"), QStringLiteral("馆内剩余"),
+        QStringLiteral("在馆状态"), QStringLiteral("期刊借阅清单"), QStringLiteral("期刊归还清单"), QStringLiteral("期刊索引"),
+        list({"读者编号", "读者姓名", "读者类型", "期刊编号", "期刊名称", "中图分类", "借阅日期", "应还日期", "期刊价格",
+              "主编信息", "分类名称", "出版社名", "期刊刊次", "期刊页数", "操作员"}),
+        list({"读者编号", "读者姓名", "读者类型", "期刊编号", "期刊名称", "中图分类", "借阅日期", "归还日期", "期刊价格",
+              "主编信息", "分类名称", "出版社名", "期刊刊次", "期刊页数", "超期天数", "罚款金额", "操作员"}),
+    };
+    return t;
+}
+
+Filter classCondition(const ListTable& t, const QString& code, const Dialect& d) {
+    const QString col = id(t.classCode);
+    if (d.isSqlServer()) return {{QStringLiteral("%1=?").arg(d.left(col, static_cast<int>(code.size()))), {code}}, true};
+    // The range of texts that begin with the code: the class number's indexes serve it.
+    const QString above = code + QString::fromUcs4(U"\U0010FFFF");
+    return {{QStringLiteral("(%1>=? and %1<?)").arg(col), {code, above}}, true};
+}
+
+query::SqlCondition search(const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
+    if (!schema::isColumn(t.table, column)) throw DbError(QStringLiteral("数据表【%1】没有字段【%2】").arg(t.table, column));
+    const QString col = id(column);
+    if (fuzzy) return query::contains(col, text);
+    return {col + QStringLiteral("=?"), {text}};
+}
+
+query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const query::SqlCondition& where) {
+    if (where.isEmpty() || !c.dialect().isSqlite()) return where;
+    const QString keys = id(t.table + QStringLiteral("列表键"));
+    c.exec(QStringLiteral("create temp table if not exists %1 ([ID] integer primary key)").arg(keys));
+    c.exec(QStringLiteral("delete from temp.%1").arg(keys));
+    c.exec(QStringLiteral("insert into temp.%1 ([ID]) select [ID] from %2 where %3").arg(keys, id(t.table), where.sql), where.params);
+    return {QStringLiteral("[ID] in (select [ID] from temp.%1)").arg(keys), {}};
+}
+
+void setSource(ListQuery& q, const ListTable& t, const QStringList& columns, const query::SqlCondition& where) {
+    q.setSource(t.table, columns, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
+}
+
+Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
+    const query::SqlCondition& where = items.where;
+    const QString state = id(t.state), copies = id(t.copies), left = id(t.remaining);
+    // One pass for the counts and sums; the lent and remaining figures by the copy's state
+    // (one row per copy) or by the copy counters.
+    const QString byState = QStringLiteral("count(case when %1='借出' then 1 end),count(case when %1='在馆' then 1 end)").arg(state);
+    const QString byCounter = QStringLiteral("sum(%1-%2),sum(%2)").arg(copies, left);
+    const QString sql = QStringLiteral("select count([ID]),sum(%1),sum(%2*%1),%3 from %4%5")
+                            .arg(copies, id(t.price), oneToOne ? byState : byCounter, id(t.table),
+                                 items.classRange ? whereOf(where) : byKeys(t, where));
+    const QVector<Row> rows = c.rows(sql, where.params);
+    Stats s;
+    if (!rows.isEmpty()) {
+        const Row& r = rows.first();
+        s.rows = number(r.value(0));
+        s.copies = number(r.value(1));
+        s.value = Money::fromDb(r.value(2), c.dialect());
+        s.lent = number(r.value(3));
+        s.remaining = number(r.value(4));
+    }
+    if (kindColumns.isEmpty()) return s;
+    const QString titles = QStringLiteral("select count(*) from (select 1 as [种] from %1%2 group by %3) t")
+                               .arg(id(t.table), byKeys(t, where), kindcolumns::groupBy(kindColumns));
+    s.titles = number(c.scalar(titles, where.params));
+    return s;
+}
+
+query::SqlCondition marked(const Connection& c) {
+    return {QStringLiteral("[选中]=") + c.dialect().boolLiteral(true), {}};
+}
+
+int mark(const Connection& c, const ListTable& t, const query::SqlCondition& where) {
+    Transaction tx(c);
+    const int n = c.exec(QStringLiteral("update %1 set [选中]=%2%3").arg(id(t.table), c.dialect().boolLiteral(true), byKeys(t, where)),
+                         where.params);
+    tx.commit();
+    return n;
+}
+
+int markAll(const Connection& c, const ListTable& t) {
+    Transaction tx(c);
+    const int n = c.exec(QStringLiteral("update %1 set [选中]=%2").arg(id(t.table), c.dialect().boolLiteral(true)));
+    tx.commit();
+    return n;
+}
+
+int unmarkAll(const Connection& c, const ListTable& t) {
+    Transaction tx(c);
+    const int n = c.exec(QStringLiteral("update %1 set [选中]=%2 where %3").arg(id(t.table), c.dialect().boolLiteral(false), marked(c).sql));
+    tx.commit();
+    return n;
+}
+
+int countMarked(const Connection& c, const ListTable& t) {
+    return c.scalar(QStringLiteral("select count([ID]) from %1 where %2").arg(id(t.table), marked(c).sql)).toInt();
+}
+
+void openMarked(DataSet& ds, const ListTable& t, const QStringList& columns) {
+    const Connection& c = *ds.connection();
+    if (columns.isEmpty()) {
+        ds.openTable(t.table, marked(c).sql, {}, id(t.number));
+        return;
+    }
+    QStringList select;
+    for (const QString& col : columns)
+        if (schema::isColumn(t.table, col)) select << id(col);
+    ds.setTable(t.table);
+    ds.open(QStringLiteral("select %1 from %2 where %3 order by %4").arg(select.join(QLatin1Char(',')), id(t.table), marked(c).sql, id(t.number)));
+}
+
+int deleteMarked(const Connection& c, const ListTable& t) {
+    Transaction tx(c);
+    const int n = c.exec(QStringLiteral("delete from %1 where %2").arg(id(t.table), marked(c).sql));
+    announceChanged(c, t, n, changes::Action::Removed);
+    tx.commit();
+    return n;
+}
+
+int fillPinyin(const Connection& c, const ListTable& t, const std::function<void(int, int)>& step) {
+    Transaction tx(c);
+    const QVector<Row> rows = c.rows(QStringLiteral("select [ID],%1 from %2 order by %3").arg(id(t.title), id(t.table), id(t.number)));
+    const QString update = QStringLiteral("update %1 set %2=? where [ID]=?").arg(id(t.table), id(t.pinyin));
+    int changed = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString title = rows[i].value(1).toString().trimmed();
+        if (!title.isEmpty()) changed += c.exec(update, {PinyinInitials(title), rows[i].value(0)});
+        if (step) step(i + 1, int(rows.size()));
+    }
+    announceChanged(c, t, changed);
+    tx.commit();
+    return changed;
+}
+
+void openBorrowers(DataSet& ds, const ListTable& t, int itemId) {
+    openLoans(ds, t, itemId, t.loanTable, t.borrowerColumns, {});
+}
+
+void openHistory(DataSet& ds, const ListTable& t, int itemId) {
+    openLoans(ds, t, itemId, t.returnTable, t.historyColumns, QStringLiteral(" order by [读者资料].[读者编号]"));
+}
+
+}  // namespace itemliststore

@@ -1,0 +1,92 @@
+#pragma once
+// The pieces the catalogue lists (books, periodical issues) and their query windows show
+// alike: the quick-search bar, the grid's row colours and fixed cells, the category tree and
+// the big tool buttons.
+
+#include <QList>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QVector>
+
+#include <functional>
+
+#include "catalogue/storage/ItemListStore.h"
+
+class ListGrid;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QDialog;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QHBoxLayout;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
+class QWidget;
+
+namespace itemlistview {
+
+// A list's cells: the row's background by the item's state and record number (odd rows only
+// while `tintOdd` says so), the price and copies in red, the copies on the shelf and the state
+// in blue, the price with its sign and the 选中 mark as a tick.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(const itemliststore::ListTable& table, std::function<bool()> tintOdd, QObject* parent)
+        : QStyledItemDelegate(parent), table_(table), tintOdd_(std::move(tintOdd)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override;
+
+private:
+    const itemliststore::ListTable& table_;
+    std::function<bool()> tintOdd_;
+};
+
+// A list window: resizable to full screen, in the list's colour.
+void dressWindow(QDialog* w);
+
+// The category tree (TreeView1); a click opens the item and lists its class with `onClick`.
+QTreeWidget* categoryTree(QWidget* w, const std::function<void(QTreeWidgetItem*)>& onClick);
+
+// A grid's titles and fixed cells (the row numbers) in the list's colour.
+void colourFixedCells(ListGrid* g);
+
+// A tool-bar button: text under a large icon.
+QToolButton* toolButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* w);
+// A click on `button` drops `menu` down under it.
+void dropDown(QToolButton* button, QMenu* menu);
+// The menu of "导出数据": the four formats of the grid export (shell/GridExport.h) of `grid`.
+QMenu* exportMenu(const ListGrid* grid, QWidget* window);
+
+// A figure of the statistics and paging bars: bold and blue.
+QLabel* figureLabel(const char* name);
+
+// The wait cursor while a page loads.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+};
+
+// The quick-search bar: what to search by (one radio button per column), 模糊查询 (CheckBox1,
+// on), the text (Edit1) and its button (SpeedButton1); Enter in the text searches as the button
+// does. The window owns the widgets once it lays out `layout`.
+struct SearchChoice {
+    const char* name;  // the radio button's component name ("RadioButton1")
+    QString caption;   // "按书籍编号"
+    QString column;    // the column it searches
+};
+struct SearchBar {
+    QList<QRadioButton*> by;  // in the order of the choices
+    QCheckBox* fuzzy;         // 模糊查询
+    QLineEdit* text;
+    QToolButton* search;      // 查询
+    QHBoxLayout* layout;
+};
+// The choice at `checked` is checked first.
+SearchBar searchBar(QWidget* w, const QVector<SearchChoice>& choices, int checked, const std::function<void()>& onSearch);
+// The column the checked button of a bar's buttons searches (the last one's when none is
+// checked).
+QString searchColumn(const QList<QRadioButton*>& by);
+
+}  // namespace itemlistview

@@ -1,0 +1,404 @@
+#include "serials/windows/qikandlg.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "catalogue/rules/CategoryTree.h"
+#include "catalogue/rules/ItemList.h"
+#include "catalogue/windows/ItemListView.h"
+#include "core/App.h"
+#include "core/AppPaths.h"
+#include "core/DataSet.h"
+#include "core/DataSetModel.h"
+#include "core/ListQuery.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/storage/SystemTableStore.h"
+#include "serials/windows/PeriodicalListView.h"
+#include "serials/windows/addqikandlg.h"
+#include "shell/ListGrid.h"
+#include "shell/Messages.h"
+#include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
+#include "shell/windows/findtyDlg.h"
+
+using itemliststore::periodicals;
+using itemlistview::figureLabel;
+using itemlistview::toolButton;
+using itemlistview::WaitCursor;
+using ui::named;
+
+namespace {
+
+const QString kTable = QStringLiteral("期刊资料");
+
+}  // namespace
+
+TfrmqiKan::TfrmqiKan(QWidget* parent) : FormDialog(parent) {
+    setObjectName(QStringLiteral("frmqiKan"));
+    setWindowTitle(QStringLiteral("期刊资料管理"));
+    resize(1000, 700);
+    itemlistview::dressWindow(this);
+
+    page_ = new DataSet(this);
+    page_->setObjectName(QStringLiteral("ADOQuery1"));
+    borrowers_ = new DataSet(this);
+    borrowers_->setObjectName(QStringLiteral("ADOQuery4"));
+    history_ = new DataSet(this);
+    history_->setObjectName(QStringLiteral("ADOQuery5"));
+
+    auto* toolBar = named<QFrame>(nullptr, "Panel1");
+    buildToolBar(toolBar);
+    tree_ = itemlistview::categoryTree(this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
+    tree_->setExpandsOnDoubleClick(false);
+
+    const itemlistview::SearchBar bar = itemlistview::searchBar(this, periodicallistview::searchChoices(), 0, [this] { SpeedButton1Click(); });
+    searchBy_ = bar.by;
+    fuzzy_ = bar.fuzzy;
+    searchText_ = bar.text;
+    auto* searchBar = named<QFrame>(nullptr, "Panel2");
+    searchBar->setLayout(bar.layout);
+    bar.layout->setContentsMargins(4, 2, 4, 2);
+
+    buildGrids();
+
+    auto* current = named<QFrame>(nullptr, "Panel5");
+    auto* currentLayout = new QHBoxLayout(current);
+    currentLayout->setContentsMargins(0, 0, 0, 0);
+    currentLayout->addWidget(detailTabs_, 1);
+    currentLayout->addWidget(cover_);
+    current->setFixedHeight(160);
+
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    rightLayout->addWidget(searchBar);
+    rightLayout->addWidget(grid_, 1);
+    rightLayout->addWidget(buildTotals());
+    rightLayout->addWidget(buildPaging());
+    rightLayout->addWidget(current);
+    auto* splitter = named<QSplitter>(nullptr, "Splitter1");
+    splitter->addWidget(tree_);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({180, 820});
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(2, 2, 2, 2);
+    main->addWidget(toolBar);
+    main->addWidget(splitter, 1);
+
+    connect(page_, &DataSet::currentChanged, this, &TfrmqiKan::currentRowChanged);
+    connect(page_, &DataSet::stateChanged, this, &TfrmqiKan::currentRowChanged);
+    connect(page_, &DataSet::opened, this, &TfrmqiKan::currentRowChanged);
+    connectMenus();
+}
+
+TfrmqiKan::~TfrmqiKan() = default;
+
+void TfrmqiKan::buildToolBar(QWidget* bar) {
+    auto* tools = new QHBoxLayout(bar);
+    tools->setContentsMargins(4, 2, 4, 2);
+    tools->setSpacing(2);
+    auto tool = [&](const char* name, const QString& text, QStyle::StandardPixmap icon, void (TfrmqiKan::*slot)()) {
+        QToolButton* b = toolButton(name, text, icon, this);
+        if (slot) connect(b, &QToolButton::clicked, this, slot);
+        tools->addWidget(b);
+        return b;
+    };
+    tool("SpeedButton13", QStringLiteral("设置列选"), QStyle::SP_FileDialogListView, &TfrmqiKan::SpeedButton13Click);
+    tool("SpeedButton14", QStringLiteral("添加期刊"), QStyle::SP_FileIcon, &TfrmqiKan::SpeedButton14Click);
+    tool("SpeedButton15", QStringLiteral("修改资料"), QStyle::SP_FileDialogDetailedView, &TfrmqiKan::SpeedButton15Click);
+    tool("SpeedButton16", QStringLiteral("删除期刊"), QStyle::SP_TrashIcon, &TfrmqiKan::SpeedButton16Click);
+    tool("SpeedButton17", QStringLiteral("删除选中"), QStyle::SP_DialogDiscardButton, &TfrmqiKan::SpeedButton17Click);
+    selectionButton_ = tool("SpeedButton18", QStringLiteral("选中操作"), QStyle::SP_DialogApplyButton, nullptr);
+    tool("SpeedButton19", QStringLiteral("高级查询"), QStyle::SP_FileDialogInfoView, &TfrmqiKan::SpeedButton19Click);
+    tool("SpeedButton20", QStringLiteral("显示全部"), QStyle::SP_BrowserReload, &TfrmqiKan::showAllReported);
+    tool("SpeedButton21", QStringLiteral("打印条码"), QStyle::SP_DriveFDIcon, &TfrmqiKan::SpeedButton21Click);
+    tool("SpeedButton23", QStringLiteral("报表打印"), QStyle::SP_ComputerIcon, &TfrmqiKan::SpeedButton23Click);
+    exportButton_ = tool("SpeedButton24", QStringLiteral("导出数据"), QStyle::SP_DialogSaveButton, nullptr);
+    tool("SpeedButton2", QStringLiteral("期刊目录"), QStyle::SP_FileDialogContentsView, &TfrmqiKan::SpeedButton2Click);
+    QToolButton* close = toolButton("SpeedButton25", QStringLiteral("退出操作"), QStyle::SP_DialogCloseButton, this);
+    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    tools->addWidget(close);
+    tools->addStretch();
+}
+
+void TfrmqiKan::buildGrids() {
+    grid_ = named<ListGrid>(nullptr, "DBGridEh1");
+    grid_->setDataSet(page_);
+    periodicallistview::setupGrid(grid_, QStringList{QStringLiteral("选中")} + periodicallistview::gridColumns(),
+                                  {QStringLiteral("期刊编号"), QStringLiteral("本页合计"), QStringLiteral("期刊名称")});
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (grid_->dataModel()->fieldAt(i.column()) != QStringLiteral("选中")) SpeedButton15Click();
+    });
+    // A click on a row's 选中 cell switches its mark.
+    connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+        if (grid_->dataModel()->fieldAt(i.column()) == QStringLiteral("选中")) toggleMark(i.row());
+    });
+
+    borrowerGrid_ = named<ListGrid>(nullptr, "DBGridEh2");
+    borrowerGrid_->setDataSet(borrowers_);
+    borrowerGrid_->setColumns(periodicals().borrowerColumns);
+    historyGrid_ = named<ListGrid>(nullptr, "DBGridEh3");
+    historyGrid_->setDataSet(history_);
+    historyGrid_->setColumns(periodicals().historyColumns);
+    for (ListGrid* g : {borrowerGrid_, historyGrid_}) {
+        itemlistview::colourFixedCells(g);
+        g->setFooterText(QStringLiteral("读者编号"), QStringLiteral("合计"));
+        g->setFooterCount(QStringLiteral("期刊编号"));
+        g->setFooterSum(QStringLiteral("期刊价格"), 2);
+    }
+    historyGrid_->setFooterSum(QStringLiteral("罚款金额"), 2);
+    // The borrowers' tab leaves out what the list above shows of the issue.
+    connect(borrowers_, &DataSet::opened, this, [this] {
+        for (const QString& f : {QStringLiteral("期刊编号"), QStringLiteral("期刊名称"), QStringLiteral("中图分类")})
+            borrowerGrid_->setColumnVisible(f, false);
+    });
+    detailTabs_ = named<QTabWidget>(nullptr, "PageControl1");
+    detailTabs_->addTab(borrowerGrid_, QStringLiteral("借阅人信息"));
+    detailTabs_->addTab(historyGrid_, QStringLiteral("借阅历史"));
+    cover_ = named<QLabel>(nullptr, "Image1");
+    cover_->setFixedSize(130, 160);
+    cover_->setScaledContents(true);
+    cover_->setFrameShape(QFrame::Box);
+    cover_->hide();
+}
+
+QFrame* TfrmqiKan::buildTotals() {
+    auto* panel = named<QFrame>(nullptr, "Panel4");
+    rowsLabel_ = figureLabel("Label4");
+    copiesLabel_ = figureLabel("Label17");
+    lentLabel_ = figureLabel("Label9");
+    remainingLabel_ = figureLabel("Label12");
+    valueLabel_ = figureLabel("Label7");
+    valueLabel_->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 2, 6, 2);
+    const std::pair<const char*, QLabel*> items[] = {{"总行数：", rowsLabel_},       {"馆藏总量：", copiesLabel_},
+                                                     {"借出数量：", lentLabel_},     {"剩余数量：", remainingLabel_},
+                                                     {"期刊总价：", valueLabel_}};
+    for (const auto& [caption, value] : items) {
+        row->addWidget(new QLabel(QString::fromUtf8(caption)));
+        row->addWidget(value);
+        row->addSpacing(14);
+    }
+    row->addStretch();
+    return panel;
+}
+
+QFrame* TfrmqiKan::buildPaging() {
+    auto* panel = named<QFrame>(nullptr, "Panel7");
+    pagingButtons_ = {dlgkit::button("Button2", QStringLiteral("第一页"), this, &TfrmqiKan::Button2Click),
+                      dlgkit::button("Button3", QStringLiteral("上一页"), this, &TfrmqiKan::Button3Click),
+                      dlgkit::button("Button4", QStringLiteral("下一页"), this, &TfrmqiKan::Button4Click),
+                      dlgkit::button("Button5", QStringLiteral("最后一页"), this, &TfrmqiKan::Button5Click)};
+    pageLabel_ = figureLabel("Label15");
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 2, 6, 2);
+    for (QPushButton* b : pagingButtons_) row->addWidget(b);
+    row->addSpacing(16);
+    row->addWidget(new QLabel(QStringLiteral("页数：")));
+    row->addWidget(pageLabel_);
+    row->addStretch();
+    return panel;
+}
+
+// ---- The listing ----------------------------------------------------------------------
+
+ListQuery& TfrmqiKan::pages() {
+    if (!pages_) {
+        pages_ = std::make_unique<ListQuery>(&app::session().connection(), page_);
+        grid_->setListQuery(pages_.get());
+    }
+    return *pages_;
+}
+
+int TfrmqiKan::PageSize() const { return pages_ ? pages_->pageSize() : 0; }
+int TfrmqiKan::CurrentPage() const { return pages_ ? pages_->currentPage() : 0; }
+int TfrmqiKan::PageCount() const { return pages_ ? pages_->pageCount() : 0; }
+
+void TfrmqiKan::FormShow() {
+    Connection& c = app::session().connection();
+    if (pages_ && followed_ != &c) pages_.reset();  // another run's database
+    for (DataSet* ds : {page_, borrowers_, history_}) ds->setConnection(&c);
+    follow(c);
+    try {
+        periodicallistview::fillTree(tree_, c);
+    } catch (const DbError& e) {
+        tree_->clear();
+        msg::error(e.message(), this);
+    }
+    try {
+        // 分页记录 below 1 is no page size: pages of 100 then.
+        const int size = systemtablestore::readParameters(c).pageSize.trimmed().toInt();
+        pages().setPageSize(size > 0 ? size : 100);
+        elseFind({});
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    if (!widthsSet_ && page_->isActive()) {
+        periodicallistview::setWidths(grid_);
+        widthsSet_ = true;
+    }
+    // A saved layout (database/qk.txt, moved to its working name) applies to the columns shown.
+    grid_->loadLayout(QStringLiteral("qk"));
+    searchText_->clear();
+}
+
+void TfrmqiKan::elseFind(const itemliststore::Filter& filter) {
+    ListQuery& q = pages();
+    WaitCursor wait;
+    const Connection& c = app::session().connection();
+    // A class of the tree is served by the indexes; any other condition is evaluated once and
+    // listed by the keys it gave.
+    const itemliststore::Filter listed =
+        filter.classRange ? filter : itemliststore::Filter{itemliststore::keepKeys(c, periodicals(), filter.where), false};
+    auto source = [&](const query::SqlCondition& where) { itemliststore::setSource(q, periodicals(), {}, where); };
+    try {
+        source(listed.where);
+        q.open();
+    } catch (const DbError&) {
+        source(condition_.where);  // the list keeps its rows and the condition they were read by
+        throw;
+    }
+    condition_ = filter;
+    totalRows_ = q.totalRows();
+    const bool paging = itemlist::pagingEnabled(totalRows_, q.pageSize());
+    for (QPushButton* b : pagingButtons_) b->setEnabled(paging);
+    showPage();
+    // The page is shown before the totals of the whole condition, which take longer to read.
+    if (grid_->isVisible()) grid_->viewport()->repaint();
+    showTotals(itemliststore::readStats(c, periodicals(), listed, app::settings()->OneToOne == 1));
+}
+
+void TfrmqiKan::showTotals(const itemliststore::Stats& s) {
+    const itemlist::StatsTexts t = itemlist::statsTexts(s);
+    rowsLabel_->setText(t.rows);
+    copiesLabel_->setText(t.copies);
+    lentLabel_->setText(t.lent);
+    remainingLabel_->setText(t.remaining);
+    valueLabel_->setText(t.value);
+}
+
+void TfrmqiKan::showPage() { pageLabel_->setText(itemlist::pageLabel(CurrentPage(), PageCount())); }
+
+void TfrmqiKan::goToPage(const std::function<void(ListQuery&)>& move) {
+    try {
+        WaitCursor wait;
+        move(pages());
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    showPage();
+}
+
+void TfrmqiKan::Button2Click() { goToPage([](ListQuery& q) { q.first(); }); }
+void TfrmqiKan::Button3Click() { goToPage([](ListQuery& q) { q.prior(); }); }
+void TfrmqiKan::Button4Click() { goToPage([](ListQuery& q) { q.next(); }); }
+void TfrmqiKan::Button5Click() { goToPage([](ListQuery& q) { q.last(); }); }
+
+void TfrmqiKan::SpeedButton20Click() { elseFind({}); }
+
+void TfrmqiKan::showAllReported() { dlgkit::guarded(this, [this] { SpeedButton20Click(); }); }
+
+void TfrmqiKan::TreeView1Click(QTreeWidgetItem* item) {
+    if (!item) return;
+    const QString text = item->text(0);
+    dlgkit::guarded(this, [&] {
+        if (text == periodicallistview::allNode()) SpeedButton20Click();
+        else elseFind(itemliststore::classCondition(periodicals(), categorytree::split(text).code, app::session().connection().dialect()));
+    });
+}
+
+void TfrmqiKan::SpeedButton1Click() {
+    const QString text = searchText_->text();  // as typed: a leading blank stays in the pattern
+    if (text.trimmed().isEmpty()) {
+        msg::warn(QStringLiteral("请输入查询内容！"), this);
+        searchText_->setFocus();
+        return;
+    }
+    dlgkit::guarded(this, [&] {
+        elseFind({itemliststore::search(periodicals(), itemlistview::searchColumn(searchBy_), text, fuzzy_->isChecked())});
+    });
+}
+
+void TfrmqiKan::SpeedButton19Click() {
+    auto* f = windows::open<TfrmFindTy>({}, [](TfrmFindTy* w) { w->TableName = kTable; });
+    if (!f->Ok) return;
+    dlgkit::guarded(this, [&] { elseFind({f->Condition}); });
+}
+
+// ---- The current issue ----------------------------------------------------------------
+
+void TfrmqiKan::currentRowChanged() {
+    if (!page_->isActive() || page_->isEmpty() || page_->isEditing()) {
+        borrowers_->close();
+        history_->close();
+        cover_->hide();
+        return;
+    }
+    showCover();
+    try {
+        const int id = page_->integer(QStringLiteral("ID"));
+        itemliststore::openBorrowers(*borrowers_, periodicals(), id);
+        itemliststore::openHistory(*history_, periodicals(), id);
+    } catch (const DbError&) {
+        borrowers_->close();
+        history_->close();
+    }
+}
+
+void TfrmqiKan::showCover() {
+    const QString file = page_->text(QStringLiteral("图片"));
+    QPixmap p;
+    // Only a bare file name in the pictures' folder is read.
+    if (!file.isEmpty() && paths::isSafeFileName(file) && p.load(paths::file(QStringLiteral("bookpic/")) + file)) {
+        cover_->setPixmap(p);
+        cover_->show();
+    } else {
+        cover_->clear();
+        cover_->hide();
+    }
+}
+
+// ---- Following the database -----------------------------------------------------------
+
+void TfrmqiKan::follow(Connection& c) {
+    if (followed_ == &c) return;
+    disconnect(subscription_);
+    subscription_ = connect(&c.changes(), &ChangeNotifier::changed, this, &TfrmqiKan::issuesChanged);
+    followed_ = &c;
+}
+
+void TfrmqiKan::issuesChanged(const changes::Change& change) {
+    // A hidden list is read again when it is shown; the list's own commands read it themselves.
+    if (change.kind != changes::Kind::Periodical || ownCommands_ > 0 || !isVisible() || !pages_ || page_->isEditing()) return;
+    try {
+        // The page shown as it stands now; the totals follow at the next listing.
+        pages().setPage(CurrentPage());
+    } catch (const DbError&) {
+        // The list stays as it was; the next command reads it again.
+    }
+    showPage();
+}
+
+bool TfrmqiKan::own(const std::function<void()>& work) {
+    ++ownCommands_;
+    const bool done = dlgkit::guarded(this, work);
+    --ownCommands_;
+    return done;
+}
