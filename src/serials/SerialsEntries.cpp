@@ -4,6 +4,7 @@
 
 #include "core/Day.h"
 #include "core/Registry.h"
+#include "serials/windows/PeriodicalEntryLookups.h"
 #include "serials/windows/addqikandlg.h"
 #include "serials/windows/addqikanmuluDlg.h"
 #include "serials/windows/findlhbQikanDlg.h"
@@ -13,9 +14,18 @@
 #include "serials/windows/qikanzxDlg.h"
 #include "serials/windows/qikanzxManDlg.h"
 #include "serials/windows/selqikanldDlg.h"
+#include "serials/windows/addyxDlg.h"
+#include "serials/windows/addyxtypeDlg.h"
+#include "serials/windows/yinxiangDlg.h"
+#include "serials/windows/yinxiangLendDlg.h"
+#include "serials/windows/yinxiangReturnDlg.h"
+#include "serials/windows/yinxiangreturnFindDlg.h"
+#include "serials/windows/yinxiangfenleiDlg.h"
+#include "serials/windows/yinxiangtypedlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
+#include "core/App.h"
+#include "core/Session.h"
 
 namespace serials {
 
@@ -46,7 +56,7 @@ void registerCatalogue() {
     table->addStartupWindow(StartupSlot::TfrmAddQikanMulu, [] { windows::instance<TfrmAddQikanMulu>(); });
     registry::add<entries::Table>(table);
     // The reference catalogue is the program's second connection (open only with 澜瀚版).
-    findlhbqikan::setReferenceConnection([]() -> const Connection* { return dm ? &dm->ADOConnection2 : nullptr; });
+    findlhbqikan::setReferenceConnection([]() -> const Connection* { return app::session().referenceConnection(); });
 }
 
 // Withdrawal (F11) and the register in its two modes.
@@ -64,11 +74,54 @@ void registerWithdrawal() {
     registry::add<entries::Table>(table);
 }
 
+// Audio-visual items: the type tree, the catalogue (managed or browsed).
+void registerAudioVisual() {
+    auto table = std::make_shared<entries::Table>();
+    table->add(QStringLiteral("actYinXiangType"), [] { windows::open<TfrmYinXiangType>(); });
+    auto openCatalogue = [](bool browse) {
+        windows::open<TfrmYinXiang>({}, [browse](TfrmYinXiang* w) {
+            w->setBrowseOnly(browse);
+            maximise(w);
+        });
+    };
+    table->add(QStringLiteral("actYinXiangMan"), [openCatalogue] { openCatalogue(false); });
+    table->add(QStringLiteral("actYinXiangFind"), [openCatalogue] { openCatalogue(true); });
+    table->add(QStringLiteral("actYinXiangFenlei"), [] {
+        windows::open<TfrmYinXiangFenlei>({}, [](TfrmYinXiangFenlei* w) {
+            maximise(w);
+            w->choose(QStringLiteral("名称"));
+            w->bt(QStringLiteral("名称"));
+        });
+    });
+    // The counter windows open modeless at the corner of the main window's picture.
+    table->add(QStringLiteral("actYinXiangLend"), [] {
+        windows::open<TfrmYinXiangLend>({windows::Show::Modeless, windows::Place::Corner});
+    });
+    table->add(QStringLiteral("actYinXiangReturn"), [] {
+        windows::open<TfrmYinXiangReturn>({windows::Show::Modeless, windows::Place::Corner});
+    });
+    table->add(QStringLiteral("actYinXiangLendFind"), [] {
+        windows::open<TfrmYinxiangLendFind>({}, [](TfrmYinxiangLendFind* w) { maximise(w); });
+    });
+    table->add(QStringLiteral("actYinXiangReturnFind"), [] {
+        windows::open<TfrmYinXiangReturnFind>({}, [](TfrmYinXiangReturnFind* w) { maximise(w); });
+    });
+    using entries::StartupSlot;
+    table->addStartupWindow(StartupSlot::TfrmYinXiang, [] { windows::instance<TfrmYinXiang>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddYx, [] { windows::instance<TfrmAddYx>(); });
+    table->addStartupWindow(StartupSlot::TfrmYinXiangType, [] { windows::instance<TfrmYinXiangType>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddYxType, [] { windows::instance<TfrmAddYxType>(); });
+    registry::add<entries::Table>(table);
+}
+
 }  // namespace
 
 void registerEntries() {
+    // The entry window's outside look-ups (ISSN and title searches).
+    registry::add<periodicallookups::Handlers>(std::make_shared<PeriodicalLookupHandlers>());
     registerCatalogue();
     registerWithdrawal();
+    registerAudioVisual();
 }
 
 }  // namespace serials
