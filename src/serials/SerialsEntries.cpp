@@ -7,7 +7,6 @@
 #include "serials/windows/PeriodicalEntryLookups.h"
 #include "serials/windows/addqikandlg.h"
 #include "serials/windows/addqikanmuluDlg.h"
-#include "serials/windows/findlhbQikanDlg.h"
 #include "serials/windows/qikandlg.h"
 #include "serials/windows/qikanfindDlg.h"
 #include "serials/windows/qikanmuluDlg.h"
@@ -24,8 +23,6 @@
 #include "serials/windows/yinxiangtypedlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
-#include "core/App.h"
-#include "core/Session.h"
 
 namespace serials {
 
@@ -55,8 +52,6 @@ void registerCatalogue() {
     table->addStartupWindow(StartupSlot::TfrmqikanMulu, [] { windows::instance<TfrmqikanMulu>(); });
     table->addStartupWindow(StartupSlot::TfrmAddQikanMulu, [] { windows::instance<TfrmAddQikanMulu>(); });
     registry::add<entries::Table>(table);
-    // The reference catalogue is the program's second connection (open only with 澜瀚版).
-    findlhbqikan::setReferenceConnection([]() -> const Connection* { return app::session().referenceConnection(); });
 }
 
 // Withdrawal (F11) and the register in its two modes.

@@ -1,6 +1,5 @@
 #include "shell/dmdal.h"
 
-#include "shell/DlgKit.h"
 #include "shell/Messages.h"
 
 Tdm* dm = nullptr;
@@ -13,8 +12,4 @@ Tdm::~Tdm() {
 
 void Tdm::DataModuleCreate() {
     for (const QString& error : open()) msg::error(error);
-}
-
-void Tdm::FillComboFromDictionary(QComboBox* combo, const QString& dictionary) {
-    dlgkit::fillFromDictionary(combo, ADOConnection1, dictionary);
 }

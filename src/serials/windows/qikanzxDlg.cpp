@@ -13,6 +13,7 @@
 #include "catalogue/storage/ItemWithdrawalStore.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "serials/storage/PeriodicalStore.h"
@@ -69,7 +70,7 @@ TfrmQikanZx::TfrmQikanZx(QWidget* parent) : FormDialog(parent) {
 
     withdrawDate_ = ui::named<QDateEdit>(nullptr, "DateTimePicker1");
     withdrawDate_->setCalendarPopup(true);
-    withdrawDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    withdrawDate_->setDisplayFormat(Day::textFormat());
     reasonEdit_ = ui::named<QLineEdit>(nullptr, "Edit11");
     remarkEdit_ = ui::named<QPlainTextEdit>(nullptr, "Memo1");
     remarkEdit_->setFixedHeight(64);
