@@ -4,18 +4,17 @@
 #     side, neither includes the other) < serials < app; inside a library, units of rules/ and
 #     storage/ never include a window (any */windows/* header);
 #  2. no source file (src/, tests/, bench/) over 1,000 lines;
-#  3. no SQL text or condition fragment in a window file (src/*/windows/). Until every window
-#     is converted this check only reports; WINDOW_SQL=enforce (or --enforce-window-sql) makes
-#     it fail, and it becomes the default once the windows hold no SQL.
+#  3. no SQL text or condition fragment in a window file (src/*/windows/): a window hands typed
+#     values to storage or the query builder. WINDOW_SQL=report lists such lines without failing.
 # Exit status 0 when the enforced checks pass.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-WINDOW_SQL=${WINDOW_SQL:-report}
+WINDOW_SQL=${WINDOW_SQL:-enforce}
 for a in "$@"; do
   case "$a" in
     --enforce-window-sql) WINDOW_SQL=enforce ;;
-    *) echo "usage: $0 [--enforce-window-sql]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--enforce-window-sql] (the default; WINDOW_SQL=report only lists)" >&2; exit 2 ;;
   esac
 done
 

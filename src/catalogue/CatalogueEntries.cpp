@@ -23,6 +23,7 @@
 #include "catalogue/windows/booktypeslDlg.h"
 #include "catalogue/windows/chubansheDlg.h"
 #include "core/Day.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "shell/windows/GroupStatEntries.h"
@@ -34,36 +35,39 @@ namespace {
 
 // 【排行统计】: the book statistics and the lending ranking.
 void registerStatistics() {
-    groupstatentries::add<Tfrmbookfenlei>(QStringLiteral("actBookFenlei"), 8, true);
-    entries::add(QStringLiteral("actBookHuizong"), [] { windows::open<TfrmbookHuizong>(); });
-    entries::add(QStringLiteral("actBookSort"),
+    auto table = std::make_shared<entries::Table>();
+    groupstatentries::add<Tfrmbookfenlei>(*table, QStringLiteral("actBookFenlei"), 8, true);
+    table->add(QStringLiteral("actBookHuizong"), [] { windows::open<TfrmbookHuizong>(); });
+    table->add(QStringLiteral("actBookSort"),
                  [] { windows::open<TfrmBookSort>({windows::Show::Modal, windows::Place::Corner}); });
+    registry::add<entries::Table>(table);
 }
 
 }  // namespace
 
 void registerEntries() {
     registerStatistics();
+    auto table = std::make_shared<entries::Table>();
     using entries::StartupSlot;
-    entries::add(QStringLiteral("actBookType"),
+    table->add(QStringLiteral("actBookType"),
                  [] { windows::open<TfrmbookType>({windows::Show::Modal, windows::Place::Corner}); });
     // From the main window the publisher list maintains; it picks nothing.
-    entries::add(QStringLiteral("actChubanshe"),
+    table->add(QStringLiteral("actChubanshe"),
                  [] { windows::open<Tfrmchubanshe>({}, [](Tfrmchubanshe* w) { w->setPicking(false); }); });
-    entries::add(QStringLiteral("actAllBook"),
+    table->add(QStringLiteral("actAllBook"),
                  [] { windows::open<TfrmAllBook>({windows::Show::Modal, windows::Place::Corner}); });
 
-    entries::add(QStringLiteral("actBookMan"), [] {
+    table->add(QStringLiteral("actBookMan"), [] {
         windows::open<Tfrmbook>({}, [](Tfrmbook* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
     // 新增书籍 (F7): the entry window on a new book of its own; nothing is read back.
-    entries::add(QStringLiteral("actAddBook"), [] { TfrmAddBook::showNew(); });
+    table->add(QStringLiteral("actAddBook"), [] { TfrmAddBook::showNew(); });
 
-    entries::addStartupWindow(StartupSlot::Tfrmbook, [] { windows::instance<Tfrmbook>(); });
-    entries::addStartupWindow(StartupSlot::TfrmAddBook, [] { windows::instance<TfrmAddBook>(); });
+    table->addStartupWindow(StartupSlot::Tfrmbook, [] { windows::instance<Tfrmbook>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddBook, [] { windows::instance<TfrmAddBook>(); });
 
     // Withdrawal and restore; the category statistics.
-    entries::add(QStringLiteral("actBookZx"),
+    table->add(QStringLiteral("actBookZx"),
                  [] { windows::open<TfrmbookZx>({windows::Show::Modal, windows::Place::Corner}); });
     auto openRegister = [](bool management) {
         windows::open<TfrmBookZxMan>({}, [management](TfrmBookZxMan* w) {
@@ -71,8 +75,8 @@ void registerEntries() {
             w->setWindowState(w->windowState() | Qt::WindowMaximized);
         });
     };
-    entries::add(QStringLiteral("actBookZxMan"), [openRegister] { openRegister(true); });
-    entries::add(QStringLiteral("actBookZxFind"), [openRegister] { openRegister(false); });
+    table->add(QStringLiteral("actBookZxMan"), [openRegister] { openRegister(true); });
+    table->add(QStringLiteral("actBookZxFind"), [openRegister] { openRegister(false); });
     // The book query window, also on today's additions.
     auto openFind = [](const std::function<void(Tfrmbookfind*)>& prepare) {
         windows::open<Tfrmbookfind>({}, [prepare](Tfrmbookfind* w) {
@@ -81,26 +85,27 @@ void registerEntries() {
             w->setWindowState(w->windowState() | Qt::WindowMaximized);
         });
     };
-    entries::add(QStringLiteral("actBookFind"), [openFind] { openFind({}); });
-    entries::add(QStringLiteral("actTodayBooks"),
+    table->add(QStringLiteral("actBookFind"), [openFind] { openFind({}); });
+    table->add(QStringLiteral("actTodayBooks"),
                  [openFind] { openFind([](Tfrmbookfind* w) { w->showReceived(Day::today()); }); });
-    entries::add(QStringLiteral("actBookZL"), [] {
+    table->add(QStringLiteral("actBookZL"), [] {
         windows::open<TfrmBookZL>({}, [](TfrmBookZL* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
 
-    entries::addStartupWindow(StartupSlot::TfrmbookType, [] { windows::instance<TfrmbookType>(); });
-    entries::addStartupWindow(StartupSlot::TfrmAddBookType, [] { windows::instance<TfrmAddBookType>(); });
-    entries::addStartupWindow(StartupSlot::Tfrmchubanshe, [] { windows::instance<Tfrmchubanshe>(); });
-    entries::addStartupWindow(StartupSlot::TfrmAddCbs, [] { windows::instance<TfrmAddCbs>(); });
-    entries::addStartupWindow(StartupSlot::Tfrmbooktypesl, [] { windows::instance<Tfrmbooktypesl>(); });
-    entries::addStartupWindow(StartupSlot::TfrmSelBookLd, [] { windows::instance<TfrmSelBookLd>(); });
-    entries::addStartupWindow(StartupSlot::TfrmSelBook, [] { windows::instance<TfrmSelBook>(); });
-    entries::addStartupWindow(StartupSlot::TfrmbookYb, [] { windows::instance<TfrmbookYb>(); });
-    entries::add(QStringLiteral("actBookYb"), [] {
+    table->addStartupWindow(StartupSlot::TfrmbookType, [] { windows::instance<TfrmbookType>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddBookType, [] { windows::instance<TfrmAddBookType>(); });
+    table->addStartupWindow(StartupSlot::Tfrmchubanshe, [] { windows::instance<Tfrmchubanshe>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddCbs, [] { windows::instance<TfrmAddCbs>(); });
+    table->addStartupWindow(StartupSlot::Tfrmbooktypesl, [] { windows::instance<Tfrmbooktypesl>(); });
+    table->addStartupWindow(StartupSlot::TfrmSelBookLd, [] { windows::instance<TfrmSelBookLd>(); });
+    table->addStartupWindow(StartupSlot::TfrmSelBook, [] { windows::instance<TfrmSelBook>(); });
+    table->addStartupWindow(StartupSlot::TfrmbookYb, [] { windows::instance<TfrmbookYb>(); });
+    table->add(QStringLiteral("actBookYb"), [] {
         windows::open<TfrmbookYb>({}, [](TfrmbookYb* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
-    entries::addStartupWindow(StartupSlot::TfrmShowPic, [] { windows::instance<TfrmShowPic>(); });
-    entries::addStartupWindow(StartupSlot::TfrmSelShubiao, [] { windows::instance<TfrmSelShubiao>(); });
+    table->addStartupWindow(StartupSlot::TfrmShowPic, [] { windows::instance<TfrmShowPic>(); });
+    table->addStartupWindow(StartupSlot::TfrmSelShubiao, [] { windows::instance<TfrmSelShubiao>(); });
+    registry::add<entries::Table>(table);
 }
 
 }  // namespace catalogue

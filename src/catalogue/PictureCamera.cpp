@@ -1,31 +1,18 @@
 #include "catalogue/PictureCamera.h"
 
+#include "core/Registry.h"
+
 namespace camera {
 
-namespace {
-Opener& opener() {
-    static Opener o;
-    return o;
-}
-Closer& closer() {
-    static Closer c;
-    return c;
-}
-}  // namespace
-
-void setCamera(Opener open, Closer close) {
-    opener() = std::move(open);
-    closer() = std::move(close);
-}
-
 bool openFor(PictureTarget* target) {
-    if (!opener()) return false;
-    opener()(target);
+    Window* w = registry::get<Window>();
+    if (!w) return false;
+    w->openFor(target);
     return true;
 }
 
 void closeFor(PictureTarget* target) {
-    if (closer()) closer()(target);
+    if (Window* w = registry::get<Window>()) w->closeFor(target);
 }
 
 }  // namespace camera

@@ -2,7 +2,8 @@
 // The camera window as the entry windows of books, periodicals and readers use it. The camera
 // window lives in a subsystem above the book catalogue, so the book entry window reaches it
 // through this small interface: an entry window is a PictureTarget, and the camera's owner
-// registers how the camera opens for one and closes again.
+// registers a camera::Window in the typed registry, which opens the camera for one and closes
+// it again.
 //
 //   // in the book entry window's 视频拍照 button:
 //   if (numberEdit->text().isEmpty()) { msg::info("请先输入书籍编号！"); numberEdit->setFocus(); return; }
@@ -11,7 +12,6 @@
 //   camera::closeFor(this);
 
 #include <QString>
-#include <functional>
 
 // An entry window that takes a snapshot as its record's picture.
 class PictureTarget {
@@ -31,15 +31,20 @@ public:
 
 namespace camera {
 
-using Opener = std::function<void(PictureTarget*)>;
-using Closer = std::function<void(PictureTarget*)>;
-// The camera's owner registers these once (at start-up).
-void setCamera(Opener open, Closer close);
+// The camera window, as its owner registers it (at start-up).
+class Window {
+public:
+    virtual ~Window() = default;
+    // Opens the camera window for `target` (modeless, at the screen's top-left corner, with
+    // the save button of its kind).
+    virtual void openFor(PictureTarget* target) = 0;
+    // Closes the camera window when it is showing for `target`.
+    virtual void closeFor(PictureTarget* target) = 0;
+};
 
-// Opens the camera window for `target` (modeless, at the screen's top-left corner, with the
-// save button of its kind). False when no camera window is registered.
+// Opens the registered camera window for `target`; false when none is registered.
 bool openFor(PictureTarget* target);
-// Closes the camera window when it is showing for `target`.
+// Closes the registered camera window when it is showing for `target`.
 void closeFor(PictureTarget* target);
 
 }  // namespace camera

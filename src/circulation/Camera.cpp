@@ -9,6 +9,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include "core/Registry.h"
+
 namespace {
 
 class QtCamera final : public CameraDevice {
@@ -74,24 +76,13 @@ private:
     QImage last_;
 };
 
-cameradevice::Factory& factory() {
-    static cameradevice::Factory f;
-    return f;
-}
-
 }  // namespace
 
 namespace cameradevice {
 
 std::unique_ptr<CameraDevice> make() {
-    if (factory()) return factory()();
+    if (Factory* f = registry::get<Factory>()) return f->make();
     return std::make_unique<QtCamera>();
-}
-
-Factory setFactory(Factory f) {
-    Factory old = factory();
-    factory() = std::move(f);
-    return old;
 }
 
 }  // namespace cameradevice

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class CameraDevice : public QObject {
@@ -33,10 +32,16 @@ signals:
 
 namespace cameradevice {
 
-// The camera of this run's camera window: Qt Multimedia's, or what the factory makes.
+// How the camera is made: with none in the typed registry Qt Multimedia's; tests register
+// a fake (registry::Scoped<cameradevice::Factory>).
+class Factory {
+public:
+    virtual ~Factory() = default;
+    virtual std::unique_ptr<CameraDevice> make() = 0;
+};
+
+// The camera of this run's camera window: what the registered factory makes, or Qt
+// Multimedia's.
 std::unique_ptr<CameraDevice> make();
-using Factory = std::function<std::unique_ptr<CameraDevice>()>;
-// Tests install a fake here; an empty factory restores the real camera. Returns the old one.
-Factory setFactory(Factory f);
 
 }  // namespace cameradevice

@@ -33,6 +33,7 @@
 #include "circulation/windows/showcqDlg.h"
 #include "circulation/windows/zhaoxiangDlg.h"
 #include "core/Day.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "shell/windows/GroupStatEntries.h"
@@ -56,85 +57,112 @@ void openReaderFind(const QString& caption, const std::optional<readerstore::Con
     windows::open<Tfrmreaderfind>({}, [&caption](Tfrmreaderfind* f) { f->setWindowTitle(caption); });
 }
 
-void registerReaders() {
-    using entries::StartupSlot;
-    entries::addStartupWindow(StartupSlot::Tfrmreader, [] { windows::instance<Tfrmreader>(); });
-    entries::addStartupWindow(StartupSlot::TfrmAddreader, [] { windows::instance<TfrmAddreader>(); });
-    entries::addStartupWindow(StartupSlot::Tfrmreadertype, [] { windows::instance<Tfrmreadertype>(); });
-    entries::addStartupWindow(StartupSlot::TfrmAddRdType, [] { windows::instance<TfrmAddRdType>(); });
-    entries::addStartupWindow(StartupSlot::TfrmSelReader, [] { windows::instance<TfrmSelReader>(); });
-    entries::addStartupWindow(StartupSlot::TfrmZhaoxiang, [] { windows::instance<TfrmZhaoxiang>(); });
+// The camera window, for the entry windows of books, periodicals and readers.
+class CameraWindow final : public camera::Window {
+public:
+    void openFor(PictureTarget* t) override { TfrmZhaoxiang::openFor(t); }
+    void closeFor(PictureTarget* t) override { TfrmZhaoxiang::closeFor(t); }
+};
 
-    entries::add(QStringLiteral("actReaderType"), [] {
+// The loan and return queries of one reader, of one book.
+class ReaderQueries final : public readerlinks::Queries {
+public:
+    void openLoans(const QString& reader) override { TfrmbooklendFind::openForReader(reader); }
+    void openReturns(const QString& reader) override { Tfrmbookreturnfind::openForReader(reader); }
+};
+class BookQueries final : public booklinks::Queries {
+public:
+    void openLoans(const QString& book) override { TfrmbooklendFind::openForBook(book); }
+    void openReturns(const QString& book) override { Tfrmbookreturnfind::openForBook(book); }
+};
+
+void registerReaders() {
+    auto table = std::make_shared<entries::Table>();
+    using entries::StartupSlot;
+    table->addStartupWindow(StartupSlot::Tfrmreader, [] { windows::instance<Tfrmreader>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddreader, [] { windows::instance<TfrmAddreader>(); });
+    table->addStartupWindow(StartupSlot::Tfrmreadertype, [] { windows::instance<Tfrmreadertype>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddRdType, [] { windows::instance<TfrmAddRdType>(); });
+    table->addStartupWindow(StartupSlot::TfrmSelReader, [] { windows::instance<TfrmSelReader>(); });
+    table->addStartupWindow(StartupSlot::TfrmZhaoxiang, [] { windows::instance<TfrmZhaoxiang>(); });
+
+    table->add(QStringLiteral("actReaderType"), [] {
         windows::open<Tfrmreadertype>({}, [](Tfrmreadertype* w) { w->setPicking(false); });
     });
-    entries::add(QStringLiteral("actReaderMan"), [] {
+    table->add(QStringLiteral("actReaderMan"), [] {
         windows::open<Tfrmreader>({}, [](Tfrmreader* w) { maximise(w); });
     });
-    entries::add(QStringLiteral("actAddReader"), [] { TfrmAddreader::showForNew(); });
-    entries::add(QStringLiteral("actReaderGs"), [] { windows::open<TfrmReaderGs>(); });
-    entries::add(QStringLiteral("actReaderZx"), [] { windows::open<TfrmReaderZx>(); });
-    entries::add(QStringLiteral("actReaderTk"), [] { windows::open<TfrmReaderTk>(); });
-    entries::add(QStringLiteral("actCamera"), [] { TfrmZhaoxiang::openPlain(); });
-    entries::add(QStringLiteral("actReaderFind"), [] { openReaderFind(QStringLiteral("读者资料查询"), std::nullopt); });
-    entries::add(QStringLiteral("actReaderExpired"), [] {
+    table->add(QStringLiteral("actAddReader"), [] { TfrmAddreader::showForNew(); });
+    table->add(QStringLiteral("actReaderGs"), [] { windows::open<TfrmReaderGs>(); });
+    table->add(QStringLiteral("actReaderZx"), [] { windows::open<TfrmReaderZx>(); });
+    table->add(QStringLiteral("actReaderTk"), [] { windows::open<TfrmReaderTk>(); });
+    table->add(QStringLiteral("actCamera"), [] { TfrmZhaoxiang::openPlain(); });
+    table->add(QStringLiteral("actReaderFind"), [] { openReaderFind(QStringLiteral("读者资料查询"), std::nullopt); });
+    table->add(QStringLiteral("actReaderExpired"), [] {
         openReaderFind(QStringLiteral("读者借阅证到期查询"), readerstore::expiredOn(Day::today()));
     });
-    entries::add(QStringLiteral("actTodayReaders"), [] {
+    table->add(QStringLiteral("actTodayReaders"), [] {
         const Day today = Day::today();
         openReaderFind(QStringLiteral("【") + today.toString() + QStringLiteral("】 办证读者"),
                        readerstore::registeredOn(today));
     });
-    camera::setCamera([](PictureTarget* t) { TfrmZhaoxiang::openFor(t); }, [](PictureTarget* t) { TfrmZhaoxiang::closeFor(t); });
+    registry::add<camera::Window>(std::make_shared<CameraWindow>());
+    registry::add<entries::Table>(table);
 }
 
 // 【短信管理】: the SMS windows, each modal.
 void registerSms() {
-    entries::add(QStringLiteral("actDuanXin"), [] { windows::open<TfrmDuanXinMain>(); });
-    entries::add(QStringLiteral("actDuanXinServer"), [] { windows::open<TfrmDuanXinServer>(); });
-    entries::add(QStringLiteral("actDuanxinEditpass"), [] { windows::open<TfrmDuanxinEditpass>(); });
-    entries::add(QStringLiteral("actDuanxinCz"), [] { windows::open<TfrmDuanxinCz>(); });
+    auto table = std::make_shared<entries::Table>();
+    table->add(QStringLiteral("actDuanXin"), [] { windows::open<TfrmDuanXinMain>(); });
+    table->add(QStringLiteral("actDuanXinServer"), [] { windows::open<TfrmDuanXinServer>(); });
+    table->add(QStringLiteral("actDuanxinEditpass"), [] { windows::open<TfrmDuanxinEditpass>(); });
+    table->add(QStringLiteral("actDuanxinCz"), [] { windows::open<TfrmDuanxinCz>(); });
+    registry::add<entries::Table>(table);
 }
 
 // The loan and return queries and the overdue list, from the menus and from the book and
 // reader lists.
 void registerLoanQueries() {
-    entries::add(QStringLiteral("actBookLendFind"), [] { TfrmbooklendFind::openFromMenu(); });
-    entries::add(QStringLiteral("actTodayBookLend"), [] { TfrmbooklendFind::openToday(); });
-    entries::add(QStringLiteral("actBookReturnFind"), [] { Tfrmbookreturnfind::openFromMenu(); });
-    entries::add(QStringLiteral("actTodayBookReturn"), [] { Tfrmbookreturnfind::openToday(); });
-    entries::add(QStringLiteral("actShowCq"), [] { TfrmShowCq::openOverdue(); });
-    readerlinks::setLoanQuery([](const QString& reader) { TfrmbooklendFind::openForReader(reader); });
-    readerlinks::setReturnQuery([](const QString& reader) { Tfrmbookreturnfind::openForReader(reader); });
-    booklinks::setLoanQuery([](const QString& book) { TfrmbooklendFind::openForBook(book); });
-    booklinks::setReturnQuery([](const QString& book) { Tfrmbookreturnfind::openForBook(book); });
+    auto table = std::make_shared<entries::Table>();
+    table->add(QStringLiteral("actBookLendFind"), [] { TfrmbooklendFind::openFromMenu(); });
+    table->add(QStringLiteral("actTodayBookLend"), [] { TfrmbooklendFind::openToday(); });
+    table->add(QStringLiteral("actBookReturnFind"), [] { Tfrmbookreturnfind::openFromMenu(); });
+    table->add(QStringLiteral("actTodayBookReturn"), [] { Tfrmbookreturnfind::openToday(); });
+    table->add(QStringLiteral("actShowCq"), [] { TfrmShowCq::openOverdue(); });
+    registry::add<readerlinks::Queries>(std::make_shared<ReaderQueries>());
+    registry::add<booklinks::Queries>(std::make_shared<BookQueries>());
+    registry::add<entries::Table>(table);
 }
 
 // Reader cards, the loan generator, and books handed out to readers (the window and its
 // register in two modes).
 void registerHandOutsAndCards() {
-    entries::add(QStringLiteral("actAllReader"), [] { windows::open<TfrmAllreader>(); });
-    entries::add(QStringLiteral("actCreateJh"), [] { windows::open<TfrmCreateJh>(); });
-    entries::add(QStringLiteral("actBookFF"), [] { windows::open<TfrmBookFF>({windows::Show::Modal, windows::Place::Corner}); });
+    auto table = std::make_shared<entries::Table>();
+    table->add(QStringLiteral("actAllReader"), [] { windows::open<TfrmAllreader>(); });
+    table->add(QStringLiteral("actCreateJh"), [] { windows::open<TfrmCreateJh>(); });
+    table->add(QStringLiteral("actBookFF"), [] { windows::open<TfrmBookFF>({windows::Show::Modal, windows::Place::Corner}); });
     auto registerIn = [](bool managing) {
         windows::open<TfrmBookFFman>({}, [managing](TfrmBookFFman* w) {
             w->setManaging(managing);
             maximise(w);
         });
     };
-    entries::add(QStringLiteral("actBookFFMan"), [registerIn] { registerIn(true); });
-    entries::add(QStringLiteral("actBookFFFind"), [registerIn] { registerIn(false); });
+    table->add(QStringLiteral("actBookFFMan"), [registerIn] { registerIn(true); });
+    table->add(QStringLiteral("actBookFFFind"), [registerIn] { registerIn(false); });
+    registry::add<entries::Table>(table);
 }
 
 // 【排行统计】: the reader rankings and groups, the circulation rates, rent and fines.
 void registerStatistics() {
+    auto table = std::make_shared<entries::Table>();
     const windows::OpenOptions corner{windows::Show::Modal, windows::Place::Corner};
-    entries::add(QStringLiteral("actReaderSort"), [corner] { windows::open<TfrmReaderSort>(corner); });
-    entries::add(QStringLiteral("actReaderSortType"), [corner] { windows::open<TfrmReaderSortType>(corner); });
-    entries::add(QStringLiteral("actReaderSortDep"), [corner] { windows::open<TfrmReaderSortDep>(corner); });
-    groupstatentries::add<TfrmReaderFenlei>(QStringLiteral("actReaderFenlei"), 3, false);
-    entries::add(QStringLiteral("actLiutong"), [] { windows::open<TfrmbookLiutong>(); });
-    entries::add(QStringLiteral("actFaKuan"), [] { windows::open<TfrmFaKuan>(); });
+    table->add(QStringLiteral("actReaderSort"), [corner] { windows::open<TfrmReaderSort>(corner); });
+    table->add(QStringLiteral("actReaderSortType"), [corner] { windows::open<TfrmReaderSortType>(corner); });
+    table->add(QStringLiteral("actReaderSortDep"), [corner] { windows::open<TfrmReaderSortDep>(corner); });
+    groupstatentries::add<TfrmReaderFenlei>(*table, QStringLiteral("actReaderFenlei"), 3, false);
+    table->add(QStringLiteral("actLiutong"), [] { windows::open<TfrmbookLiutong>(); });
+    table->add(QStringLiteral("actFaKuan"), [] { windows::open<TfrmFaKuan>(); });
+    registry::add<entries::Table>(table);
 }
 
 }  // namespace

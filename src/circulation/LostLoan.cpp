@@ -1,18 +1,10 @@
 #include "circulation/LostLoan.h"
 
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "shell/Messages.h"
 
 namespace lostloan {
-
-namespace {
-WriteOff& registered() {
-    static WriteOff w;
-    return w;
-}
-}  // namespace
-
-void setWriteOff(WriteOff w) { registered() = std::move(w); }
 
 LostLoan fromRow(const DataSet& ds) {
     auto text = [&ds](const char* field) {
@@ -38,11 +30,12 @@ LostLoan fromRow(const DataSet& ds) {
 
 bool writeOff(QWidget* parent, const DataSet& loans) {
     if (!loans.isActive() || loans.isEmpty()) return false;
-    if (!registered()) {
+    WriteOff* w = registry::get<WriteOff>();
+    if (!w) {
         msg::info(QStringLiteral("该功能尚未提供！"), parent);
         return false;
     }
-    return registered()(parent, fromRow(loans));
+    return w->writeOffLoan(parent, fromRow(loans));
 }
 
 }  // namespace lostloan

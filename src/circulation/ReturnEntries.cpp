@@ -5,28 +5,38 @@
 #include "circulation/windows/bookreturnDlg.h"
 #include "circulation/windows/bookxulendDlg.h"
 #include "circulation/windows/fkdlg.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 
 namespace circulation {
 
+namespace {
+// 丢失处理 of the loan query and the overdue list goes through the fine window.
+class FineWindowWriteOff final : public lostloan::WriteOff {
+public:
+    bool writeOffLoan(QWidget* parent, const lostloan::LostLoan& loan) override { return writeOffLostLoan(loan, parent); }
+};
+}  // namespace
+
 void registerReturnEntries() {
+    auto table = std::make_shared<entries::Table>();
     // The counter windows open modeless at the corner of the main window's picture.
-    entries::add(QStringLiteral("actBookReturn"), [] {
+    table->add(QStringLiteral("actBookReturn"), [] {
         windows::open<Tfrmbookreturn>({windows::Show::Modeless, windows::Place::Corner});
     });
-    entries::add(QStringLiteral("actBookXuLend"), [] {
+    table->add(QStringLiteral("actBookXuLend"), [] {
         windows::open<Tfrmbookxulend>({windows::Show::Modeless, windows::Place::Corner});
     });
     // The fine window opens empty each time.
-    entries::add(QStringLiteral("actAddFk"), [] {
+    table->add(QStringLiteral("actAddFk"), [] {
         windows::open<TfrmAddFk>({windows::Show::Modal, windows::Place::Corner}, [](TfrmAddFk* w) { w->resetEntry(); });
     });
-    entries::add(QStringLiteral("actFkMan"), [] {
+    table->add(QStringLiteral("actFkMan"), [] {
         windows::open<Tfrmfk>({}, [](Tfrmfk* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
-    // 丢失处理 of the loan query and the overdue list goes through the fine window.
-    lostloan::setWriteOff([](QWidget* parent, const lostloan::LostLoan& loan) { return writeOffLostLoan(loan, parent); });
+    registry::add<lostloan::WriteOff>(std::make_shared<FineWindowWriteOff>());
+    registry::add<entries::Table>(table);
 }
 
 }  // namespace circulation

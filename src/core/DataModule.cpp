@@ -46,6 +46,8 @@ schemastore::SeedOptions DataModule::seedOptions() {
     return seeds;
 }
 
+QString DataModule::dateQuoteFor(int net) { return net == 0 || net == 1 ? QStringLiteral("'") : QString(); }
+
 QStringList DataModule::open() {
     QStringList errors;
     Settings& settings = app::settings();
@@ -56,8 +58,8 @@ QStringList DataModule::open() {
     settings.readStartValues();
     const SettingValues& v = settings.values();
 
+    DateQuote = dateQuoteFor(v.Net);
     if (v.Net == 0) {
-        DateQuote = QStringLiteral("'");
         IsJetDatabase = true;
         try {
             openMain();
@@ -75,7 +77,6 @@ QStringList DataModule::open() {
                           .arg(QDir::toNativeSeparators(paths::file(QStringLiteral("excel/excel.cab"))));
         }
     } else if (v.Net == 1) {
-        DateQuote = QStringLiteral("'");
         IsJetDatabase = false;
         try {
             ADOConnection1.openSqlServer(v.ServerName, v.ServerUser, v.ServerPassword, v.ServerCatalogue);

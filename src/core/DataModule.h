@@ -26,6 +26,9 @@ public:
 
     // The dialect's date delimiter and whether the database is the embedded file.
     QString DateQuote;
+    // The date delimiter of the database the setting [setnet] net chooses: "'" for the embedded
+    // file (0) and for SQL Server (1), empty otherwise.
+    static QString dateQuoteFor(int net);
     bool IsJetDatabase = false;
     const Dialect& dialect() const { return ADOConnection1.dialect(); }
 

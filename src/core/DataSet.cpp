@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "core/Day.h"
 #include "core/GridSort.h"
 #include "core/Schema.h"
 
@@ -26,11 +27,14 @@ QVariant storageValue(const schema::Column* c, const QVariant& v) {
         if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
         return v;
     case schema::Kind::Date:
-        if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (v.typeId() == QMetaType::QDate) return Day(v.toDate()).toString();
+        if (v.typeId() == QMetaType::QDateTime) return Day(v.toDateTime().date()).toString();
         return v;
     case schema::Kind::DateTime:
-        if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (v.typeId() == QMetaType::QDateTime) {
+            const QDateTime t = v.toDateTime();
+            return Day(t.date()).toString() + t.toString(QStringLiteral(" HH:mm:ss"));
+        }
         return v;
     case schema::Kind::Money: {
         // Typed text must be an amount; a number from code is yuan, kept to the cent.

@@ -50,6 +50,8 @@ Day::Clock Day::setClock(Clock c) {
     return previous;
 }
 
-QString Day::toString() const { return isNull() ? QString() : date_.toString(QStringLiteral("yyyy-MM-dd")); }
+QString Day::textFormat() { return QStringLiteral("yyyy-MM-dd"); }
+
+QString Day::toString() const { return isNull() ? QString() : date_.toString(textFormat()); }
 
 QVariant Day::toDb() const { return isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(toString()); }

@@ -45,6 +45,8 @@ public:
     QDate date() const { return date_; }
     // "yyyy-MM-dd"; empty for no day.
     QString toString() const;
+    // The pattern of the text form, as a date box displays a day.
+    static QString textFormat();
     // The value to bind: the text form, or NULL for no day.
     QVariant toDb() const;
 

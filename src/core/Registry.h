@@ -13,6 +13,8 @@
 //
 // Several objects may be registered for one interface (all<I>() gives them in order, get<I>()
 // the one registered last). Registration happens on the main thread, at start-up or in a test.
+// A test that adds its object beside the program's (an extra entry of the main window) uses
+// registry::Added<I>; one that replaces them all, registry::Scoped<I>.
 
 #include <memory>
 #include <typeindex>
@@ -49,6 +51,13 @@ I* get() {
     return v.empty() ? nullptr : static_cast<I*>(v.back().get());
 }
 
+// The same, shared: a caller that runs the object while a test may replace it keeps it alive.
+template <typename I>
+std::shared_ptr<I> shared() {
+    auto& v = detail::objects(typeid(I));
+    return v.empty() ? nullptr : std::static_pointer_cast<I>(v.back());
+}
+
 // Every implementation of I, in the order they were registered.
 template <typename I>
 std::vector<I*> all() {
@@ -76,6 +85,20 @@ public:
 
 private:
     std::shared_ptr<I> previous_;
+};
+
+// Adds an implementation of I beside the others for its own lifetime; taken out again on
+// destruction.
+template <typename I>
+class Added {
+public:
+    explicit Added(std::shared_ptr<I> object) : object_(std::move(object)) { add<I>(object_); }
+    ~Added() { remove<I>(object_.get()); }
+    Added(const Added&) = delete;
+    Added& operator=(const Added&) = delete;
+
+private:
+    std::shared_ptr<I> object_;
 };
 
 }  // namespace registry

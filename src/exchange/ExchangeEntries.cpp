@@ -15,18 +15,20 @@ namespace exchange {
 
 void registerEntries() {
     registry::add<booklookup::Handlers>(std::make_shared<ExchangeLookups>());
+    auto table = std::make_shared<entries::Table>();
     // 导入Excel数据, 导入Marc_图书数据, 导入Marc_期刊数据: maximised, modal; 导出数据到Marc: a
     // fixed dialog.
-    entries::add(QStringLiteral("actDr"), [] {
+    table->add(QStringLiteral("actDr"), [] {
         windows::open<TfrmDr>({}, [](TfrmDr* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
-    entries::add(QStringLiteral("actDrMarc"), [] {
+    table->add(QStringLiteral("actDrMarc"), [] {
         windows::open<TfrmDrMarc>({}, [](TfrmDrMarc* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
-    entries::add(QStringLiteral("actDrMarcQk"), [] {
+    table->add(QStringLiteral("actDrMarcQk"), [] {
         windows::open<TfrmDrMarcQk>({}, [](TfrmDrMarcQk* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
-    entries::add(QStringLiteral("actDaochuMarc"), [] { windows::open<TfrmDaochuMarc>(); });
+    table->add(QStringLiteral("actDaochuMarc"), [] { windows::open<TfrmDaochuMarc>(); });
+    registry::add<entries::Table>(table);
 }
 
 }  // namespace exchange

@@ -7,7 +7,6 @@
 #include "serials/windows/PeriodicalEntryLookups.h"
 #include "serials/windows/addqikandlg.h"
 #include "serials/windows/addqikanmuluDlg.h"
-#include "serials/windows/findlhbQikanDlg.h"
 #include "serials/windows/qikandlg.h"
 #include "serials/windows/qikanFenleiDlg.h"
 #include "serials/windows/qikanfindDlg.h"
@@ -29,8 +28,6 @@
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "shell/windows/GroupStatEntries.h"
-#include "core/App.h"
-#include "core/Session.h"
 
 namespace serials {
 
@@ -40,9 +37,10 @@ void maximise(QWidget* w) { w->setWindowState(w->windowState() | Qt::WindowMaxim
 
 // The periodical catalogue: the list, 新增期刊, the query window and today's issues.
 void registerCatalogue() {
+    auto table = std::make_shared<entries::Table>();
     using entries::StartupSlot;
-    entries::add(QStringLiteral("actQikanMan"), [] { windows::open<TfrmqiKan>({}, [](TfrmqiKan* w) { maximise(w); }); });
-    entries::add(QStringLiteral("actAddQikan"), [] { TfrmqiKan::addFromMain(); });
+    table->add(QStringLiteral("actQikanMan"), [] { windows::open<TfrmqiKan>({}, [](TfrmqiKan* w) { maximise(w); }); });
+    table->add(QStringLiteral("actAddQikan"), [] { TfrmqiKan::addFromMain(); });
     auto openFind = [](const std::function<void(Tfrmqikanfind*)>& prepare) {
         windows::open<Tfrmqikanfind>({}, [prepare](Tfrmqikanfind* w) {
             w->setWindowTitle(QStringLiteral("期刊资料查询"));
@@ -50,55 +48,59 @@ void registerCatalogue() {
             maximise(w);
         });
     };
-    entries::add(QStringLiteral("actQikanFind"), [openFind] { openFind({}); });
-    entries::add(QStringLiteral("actTodayQikan"), [openFind] { openFind([](Tfrmqikanfind* w) { w->showReceived(Day::today()); }); });
+    table->add(QStringLiteral("actQikanFind"), [openFind] { openFind({}); });
+    table->add(QStringLiteral("actTodayQikan"), [openFind] { openFind([](Tfrmqikanfind* w) { w->showReceived(Day::today()); }); });
 
-    entries::addStartupWindow(StartupSlot::TfrmqiKan, [] { windows::instance<TfrmqiKan>(); });
-    entries::addStartupWindow(StartupSlot::TfrmAddqikan, [] { windows::instance<TfrmAddqikan>(); });
-    entries::addStartupWindow(StartupSlot::TfrmSelQikanLd, [] { windows::instance<TfrmSelQikanLd>(); });
-    entries::addStartupWindow(StartupSlot::TfrmqikanMulu, [] { windows::instance<TfrmqikanMulu>(); });
-    entries::addStartupWindow(StartupSlot::TfrmAddQikanMulu, [] { windows::instance<TfrmAddQikanMulu>(); });
-    // The reference catalogue is the program's second connection (open only with 澜瀚版).
-    findlhbqikan::setReferenceConnection([]() -> const Connection* { return app::session().referenceConnection(); });
+    table->addStartupWindow(StartupSlot::TfrmqiKan, [] { windows::instance<TfrmqiKan>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddqikan, [] { windows::instance<TfrmAddqikan>(); });
+    table->addStartupWindow(StartupSlot::TfrmSelQikanLd, [] { windows::instance<TfrmSelQikanLd>(); });
+    table->addStartupWindow(StartupSlot::TfrmqikanMulu, [] { windows::instance<TfrmqikanMulu>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddQikanMulu, [] { windows::instance<TfrmAddQikanMulu>(); });
+    registry::add<entries::Table>(table);
 }
 
 // The loan and return queries, the overdue list, the statistics, the ranking and the labels.
 void registerQueries() {
-    entries::add(QStringLiteral("actQikanLendFind"), [] { Tfrmqikanlendfind::openFromMenu(); });
-    entries::add(QStringLiteral("actTodayQikanLend"), [] { Tfrmqikanlendfind::openToday(); });
-    entries::add(QStringLiteral("actQikanReturnFind"), [] { Tfrmqikanreturnfind::openFromMenu(); });
-    entries::add(QStringLiteral("actTodayQikanReturn"), [] { Tfrmqikanreturnfind::openToday(); });
-    entries::add(QStringLiteral("actShowQkCq"), [] { TfrmshowqkCq::openOverdue(); });
-    groupstatentries::add<TfrmQikanFenLei>(QStringLiteral("actQikanFenlei"), 8, true);
-    entries::add(QStringLiteral("actQikanSort"), [] { windows::open<Tfrmqikansort>({windows::Show::Modal, windows::Place::Corner}); });
-    entries::add(QStringLiteral("actAllQikan"), [] { windows::open<TfrmAllqikan>({windows::Show::Modal, windows::Place::Corner}); });
+    auto table = std::make_shared<entries::Table>();
+    table->add(QStringLiteral("actQikanLendFind"), [] { Tfrmqikanlendfind::openFromMenu(); });
+    table->add(QStringLiteral("actTodayQikanLend"), [] { Tfrmqikanlendfind::openToday(); });
+    table->add(QStringLiteral("actQikanReturnFind"), [] { Tfrmqikanreturnfind::openFromMenu(); });
+    table->add(QStringLiteral("actTodayQikanReturn"), [] { Tfrmqikanreturnfind::openToday(); });
+    table->add(QStringLiteral("actShowQkCq"), [] { TfrmshowqkCq::openOverdue(); });
+    groupstatentries::add<TfrmQikanFenLei>(*table, QStringLiteral("actQikanFenlei"), 8, true);
+    table->add(QStringLiteral("actQikanSort"), [] { windows::open<Tfrmqikansort>({windows::Show::Modal, windows::Place::Corner}); });
+    table->add(QStringLiteral("actAllQikan"), [] { windows::open<TfrmAllqikan>({windows::Show::Modal, windows::Place::Corner}); });
+    registry::add<entries::Table>(table);
 }
 
 // Withdrawal (F11) and the register in its two modes.
 void registerWithdrawal() {
-    entries::add(QStringLiteral("actQikanZx"), [] { windows::open<TfrmQikanZx>({windows::Show::Modal, windows::Place::Corner}); });
+    auto table = std::make_shared<entries::Table>();
+    table->add(QStringLiteral("actQikanZx"), [] { windows::open<TfrmQikanZx>({windows::Show::Modal, windows::Place::Corner}); });
     auto openRegister = [](bool management) {
         windows::open<TfrmQikanZxMan>({}, [management](TfrmQikanZxMan* w) {
             w->setManagement(management);
             maximise(w);
         });
     };
-    entries::add(QStringLiteral("actQikanZxMan"), [openRegister] { openRegister(true); });
-    entries::add(QStringLiteral("actQikanZxFind"), [openRegister] { openRegister(false); });
+    table->add(QStringLiteral("actQikanZxMan"), [openRegister] { openRegister(true); });
+    table->add(QStringLiteral("actQikanZxFind"), [openRegister] { openRegister(false); });
+    registry::add<entries::Table>(table);
 }
 
 // Audio-visual items: the type tree, the catalogue (managed or browsed).
 void registerAudioVisual() {
-    entries::add(QStringLiteral("actYinXiangType"), [] { windows::open<TfrmYinXiangType>(); });
+    auto table = std::make_shared<entries::Table>();
+    table->add(QStringLiteral("actYinXiangType"), [] { windows::open<TfrmYinXiangType>(); });
     auto openCatalogue = [](bool browse) {
         windows::open<TfrmYinXiang>({}, [browse](TfrmYinXiang* w) {
             w->setBrowseOnly(browse);
             maximise(w);
         });
     };
-    entries::add(QStringLiteral("actYinXiangMan"), [openCatalogue] { openCatalogue(false); });
-    entries::add(QStringLiteral("actYinXiangFind"), [openCatalogue] { openCatalogue(true); });
-    entries::add(QStringLiteral("actYinXiangFenlei"), [] {
+    table->add(QStringLiteral("actYinXiangMan"), [openCatalogue] { openCatalogue(false); });
+    table->add(QStringLiteral("actYinXiangFind"), [openCatalogue] { openCatalogue(true); });
+    table->add(QStringLiteral("actYinXiangFenlei"), [] {
         windows::open<TfrmYinXiangFenlei>({}, [](TfrmYinXiangFenlei* w) {
             maximise(w);
             w->choose(QStringLiteral("名称"));
@@ -106,23 +108,24 @@ void registerAudioVisual() {
         });
     });
     // The counter windows open modeless at the corner of the main window's picture.
-    entries::add(QStringLiteral("actYinXiangLend"), [] {
+    table->add(QStringLiteral("actYinXiangLend"), [] {
         windows::open<TfrmYinXiangLend>({windows::Show::Modeless, windows::Place::Corner});
     });
-    entries::add(QStringLiteral("actYinXiangReturn"), [] {
+    table->add(QStringLiteral("actYinXiangReturn"), [] {
         windows::open<TfrmYinXiangReturn>({windows::Show::Modeless, windows::Place::Corner});
     });
-    entries::add(QStringLiteral("actYinXiangLendFind"), [] {
+    table->add(QStringLiteral("actYinXiangLendFind"), [] {
         windows::open<TfrmYinxiangLendFind>({}, [](TfrmYinxiangLendFind* w) { maximise(w); });
     });
-    entries::add(QStringLiteral("actYinXiangReturnFind"), [] {
+    table->add(QStringLiteral("actYinXiangReturnFind"), [] {
         windows::open<TfrmYinXiangReturnFind>({}, [](TfrmYinXiangReturnFind* w) { maximise(w); });
     });
     using entries::StartupSlot;
-    entries::addStartupWindow(StartupSlot::TfrmYinXiang, [] { windows::instance<TfrmYinXiang>(); });
-    entries::addStartupWindow(StartupSlot::TfrmAddYx, [] { windows::instance<TfrmAddYx>(); });
-    entries::addStartupWindow(StartupSlot::TfrmYinXiangType, [] { windows::instance<TfrmYinXiangType>(); });
-    entries::addStartupWindow(StartupSlot::TfrmAddYxType, [] { windows::instance<TfrmAddYxType>(); });
+    table->addStartupWindow(StartupSlot::TfrmYinXiang, [] { windows::instance<TfrmYinXiang>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddYx, [] { windows::instance<TfrmAddYx>(); });
+    table->addStartupWindow(StartupSlot::TfrmYinXiangType, [] { windows::instance<TfrmYinXiangType>(); });
+    table->addStartupWindow(StartupSlot::TfrmAddYxType, [] { windows::instance<TfrmAddYxType>(); });
+    registry::add<entries::Table>(table);
 }
 
 }  // namespace

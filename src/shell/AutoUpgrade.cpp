@@ -13,7 +13,6 @@
 #include <openssl/evp.h>
 
 #include "shell/Messages.h"
-#include "shell/dmdal.h"
 
 AutoUpgrader::AutoUpgrader(QObject* parent) : QObject(parent) {}
 

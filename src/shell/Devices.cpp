@@ -1,11 +1,11 @@
 #include "core/App.h"
+#include "core/Registry.h"
 #include "core/Settings.h"
 #include "shell/Devices.h"
 
 #include <QHash>
 #include <dlfcn.h>
 
-#include "shell/dmdal.h"
 
 namespace devices {
 
@@ -130,14 +130,6 @@ std::unique_ptr<CardReaderWriter>& cardReaderSlot() {
     static std::unique_ptr<CardReaderWriter> p;
     return p;
 }
-IdCardFactory& idCardFactory() {
-    static IdCardFactory f;
-    return f;
-}
-CardReaderFactory& cardReaderFactory() {
-    static CardReaderFactory f;
-    return f;
-}
 
 }  // namespace
 
@@ -190,26 +182,16 @@ CardReaderWriter* cardReader() {
 void setIdCard(std::unique_ptr<IdCardApi> api) { idCardSlot() = std::move(api); }
 void setCardReader(std::unique_ptr<CardReaderWriter> rw) { cardReaderSlot() = std::move(rw); }
 
-IdCardFactory setIdCardFactory(IdCardFactory f) {
-    IdCardFactory old = idCardFactory();
-    idCardFactory() = std::move(f);
-    return old;
-}
-
-CardReaderFactory setCardReaderFactory(CardReaderFactory f) {
-    CardReaderFactory old = cardReaderFactory();
-    cardReaderFactory() = std::move(f);
-    return old;
-}
-
 void LoadIdCardApi() {
     const QString name = idCardLibraryName();
-    setIdCard(idCardFactory() ? idCardFactory()(name) : loadIdCardLibrary(name));
+    Factory* f = registry::get<Factory>();
+    setIdCard(f ? f->idCard(name) : loadIdCardLibrary(name));
 }
 
 int HCE300_Open(int port) {
     const QString name = cardReaderLibraryName();
-    setCardReader(cardReaderFactory() ? cardReaderFactory()(name) : loadCardReaderLibrary(name));
+    Factory* f = registry::get<Factory>();
+    setCardReader(f ? f->cardReader(name) : loadCardReaderLibrary(name));
     return cardReader()->Open(port);
 }
 

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 namespace devices {
@@ -72,12 +71,14 @@ CardReaderWriter* cardReader();
 void setIdCard(std::unique_ptr<IdCardApi> api);
 void setCardReader(std::unique_ptr<CardReaderWriter> rw);
 
-// How the devices are made at login; tests install fakes here. An empty factory restores
-// the shared-library loaders.
-using IdCardFactory = std::function<std::unique_ptr<IdCardApi>(const QString& library)>;
-using CardReaderFactory = std::function<std::unique_ptr<CardReaderWriter>(const QString& library)>;
-IdCardFactory setIdCardFactory(IdCardFactory f);
-CardReaderFactory setCardReaderFactory(CardReaderFactory f);
+// How the devices are made at login. With none in the typed registry the shared-library
+// loaders make them; tests register fakes (registry::Scoped<devices::Factory>).
+class Factory {
+public:
+    virtual ~Factory() = default;
+    virtual std::unique_ptr<IdCardApi> idCard(const QString& library) = 0;
+    virtual std::unique_ptr<CardReaderWriter> cardReader(const QString& library) = 0;
+};
 
 // Loads the identity-card library of the settings into idCard(); silent when it is missing.
 void LoadIdCardApi();

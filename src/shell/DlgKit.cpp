@@ -7,13 +7,16 @@
 #include <QKeyEvent>
 #include <QHeaderView>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTableView>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
+#include "core/Session.h"
+#include "core/storage/DictionaryStore.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
-#include "shell/dmdal.h"
 
 namespace dlgkit {
 
@@ -40,7 +43,7 @@ RowEditDialog::RowEditDialog(const QStringList& captions, const QString& table, 
       listColumns_(listColumns),
       deleteQuestion_(deleteQuestion),
       keepRows_(keepRows) {
-    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ds_ = new DataSet(this);
     model_ = new DataSetModel(ds_, this);
     binder_ = new FieldBinder(ds_, this);
 
@@ -67,6 +70,7 @@ RowEditDialog::RowEditDialog(const QStringList& captions, const QString& table, 
 
 void RowEditDialog::FormShow() {
     try {
+        ds_->setConnection(&app::session().connection());
         ds_->openTable(table_, {}, {}, orderBy_);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -153,6 +157,18 @@ void RowEditDialog::done(int r) {
     if (ds_->isEditing()) ds_->cancel();
     setEditing(false);
     QDialog::done(r);
+}
+
+void fillFromDictionary(QComboBox* combo, const Connection& c, const QString& dictionary) {
+    // The box keeps the text it shows (a bound field's stored value): filling the list
+    // neither picks its first entry nor tells the box's followers of a change.
+    const QStringList values = dictionarystore::values(c, dictionary);
+    const QString shown = combo->currentText();
+    const QSignalBlocker quiet(combo);
+    combo->clear();
+    combo->addItems(values);
+    if (combo->isEditable()) combo->setEditText(shown);
+    else combo->setCurrentIndex(combo->findText(shown));
 }
 
 namespace {

@@ -14,11 +14,13 @@
 
 #include "shell/NamedWidgets.h"
 
+class Connection;
 class DataSet;
 class DbError;
 class DataSetModel;
 class FieldBinder;
 class QAbstractItemView;
+class QComboBox;
 class QHBoxLayout;
 class QTableView;
 
@@ -109,6 +111,10 @@ private:
     int keepRows_;
     bool editing_ = false;
 };
+
+// Fills a drop-down with the values of one of the nine dictionary tables of `c` (NULLs
+// skipped), keeping the text the box shows and without signals. Throws DbError for a name that is not a dictionary or a database error.
+void fillFromDictionary(QComboBox* combo, const Connection& c, const QString& dictionary);
 
 // Runs `work` for a window's command; a database error is shown in the error dialog over
 // `parent`. Returns true when the work ran to its end.

@@ -3,46 +3,38 @@
 #include <QWidget>
 
 #include "core/App.h"
+#include "core/Registry.h"
 #include "shell/SkinEngine.h"
 #include "shell/Windows.h"
-
-#include <QHash>
-#include <map>
 
 namespace entries {
 
 namespace {
-QHash<QString, Opener>& openers() {
-    static QHash<QString, Opener> h;
-    return h;
+// The opener of `name` in the table registered last that has it.
+Opener find(const QString& name) {
+    const std::vector<Table*> tables = registry::all<Table>();
+    for (auto t = tables.rbegin(); t != tables.rend(); ++t)
+        if (Opener o = (*t)->opener(name)) return o;
+    return {};
 }
 }  // namespace
 
-void add(const QString& name, Opener open) { openers().insert(name, std::move(open)); }
-
-bool has(const QString& name) { return openers().contains(name); }
+bool has(const QString& name) { return bool(find(name)); }
 
 bool open(const QString& name) {
-    const auto it = openers().constFind(name);
-    if (it == openers().constEnd() || !*it) return false;
-    const Opener f = *it;  // an opener may register others meanwhile
+    const Opener f = find(name);  // an opener may register others meanwhile
+    if (!f) return false;
     f();
     return true;
 }
 
-namespace {
-std::map<StartupSlot, std::function<void()>>& startup() {
-    static std::map<StartupSlot, std::function<void()>> m;
-    return m;
-}
-}  // namespace
-
-void addStartupWindow(StartupSlot slot, std::function<void()> create) { startup()[slot] = std::move(create); }
-
 void createStartupWindows() {
+    std::map<StartupSlot, std::function<void()>> inOrder;
+    for (const Table* t : registry::all<Table>())
+        for (const auto& [slot, create] : t->startupWindows())
+            if (create) inOrder[slot] = create;
     const QList<QWidget*> before = windows::all();
-    for (const auto& [slot, create] : startup())
-        if (create) create();
+    for (const auto& [slot, create] : inOrder) create();
     // Every window created here takes the skin of the run.
     for (QWidget* w : windows::all())
         if (!before.contains(w)) app::skin().addForm(w);

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "core/DataSet.h"
+#include "core/Day.h"
 
 FieldBinder::FieldBinder(DataSet* ds, QObject* parent) : QObject(parent), ds_(ds) {
     connect(ds, &DataSet::currentChanged, this, [this] { load(); });
@@ -77,8 +78,8 @@ void FieldBinder::loadOne(const Binding& b) {
     } else if (auto* cb = qobject_cast<QCheckBox*>(w)) {
         cb->setChecked(!text.isEmpty() && text == asText(b.checked));
     } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
-        const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        d->setDate(date.isValid() ? date : d->minimumDate());
+        const Day day = Day::parse(text.left(10)).value_or(Day());
+        d->setDate(day.isNull() ? d->minimumDate() : day.date());
     } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
         s->setValue(v.toInt());
     } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) {
@@ -100,7 +101,7 @@ QVariant FieldBinder::widgetValue(const Binding& b) const {
     if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
     if (auto* cb = qobject_cast<QCheckBox*>(w)) return cb->isChecked() ? b.checked : b.unchecked;
-    if (auto* d = qobject_cast<QDateEdit*>(w)) return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (auto* d = qobject_cast<QDateEdit*>(w)) return Day(d->date()).toString();
     if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();
     if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) return ds->value();
     return {};

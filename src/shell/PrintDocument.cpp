@@ -94,7 +94,7 @@ constexpr double kPageFooter = 8.0;  // mm: the page number
 constexpr double kPxToMm = 25.4 / 96.0;
 }  // namespace
 
-GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title, const QDate& date)
+GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title, const Day& date)
     : title_(title), date_(date) {
     const DataSet* ds = grid->dataSet();
     QStringList fields;
@@ -173,7 +173,7 @@ int GridPrintDocument::pageCount() {
 const QVector<int>& GridPrintDocument::columnsOnPage(int page) const { return bands_[page % bands_.size()]; }
 
 QStringList GridPrintDocument::headerRightLines() const {
-    return {QStringLiteral(" "), QStringLiteral("打印日期：") + date_.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral(" ")};
+    return {QStringLiteral(" "), QStringLiteral("打印日期：") + date_.toString(), QStringLiteral(" ")};
 }
 
 void GridPrintDocument::drawPage(QPainter& p, int page, double k) {

@@ -2,11 +2,12 @@
 // A document of pages drawn with QPainter in millimetres: the grid print and the reports and
 // labels. One set of routines sends any of them to the preview, the printer, PDF or pictures.
 
-#include <QDate>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include "core/Day.h"
 
 class ListGrid;
 class QImage;
@@ -48,7 +49,7 @@ void setFontSize(QPainter& p, const QString& family, double points, bool bold, d
 // readable as on the screen.
 class GridPrintDocument : public PrintDocument {
 public:
-    GridPrintDocument(const ListGrid* grid, const QString& title, const QDate& date = QDate::currentDate());
+    GridPrintDocument(const ListGrid* grid, const QString& title, const Day& date = Day::today());
 
     QPageLayout pageLayout() const override;
     int pageCount() override;
@@ -61,7 +62,7 @@ public:
 
 private:
     QString title_;
-    QDate date_;
+    Day date_;
     QStringList titles_;
     QVector<double> widthsMm_;
     QVector<bool> rightAligned_;

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "core/App.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/SkinEngine.h"
 #include "shell/UpgradeCommand.h"
@@ -119,28 +120,35 @@ void destroyStartupObjects() {
 }
 
 void registerEntries() {
+    auto table = std::make_shared<entries::Table>();
     // The shell's own windows: settings, dictionaries, operators, password, proxy.
-    entries::add(QStringLiteral("actSysSet"), [] { windows::open<TfrmsysSet>(); });
-    entries::add(QStringLiteral("actSetNumLength"), [] { windows::open<TfrmSetNumLength>(); });
-    entries::add(QStringLiteral("actSetZd"), [] { windows::open<TfrmSetZd>({windows::Show::Modal, windows::Place::Corner}); });
-    entries::add(QStringLiteral("actLibraryName"), [] { windows::open<TfrmName>(); });
-    entries::add(QStringLiteral("actYyDay"), [] { windows::open<TfrmyyDay>(); });
-    entries::add(QStringLiteral("actSetMan"), [] { windows::open<TfrmSetMan>(); });
-    entries::add(QStringLiteral("actGongGao"), [] { windows::open<TfrmSetGongGao>(); });
-    entries::add(QStringLiteral("actModiPass"), [] { windows::open<TfrmModiPass>(); });
-    entries::add(QStringLiteral("actDaiLi"), [] { windows::open<TfrmDaiLi>(); });
+    table->add(QStringLiteral("actSysSet"), [] { windows::open<TfrmsysSet>(); });
+    table->add(QStringLiteral("actSetNumLength"), [] { windows::open<TfrmSetNumLength>(); });
+    table->add(QStringLiteral("actSetZd"), [] { windows::open<TfrmSetZd>({windows::Show::Modal, windows::Place::Corner}); });
+    table->add(QStringLiteral("actLibraryName"), [] { windows::open<TfrmName>(); });
+    table->add(QStringLiteral("actYyDay"), [] { windows::open<TfrmyyDay>(); });
+    table->add(QStringLiteral("actSetMan"), [] { windows::open<TfrmSetMan>(); });
+    table->add(QStringLiteral("actGongGao"), [] { windows::open<TfrmSetGongGao>(); });
+    table->add(QStringLiteral("actModiPass"), [] { windows::open<TfrmModiPass>(); });
+    table->add(QStringLiteral("actDaiLi"), [] { windows::open<TfrmDaiLi>(); });
 
     // Free labels, today's figures, clean-up and the schema upgrade.
-    entries::add(QStringLiteral("actPSelf"), [] { windows::open<TfrmpSelf>(); });
-    entries::add(QStringLiteral("actToday"), [] { windows::open<TfrmToday>(); });
-    entries::add(QStringLiteral("actClear"), [] { windows::open<TfrmClear>(); });
-    entries::add(QStringLiteral("actClearAll"), [] { windows::open<TfrmClearAll>(); });
-    entries::add(QStringLiteral("N177"), [] { N177Click(); });
-    entries::add(QStringLiteral("N178"), [] { N177Click(); });
+    table->add(QStringLiteral("actPSelf"), [] { windows::open<TfrmpSelf>(); });
+    table->add(QStringLiteral("actToday"), [] { windows::open<TfrmToday>(); });
+    table->add(QStringLiteral("actClear"), [] { windows::open<TfrmClear>(); });
+    table->add(QStringLiteral("actClearAll"), [] { windows::open<TfrmClearAll>(); });
+    table->add(QStringLiteral("N177"), [] { N177Click(); });
+    table->add(QStringLiteral("N178"), [] { N177Click(); });
 
     // The shell's windows among those created at start-up, at their places in the order.
-    entries::addStartupWindow(entries::StartupSlot::Tfmselectitem, [] { windows::instance<Tfmselectitem>(); });
-    entries::addStartupWindow(entries::StartupSlot::TfrmFindTySel, [] { windows::instance<TfrmFindTySel>(); });
+    table->addStartupWindow(entries::StartupSlot::Tfmselectitem, [] { windows::instance<Tfmselectitem>(); });
+    table->addStartupWindow(entries::StartupSlot::TfrmFindTySel, [] { windows::instance<TfrmFindTySel>(); });
+
+    // Once per run: a second start-up (tests) replaces the table it registered before.
+    static std::weak_ptr<entries::Table> registered;
+    if (const auto before = registered.lock()) registry::remove<entries::Table>(before.get());
+    registered = table;
+    registry::add<entries::Table>(table);
 }
 
 int ProgramMain(int argc, char** argv) {

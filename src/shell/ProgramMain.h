@@ -7,7 +7,7 @@ class QApplication;
 // Title, font and the Chinese texts of Qt's standard buttons.
 void setupApplication(QApplication& app);
 // Creates `dm` (unless it exists) and then the start-up windows in their fixed order: the
-// login and main windows, then those the subsystems registered (entries::addStartupWindow).
+// login and main windows, then those the subsystems registered (entries::Table).
 void createStartupObjects();
 // Registers the shell's own entries and start-up windows (createStartupObjects does).
 void registerEntries();

@@ -373,7 +373,7 @@ QString Report::textOf(const Object& o, int row) const {
     switch (o.kind) {
     case ObjectKind::Field: return fieldText(o.field);
     case ObjectKind::Date:
-        return o.text + date_.toString(o.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : o.format);
+        return o.text + (o.format.isEmpty() ? date_.toString() : date_.date().toString(o.format));
     case ObjectKind::Barcode: return o.field.isEmpty() ? o.text : fieldText(o.field);
     default: break;
     }
@@ -549,7 +549,7 @@ QString Report::savePrepared(const QString& path) const {
     QJsonObject root;
     root.insert(QStringLiteral("kind"), kPreparedMark);
     root.insert(QStringLiteral("layout"), toJson(layout_));
-    root.insert(QStringLiteral("date"), date_.toString(QStringLiteral("yyyy-MM-dd")));
+    root.insert(QStringLiteral("date"), date_.toString());
     root.insert(QStringLiteral("fields"), QJsonArray::fromStringList(fields));
     root.insert(QStringLiteral("pictureFields"), QJsonArray::fromStringList(pictures));
     root.insert(QStringLiteral("rows"), rows);
@@ -588,8 +588,7 @@ std::unique_ptr<Report> Report::openPrepared(const QString& path, QString* error
     auto rows = std::make_unique<TableRows>(fields + pictures, data);
     auto rep = std::make_unique<Report>(l, rows.get());
     rep->ownRows_ = std::move(rows);
-    const QDate date = QDate::fromString(root.value(QStringLiteral("date")).toString(), QStringLiteral("yyyy-MM-dd"));
-    if (date.isValid()) rep->date_ = date;
+    if (const auto date = Day::parse(root.value(QStringLiteral("date")).toString())) rep->date_ = *date;
     const QJsonObject texts = root.value(QStringLiteral("texts")).toObject();
     for (auto it = texts.begin(); it != texts.end(); ++it) rep->setText(it.key(), it.value().toString());
     const QJsonObject images = root.value(QStringLiteral("images")).toObject();

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include "core/Day.h"
 #include "shell/PrintDocument.h"
 
 class DataSet;
@@ -31,7 +32,7 @@ struct Object {
     double x = 0, y = 0, w = 30, h = 6;  // mm, from the band's (or label's) top-left corner
     QString text;                 // Text: the text, "[field]" takes the row's value; Date: text before the date
     QString field;                // Field, Barcode, Picture: the data field
-    QString format;               // Date: date format (default yyyy-MM-dd)
+    QString format;               // Date: date format (default: the day's text)
     QString fontFamily;           // empty: the program's font
     double fontSize = 10;         // points
     bool bold = false;
@@ -122,7 +123,7 @@ public:
     void setText(const QString& name, const QString& text) { texts_.insert(name.toLower(), text); }
     // Picture object `name` shows `img` (for every row), e.g. a chart.
     void setImage(const QString& name, const QImage& img) { images_.insert(name.toLower(), img); }
-    void setDate(const QDate& d) { date_ = d; }
+    void setDate(const Day& d) { date_ = d; }
 
     QPageLayout pageLayout() const override;
     int pageCount() override;
@@ -160,7 +161,7 @@ private:
     QRectF mark_;
     QHash<QString, QString> texts_;
     QHash<QString, QImage> images_;
-    QDate date_ = QDate::currentDate();
+    Day date_ = Day::today();
 };
 
 }  // namespace report

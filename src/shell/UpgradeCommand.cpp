@@ -4,17 +4,19 @@
 #include <QCursor>
 #include <QDir>
 
+#include "core/App.h"
 #include "core/AppPaths.h"
+#include "core/DataModule.h"
+#include "core/Session.h"
 #include "core/storage/UpgradeStore.h"
 #include "shell/Messages.h"
-#include "shell/dmdal.h"
 
 void N177Click(QWidget* parent) {
-    const schemastore::SeedOptions seeds = Tdm::seedOptions();
+    const schemastore::SeedOptions seeds = DataModule::seedOptions();
     upgradestore::Outcome o;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (dm) o = upgradestore::run(dm->ADOConnection1, seeds);
+        if (app::session().hasConnection()) o = upgradestore::run(app::session().connection(), seeds);
         else o.failed << QStringLiteral("数据库没有连接");
         QApplication::restoreOverrideCursor();
     }

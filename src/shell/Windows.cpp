@@ -11,16 +11,23 @@
 #include <QWidget>
 
 #include "core/App.h"
+#include "core/Registry.h"
 #include "shell/SkinEngine.h"
 
 namespace windows {
 
 namespace {
 
-ModalRunner& runner() {
-    static ModalRunner r;
-    return r;
-}
+class FunctionRunner final : public ModalRunner {
+public:
+    explicit FunctionRunner(std::function<void(QDialog*)> f) : f_(std::move(f)) {}
+    void run(QDialog* w) override {
+        if (f_) f_(w);
+    }
+
+private:
+    std::function<void(QDialog*)> f_;
+};
 
 struct Kept {
     std::type_index type;
@@ -48,6 +55,10 @@ QMargins frameOf(QWidget* w) {
 
 }  // namespace
 
+std::shared_ptr<ModalRunner> modalRunner(std::function<void(QDialog*)> run) {
+    return std::make_shared<FunctionRunner>(std::move(run));
+}
+
 void keepInside(QWidget* w) {
     if (w->isMaximized() || w->isFullScreen() || !w->isWindow()) return;
     const bool placed = w->testAttribute(Qt::WA_Moved);
@@ -73,10 +84,11 @@ void keepInside(QWidget* w) {
 
 int execModal(QDialog* w) {
     keepInside(w);
-    if (runner()) {
+    // Kept for the whole run: the runner may register another one meanwhile.
+    if (const std::shared_ptr<ModalRunner> runner = registry::shared<ModalRunner>()) {
         w->setResult(QDialog::Rejected);
         w->show();
-        runner()(w);
+        runner->run(w);
         const int result = w->result();
         if (w->isVisible()) w->hide();
         return result;
@@ -89,12 +101,6 @@ void showModeless(QWidget* w) {
     w->show();
     w->raise();
     w->activateWindow();
-}
-
-ModalRunner setModalRunner(ModalRunner r) {
-    ModalRunner old = runner();
-    runner() = std::move(r);
-    return old;
 }
 
 namespace detail {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <functional>
+#include <memory>
 #include <typeindex>
 
 class QWidget;
@@ -23,11 +24,19 @@ void showModeless(QWidget* w);
 // execModal and showModeless do this before they show a window.
 void keepInside(QWidget* w);
 
-// In tests: called in place of the event loop of a modal window. It gets the window, already
+// In tests: runs in place of the event loop of a modal window. It gets the window, already
 // shown, may act on it (and accept or reject it) and returns; execModal then returns the
-// window's result. An empty runner restores real modal loops. Returns the previous runner.
-using ModalRunner = std::function<void(QDialog*)>;
-ModalRunner setModalRunner(ModalRunner r);
+// window's result. A test registers one for its own time (registry::Scoped<ModalRunner>, or
+// registry::set to change it half-way); with none registered modal windows run their loops.
+//
+//   registry::Scoped<windows::ModalRunner> modal(windows::modalRunner([](QDialog* d) { d->accept(); }));
+class ModalRunner {
+public:
+    virtual ~ModalRunner() = default;
+    virtual void run(QDialog* w) = 0;
+};
+// A runner made of a function.
+std::shared_ptr<ModalRunner> modalRunner(std::function<void(QDialog*)> run);
 
 namespace detail {
 QWidget* find(std::type_index type);

@@ -98,13 +98,13 @@ class TestAddBook : public QObject {
 private slots:
     void init() {
         app::settings().valuesForTest().Auto = 0;
-        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         registry::set<booklookup::Handlers>(nullptr);
-        camera::setCamera({}, {});
+        registry::set<camera::Window>(nullptr);
     }
 
     // Enter moves along the chain; the number, ISBN, class and 种次号 fields run their rules.
@@ -203,12 +203,12 @@ private slots:
             } else {
                 e.ds.setValue("标准ISBN", "111");
                 e.type("DBEdit2", "平凡的世界");
-                windows::setModalRunner([](QDialog* d) {  // the picker: choose the second book
+                registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {  // the picker: choose the second book
                     if (auto* p = qobject_cast<TfrmSelBook*>(d)) {
                         child<QTableView>(*p, "DBGridEh1")->selectRow(1);
                         child<QToolButton>(*p, "SpeedButton1")->click();
                     }
-                });
+                }));
             }
             QMap<QString, QVariant> before;
             for (const QString& f : e.ds.fieldNames()) before[f] = e.ds.value(f);
@@ -238,7 +238,7 @@ private slots:
         }
 
         // Two books of the title, the picker left by its cancel: nothing copied, focus stays.
-        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));
         Entry e(home);
         e.show();
         e.type("DBEdit2", "平凡的世界");
@@ -535,7 +535,13 @@ private slots:
         child<QToolButton>(e.w, "SpeedButton19")->click();
         QCOMPARE(home.messages.last(), QString("该功能尚未提供！"));
         PictureTarget* opened = nullptr;
-        camera::setCamera([&opened](PictureTarget* t) { opened = t; }, {});
+        struct Camera : camera::Window {
+            PictureTarget*& opened;
+            explicit Camera(PictureTarget*& o) : opened(o) {}
+            void openFor(PictureTarget* t) override { opened = t; }
+            void closeFor(PictureTarget*) override {}
+        };
+        registry::set<camera::Window>(std::make_shared<Camera>(opened));
         child<QToolButton>(e.w, "SpeedButton19")->click();
         QCOMPARE(opened, static_cast<PictureTarget*>(&e.w));
         QCOMPARE(opened->pictureNumber(), QString("B7"));
@@ -608,12 +614,12 @@ private slots:
         db().exec("insert into [出版社] ([ISBN],[出版社名称],[出版地]) values ('7-02','人民文学出版社','北京')");
         Entry e(home);
         e.show();
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             if (auto* p = qobject_cast<Tfrmchubanshe*>(d)) {
                 QVERIFY(p->isPicking());
                 child<QPushButton>(*p, "Button1")->click();
             }
-        });
+        }));
         e.enter("DBEdit8");  // empty: the picker
         QCOMPARE(e.ds.text("出版社名"), QString("人民文学出版社"));
         QCOMPARE(e.ds.text("出版地点"), QString("北京"));

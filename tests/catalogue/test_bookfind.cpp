@@ -14,6 +14,7 @@
 #include "core/DataSet.h"
 #include "core/Day.h"
 #include "core/GridLayouts.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
@@ -51,7 +52,7 @@ class TestBookFind : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -148,12 +149,12 @@ private slots:
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         QString caption;
         QStringList rows;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<Tfrmbookfind*>(d);
             QVERIFY(w);
             caption = w->windowTitle();
             rows = shown(*w);
-        });
+        }));
         QVERIFY(entries::open("actTodayBooks"));
         QCOMPARE(caption, "【" + today + "】 入库书籍");
         QCOMPARE(rows, QStringList{});

@@ -16,6 +16,7 @@
 #include "catalogue/windows/bookDlg.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/Registry.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
@@ -76,7 +77,7 @@ class TestBookLabels : public QObject {
     QStringList printFromList(DataSet& list, const Chooser& how, bool* shown, const QString& base = "suoshuhao") {
         QStringList printed;
         *shown = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             if (auto* c = qobject_cast<TfrmSelShubiao*>(d)) {
                 (how.range ? child<QRadioButton>(*c, "RadioButton2") : child<QRadioButton>(*c, "RadioButton1"))->setChecked(true);
                 child<QLineEdit>(*c, "Edit1")->setText(how.from);
@@ -86,10 +87,10 @@ class TestBookLabels : public QObject {
                 *shown = true;
                 printed = numbersShown(*y->shownReport(), kNumbers);
             }
-        });
+        }));
         booklabels::DataSetBookRows rows(&list, {"ID", "书籍编号", "中图分类", "种次号"});
         booklabels::printLabels(rows, base);
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         return printed;
     }
 
@@ -102,7 +103,7 @@ private slots:
                   {"199", "TP312", "程序设计"}});
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete home;
         home = nullptr;
@@ -205,7 +206,7 @@ private slots:
         QCOMPARE(child<PageView>(*w, "frPreview1")->document(), nullptr);
         QVERIFY(home->messages.last().contains("fenlei_name.json"));
         bool printDialog = false;
-        windows::setModalRunner([&](QDialog*) { printDialog = true; });
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog*) { printDialog = true; }));
         w->printLabels();
         QVERIFY(!printDialog);
         QCOMPARE(home->messages.texts().size(), 2);
@@ -229,9 +230,9 @@ private slots:
             QVERIFY2(report::load(report::layoutFile(c.base), l, &err), qPrintable(err));
         }
         bool chooserShown = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             if (qobject_cast<TfrmSelShubiao*>(d)) chooserShown = true;
-        });
+        }));
         print.findChild<QAction*>("PrintLabel8")->trigger();
         QVERIFY(chooserShown);
     }
@@ -251,7 +252,7 @@ private slots:
         QCOMPARE(child<QToolButton>(w, "SpeedButton26")->menu()->actions().size(), 8);
         const auto print = [&](const Chooser& how) {
             QStringList printed;
-            windows::setModalRunner([&](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
                 if (auto* c = qobject_cast<TfrmSelShubiao*>(d)) {
                     (how.range ? child<QRadioButton>(*c, "RadioButton2") : child<QRadioButton>(*c, "RadioButton1"))->setChecked(true);
                     child<QLineEdit>(*c, "Edit1")->setText(how.from);
@@ -260,9 +261,9 @@ private slots:
                 } else if (auto* y = qobject_cast<TfrmYulan*>(d)) {
                     printed = numbersShown(*y->shownReport(), kNumbers);
                 }
-            });
+            }));
             menu->findChild<QAction*>("PrintLabel1")->trigger();
-            windows::setModalRunner({});
+            registry::set<windows::ModalRunner>(nullptr);
             return printed;
         };
         QCOMPARE(print({}), lastPage);
@@ -299,13 +300,13 @@ private slots:
         QCOMPARE(w->shownReport()->layout().title, QString("书籍条形码"));
         QCOMPARE(child<PageView>(*w, "frPreview1")->document(), w->shownReport());
 
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* f = qobject_cast<TfrmFindTy*>(d);
             QVERIFY(f);
             QCOMPARE(f->TableName, QString("书籍资料"));
             f->Ok = true;
             f->Condition = {"([书籍名称]=?)", {"小说"}};
-        });
+        }));
         w->advancedQuery();
         QCOMPARE(numbers(child<DataSet>(*w, "ADOQuery1")), QStringList{"10"});
 

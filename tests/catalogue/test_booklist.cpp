@@ -23,6 +23,7 @@
 #include "core/Day.h"
 #include "core/ListQuery.h"
 #include "core/Money.h"
+#include "core/Registry.h"
 #include "core/Settings.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
@@ -368,23 +369,23 @@ private slots:
         setPageSize(4);
         Tfrmbook w;
         w.show();
-        auto previous = windows::setModalRunner([](QDialog* d) {
+        auto previous = registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* f = qobject_cast<TfrmFindTy*>(d);
             QVERIFY(f);
             QCOMPARE(f->TableName, QString("书籍资料"));
             auto add = [f](const QString& column, const QString& op, const QString& value, const QString& relation) {
-                f->conditionField->setCurrentIndex(f->conditionField->findText(column));
-                f->comparison->setCurrentIndex(f->comparison->findText(op));
-                f->relation->setCurrentText(relation);
-                f->textValue->setText(value);
-                f->addConditionButton->click();
+                child<QComboBox>(*f, "ComboBox1")->setCurrentIndex(child<QComboBox>(*f, "ComboBox1")->findText(column));
+                child<QComboBox>(*f, "ComboBox2")->setCurrentIndex(child<QComboBox>(*f, "ComboBox2")->findText(op));
+                child<QComboBox>(*f, "ComboBox4")->setCurrentText(relation);
+                child<QLineEdit>(*f, "Edit1")->setText(value);
+                child<QToolButton>(*f, "SpeedButton1")->click();
             };
             add("书籍名称", "模糊匹配", "abc", "或者");
             add("书籍编号", "=", "X1", "并且");
-            f->okButton->click();
-        });
+            child<QToolButton>(*f, "SpeedButton5")->click();
+        }));
         child<QToolButton>(w, "SpeedButton19")->click();
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         QCOMPARE(w.TotalRows(), 11);
         QCOMPARE(label(w, "Label15"), QString("1/3"));
         QStringList all = numbersShown(w);
@@ -397,9 +398,9 @@ private slots:
         QVERIFY(home.messages.shown.isEmpty());
 
         // Cancelled: the list stays.
-        previous = windows::setModalRunner([](QDialog* d) { d->reject(); });
+        previous = registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));
         child<QToolButton>(w, "SpeedButton19")->click();
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         QCOMPARE(w.TotalRows(), 11);
         child<QToolButton>(w, "SpeedButton21")->click();
         QCOMPARE(w.TotalRows(), 31);
@@ -520,7 +521,7 @@ private slots:
                 if (f->isVisible()) f->reject();
             };
         };
-        auto previous = windows::setModalRunner(entry("N001", "新书一"));
+        auto previous = registry::set<windows::ModalRunner>(windows::modalRunner(entry("N001", "新书一")));
         child<QToolButton>(w, "SpeedButton14")->click();
         QCOMPARE(seen.value(0).caption, QString("添加新书籍资料"));
         QVERIFY(seen.value(0).allColumns);
@@ -531,7 +532,7 @@ private slots:
 
         // Cancelled at once: nothing stored, the page shown stays.
         child<QPushButton>(w, "Button3")->click();
-        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));
         child<QToolButton>(w, "SpeedButton14")->click();
         QCOMPARE(w.TotalRows(), 26);
         QCOMPARE(label(w, "Label15"), QString("2/3"));
@@ -540,7 +541,7 @@ private slots:
 
         // Edit in the full mode: the row changes in place, on its page.
         child<DataSet>(w, "ADOQuery1")->moveTo(2);
-        windows::setModalRunner(entry({}, "改过的书名"));
+        registry::set<windows::ModalRunner>(windows::modalRunner(entry({}, "改过的书名")));
         child<QToolButton>(w, "SpeedButton15")->click();
         QCOMPARE(seen.last().caption, QString("修改书籍资料"));
         QCOMPARE(home.messages.last(), QString("书籍资料保存成功！"));
@@ -550,18 +551,18 @@ private slots:
 
         // Counts-only mode: the edited book is read with every column, then the list starts again.
         app::settings().valuesForTest().StatisticsMode = "0";
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         w.FormShow();
         QVERIFY(!child<DataSet>(w, "ADOQuery1")->hasField("bookimage"));
         child<DataSet>(w, "ADOQuery1")->moveTo(1);
-        windows::setModalRunner(entry({}, "再改一次"));
+        registry::set<windows::ModalRunner>(windows::modalRunner(entry({}, "再改一次")));
         child<QToolButton>(w, "SpeedButton15")->click();
         QVERIFY(seen.last().allColumns);
         QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B002'").toString(), QString("再改一次"));
         QCOMPARE(label(w, "Label15"), QString("1/3"));
         QCOMPARE(label(w, "Label2"), QString("26"));
         QVERIFY(!child<DataSet>(w, "ADOQuery1")->hasField("bookimage"));
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         app::settings().valuesForTest().StatisticsMode = "52716";
         windows::destroyAll();
     }
@@ -606,16 +607,16 @@ private slots:
 
         // 新增书籍 (F7) while the list is open: the new book shows on the last page.
         child<QPushButton>(w, "Button4")->click();
-        auto previous = windows::setModalRunner([](QDialog* d) {
+        auto previous = registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             if (auto* f = qobject_cast<TfrmAddBook*>(d)) {
                 typeInto(*f, "DBEdit1", "N001");
                 typeInto(*f, "DBEdit2", "新书");
                 child<QPushButton>(*f, "BitBtn1")->click();
             }
             d->reject();
-        });
+        }));
         QVERIFY(entries::open("actAddBook"));
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         QCOMPARE(numbersShown(w).last(), QString("N001"));
 
         w.hide();
@@ -635,10 +636,10 @@ private slots:
         QVERIFY(entries::has("actBookMan"));
         QVERIFY(entries::has("actAddBook"));
         QStringList opened;
-        auto previous = windows::setModalRunner([&](QDialog* d) {
+        auto previous = registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             opened << d->windowTitle();
             d->reject();
-        });
+        }));
         QVERIFY(entries::open("actBookMan"));
         QCOMPARE(opened, QStringList{"书籍资料管理"});
         auto* w = windows::existing<Tfrmbook>();
@@ -647,7 +648,7 @@ private slots:
 
         DataSet::State stateAtEntry = DataSet::State::Inactive;
         QString tableAtEntry, captionAtEntry, stateText;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             if (auto* f = qobject_cast<TfrmAddBook*>(d)) {
                 stateAtEntry = f->dataSet()->state();
                 tableAtEntry = f->dataSet()->table();
@@ -655,9 +656,9 @@ private slots:
                 stateText = f->dataSet()->text("在馆状态");
             }
             d->reject();
-        });
+        }));
         QVERIFY(entries::open("actAddBook"));
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         QCOMPARE(stateAtEntry, DataSet::State::Insert);
         QCOMPARE(tableAtEntry, QString("书籍资料"));
         QCOMPARE(captionAtEntry, QString("添加新书籍资料"));

@@ -13,6 +13,7 @@
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Money.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
@@ -58,7 +59,7 @@ class TestBookListCommands : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -205,7 +206,13 @@ private slots:
         add("Q2", "乙", "在馆", 3, 3);
         add("Q3", "丙", "借出", 1, 0);
         QString opened;
-        booklinks::setLoanQuery([&](const QString& n) { opened = n; });
+        struct Loans : booklinks::Queries {
+            QString& opened;
+            explicit Loans(QString& o) : opened(o) {}
+            void openLoans(const QString& n) override { opened = n; }
+            void openReturns(const QString&) override {}
+        };
+        registry::set<booklinks::Queries>(std::make_shared<Loans>(opened));
         Tfrmbook w;
         w.show();
         struct Case {
@@ -223,18 +230,18 @@ private slots:
             QCOMPARE(home.messages.texts(), c.onShelf ? QStringList{"此书正在馆内！"} : QStringList{});
             QCOMPARE(opened, c.onShelf ? QString() : QString(c.number));
         }
-        booklinks::setLoanQuery({});
+        registry::set<booklinks::Queries>(nullptr);
 
         child<QLineEdit>(w, "Edit1")->setText("Q3");
         child<QRadioButton>(w, "RadioButton1")->setChecked(true);
         child<QCheckBox>(w, "CheckBox1")->setChecked(false);
         QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* tj = qobject_cast<TfrmbookTj*>(d);
             QVERIFY(tj);
             tj->BitBtn1Click();
             QCOMPARE(child<QLabel>(*tj, "Label2")->text(), QString("1"));
-        });
+        }));
         trigger(child<QMenu>(w, "PopupMenu1"), "统计汇总");
     }
 };

@@ -13,6 +13,7 @@
 #include "core/DataSet.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/Registry.h"
 #include "core/Settings.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
@@ -72,7 +73,7 @@ class TestBookStatistics : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -176,11 +177,11 @@ private slots:
         QVERIFY(home.messages.shown.isEmpty());
 
         QString title;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* p = qobject_cast<TfrmYulan2*>(d);
             QVERIFY(p);
             title = static_cast<GridPrintDocument*>(p->document())->title();
-        });
+        }));
         child<QPushButton>(w, "BitBtn2")->click();
         QCOMPARE(title, QString("书籍分类报表"));
     }

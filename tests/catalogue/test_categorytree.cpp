@@ -10,6 +10,7 @@
 #include "catalogue/windows/booktypeslDlg.h"
 #include "core/AppPaths.h"
 #include "core/Db.h"
+#include "core/Registry.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -64,10 +65,10 @@ struct ClassAnswers {
     QList<QPair<QString, QString>> queue;
     QStringList captions;
     bool save = true;
-    windows::ModalRunner previous;
+    std::shared_ptr<windows::ModalRunner> previous;
 
     ClassAnswers() {
-        previous = windows::setModalRunner([this](QDialog* d) {
+        previous = registry::set<windows::ModalRunner>(windows::modalRunner([this](QDialog* d) {
             auto* a = qobject_cast<TfrmAddBookType*>(d);
             if (!a || queue.isEmpty()) return;
             captions << a->windowTitle();
@@ -75,10 +76,10 @@ struct ClassAnswers {
             child<QLineEdit>(*a, "Edit1")->setText(texts.first);
             child<QLineEdit>(*a, "Edit2")->setText(texts.second);
             child<QPushButton>(*a, save ? "BitBtn1" : "BitBtn2")->click();
-        });
+        }));
     }
     ~ClassAnswers() {
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         windows::destroyAll();
     }
 };
@@ -309,17 +310,17 @@ private slots:
         home.createDm();
         smallTree();
         ClassAnswers answers;
-        windows::ModalRunner classRunner = windows::setModalRunner({});
-        windows::setModalRunner([&](QDialog* d) {
+        std::shared_ptr<windows::ModalRunner> classRunner = registry::set<windows::ModalRunner>(nullptr);
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             if (auto* editor = qobject_cast<TfrmbookType*>(d)) {
                 editor->tree()->clearSelection();
                 answers.queue << qMakePair(QString("C"), QString("社科"));
                 editor->addSiblingClick();
                 editor->reject();
             } else {
-                classRunner(d);
+                classRunner->run(d);
             }
-        });
+        }));
         Tfrmbooktypesl* p = windows::instance<Tfrmbooktypesl>();
         p->Ok = true;
         p->show();
@@ -343,7 +344,7 @@ private slots:
         child<QPushButton>(*p, "Button2")->click();
         QCOMPARE(topTexts(p->tree()), (QStringList{"A*马列", "B*哲学", "C*社科"}));
         p->reject();
-        windows::setModalRunner(classRunner);
+        registry::set<windows::ModalRunner>(classRunner);
     }
 };
 

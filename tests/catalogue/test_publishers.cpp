@@ -8,6 +8,7 @@
 #include "catalogue/windows/chubansheDlg.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
@@ -30,15 +31,15 @@ int publishers() { return db().scalar("select count(*) from [出版社]").toInt(
 struct Runner {
     std::function<void(Tfrmchubanshe*)> act;
     std::function<void(TfrmAddCbs*)> edit;
-    windows::ModalRunner previous;
+    std::shared_ptr<windows::ModalRunner> previous;
     Runner() {
-        previous = windows::setModalRunner([this](QDialog* d) {
+        previous = registry::set<windows::ModalRunner>(windows::modalRunner([this](QDialog* d) {
             if (auto* l = qobject_cast<Tfrmchubanshe*>(d); l && act) act(l);
             if (auto* e = qobject_cast<TfrmAddCbs*>(d); e && edit) edit(e);
-        });
+        }));
     }
     ~Runner() {
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         windows::destroyAll();
     }
 };
@@ -188,15 +189,15 @@ private slots:
         TestHome home;
         home.createDm();
         QStringList opened;
-        windows::ModalRunner previous = windows::setModalRunner([&](QDialog* d) {
+        std::shared_ptr<windows::ModalRunner> previous = registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             opened << d->windowTitle();
             d->reject();
-        });
+        }));
         QVERIFY(entries::open("actBookType"));
         QVERIFY(entries::open("actChubanshe"));
         QCOMPARE(opened, (QStringList{"图书类型设置", "出版社设置"}));
         QVERIFY(!windows::existing<Tfrmchubanshe>()->isPicking());
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         windows::destroyAll();
     }
 };

@@ -19,6 +19,7 @@
 #include "core/Day.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Entries.h"
@@ -98,7 +99,7 @@ class TestWithdrawal : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -204,19 +205,19 @@ private slots:
         TfrmbookZx w;
         w.show();
         // 查找 picks a book and looks it up; a cancelled pick leaves the book shown.
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* picker = qobject_cast<TfrmSelBookLd*>(d);
             QVERIFY(picker);
             picker->dataSet()->locate("书籍编号", "A2");
             picker->findChild<QToolButton*>("SpeedButton1")->click();
-        });
+        }));
         child<QPushButton>(w, "BitBtn5")->click();
         QCOMPARE(child<QLineEdit>(w, "Edit1")->text(), QString("A2"));
         QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QString("乙"));
-        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));
         child<QPushButton>(w, "BitBtn5")->click();
         QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QString("乙"));
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         db().exec("delete from [书籍资料] where [书籍编号]='A2'");
 
         lookUp(w, "A1");
@@ -456,16 +457,16 @@ private slots:
         QCOMPARE(home.messages.texts(), QStringList{"请输入书籍编号或书籍名称！"});
 
         // 高级查询 over the register's columns.
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* f = qobject_cast<TfrmFind*>(d);
             QVERIFY(f);
             QCOMPARE(f->windowTitle(), QString("书籍注销查询"));
-            f->textColumn->setCurrentText("注销原因");
-            f->textComparison->setCurrentText("=");
-            f->textValue->setText("丢失");
-            f->addTextButton->click();
-            f->okButton->click();
-        });
+            child<QComboBox>(*f, "ComboBox1")->setCurrentText("注销原因");
+            child<QComboBox>(*f, "ComboBox2")->setCurrentText("=");
+            child<QLineEdit>(*f, "Edit1")->setText("丢失");
+            child<QPushButton>(*f, "BitBtn3")->click();
+            child<QPushButton>(*f, "BitBtn1")->click();
+        }));
         tool(man, "ToolButton6")->click();
         QCOMPARE(child<DataSet>(man, "ADOQuery1")->recordCount(), 1);
         QCOMPARE(child<DataSet>(man, "ADOQuery1")->text("书籍编号"), QString("D2"));
@@ -506,11 +507,11 @@ private slots:
         QCOMPARE(db().scalar("select [注销原因] from [书籍注销]").toString(), QString("改过的原因"));
 
         QString title;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* p = qobject_cast<TfrmYulan2*>(d);
             QVERIFY(p);
             title = static_cast<GridPrintDocument*>(p->document())->title();
-        });
+        }));
         tool(man, "ToolButton10")->click();
         QCOMPARE(title, QString("书籍注销报表"));
     }
@@ -521,7 +522,7 @@ private slots:
         home.createDm();
         catalogue::registerEntries();
         QList<QDialog*> opened;
-        windows::setModalRunner([&](QDialog* d) { opened << d; });
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) { opened << d; }));
         for (const char* e : {"actBookZx", "actBookZxMan", "actBookZxFind", "actBookZL"}) QVERIFY(entries::open(e));
         QCOMPARE(opened.size(), 4);
         QVERIFY(qobject_cast<TfrmbookZx*>(opened[0]));

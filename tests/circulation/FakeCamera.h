@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "circulation/Camera.h"
+#include "core/Registry.h"
 
 class FakeCamera : public CameraDevice {
 public:
@@ -34,13 +35,15 @@ private:
     QImage frame_;
 };
 
+struct FakeCameraFactory : cameradevice::Factory {
+    std::unique_ptr<CameraDevice> make() override { return std::make_unique<FakeCamera>(); }
+};
+
 // Installs FakeCamera for the lifetime of the object.
 struct FakeCameraInstalled {
-    cameradevice::Factory old;
     FakeCameraInstalled() {
         FakeCamera::present = true;
         FakeCamera::started = 0;
-        old = cameradevice::setFactory([] { return std::make_unique<FakeCamera>(); });
     }
-    ~FakeCameraInstalled() { cameradevice::setFactory(old); }
+    registry::Scoped<cameradevice::Factory> factory{std::make_shared<FakeCameraFactory>()};
 };

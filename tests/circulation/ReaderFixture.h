@@ -11,6 +11,7 @@
 
 #include "core/App.h"
 #include "core/Db.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "shell/Windows.h"
 #include "support/ImageBytes.h"
@@ -60,26 +61,19 @@ inline const QStringList& loanTables() {
 // Steps may open further modal windows (they take the next steps).
 class ModalScript {
 public:
-    ModalScript() {
-        old_ = windows::setModalRunner([this](QDialog* d) {
-            opened << d->windowTitle();
-            if (steps.isEmpty()) {
-                d->reject();
-                return;
-            }
-            auto step = steps.takeFirst();
-            step(d);
-        });
-    }
-    ~ModalScript() { windows::setModalRunner(old_); }
-    ModalScript(const ModalScript&) = delete;
-    ModalScript& operator=(const ModalScript&) = delete;
-
     QList<std::function<void(QDialog*)>> steps;
     QStringList opened;  // captions of the windows opened
 
 private:
-    windows::ModalRunner old_;
+    registry::Scoped<windows::ModalRunner> runner_{windows::modalRunner([this](QDialog* d) {
+        opened << d->windowTitle();
+        if (steps.isEmpty()) {
+            d->reject();
+            return;
+        }
+        auto step = steps.takeFirst();
+        step(d);
+    })};
 };
 
 }  // namespace fixture

@@ -17,6 +17,7 @@
 #include "circulation/windows/selreaderDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Entries.h"
@@ -71,7 +72,7 @@ private slots:
         for (int i = 1; i <= 5; ++i) fx().book(QString("B%1").arg(i), QString("书%1").arg(i));
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete home;
         home = nullptr;
@@ -228,14 +229,14 @@ private slots:
         type("Edit7", "B1");
         int rows = -1;
         bool periodicalsShown = true;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* ok = qobject_cast<TfrmbookLendOk*>(d);
             QVERIFY(ok);
             rows = child<ListGrid>(*ok, "DBGridEh1")->dataSet()->recordCount();
             periodicalsShown = child<ListGrid>(*ok, "DBGridEh2")->isVisible();
             QCOMPARE(child<ListGrid>(*ok, "DBGridEh1")->footerText("读者姓名"), QString("2"));
             QCOMPARE(child<ListGrid>(*ok, "DBGridEh1")->cellText(0, "书籍编号"), QString("B5"));
-        });
+        }));
         child<QToolButton>(*w, "SpeedButton12")->click();
         QCOMPARE(rows, 2);
         QVERIFY(!periodicalsShown);
@@ -248,7 +249,7 @@ private slots:
         open(0);
         type("Edit1", "R1");
         bool cancel = true;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* p = qobject_cast<TfrmSelBook*>(d);
             QVERIFY(p);
             auto* grid = child<ListGrid>(*p, "DBGridEh1");
@@ -259,19 +260,19 @@ private slots:
             QVERIFY(p->screen()->availableGeometry().contains(p->frameGeometry()));
             grid->selectRow(1);
             child<QToolButton>(*p, cancel ? "SpeedButton2" : "SpeedButton1")->click();
-        });
+        }));
         type("Edit9", "7-302");
         QVERIFY(listed().isEmpty());
         cancel = false;
         type("Edit9", "7-302");
         QCOMPARE(listed(), QStringList({"B2"}));
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* p = qobject_cast<TfrmSelBookLd*>(d);
             QVERIFY(p);
             p->Ok = true;
             p->BookNumber = "B4";
             p->accept();
-        });
+        }));
         child<QToolButton>(*w, "SpeedButton5")->click();
         QCOMPARE(listed(), QStringList({"B2", "B4"}));
         QCOMPARE(said(), QStringList());
@@ -280,13 +281,13 @@ private slots:
     // The reader picker and the identity card both end in the reader look-up.
     void readerPickerAndCard() {
         open(1);
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* p = qobject_cast<TfrmSelReader*>(d);
             QVERIFY(p);
             p->Ok = true;
             p->ReaderNumber = "R2";
             p->accept();
-        });
+        }));
         child<QToolButton>(*w, "SpeedButton8")->click();
         QCOMPARE(child<QComboBox>(*w, "ComboBox1")->currentText(), QString("李四"));
         auto card = std::make_unique<FakeIdCard>();
@@ -303,7 +304,9 @@ private slots:
     void entryAndSwitchToReturn() {
         circulation::registerCounterEntries();
         int returns = 0;
-        entries::add("actBookReturn", [&] { ++returns; });
+        auto table = std::make_shared<entries::Table>();
+        table->add("actBookReturn", [&] { ++returns; });
+        registry::Added<entries::Table> returnEntry(table);
         QVERIFY(entries::open("actBookLend"));
         w = windows::existing<TfrmbookLend>();
         QVERIFY(w && w->isVisible());

@@ -22,6 +22,7 @@
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Day.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Entries.h"
@@ -93,7 +94,7 @@ private slots:
         loan("R9", b4, kToday.addDays(-3), kToday.addDays(27));
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete home;
         home = nullptr;
@@ -205,7 +206,7 @@ private slots:
         QCOMPARE(column(child<QTreeWidget>(*w, "ListView1"), 1), QStringList({"B1", "B2"}));
         QCOMPARE(totals(w), QStringList({"3.00", "15.50", "18.50"}));
         bool deducted = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* cz = qobject_cast<TfrmReaderCz*>(d);
             QVERIFY(cz);
             QCOMPARE(child<QLineEdit>(*cz, "Edit2")->text(), QString("张三"));
@@ -214,7 +215,7 @@ private slots:
             QCOMPARE(child<QPlainTextEdit>(*cz, "memo1")->toPlainText(), QString("书籍租金罚款"));
             deducted = true;
             cz->reject();
-        });
+        }));
         child<QPushButton>(*w, "Button2")->click();
         QVERIFY(deducted);
         QTest::keyClick(w, Qt::Key_F5);
@@ -304,7 +305,7 @@ private slots:
     void fineWindow() {
         circulation::registerReturnEntries();
         int round = 0;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* f = qobject_cast<TfrmAddFk*>(d);
             QVERIFY(f);
             QVERIFY(child<QLineEdit>(*f, "Edit1")->text().isEmpty());
@@ -322,7 +323,7 @@ private slots:
             child<QLineEdit>(*f, "Edit6")->setText("丢的书");
             child<QPlainTextEdit>(*f, "Memo1")->setPlainText("封面破损");
             child<QPushButton>(*f, "BitBtn1")->click();
-        });
+        }));
         QVERIFY(entries::open("actAddFk"));
         QCOMPARE(said(), QStringList({"请先输入读者编号！", "请输入罚款金额！", "罚款金额输入错误！", "操作成功！"}));
         QVERIFY(windows::existing<TfrmAddFk>()->Ok);
@@ -349,7 +350,7 @@ private slots:
         lost.type = "学生";
         lost.price = Money::parse("25.80");
         bool save = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* f = qobject_cast<TfrmAddFk*>(d);
             QVERIFY(f);
             QCOMPARE(child<QLineEdit>(*f, "Edit1")->text(), QString("R1"));
@@ -358,7 +359,7 @@ private slots:
             QCOMPARE(child<QPlainTextEdit>(*f, "Memo1")->toPlainText(), QString("B1"));
             if (save) child<QPushButton>(*f, "BitBtn1")->click();
             else QTest::keyClick(f, Qt::Key_Escape);
-        });
+        }));
         QVERIFY(!::writeOffLostLoan(lost, nullptr));
         QCOMPARE(loans("R1"), 2);
         home->messages.answers = {false};
@@ -380,7 +381,7 @@ private slots:
         counterOnly.grant("丢失罚款");
         queryOnly.grant("系统查询");
         QStringList opened;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             opened << d->windowTitle();
             if (auto* f = qobject_cast<TfrmAddFk*>(d)) {
                 type(f, "Edit1", "R1");
@@ -388,7 +389,7 @@ private slots:
                 child<QPushButton>(*f, "Button1")->click();
             }
             d->reject();
-        });
+        }));
         app::session().logIn("馆员乙", counterOnly);
         auto* w = openReturn(1);
         type(w, "Edit1", "R1");

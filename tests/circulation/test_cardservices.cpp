@@ -11,6 +11,7 @@
 #include "circulation/windows/readerZxdlg.h"
 #include "circulation/windows/selreaderDlg.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "support/FindChild.h"
 #include "support/ShellWindows.h"
@@ -28,7 +29,7 @@ QString stateOf(const QString& number) {
 class TestCardServices : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::setModalRunner({}); }
+    void cleanup() { registry::set<windows::ModalRunner>(nullptr); }
 
     // Each window on the reader that was looked up (B typed afterwards stays as it was), with
     // its question and success message; 解挂 makes even a cancelled card normal again, and

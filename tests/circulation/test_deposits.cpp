@@ -11,6 +11,7 @@
 #include "circulation/windows/readerczManDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
@@ -58,7 +59,7 @@ private slots:
         fx().reader("R2", "李四", "学生");
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete home;
         home = nullptr;
@@ -130,18 +131,18 @@ private slots:
         setBalance("R1", "100");
         auto* w = windows::instance<TfrmReaderCz>();
         w->prepareDeduction("R1", *Money::parse("21.25"), "书籍租金罚款");
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             QCOMPARE(d, w);
             QVERIFY(child<QRadioButton>(*w, "RadioButton2")->isChecked());
             QCOMPARE(child<QLineEdit>(*w, "Edit2")->text(), QString("张三"));
             QCOMPARE(child<QLineEdit>(*w, "Edit4")->text(), QString("21.25"));
             home->messages.answers = {false};
             save(w);
-        });
+        }));
         windows::execModal(w);
         QCOMPARE(balance("R1"), QString("100.00"));
         // Closed without saving: opened again it still holds the deduction.
-        windows::setModalRunner([&](QDialog*) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog*) {
             QVERIFY(child<QRadioButton>(*w, "RadioButton2")->isChecked());
             QCOMPARE(child<QPlainTextEdit>(*w, "memo1")->toPlainText(), QString("书籍租金罚款"));
             child<QLineEdit>(*w, "Edit1")->setText("R2");  // typed over, not looked up
@@ -150,7 +151,7 @@ private slots:
             QCOMPARE(home->messages.last(), QString("请先输入读者编号！"));
             w->SpeedButton1Click();
             save(w);
-        });
+        }));
         windows::open<TfrmReaderCz>();
         QCOMPARE(balance("R1"), QString("100.00"));
         QCOMPARE(balance("R2"), QString("-21.25"));
@@ -190,21 +191,21 @@ private slots:
         QCOMPARE(fx().count("select count(*) from [读者充押金]"), 2);
         QCOMPARE(balance("R1"), QString("30.00"));
 
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* f = qobject_cast<TfrmFind*>(d);
             QVERIFY(f);
             QCOMPARE(f->windowTitle(), QString("读者充押金查询"));
             f->Ok = true;
             f->Condition.sql = "([读者编号]=?)";
             f->Condition.params = {"R1"};
-        });
+        }));
         child<QToolButton>(*w, "ToolButton5")->click();
         QCOMPARE(w->dataSet()->recordCount(), 2);
         QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->cellText(1, "充押金额"), QString("￥1,234.50"));
         QString printed;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             printed = static_cast<GridPrintDocument*>(qobject_cast<TfrmYulan2*>(d)->document())->title();
-        });
+        }));
         child<QToolButton>(*w, "ToolButton9")->click();
         QCOMPARE(printed, QString("读者充押金报表"));
         w->setManagement(false);

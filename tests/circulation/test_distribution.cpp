@@ -12,6 +12,7 @@
 #include "circulation/windows/bookFFmanDlg.h"
 #include "core/DataSet.h"
 #include "core/Money.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "support/FindChild.h"
@@ -218,7 +219,7 @@ private slots:
         QVERIFY(distributionstore::commit(db(), {"R1", "张三", "学生"}, {l1}, "admin", Day(2026, 12, 1)).done);
         QVERIFY(distributionstore::commit(db(), {"R2", "李四", "学生"}, {l2}, "admin", Day(2026, 12, 2)).done);
 
-        windows::setModalRunner([](QDialog*) {});
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog*) {}));
         entries::open(QStringLiteral("actBookFFFind"));
         auto* w = windows::existing<TfrmBookFFman>();
         QVERIFY(w);
@@ -250,7 +251,7 @@ private slots:
         QCOMPARE(home.messages.last(), QString("是否确定删除当前记录？"));
         QCOMPARE(count("select count(*) from [书籍发放]"), 1);
         QCOMPARE(onShelf("B1") + onShelf("B2"), 7);
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
     }
 };
 

@@ -26,6 +26,7 @@
 #include "core/DataSet.h"
 #include "core/Day.h"
 #include "core/Money.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Entries.h"
@@ -447,11 +448,16 @@ private slots:
         child<QLineEdit>(*w, "Edit1")->setText("不存在");
         w->search();
         QList<lostloan::LostLoan> asked;
-        lostloan::setWriteOff([&](QWidget*, const lostloan::LostLoan& l) {
-            asked << l;
-            db().exec("delete from [书籍借阅清单] where [序号]=?", {l.serial});
-            return true;
-        });
+        struct Recorder : lostloan::WriteOff {
+            QList<lostloan::LostLoan>& asked;
+            explicit Recorder(QList<lostloan::LostLoan>& a) : asked(a) {}
+            bool writeOffLoan(QWidget*, const lostloan::LostLoan& l) override {
+                asked << l;
+                db().exec("delete from [书籍借阅清单] where [序号]=?", {l.serial});
+                return true;
+            }
+        };
+        registry::Scoped<lostloan::WriteOff> writeOff(std::make_shared<Recorder>(asked));
         w->writeOff();  // an empty list: nothing
         QVERIFY(asked.isEmpty());
 
@@ -470,7 +476,7 @@ private slots:
         w->writeOff();
         QCOMPARE(asked[1].price, Money::parse("12.50"));
 
-        lostloan::setWriteOff({});
+        registry::set<lostloan::WriteOff>(nullptr);
         addLoan("1", lost, day(-1), day(9));
         w->showAll();
         w->writeOff();

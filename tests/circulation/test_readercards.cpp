@@ -6,6 +6,7 @@
 #include "circulation/CirculationEntries.h"
 #include "circulation/windows/allreaderdlg.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
@@ -30,7 +31,7 @@ class TestReaderCards : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -45,7 +46,7 @@ private slots:
         fixture::addReader("R003", "王五");
         fixture::addReader("R001", "张三", {{"Image", fixture::jpeg(Qt::red)}, {"读者类型", "教师"}});
         fixture::addReader("R002", "李四");
-        windows::setModalRunner([](QDialog*) {});
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog*) {}));
         QVERIFY(entries::open(QStringLiteral("actAllReader")));
         auto* w = windows::existing<TfrmAllreader>();
         QVERIFY(w && child<QRadioButton>(*w, "RadioButton1")->isChecked());

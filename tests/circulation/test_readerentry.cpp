@@ -21,6 +21,7 @@
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/Entries.h"
@@ -105,7 +106,7 @@ public:
 class TestReaderEntry : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::setModalRunner({}); }
+    void cleanup() { registry::set<windows::ModalRunner>(nullptr); }
 
     void cardRecordFields() {
         // A name of 32 bytes without NUL is taken whole; blanks and control codes are trimmed.

@@ -23,6 +23,7 @@
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/ListQuery.h"
+#include "core/Registry.h"
 #include "core/Settings.h"
 #include "shell/Entries.h"
 #include "shell/GridExport.h"
@@ -70,7 +71,7 @@ struct Run {
 class TestReaderList : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::setModalRunner({}); }
+    void cleanup() { registry::set<windows::ModalRunner>(nullptr); }
 
     // The tree, the quick search on its three fields, exact or as a part, and quotes as text.
     void treeAndSearch_data() {

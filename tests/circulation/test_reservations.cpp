@@ -8,6 +8,7 @@
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Day.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
@@ -124,14 +125,14 @@ private slots:
         TfrmShowYd w;
         w.show();
         QStringList titles;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* preview = qobject_cast<TfrmYulan2*>(d);
             QVERIFY(preview);
             titles << static_cast<GridPrintDocument*>(preview->document())->title();
-        });
+        }));
         click(w, "BitBtn4");
         click(w, "BitBtn9");
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         QCOMPARE(titles, QStringList({"预定记录", "申请归还记录"}));
     }
 };

@@ -12,6 +12,7 @@
 #include "catalogue/CatalogueEntries.h"
 #include "circulation/CirculationEntries.h"
 #include "core/App.h"
+#include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "support/FindChild.h"
@@ -66,7 +67,7 @@ private slots:
         circulation::registerEntries();
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete shell;
         shell = nullptr;
@@ -98,10 +99,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, controls);
         QString modalFault = QStringLiteral("not opened");
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             modalFault = d->windowTitle().contains(title) ? shortcomings(d, controls) : QStringLiteral("opened ") + d->windowTitle();
             d->reject();
-        });
+        }));
         QVERIFY(entries::open(entry));
         if (QWidget* w = shownWindow(title)) {
             QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -130,10 +131,10 @@ private slots:
         QWidget* w = shownWindow("书籍借阅");
         QVERIFY(w);
         QString fault = QStringLiteral("not opened");
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             fault = shortcomings(d, {"DBGridEh1"});
             d->reject();
-        });
+        }));
         child<QToolButton>(*w, "SpeedButton8")->click();
         QCOMPARE(fault, QString());
     }

@@ -23,6 +23,7 @@
 #include "core/App.h"
 #include "core/Session.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/storage/SystemTableStore.h"
 #include "shell/Entries.h"
@@ -50,7 +51,7 @@ class TestSmsWindows : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { windows::setModalRunner({}); }
+    void cleanup() { registry::set<windows::ModalRunner>(nullptr); }
 
     void numberRule_data() {
         QTest::addColumn<QStringList>("listed");
@@ -77,7 +78,7 @@ private slots:
         w.show();
         // Typed numbers, one per line; 取消 adds nothing, 确定 without numbers is refused.
         QStringList runs;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* input = qobject_cast<TfrmDuanxinAdd*>(d);
             QCOMPARE(input->windowTitle(), QString("输入手机号码"));
             auto* memo = child<QPlainTextEdit>(*input, "Memo1");
@@ -93,7 +94,7 @@ private slots:
             QVERIFY(input->isVisible());
             memo->setPlainText("13800000001\n13800000001\n 13800000002\n13800000003 \n1380000000\n13800000004\n");
             click(*input, "BitBtn1");
-        });
+        }));
         click(w, "BitBtn1");
         QCOMPARE(w.numbers(), QStringList());
         click(w, "BitBtn1");
@@ -106,13 +107,13 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("\xEF\xBB\xBF" "13900000001\r\n13800000004\r\n13900000001\r\n13900000002 \r\n13900000003");
         f.close();
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* dlg = qobject_cast<QFileDialog*>(d);
             QVERIFY(dlg);
             QCOMPARE(dlg->objectName(), QString("OpenDialog1"));
             dlg->selectFile(s.home.file("numbers.txt"));
             d->accept();
-        });
+        }));
         click(w, "BitBtn4");
         QCOMPARE(w.numbers(), (QStringList{"13800000001", "13800000004", "13900000001", "13900000003"}));
         QCOMPARE(child<QPlainTextEdit>(w, "Memo2")->toPlainText(), QString());
@@ -173,12 +174,12 @@ private slots:
         QCOMPARE(box->text(), QString());
 
         // The reader picker fills the box and looks the chosen reader up.
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* picker = qobject_cast<TfrmSelReader*>(d);
             QVERIFY(picker);
             child<DataSet>(*picker, "ADOQuery1")->locate("读者编号", "R007");
             child<QToolButton>(*picker, "SpeedButton1")->click();
-        });
+        }));
         child<QToolButton>(w, "SpeedButton5")->click();
         QCOMPARE(w.numbers().last(), QString("13900000007"));
     }
@@ -377,7 +378,7 @@ private slots:
         SmsHome s;
         circulation::registerEntries();
         QStringList titles;
-        windows::setModalRunner([&](QDialog* d) { titles << d->windowTitle(); });
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) { titles << d->windowTitle(); }));
         for (const char* e : {"actDuanXin", "actDuanXinServer", "actDuanxinEditpass", "actDuanxinCz"})
             QVERIFY(entries::open(QString::fromLatin1(e)));
         QCOMPARE(titles, (QStringList{"发送短信", "连接服务器", "短信帐号密码修改", "短信充值"}));

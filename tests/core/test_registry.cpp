@@ -1,5 +1,6 @@
 // The typed registry: an interface of a lower library answered by the object a higher one
-// registered, several objects of one interface, and a test's object that puts the previous back.
+// registered, several objects of one interface, a test's object that puts the previous back or
+// stands beside the others, and an object kept by its caller while it is replaced.
 
 #include <QTest>
 
@@ -48,8 +49,20 @@ private slots:
         }
         QCOMPARE(registry::get<Greeter>(), first.get());
 
+        {
+            // Beside the others, answering first while it lives.
+            registry::Added<Greeter> extra(std::make_shared<Hello>(QStringLiteral("加")));
+            QCOMPARE(registry::all<Greeter>().size(), size_t(2));
+            QCOMPARE(registry::get<Greeter>()->greet(), QString("加"));
+        }
+        QCOMPARE(registry::all<Greeter>().size(), size_t(1));
+
+        // A caller holding the shared object keeps it while a test replaces it.
+        const std::shared_ptr<Greeter> held = registry::shared<Greeter>();
         QCOMPARE(registry::set<Greeter>(nullptr).get(), first.get());
         QCOMPARE(registry::get<Greeter>(), nullptr);
+        first.reset();
+        QCOMPARE(held->greet(), QString("一"));
     }
 };
 

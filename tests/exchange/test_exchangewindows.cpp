@@ -11,6 +11,7 @@
 #include "MarcBooks.h"
 #include "WorkbookFixture.h"
 #include "core/Changes.h"
+#include "core/Registry.h"
 #include "exchange/ExchangeEntries.h"
 #include "exchange/windows/DrMarcdlg.h"
 #include "exchange/windows/PreviewList.h"
@@ -30,12 +31,12 @@ int count(const QString& sql) { return db().scalar(sql).toInt(); }
 
 // File dialogs answered with `path`, or cancelled when it is empty.
 void answerFileDialogs(const QString& path) {
-    windows::setModalRunner([path](QDialog* d) {
+    registry::set<windows::ModalRunner>(windows::modalRunner([path](QDialog* d) {
         auto* f = qobject_cast<QFileDialog*>(d);
         if (!f || path.isEmpty()) return d->reject();
         f->selectFile(path);
         d->accept();
-    });
+    }));
 }
 
 QString label(QWidget& w, const char* name) { return child<QLabel>(w, name)->text(); }
@@ -47,7 +48,7 @@ class TestExchangeWindows : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -214,7 +215,7 @@ private slots:
         TestHome home;
         home.createDm();
         exchange::registerEntries();
-        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));
         const QList<QPair<QString, QString>> expected = {
             {"actDr", "数据导入"}, {"actDrMarc", "导入图书marc数据"}, {"actDrMarcQk", "导入期刊Marc数据"},
             {"actDaochuMarc", "导出数据到Marc"}};

@@ -83,7 +83,7 @@ struct Entry {
         (void)QTest::qWaitForWindowActive(&w);
     }
     ~Entry() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         registry::set<booklookup::Handlers>(nullptr);
     }
 
@@ -209,7 +209,7 @@ private slots:
             for (const QString& r : c.replies) h.service.answer("getbookname", r);
             Entry e(h);
             int pickerShown = 0;
-            windows::setModalRunner([&](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
                 auto* p = qobject_cast<TfrmSelWebBook*>(d);
                 QVERIFY(p);
                 ++pickerShown;
@@ -227,7 +227,7 @@ private slots:
                 clickRow(list, c.choose);
                 QTest::keyClick(list, Qt::Key_Return);
                 QVERIFY(!p->isVisible());
-            });
+            }));
             e.type("Edit12", QString::fromUtf8(c.title));
             e.enter("Edit12");
             QVERIFY2(e.wait(), c.title);
@@ -281,14 +281,14 @@ private slots:
         child<QCheckBox>(e.w, "CheckBox8")->setChecked(true);
         h.home.messages.answers = {false};
         QPoint shownAt;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* p = qobject_cast<TfrmSelBook*>(d);
             QVERIFY(p);
             shownAt = p->pos();
             auto* grid = child<QAbstractItemView>(*p, "DBGridEh1");
             grid->setCurrentIndex(grid->model()->index(1, 0));
             p->SpeedButton1Click();
-        });
+        }));
         e.type("Edit2", "9787111111115");
         e.enter("Edit2");
         QVERIFY(e.wait());
@@ -337,12 +337,12 @@ private slots:
             QVERIFY(!child<QRadioButton>(e.w, "RadioButtonZ3950")->isHidden());
             e.choose("RadioButtonZ3950");
             int pickerRows = 0;
-            windows::setModalRunner([&](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
                 auto* p = qobject_cast<TfrmSelWebBook*>(d);
                 pickerRows = p->count();
                 p->select(0);
                 p->SpeedButton5Click();
-            });
+            }));
             StatusWatch watch(e);
             if (c.title) {
                 e.type("Edit12", c.typed);
@@ -497,7 +497,7 @@ private slots:
             return h.home.messages.last();
         };
         int rowsShown = -1;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* f = qobject_cast<TfrmFindLhbBook*>(d);
             QCOMPARE(f->windowTitle(), QString("澜瀚版查询图书数据库"));
             auto* grid = child<QTableView>(*f, "DBGridEh1");
@@ -522,7 +522,7 @@ private slots:
             grid->setCurrentIndex(grid->model()->index(1, 0));
             QTest::keyClick(grid, Qt::Key_Return);
             QVERIFY(!f->isVisible());
-        });
+        }));
         child<QPushButton>(e.w, "Button4")->click();
         const QString d = [&] {
             QStringList out;
@@ -537,10 +537,10 @@ private slots:
         }();
         QVERIFY2(d.isEmpty(), qPrintable(d));
 
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             rowsShown = child<QTableView>(*d, "DBGridEh1")->model()->rowCount();
             child<QPushButton>(*d, "BitBtn2")->click();
-        });
+        }));
         child<QToolButton>(e.w, "SpeedButton13")->click();
         QCOMPARE(rowsShown, 2);
     }

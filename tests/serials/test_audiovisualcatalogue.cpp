@@ -9,6 +9,7 @@
 #include "catalogue/rules/CategoryTree.h"
 #include "core/DataSet.h"
 #include "core/Day.h"
+#include "core/Registry.h"
 #include "serials/SerialsEntries.h"
 #include "serials/windows/addyxDlg.h"
 #include "serials/windows/yinxiangDlg.h"
@@ -42,14 +43,14 @@ int items(const QString& where = QStringLiteral("1=1")) {
 // Keeps the entry window from blocking: `fill` runs on it when it is shown.
 struct EntryRunner {
     std::function<void(TfrmAddYx*)> fill;
-    windows::ModalRunner previous;
+    std::shared_ptr<windows::ModalRunner> previous;
     EntryRunner() {
-        previous = windows::setModalRunner([this](QDialog* d) {
+        previous = registry::set<windows::ModalRunner>(windows::modalRunner([this](QDialog* d) {
             if (auto* w = qobject_cast<TfrmAddYx*>(d); w && fill) fill(w);
-        });
+        }));
     }
     ~EntryRunner() {
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         windows::destroyAll();
     }
 };
@@ -263,10 +264,10 @@ private slots:
             {"actYinXiangLendFind", "frmYinxiangLendFind"}, {"actYinXiangReturnFind", "frmYinXiangReturnFind"},
         };
         QString opened;
-        windows::ModalRunner previous = windows::setModalRunner([&opened](QDialog* d) {
+        auto previous = registry::set<windows::ModalRunner>(windows::modalRunner([&opened](QDialog* d) {
             opened = d->objectName();
             d->reject();
-        });
+        }));
         for (const auto& c : cases) {
             opened.clear();
             QVERIFY2(entries::has(c.entry), c.entry);
@@ -278,7 +279,7 @@ private slots:
             if (QString(c.entry) == "actYinXiangFind")
                 QVERIFY(!windows::instance<TfrmYinXiang>()->findChild<QToolButton*>("ToolButton1")->isVisibleTo(windows::instance<TfrmYinXiang>()));
         }
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         windows::destroyAll();
         QVERIFY(!lib.home.messages.texts().contains("该功能尚未提供！"));
     }

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "catalogue/rules/CategoryTree.h"
+#include "core/Registry.h"
 #include "core/rules/TextRoutines.h"
 #include "serials/windows/addyxtypeDlg.h"
 #include "serials/windows/yinxiangtypedlg.h"
@@ -34,9 +35,9 @@ QTreeWidgetItem* find(const QTreeWidget* t, const QString& text) {
 struct TypeAnswers {
     QList<QPair<QString, QString>> queue;
     QStringList captions;
-    windows::ModalRunner previous;
+    std::shared_ptr<windows::ModalRunner> previous;
     TypeAnswers() {
-        previous = windows::setModalRunner([this](QDialog* d) {
+        previous = registry::set<windows::ModalRunner>(windows::modalRunner([this](QDialog* d) {
             auto* a = qobject_cast<TfrmAddYxType*>(d);
             if (!a || queue.isEmpty()) return;
             captions << a->windowTitle();
@@ -44,10 +45,10 @@ struct TypeAnswers {
             child<QLineEdit>(*a, "Edit1")->setText(texts.first);
             child<QLineEdit>(*a, "Edit2")->setText(texts.second);
             child<QPushButton>(*a, "BitBtn1")->click();
-        });
+        }));
     }
     ~TypeAnswers() {
-        windows::setModalRunner(previous);
+        registry::set<windows::ModalRunner>(previous);
         windows::destroyAll();
     }
 };

@@ -6,6 +6,7 @@
 
 #include "PeriodicalFixture.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "serials/windows/addqikanmuluDlg.h"
 #include "serials/windows/qikandlg.h"
 #include "serials/windows/qikanmuluDlg.h"
@@ -46,7 +47,7 @@ class TestContents : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -59,7 +60,7 @@ private slots:
         TfrmqiKan list;
         list.show();
         lib.home.messages.answers = {true, true, true};
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* w = qobject_cast<TfrmAddQikanMulu*>(d);
             QCOMPARE(w->windowTitle(), QString("添加期刊目录"));
             for (const char* title : {"卷首语", "人生感悟", "智慧人生"}) {
@@ -70,7 +71,7 @@ private slots:
                 QTest::keyClick(child<QLineEdit>(*w, "DBEdit4"), Qt::Key_Return);
             }
             w->close();  // the close box, after a Yes
-        });
+        }));
         list.addContents();
         QCOMPARE(entries("[期刊名称]='读者' and [期刊刊次]='2024年第5期'"), 3);
         QCOMPARE(entries(), 3);
@@ -83,7 +84,7 @@ private slots:
         Library lib;
         addEntry("读者", "第1期", "旧标题");
         const int id = db().scalar("select [ID] from [期刊目录]").toInt();
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmAddQikanMulu*>(d);
             fill(*w, "DBEdit2", "");
             fill(*w, "DBEdit10", "");
@@ -96,7 +97,7 @@ private slots:
                 fill(*w, box, " ");
             }
             w->SpeedButton6Click();
-        });
+        }));
         TfrmAddQikanMulu::openEdit(id);
         QCOMPARE(lib.home.messages.last(), QString("期刊目录修改成功！"));
         QCOMPARE(db().scalar("select [标题] from [期刊目录]").toString(), QString(" "));
@@ -142,10 +143,10 @@ private slots:
         TfrmqiKan list;
         list.show();
         QString shown;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             shown = titles(qobject_cast<TfrmqikanMulu*>(d)->dataSet()).join(",");
             d->reject();
-        });
+        }));
         addEntry("读者", "2024年第6期", "第二篇");
         list.manageContents();
         QCOMPARE(shown, QString("第二篇"));

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "PeriodicalFixture.h"
+#include "catalogue/PictureCamera.h"
 #include "circulation/FakeCamera.h"
 #include "circulation/windows/zhaoxiangDlg.h"
 #include "core/DataSet.h"
@@ -38,14 +39,14 @@ void type(TfrmAddqikan* w, const char* box, const QString& text) {
 // opens meet `picker`.
 void withEntry(const QVariant& id, const std::function<void(TfrmAddqikan*)>& act,
                const std::function<void(QDialog*)>& picker = {}) {
-    windows::setModalRunner([&](QDialog* d) {
+    registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
         if (auto* w = qobject_cast<TfrmAddqikan*>(d)) act(w);
         else if (picker) picker(d);
         else d->reject();
-    });
+    }));
     if (id.isValid()) TfrmAddqikan::openEdit(id);
     else TfrmAddqikan::openNew();
-    windows::setModalRunner({});
+    registry::set<windows::ModalRunner>(nullptr);
 }
 
 void save(TfrmAddqikan* w) { w->BitBtn1Click(); }
@@ -66,7 +67,7 @@ class TestPeriodicalEntry : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -295,7 +296,11 @@ private slots:
     void cameraPicture() {
         Library lib;
         FakeCameraInstalled fake;
-        camera::setCamera([](PictureTarget* t) { TfrmZhaoxiang::openFor(t); }, [](PictureTarget* t) { TfrmZhaoxiang::closeFor(t); });
+        struct Camera final : camera::Window {
+            void openFor(PictureTarget* t) override { TfrmZhaoxiang::openFor(t); }
+            void closeFor(PictureTarget* t) override { TfrmZhaoxiang::closeFor(t); }
+        };
+        registry::Scoped<camera::Window> cameraWindow(std::make_shared<Camera>());
         withEntry({}, [&](TfrmAddqikan* w) {
             type(w, "DBEdit1", "QK/1");
             child<QToolButton>(*w, "SpeedButton19")->click();
@@ -314,7 +319,6 @@ private slots:
             w->BitBtn2Click();
             QVERIFY(!cam->isVisible());  // closed with the entry window
         });
-        camera::setCamera({}, {});
     }
 
     // The list reads itself again when an issue it shows is changed in the entry window.
@@ -323,12 +327,12 @@ private slots:
         add({"A1", "读者"});
         TfrmqiKan list;
         list.show();
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* w = qobject_cast<TfrmAddqikan*>(d);
             if (!w) return d->reject();
             type(w, "DBEdit2", "读者文摘");
             w->BitBtn1Click();
-        });
+        }));
         list.SpeedButton15Click();
         QCOMPARE(list.dataSet()->text("期刊名称"), QString("读者文摘"));
     }

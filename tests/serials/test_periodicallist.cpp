@@ -12,6 +12,7 @@
 
 #include "PeriodicalFixture.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "core/rules/TextRoutines.h"
 #include "serials/SerialsEntries.h"
 #include "serials/windows/qikandlg.h"
@@ -73,7 +74,7 @@ class TestPeriodicalList : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 
@@ -316,14 +317,14 @@ private slots:
         TfrmqiKan w;
         w.show();
         QStringList printed;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* y = qobject_cast<TfrmYulan*>(d);
             QVERIFY(y);
             report::Report& r = *y->shownReport();
             for (int p = 0; p < r.pageCount(); ++p)
                 for (const report::PlacedText& t : r.pageTexts(p))
                     if (t.text.startsWith("期刊")) printed << t.text;
-        });
+        }));
         child<QToolButton>(w, "SpeedButton21")->click();
         QCOMPARE(printed, (QStringList{"期刊1 2024年第1期", "期刊2 2024年第1期"}));
         QVERIFY(lib.home.messages.shown.isEmpty());
@@ -349,10 +350,10 @@ private slots:
         };
         for (const auto& c : cases) {
             QString opened;
-            windows::setModalRunner([&opened](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([&opened](QDialog* d) {
                 opened = d->objectName();
                 d->reject();
-            });
+            }));
             QVERIFY2(entries::has(c.entry), c.entry);
             entries::open(c.entry);
             QVERIFY2(opened == c.window, c.entry);

@@ -46,7 +46,7 @@ QString box(TfrmAddqikan* w, const char* name) { return child<QLineEdit>(*w, nam
 // chooses the item `pick` (-1: cancelled).
 void withEntry(const std::function<void(TfrmAddqikan*)>& act, int pick = -1) {
     bool opened = false;
-    windows::setModalRunner([&](QDialog* d) {
+    registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
         if (auto* w = qobject_cast<TfrmAddqikan*>(d)) {
             opened = true;
             act(w);
@@ -58,9 +58,9 @@ void withEntry(const std::function<void(TfrmAddqikan*)>& act, int pick = -1) {
         } else {
             d->reject();
         }
-    });
+    }));
     TfrmAddqikan::openNew();
-    windows::setModalRunner({});
+    registry::set<windows::ModalRunner>(nullptr);
     QVERIFY(opened);
 }
 

@@ -8,6 +8,7 @@
 
 #include "PeriodicalFixture.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "serials/windows/findlhbQikanDlg.h"
 #include "serials/windows/selqikanldDlg.h"
 #include "shell/ListGrid.h"
@@ -66,7 +67,7 @@ class TestPeriodicalPickers : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 

@@ -15,6 +15,7 @@
 #include "catalogue/storage/BookRankStore.h"
 #include "core/DataSet.h"
 #include "core/Day.h"
+#include "core/Registry.h"
 #include "serials/SerialsEntries.h"
 #include "serials/windows/allQikanDlg.h"
 #include "serials/windows/qikanFenleiDlg.h"
@@ -66,10 +67,9 @@ QStringList numbers(const DataSet* ds) { return column(ds, QStringLiteral("期�
 struct Desk {
     fixture::Library lib;
     Day::Clock previous;
-    windows::ModalRunner runner;
+    registry::Scoped<windows::ModalRunner> modal{windows::modalRunner([](QDialog*) {})};
     Desk() {
         previous = Day::setClock([] { return kToday; });
-        runner = windows::setModalRunner([](QDialog*) {});
         lib.home.installData();
         addReader("R1", "张三");
         addReader("R2", "李四");
@@ -82,7 +82,6 @@ struct Desk {
         delete windows::existing<Tfrmqikansort>();
         delete windows::existing<TfrmQikanFenLei>();
         delete windows::existing<TfrmAllqikan>();
-        windows::setModalRunner(runner);
         Day::setClock(previous);
     }
 };

@@ -7,6 +7,7 @@
 #include "PeriodicalFixture.h"
 #include "catalogue/storage/ItemWithdrawalStore.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
 #include "serials/windows/qikanzxDlg.h"
 #include "serials/windows/qikanzxManDlg.h"
 #include "shell/ListGrid.h"
@@ -55,7 +56,7 @@ class TestPeriodicalWithdrawal : public QObject {
 
 private slots:
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
     }
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/App.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/storage/CleanUpStore.h"
 #include "shell/Windows.h"
@@ -28,7 +29,7 @@ class TestCleanUp : public QObject {
     Q_OBJECT
 private:
     TestHome* home = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
 
     // The rows of each table of kTables.
     QList<int> counts() {
@@ -62,7 +63,7 @@ private slots:
         app::session().logIn("admin", Rights::all());
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete home;
         home = nullptr;
@@ -105,22 +106,22 @@ private slots:
                          {QString(who), QString("2026-") + day});
         home->messages.answers = answers;
         int result = -1;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmClear*>(d);
-            QVERIFY(!w->readerNumber->isEnabled());
-            w->DateTimePicker1->setDate(QDate(2026, 3, 2));
-            w->DateTimePicker2->setDate(QDate(2026, 3, 31));
-            w->CheckBox1->setChecked(books);
-            w->CheckBox2->setChecked(periodicals);
+            QVERIFY(!child<QLineEdit>(*w, "Edit1")->isEnabled());
+            child<QDateEdit>(*w, "DateTimePicker1")->setDate(QDate(2026, 3, 2));
+            child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate(2026, 3, 31));
+            child<QCheckBox>(*w, "CheckBox1")->setChecked(books);
+            child<QCheckBox>(*w, "CheckBox2")->setChecked(periodicals);
             if (!reader.isNull()) {
-                w->CheckBox3->click();
-                QVERIFY(w->readerNumber->isEnabled());
-                w->readerNumber->setText(reader);
+                child<QCheckBox>(*w, "CheckBox3")->click();
+                QVERIFY(child<QLineEdit>(*w, "Edit1")->isEnabled());
+                child<QLineEdit>(*w, "Edit1")->setText(reader);
             }
             child<QPushButton>(*w, "BitBtn1")->click();
             result = w->result();
-            if (w->isVisible()) QCOMPARE(w->focusWidget(), w->readerNumber);
-        });
+            if (w->isVisible()) QCOMPARE(w->focusWidget(), child<QLineEdit>(*w, "Edit1"));
+        }));
         windows::open<TfrmClear>();
         QCOMPARE(home->messages.texts(), messages);
         QCOMPARE(result, messages.last() == "操作完成！" ? int(QDialog::Accepted) : int(QDialog::Rejected));
@@ -184,12 +185,12 @@ private slots:
             c().exec("insert into [书籍资料] ([书籍编号]) values (?)", {QString(no)});
         c().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',4)");
         whileOpen<TfrmClearAll>([&](TfrmClearAll* w) {
-            w->rangeFrom->setText(" 1 ");
+            child<QLineEdit>(*w, "Edit1")->setText(" 1 ");
             child<QPushButton>(*w, "BitBtn9")->click();
             QCOMPARE(home->messages.texts(), QStringList{"请输入书籍编号范围！"});
-            QCOMPARE(w->focusWidget(), w->rangeTo);
+            QCOMPARE(w->focusWidget(), child<QLineEdit>(*w, "Edit2"));
             home->messages.clear();
-            w->rangeTo->setText("3");
+            child<QLineEdit>(*w, "Edit2")->setText("3");
             child<QPushButton>(*w, "BitBtn9")->click();
         });
         QCOMPARE(home->messages.texts(),
@@ -226,14 +227,14 @@ private slots:
         rights.grant("书籍管理");
         app::session().logIn("admin", rights);
         whileOpen<TfrmClearAll>([&](TfrmClearAll* w) {
-            w->memo1->setPlainText(sql);
-            windows::setModalRunner([&](QDialog* d) {
+            child<QPlainTextEdit>(*w, "memo1")->setPlainText(sql);
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
                 auto* box = qobject_cast<QInputDialog*>(d);
                 QCOMPARE(box->textEchoMode(), QLineEdit::Password);
                 if (password.isNull()) return box->reject();
                 box->setTextValue(password);
                 box->accept();
-            });
+            }));
             child<QPushButton>(*w, "BitBtn8")->click();
         });
         QCOMPARE(home->messages.texts(), messages);

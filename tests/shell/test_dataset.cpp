@@ -6,11 +6,13 @@
 #include <QTest>
 #include <limits>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
 #include "core/Dialect.h"
 #include "core/Money.h"
 #include "core/RowStore.h"
+#include "core/Session.h"
 #include "core/storage/SchemaStore.h"
 #include "shell/FieldBinder.h"
 #include "shell/ListGrid.h"
@@ -21,7 +23,7 @@ class TestDataSet : public QObject {
     Q_OBJECT
 private:
     TestHome* home = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
 
 private slots:
     void init() {

@@ -8,6 +8,7 @@
 
 #include "core/App.h"
 #include "core/AppPaths.h"
+#include "core/Day.h"
 #include "core/Schema.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -409,7 +410,7 @@ private slots:
         d->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('M1')");
         QVERIFY(backupstore::exitBackup());
         backupstore::copyTo(d->ADOConnection1, home.file("menu.db"), {});
-        const QString exitCopy = backupstore::exitFile(d->ADOConnection1, home.file("backup"), QDate::currentDate());
+        const QString exitCopy = backupstore::exitFile(d->ADOConnection1, home.file("backup"), Day::today());
         for (const QString& f : {home.file("excel/excel.cab"), home.file("excel/excel.cab-wal"), home.file("excel/excel.cab-shm"),
                                  home.file("set_ini/init_ini.ini"), exitCopy, home.file("menu.db")})
             QVERIFY2(modeOf(f) == 0600, qPrintable(f + QString(" has mode %1").arg(modeOf(f), 0, 8)));
@@ -420,8 +421,8 @@ private slots:
         TestHome home;
         Tdm* d = home.createDm();
         const Connection& c = d->ADOConnection1;
-        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
-        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        const QString yesterday = Day::today().addDays(-1).toString();
+        const QString today = Day::today().toString();
         c.exec("insert into [书籍资料] ([书籍编号],[在馆状态]) values ('B1','已被预定')");
         c.exec("insert into [书籍资料] ([书籍编号],[在馆状态]) values ('B2','已被预定')");
         const int id1 = c.scalar("select ID from [书籍资料] where [书籍编号]='B1'").toInt();
@@ -442,7 +443,7 @@ private slots:
         TestHome home;
         Tdm* d = home.createDm();
         const Connection& c = d->ADOConnection1;
-        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+        const QString yesterday = Day::today().addDays(-1).toString();
         c.exec("insert into [书籍资料] ([书籍编号],[在馆状态]) values ('B1','已被预定')");
         c.exec("insert into [读者预定] ([读者编号],[书籍索引],[终止日期]) values ('R1',1,?)", {yesterday});
         // The delete fails: the book keeps its state as well.

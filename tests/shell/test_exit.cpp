@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include "core/App.h"
+#include "core/Day.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/storage/BackupStore.h"
@@ -75,30 +77,30 @@ struct Publisher {
 
 void addBooks(int n) {
     for (int i = 0; i < n; ++i)
-        dm->ADOConnection1.exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)",
+        app::session().connection().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)",
                                 {QString("B%1").arg(i), QString("书%1").arg(i)});
 }
 
 // Answers the exit dialog with a button, Esc, or its title bar (nullptr).
 void answerExit(const char* button) {
-    windows::setModalRunner([button](QDialog* d) {
+    registry::set<windows::ModalRunner>(windows::modalRunner([button](QDialog* d) {
         auto* e = qobject_cast<TfrmExit*>(d);
         QVERIFY(e);
         QCOMPARE(e->ExitChoice, QStringLiteral("直接退出"));
         if (!button) e->close();
         else if (QByteArray(button) == "Esc") QTest::keyClick(e, Qt::Key_Escape);
         else e->findChild<QPushButton*>(button)->click();
-    });
+    }));
 }
 
-QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
+QString today() { return Day::today().toString(); }
 
 }  // namespace
 
 class TestExit : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::setModalRunner({}); }
+    void cleanup() { registry::set<windows::ModalRunner>(nullptr); }
 
     void exitChoices_data() {
         QTest::addColumn<QString>("button");
@@ -142,7 +144,7 @@ private slots:
         home.createDm();
         addBooks(2);
         QVERIFY(backupstore::exitBackup());
-        dm->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('X')");
+        app::session().connection().exec("insert into [书籍资料] ([书籍编号]) values ('X')");
         // The old backup is replaced in one step: the folder never sees it removed, so a run
         // killed at any moment leaves the old backup or the new one.
         const int watch = inotify_init1(IN_NONBLOCK);
@@ -223,8 +225,8 @@ private slots:
     void backupFileNames() {
         TestHome home;
         home.createDm();
-        QCOMPARE(backupstore::extension(dm->ADOConnection1), QStringLiteral(".db"));
-        QCOMPARE(backupstore::exitFile(dm->ADOConnection1, "/b", QDate(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
+        QCOMPARE(backupstore::extension(app::session().connection()), QStringLiteral(".db"));
+        QCOMPARE(backupstore::exitFile(app::session().connection(), "/b", Day(2026, 1, 2)), QStringLiteral("/b/2026-01-02.db"));
         QCOMPARE(app::settings()->Backup, home.path() + "/backup");
         QCOMPARE(backupstore::sqlServerStatement("library2024"), QStringLiteral("backup database [library2024] to disk=?"));
         QVERIFY(backupstore::sqlServerStatement("x];drop table t;--").isEmpty());

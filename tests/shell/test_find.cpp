@@ -5,9 +5,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/findDlg.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 
 class TestFind : public QObject {
@@ -55,72 +58,72 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        QComboBox* columns[] = {f->textColumn, f->numberColumn, f->dateColumn};
-        QLineEdit* values[] = {f->textValue, f->numberValue, nullptr};
-        QPushButton* adds[] = {f->addTextButton, f->addNumberButton, f->addDateButton};
+        QComboBox* columns[] = {child<QComboBox>(*f, "ComboBox1"), child<QComboBox>(*f, "ComboBox3"), child<QComboBox>(*f, "ComboBox7")};
+        QLineEdit* values[] = {child<QLineEdit>(*f, "Edit1"), child<QLineEdit>(*f, "Edit2"), nullptr};
+        QPushButton* adds[] = {child<QPushButton>(*f, "BitBtn3"), child<QPushButton>(*f, "BitBtn4"), child<QPushButton>(*f, "BitBtn5")};
         columns[line]->setEditText(column);
         if (values[line]) values[line]->setText(value);
         adds[line]->click();
         QCOMPARE(home->messages.texts(), QStringList{message});
         QCOMPARE(home->messages.shown[0].kind, msg::Kind::Warning);
-        QCOMPARE(f->conditionRows->topLevelItemCount(), 0);
-        f->okButton->click();
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItemCount(), 0);
+        child<QPushButton>(*f, "BitBtn1")->click();
         QCOMPARE(home->messages.last(), QString("查询条件不能为空！"));
         QVERIFY(!f->Ok);
     }
 
     void linesJoinAndRun() {
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("insert into [读者充押金]([读者编号],[读者姓名],[充押金额],[充值日期],[操作员]) values"
                "('R1','张三',5000,'2024-05-01','王'),('R2','张四',20000,'2024-05-02','王'),"  // cents
                "('R3','李五',30000,'2024-05-01','赵'),('R4','O''Neil',1000,'2024-06-01','王')");
-        QCOMPARE(f->textColumn->count(), 3);  // the name the table lacks is left out
-        QCOMPARE(f->textComparison->currentText(), QString("="));
-        QCOMPARE(f->textRelation->currentText(), QString("并且"));
+        QCOMPARE(child<QComboBox>(*f, "ComboBox1")->count(), 3);  // the name the table lacks is left out
+        QCOMPARE(child<QComboBox>(*f, "ComboBox2")->currentText(), QString("="));
+        QCOMPARE(child<QComboBox>(*f, "ComboBox4")->currentText(), QString("并且"));
 
-        f->textColumn->setEditText(" 读者姓名 ");
-        f->textComparison->setCurrentText("模糊匹配");
-        f->textValue->setText("张");
-        f->addTextButton->click();
+        child<QComboBox>(*f, "ComboBox1")->setEditText(" 读者姓名 ");
+        child<QComboBox>(*f, "ComboBox2")->setCurrentText("模糊匹配");
+        child<QLineEdit>(*f, "Edit1")->setText("张");
+        child<QPushButton>(*f, "BitBtn3")->click();
         // The text line starts over; the date line keeps its column and date.
-        QCOMPARE(f->textColumn->currentText(), QString());
-        QCOMPARE(f->textValue->text(), QString());
+        QCOMPARE(child<QComboBox>(*f, "ComboBox1")->currentText(), QString());
+        QCOMPARE(child<QLineEdit>(*f, "Edit1")->text(), QString());
 
-        f->numberColumn->setEditText("充押金额");
-        f->numberComparison->setCurrentText(">=");
-        f->numberValue->setText(" 100 ");
-        f->numberRelation->setCurrentText("或者");
-        f->addNumberButton->click();
-        QCOMPARE(f->numberColumn->currentText(), QString());
-        QCOMPARE(f->numberValue->text(), QString());
+        child<QComboBox>(*f, "ComboBox3")->setEditText("充押金额");
+        child<QComboBox>(*f, "ComboBox5")->setCurrentText(">=");
+        child<QLineEdit>(*f, "Edit2")->setText(" 100 ");
+        child<QComboBox>(*f, "ComboBox6")->setCurrentText("或者");
+        child<QPushButton>(*f, "BitBtn4")->click();
+        QCOMPARE(child<QComboBox>(*f, "ComboBox3")->currentText(), QString());
+        QCOMPARE(child<QLineEdit>(*f, "Edit2")->text(), QString());
 
-        f->dateColumn->setCurrentText("充值日期");
-        f->dateValue->setDate(QDate(2024, 6, 1));
-        f->dateRelation->setCurrentText("或者");
-        f->addDateButton->click();
-        QCOMPARE(f->dateColumn->currentText(), QString("充值日期"));
-        QCOMPARE(f->dateValue->date(), QDate(2024, 6, 1));
-        f->addDateButton->click();
+        child<QComboBox>(*f, "ComboBox7")->setCurrentText("充值日期");
+        child<QDateEdit>(*f, "DateTimePicker1")->setDate(QDate(2024, 6, 1));
+        child<QComboBox>(*f, "ComboBox9")->setCurrentText("或者");
+        child<QPushButton>(*f, "BitBtn5")->click();
+        QCOMPARE(child<QComboBox>(*f, "ComboBox7")->currentText(), QString("充值日期"));
+        QCOMPARE(child<QDateEdit>(*f, "DateTimePicker1")->date(), QDate(2024, 6, 1));
+        child<QPushButton>(*f, "BitBtn5")->click();
 
         // A typed column that the list lacks but the table has is taken.
-        f->textColumn->setEditText("操作员");
-        f->textValue->setText("O'Neil -- x");
-        f->addTextButton->click();
+        child<QComboBox>(*f, "ComboBox1")->setEditText("操作员");
+        child<QLineEdit>(*f, "Edit1")->setText("O'Neil -- x");
+        child<QPushButton>(*f, "BitBtn3")->click();
         QVERIFY(home->messages.shown.isEmpty());
-        QCOMPARE(f->conditionRows->topLevelItemCount(), 5);
-        const QTreeWidgetItem* first = f->conditionRows->topLevelItem(0);
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItemCount(), 5);
+        const QTreeWidgetItem* first = child<QTreeWidget>(*f, "ListView1")->topLevelItem(0);
         QCOMPARE(first->text(0) + "|" + first->text(1) + "|" + first->text(2) + "|" + first->text(3),
                  QString("读者姓名|模糊匹配|张|并且"));
-        QCOMPARE(f->conditionRows->topLevelItem(2)->text(2), QString("2024-06-01"));
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItem(2)->text(2), QString("2024-06-01"));
 
         // Delete the selected row (the repeated date row) and the typed one.
-        f->conditionRows->setCurrentItem(f->conditionRows->topLevelItem(3));
-        f->removeRowButton->click();
-        f->conditionRows->setCurrentItem(f->conditionRows->topLevelItem(3));
-        f->removeRowButton->click();
-        QCOMPARE(f->conditionRows->topLevelItemCount(), 3);
+        child<QTreeWidget>(*f, "ListView1")->setCurrentItem(child<QTreeWidget>(*f, "ListView1")->topLevelItem(3));
+        child<QPushButton>(*f, "BitBtn6")->click();
+        child<QTreeWidget>(*f, "ListView1")->setCurrentItem(child<QTreeWidget>(*f, "ListView1")->topLevelItem(3));
+        child<QPushButton>(*f, "BitBtn6")->click();
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItemCount(), 3);
 
-        f->okButton->click();
+        child<QPushButton>(*f, "BitBtn1")->click();
         QVERIFY(f->Ok);
         QCOMPARE(f->Condition.sql, QString("([读者姓名] like ? escape '\\' and [充押金额]>=? or [充值日期]=?)"));
         const auto rows = c.rows("select [读者编号] from [读者充押金] where " + f->Condition.sql + " order by 1",
@@ -132,22 +135,22 @@ private slots:
         f->hide();
         f->show();
         QVERIFY(!f->Ok);
-        QCOMPARE(f->conditionRows->topLevelItemCount(), 0);
-        QCOMPARE(f->dateColumn->count(), 1);
-        QCOMPARE(f->dateColumn->currentText(), QString());
-        QCOMPARE(f->dateRelation->currentText(), QString("并且"));
-        f->removeAllButton->click();
-        f->cancelButton->click();
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItemCount(), 0);
+        QCOMPARE(child<QComboBox>(*f, "ComboBox7")->count(), 1);
+        QCOMPARE(child<QComboBox>(*f, "ComboBox7")->currentText(), QString());
+        QCOMPARE(child<QComboBox>(*f, "ComboBox9")->currentText(), QString("并且"));
+        child<QPushButton>(*f, "BitBtn7")->click();
+        child<QPushButton>(*f, "BitBtn2")->click();
         QVERIFY(!f->Ok);
     }
 
     void quoteAndDashesMatchLiterally() {
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("insert into [读者充押金]([读者编号],[读者姓名]) values('R1','O''Neil -- x'),('R2','O')");
-        f->textColumn->setEditText("读者姓名");
-        f->textValue->setText("O'Neil -- x");
-        f->addTextButton->click();
-        f->okButton->click();
+        child<QComboBox>(*f, "ComboBox1")->setEditText("读者姓名");
+        child<QLineEdit>(*f, "Edit1")->setText("O'Neil -- x");
+        child<QPushButton>(*f, "BitBtn3")->click();
+        child<QPushButton>(*f, "BitBtn1")->click();
         QCOMPARE(c.rows("select [读者编号] from [读者充押金] where " + f->Condition.sql, f->Condition.params).size(), 1);
     }
 };

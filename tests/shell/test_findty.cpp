@@ -11,6 +11,9 @@
 #include <QTreeWidget>
 
 #include "core/App.h"
+#include "core/Day.h"
+#include "core/Registry.h"
+#include "core/Session.h"
 #include "core/storage/SavedConditionStore.h"
 #include "shell/ProgramMain.h"
 #include "shell/SkinEngine.h"
@@ -19,6 +22,7 @@
 #include "shell/windows/findtyDlg.h"
 #include "shell/windows/findtySelDlg.h"
 #include "shell/windows/zhtjDlg.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -28,15 +32,11 @@ namespace {
 struct ModalScript {
     QList<std::function<void(QDialog*)>> steps;
     QStringList opened;
-    windows::ModalRunner previous;
-    ModalScript() {
-        previous = windows::setModalRunner([this](QDialog* d) {
-            opened << d->windowTitle();
-            if (steps.isEmpty()) d->reject();
-            else steps.takeFirst()(d);
-        });
-    }
-    ~ModalScript() { windows::setModalRunner(previous); }
+    registry::Scoped<windows::ModalRunner> runner{windows::modalRunner([this](QDialog* d) {
+        opened << d->windowTitle();
+        if (steps.isEmpty()) d->reject();
+        else steps.takeFirst()(d);
+    })};
 };
 
 void typeName(ModalScript& s, const QString& name) {
@@ -56,7 +56,7 @@ class TestFindTy : public QObject {
 private:
     TestHome* home = nullptr;
     TfrmFindTy* f = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
 
     void open(const QString& tables) {
         f->hide();
@@ -64,19 +64,19 @@ private:
         f->show();
     }
     void choose(const QString& label, const QString& op = {}) {
-        f->conditionField->setCurrentIndex(f->conditionField->findText(label));
-        if (!op.isEmpty()) f->comparison->setCurrentIndex(f->comparison->findText(op));
+        child<QComboBox>(*f, "ComboBox1")->setCurrentIndex(child<QComboBox>(*f, "ComboBox1")->findText(label));
+        if (!op.isEmpty()) child<QComboBox>(*f, "ComboBox2")->setCurrentIndex(child<QComboBox>(*f, "ComboBox2")->findText(op));
     }
     void add(const QString& label, const QString& op, const QString& value, const QString& relation = "并且") {
         choose(label, op);
-        f->relation->setCurrentText(relation);
+        child<QComboBox>(*f, "ComboBox4")->setCurrentText(relation);
         if (f->builder().field(label)->line == query::Line::Date)
-            f->dateValue->setDate(QDate::fromString(value, "yyyy-MM-dd"));
+            child<QDateEdit>(*f, "DateTimePicker1")->setDate(Day::parse(value).value_or(Day()).date());
         else if (f->builder().field(label)->line == query::Line::Number)
-            f->numberValue->setText(value);
+            child<QLineEdit>(*f, "Edit2")->setText(value);
         else
-            f->textValue->setText(value);
-        f->addConditionButton->click();
+            child<QLineEdit>(*f, "Edit1")->setText(value);
+        child<QToolButton>(*f, "SpeedButton1")->click();
     }
     QString saved(const QString& column) {
         return c().scalar("select [" + column + "] from [查询条件]").toString();
@@ -97,15 +97,15 @@ private slots:
     void rowsChecksAndConfirm() {
         open("书籍资料");
         QCOMPARE(f->windowTitle(), QString("查询"));
-        QVERIFY(f->conditionText->isReadOnly());
-        f->okButton->click();
-        f->addConditionButton->click();
+        QVERIFY(child<QPlainTextEdit>(*f, "Memo1")->isReadOnly());
+        child<QToolButton>(*f, "SpeedButton5")->click();
+        child<QToolButton>(*f, "SpeedButton1")->click();
         choose("书籍价格");
-        f->addConditionButton->click();
-        f->comparison->setCurrentIndex(f->comparison->findText(">="));
-        f->addConditionButton->click();
-        f->numberValue->setText("十元");
-        f->addConditionButton->click();
+        child<QToolButton>(*f, "SpeedButton1")->click();
+        child<QComboBox>(*f, "ComboBox2")->setCurrentIndex(child<QComboBox>(*f, "ComboBox2")->findText(">="));
+        child<QToolButton>(*f, "SpeedButton1")->click();
+        child<QLineEdit>(*f, "Edit2")->setText("十元");
+        child<QToolButton>(*f, "SpeedButton1")->click();
         QCOMPARE(home->messages.texts(), (QStringList{"查询条件不能为空！", "请选择查询字段！", "请选择比较符！",
                                                        "请输入查询值！", "查询值必须是数字！"}));
         QVERIFY(!f->Ok);
@@ -113,44 +113,44 @@ private slots:
 
         // Text columns start on "模糊匹配"; numbers and dates on no operator.
         choose("书籍名称");
-        QCOMPARE(f->comparison->currentText(), QString("模糊匹配"));
-        QVERIFY(!f->textValue->isHidden() && f->numberValue->isHidden() && f->dateValue->isHidden());
+        QCOMPARE(child<QComboBox>(*f, "ComboBox2")->currentText(), QString("模糊匹配"));
+        QVERIFY(!child<QLineEdit>(*f, "Edit1")->isHidden() && child<QLineEdit>(*f, "Edit2")->isHidden() && child<QDateEdit>(*f, "DateTimePicker1")->isHidden());
         choose("入库时间");
-        QCOMPARE(f->comparison->currentText(), QString());
-        QVERIFY(f->textValue->isHidden() && !f->dateValue->isHidden());
+        QCOMPARE(child<QComboBox>(*f, "ComboBox2")->currentText(), QString());
+        QVERIFY(child<QLineEdit>(*f, "Edit1")->isHidden() && !child<QDateEdit>(*f, "DateTimePicker1")->isHidden());
 
         home->messages.clear();
         add("书籍名称", "模糊匹配", "数据", "并且");
-        QCOMPARE(f->textValue->text(), QString());
+        QCOMPARE(child<QLineEdit>(*f, "Edit1")->text(), QString());
         add("书籍价格", ">=", "10", "或者");
         add("入库时间", "<", "2024-01-01", "或者");
         add("作者信息", "=", "张三", "并且");
         QVERIFY(home->messages.shown.isEmpty());
-        QCOMPARE(f->conditionRows->topLevelItemCount(), 4);
-        QCOMPARE(f->conditionRows->topLevelItem(1)->text(0) + f->conditionRows->topLevelItem(1)->text(1) +
-                     f->conditionRows->topLevelItem(1)->text(2) + f->conditionRows->topLevelItem(1)->text(3),
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItemCount(), 4);
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItem(1)->text(0) + child<QTreeWidget>(*f, "ListView1")->topLevelItem(1)->text(1) +
+                     child<QTreeWidget>(*f, "ListView1")->topLevelItem(1)->text(2) + child<QTreeWidget>(*f, "ListView1")->topLevelItem(1)->text(3),
                  QString("书籍价格>=10或者"));
 
         // A double-click deletes the selected row and rebuilds the text.
-        QTreeWidgetItem* last = f->conditionRows->topLevelItem(3);
-        const QPoint at = f->conditionRows->visualItemRect(last).center();
-        QTest::mouseClick(f->conditionRows->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(f->conditionRows->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(f->conditionRows->topLevelItemCount(), 3);
-        QCOMPARE(f->conditionText->toPlainText(),
+        QTreeWidgetItem* last = child<QTreeWidget>(*f, "ListView1")->topLevelItem(3);
+        const QPoint at = child<QTreeWidget>(*f, "ListView1")->visualItemRect(last).center();
+        QTest::mouseClick(child<QTreeWidget>(*f, "ListView1")->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(child<QTreeWidget>(*f, "ListView1")->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItemCount(), 3);
+        QCOMPARE(child<QPlainTextEdit>(*f, "Memo1")->toPlainText(),
                  QString("书籍名称 模糊匹配 '数据' 并且 书籍价格 >= 10 或者 入库时间 < '2024-01-01'"));
 
-        f->addSortButton->click();
+        child<QToolButton>(*f, "SpeedButton3")->click();
         QCOMPARE(home->messages.last(), QString("请选择要排序的字段！"));
-        f->sortField->setCurrentIndex(f->sortField->findText("书籍名称"));
-        f->sortDirection->setCurrentText("降序");
-        f->addSortButton->click();
-        f->sortField->setCurrentIndex(f->sortField->findText("书籍编号"));
-        f->sortDirection->setCurrentText("升序");
-        f->addSortButton->click();
-        QCOMPARE(f->sortRows->item(1)->text(), QString(",书籍编号"));
+        child<QComboBox>(*f, "ComboBox3")->setCurrentIndex(child<QComboBox>(*f, "ComboBox3")->findText("书籍名称"));
+        child<QComboBox>(*f, "ComboBox5")->setCurrentText("降序");
+        child<QToolButton>(*f, "SpeedButton3")->click();
+        child<QComboBox>(*f, "ComboBox3")->setCurrentIndex(child<QComboBox>(*f, "ComboBox3")->findText("书籍编号"));
+        child<QComboBox>(*f, "ComboBox5")->setCurrentText("升序");
+        child<QToolButton>(*f, "SpeedButton3")->click();
+        QCOMPARE(child<QListWidget>(*f, "ListBox1")->item(1)->text(), QString(",书籍编号"));
 
-        f->okButton->click();
+        child<QToolButton>(*f, "SpeedButton5")->click();
         QVERIFY(f->Ok);
         QVERIFY(!f->isVisible());
         QCOMPARE(f->Condition.sql, QString("([书籍名称] like ? escape '\\' and [书籍价格]>=? or [入库时间]<?)"));
@@ -161,20 +161,20 @@ private slots:
         open("书籍资料");
         QVERIFY(!f->Ok);
         QVERIFY(f->Condition.isEmpty() && f->OrderedCondition.isEmpty());
-        QCOMPARE(f->conditionRows->topLevelItemCount(), 0);
-        QCOMPARE(f->sortRows->count(), 0);
-        QVERIFY(f->conditionText->toPlainText().isEmpty());
-        QCOMPARE(f->conditionField->currentIndex(), -1);
-        QCOMPARE(f->dateValue->date(), QDate::currentDate());
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItemCount(), 0);
+        QCOMPARE(child<QListWidget>(*f, "ListBox1")->count(), 0);
+        QVERIFY(child<QPlainTextEdit>(*f, "Memo1")->toPlainText().isEmpty());
+        QCOMPARE(child<QComboBox>(*f, "ComboBox1")->currentIndex(), -1);
+        QCOMPARE(child<QDateEdit>(*f, "DateTimePicker1")->date(), Day::today().date());
     }
 
     void booleanColumnRefusedAtOperator() {
         open("管理员");
-        QVERIFY(f->conditionField->findText("密码") < 0);
+        QVERIFY(child<QComboBox>(*f, "ComboBox1")->findText("密码") < 0);
         choose("系统设置");
-        QCOMPARE(f->comparison->count(), 0);
-        f->textValue->setText("1");
-        f->addConditionButton->click();
+        QCOMPARE(child<QComboBox>(*f, "ComboBox2")->count(), 0);
+        child<QLineEdit>(*f, "Edit1")->setText("1");
+        child<QToolButton>(*f, "SpeedButton1")->click();
         QCOMPARE(home->messages.texts(), QStringList{"请选择比较符！"});
         QVERIFY(f->builder().rows().isEmpty());
     }
@@ -185,7 +185,7 @@ private slots:
         script.steps << [this](QDialog*) {
             add("书籍价格", ">", "10", "并且");
             add("书籍名称", "<>", "丙");
-            f->okButton->click();
+            child<QToolButton>(*f, "SpeedButton5")->click();
         };
         TfrmFindTy* w = windows::instance<TfrmFindTy>();
         w->TableName = "书籍资料";
@@ -200,13 +200,13 @@ private slots:
         c().exec("insert into [书籍资料]([书籍编号],[书籍名称],[中图分类]) values('B1','甲','I247'),('B2','乙','TP3'),('B3','丙','TP3')");
         ModalScript script;
         open("书籍资料,读者资料,书籍借阅清单");
-        f->pickValueButton->click();
+        child<QToolButton>(*f, "SpeedButton2")->click();
         QCOMPARE(home->messages.texts(), QStringList{"请选择查询字段！"});
         choose("书籍名称");
-        f->pickValueButton->click();
+        child<QToolButton>(*f, "SpeedButton2")->click();
         QVERIFY(script.opened.isEmpty());
         choose("读者类型");  // no readers: an empty list opens nothing
-        f->pickValueButton->click();
+        child<QToolButton>(*f, "SpeedButton2")->click();
         QVERIFY(script.opened.isEmpty());
 
         choose("中图分类");
@@ -214,16 +214,16 @@ private slots:
             auto* sel = qobject_cast<TfrmFindTySel*>(d);
             QVERIFY(sel);
             QCOMPARE(sel->findChild<QLabel*>("footer")->text(), QString("2"));
-            QCOMPARE(sel->valueGrid->model()->data(sel->valueGrid->model()->index(1, 0)).toString(), QString("TP3"));
-            sel->valueGrid->selectRow(1);
-            sel->okButton->click();
+            QCOMPARE(child<QTableView>(*sel, "DBGridEh1")->model()->data(child<QTableView>(*sel, "DBGridEh1")->model()->index(1, 0)).toString(), QString("TP3"));
+            child<QTableView>(*sel, "DBGridEh1")->selectRow(1);
+            child<QToolButton>(*sel, "SpeedButton1")->click();
         };
-        script.steps << [](QDialog* d) { qobject_cast<TfrmFindTySel*>(d)->cancelButton->click(); };
-        f->pickValueButton->click();
-        QCOMPARE(f->textValue->text(), QString("TP3"));
-        f->textValue->setText("I2");
-        f->pickValueButton->click();
-        QCOMPARE(f->textValue->text(), QString("I2"));
+        script.steps << [](QDialog* d) { child<QToolButton>(*qobject_cast<TfrmFindTySel*>(d), "SpeedButton2")->click(); };
+        child<QToolButton>(*f, "SpeedButton2")->click();
+        QCOMPARE(child<QLineEdit>(*f, "Edit1")->text(), QString("TP3"));
+        child<QLineEdit>(*f, "Edit1")->setText("I2");
+        child<QToolButton>(*f, "SpeedButton2")->click();
+        QCOMPARE(child<QLineEdit>(*f, "Edit1")->text(), QString("I2"));
         QCOMPARE(script.opened, (QStringList{"选择列值", "选择列值"}));
         QVERIFY(!windows::instance<TfrmFindTySel>()->Ok);
     }
@@ -231,20 +231,20 @@ private slots:
     void saveLoadAndDelete() {
         ModalScript script;
         open("书籍资料");
-        f->saveConditionButton->click();
+        child<QToolButton>(*f, "SpeedButton7")->click();
         QCOMPARE(home->messages.texts(), QStringList{"查询条件不能为空！"});
         add("书籍名称", "=", "It's -- 书", "或者");
         add("书籍价格", "<", "9.5");
-        const QString text = f->conditionText->toPlainText();
-        const query::SqlCondition before = f->builder().condition(dm->dialect());
+        const QString text = child<QPlainTextEdit>(*f, "Memo1")->toPlainText();
+        const query::SqlCondition before = f->builder().condition(app::session().connection().dialect());
 
         home->messages.clear();
         typeName(script, "  ");
-        f->saveConditionButton->click();
+        child<QToolButton>(*f, "SpeedButton7")->click();
         typeName(script, "便宜书");
-        f->saveConditionButton->click();
+        child<QToolButton>(*f, "SpeedButton7")->click();
         typeName(script, "便宜书");
-        f->saveConditionButton->click();
+        child<QToolButton>(*f, "SpeedButton7")->click();
         QCOMPARE(home->messages.texts(), (QStringList{"查询条件保存成功！", "此名称已经存在！请保存为其他名称！"}));
         QCOMPARE(home->messages.shown[0].kind, msg::Kind::Information);
         QCOMPARE(c().scalar("select count(*) from [查询条件]").toInt(), 1);
@@ -255,7 +255,7 @@ private slots:
         open("书籍资料,读者资料");
         add("读者类型", "=", "学生");
         typeName(script, "便宜书");
-        f->saveConditionButton->click();
+        child<QToolButton>(*f, "SpeedButton7")->click();
         QCOMPARE(c().scalar("select count(*) from [查询条件]").toInt(), 2);
 
         // Loaded back into a fresh showing: the rows, the text and the condition.
@@ -263,13 +263,13 @@ private slots:
         script.steps << [](QDialog* d) {
             auto* z = qobject_cast<TfrmZhtj*>(d);
             QVERIFY(z);
-            QCOMPARE(z->conditionGrid->model()->rowCount(), 1);
-            z->openButton->click();
+            QCOMPARE(child<QTableView>(*z, "DBGridEh1")->model()->rowCount(), 1);
+            child<QToolButton>(*z, "SpeedButton7")->click();
         };
-        f->openConditionButton->click();
-        QCOMPARE(f->conditionRows->topLevelItemCount(), 2);
-        QCOMPARE(f->conditionText->toPlainText(), text);
-        f->okButton->click();
+        child<QToolButton>(*f, "SpeedButton8")->click();
+        QCOMPARE(child<QTreeWidget>(*f, "ListView1")->topLevelItemCount(), 2);
+        QCOMPARE(child<QPlainTextEdit>(*f, "Memo1")->toPlainText(), text);
+        child<QToolButton>(*f, "SpeedButton5")->click();
         QVERIFY(f->Ok);
         QCOMPARE(f->Condition.sql, before.sql);
         QCOMPARE(f->Condition.params, before.params);
@@ -279,24 +279,24 @@ private slots:
         open("书籍资料");
         add("书籍名称", "=", "x");
         home->messages.clear();
-        script.steps << [](QDialog* d) { qobject_cast<TfrmZhtj*>(d)->openButton->click(); };
-        f->openConditionButton->click();
+        script.steps << [](QDialog* d) { child<QToolButton>(*qobject_cast<TfrmZhtj*>(d), "SpeedButton7")->click(); };
+        child<QToolButton>(*f, "SpeedButton8")->click();
         QCOMPARE(home->messages.texts(), QStringList{"此查询条件无法打开！"});
         QCOMPARE(f->builder().rows().size(), 1);
 
         // Delete: No keeps the row, Yes removes it; an empty list opens nothing.
         home->messages.clear();
         home->messages.answers = {false, true};
-        auto remove = [](QDialog* d) { qobject_cast<TfrmZhtj*>(d)->deleteButton->click(); };
+        auto remove = [](QDialog* d) { child<QToolButton>(*qobject_cast<TfrmZhtj*>(d), "SpeedButton5")->click(); };
         script.steps << remove;
-        f->openConditionButton->click();
+        child<QToolButton>(*f, "SpeedButton8")->click();
         QCOMPARE(c().scalar("select count(*) from [查询条件]").toInt(), 2);
         script.steps << remove;
-        f->openConditionButton->click();
+        child<QToolButton>(*f, "SpeedButton8")->click();
         QCOMPARE(c().scalar("select count(*) from [查询条件] where [表名称]='书籍资料'").toInt(), 0);
         QCOMPARE(home->messages.texts(), (QStringList{"是否确定删除当前查询条件？", "是否确定删除当前查询条件？"}));
-        script.steps << [](QDialog* d) { qobject_cast<TfrmZhtj*>(d)->openButton->click(); };
-        f->openConditionButton->click();
+        script.steps << [](QDialog* d) { child<QToolButton>(*qobject_cast<TfrmZhtj*>(d), "SpeedButton7")->click(); };
+        child<QToolButton>(*f, "SpeedButton8")->click();
         QVERIFY(!windows::instance<TfrmZhtj>()->Ok);
         QCOMPARE(windows::instance<TfrmZhtj>()->windowTitle(), QString("综合查询条件"));
     }
@@ -322,15 +322,15 @@ private slots:
         open("书籍资料");
         script.steps << [&](QDialog* d) {
             auto* z = qobject_cast<TfrmZhtj*>(d);
-            z->conditionGrid->selectRow(deleted);
-            z->deleteButton->click();
-            QCOMPARE(z->conditionGrid->model()->rowCount(), 2);
-            const QModelIndexList shown = z->conditionGrid->selectionModel()->selectedRows();
+            child<QTableView>(*z, "DBGridEh1")->selectRow(deleted);
+            child<QToolButton>(*z, "SpeedButton5")->click();
+            QCOMPARE(child<QTableView>(*z, "DBGridEh1")->model()->rowCount(), 2);
+            const QModelIndexList shown = child<QTableView>(*z, "DBGridEh1")->selectionModel()->selectedRows();
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown[0].data().toString(), opened);
-            z->openButton->click();
+            child<QToolButton>(*z, "SpeedButton7")->click();
         };
-        f->openConditionButton->click();
+        child<QToolButton>(*f, "SpeedButton8")->click();
         QCOMPARE(f->builder().rows().size(), 1);
         QCOMPARE(f->builder().rows()[0].value, opened);
     }

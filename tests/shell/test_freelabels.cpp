@@ -4,8 +4,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Money.h"
+#include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
@@ -21,9 +25,16 @@
 
 namespace {
 
+// The nine figures of the day's window (Edit1 .. Edit9), in its order.
+QStringList figureTexts(QWidget& w) {
+    QStringList texts;
+    for (int i = 1; i <= 9; ++i) texts << child<QLineEdit>(w, QStringLiteral("Edit%1").arg(i))->text();
+    return texts;
+}
+
 QStringList barcodesInTable() {
     QStringList out;
-    for (const auto& r : dm->ADOConnection1.rows("select 条形码 from [barcode] order by rowid")) out << asText(r[0]);
+    for (const auto& r : app::session().connection().rows("select 条形码 from [barcode] order by rowid")) out << asText(r[0]);
     return out;
 }
 
@@ -34,7 +45,7 @@ class TestFreeLabels : public QObject {
     Q_OBJECT
 private:
     TestHome* home = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
 
     void fill(TfrmpSelf* w, const QString& width, const QString& start, const QString& count, const QString& prefix = "A") {
         child<QLineEdit>(*w, "Edit6")->setText(width);
@@ -52,7 +63,7 @@ private slots:
         home->createDm();
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
         delete home;
         home = nullptr;
@@ -99,23 +110,23 @@ private slots:
             fill(w, "8", "1", "3");
             child<QPushButton>(*w, "BitBtn1")->click();
             QCOMPARE(home->messages.texts(), QStringList());
-            QCOMPARE(w->DBGridEh1->cellText(2, "条形码"), QString("A0000003"));
-            QCOMPARE(w->DBGridEh1->cellText(0, "下方描述"), QString("资料室"));
+            QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->cellText(2, "条形码"), QString("A0000003"));
+            QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->cellText(0, "下方描述"), QString("资料室"));
 
             fill(w, "8", "9", "2");
             home->messages.answers = {false};
             child<QPushButton>(*w, "BitBtn1")->click();
             QCOMPARE(home->messages.texts(), QStringList{"数据库中有数据，是否继续产生条形码？"});
-            QCOMPARE(w->ADOQuery1->recordCount(), 3);
+            QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->dataSet()->recordCount(), 3);
             home->messages.clear();
             child<QPushButton>(*w, "BitBtn1")->click();  // answered yes
-            QCOMPARE(w->ADOQuery1->recordCount(), 5);
-            QCOMPARE(w->DBGridEh1->cellText(4, "条形码"), QString("A0000010"));  // listed by 条形码
+            QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->dataSet()->recordCount(), 5);
+            QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->cellText(4, "条形码"), QString("A0000010"));  // listed by 条形码
 
             home->messages.clear();
             child<QPushButton>(*w, "BitBtn4")->click();
             QCOMPARE(home->messages.texts(), QStringList{"数据清空完毕！"});
-            QCOMPARE(w->ADOQuery1->recordCount(), 0);
+            QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->dataSet()->recordCount(), 0);
         });
         QCOMPARE(barcodesInTable(), QStringList());
     }
@@ -125,8 +136,8 @@ private slots:
         whileOpen<TfrmpSelf>([&](TfrmpSelf* w) {
             fill(w, "10", "1", "100000", "T");
             child<QPushButton>(*w, "BitBtn1")->click();
-            QCOMPARE(w->ADOQuery1->recordCount(), 100000);
-            QCOMPARE(w->DBGridEh1->cellText(99999, "条形码"), QString("T000100000"));
+            QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->dataSet()->recordCount(), 100000);
+            QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->cellText(99999, "条形码"), QString("T000100000"));
         });
         QCOMPARE(c().scalar("select count(distinct 条形码) from [barcode]").toInt(), 100000);
     }
@@ -138,11 +149,11 @@ private slots:
         whileOpen<TfrmpSelf>([&](TfrmpSelf* w) {
             fill(w, "8", "1", "3");
             child<QPushButton>(*w, "BitBtn1")->click();
-            windows::setModalRunner([&](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
                 report::Report* r = qobject_cast<TfrmYulan*>(d)->shownReport();
                 page = printing::pageImage(*r, 0, 300);
                 for (const auto& t : r->pageTexts(0)) texts << t.text;
-            });
+            }));
             child<QPushButton>(*w, "BitBtn3")->click();
         });
         QVERIFY(!page.isNull());
@@ -157,8 +168,8 @@ private slots:
 
     // 今日数据 over today's and yesterday's rows: only today's count; fines add up to the cent.
     void todaysFigures() {
-        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd");
+        const QString today = Day::today().toString();
+        const QString yesterday = Day::today().addDays(-1).toString();
         const Dialect& d = c().dialect();
         auto money = [&d](qint64 cents) { return Money::fromCents(cents).toDb(d); };
         int n = 0;
@@ -177,15 +188,15 @@ private slots:
             c().exec("insert into [丢失罚款] ([读者编号],[罚款日期],[罚款金额]) values ('R1',?,?)", {day, money(fine)});
 
         QStringList shown, printed;
-        windows::setModalRunner([&](QDialog* dlg) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* dlg) {
             auto* w = qobject_cast<TfrmToday*>(dlg);
-            for (QLineEdit* e : w->figures) shown << e->text();
-            QCOMPARE(w->Label10->text(), "今天日期:" + today);
-            windows::setModalRunner([&](QDialog* p) {
+            shown = figureTexts(*w);
+            QCOMPARE(child<QLabel>(*w, "Label10")->text(), "今天日期:" + today);
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* p) {
                 for (const auto& t : qobject_cast<TfrmYulan*>(p)->shownReport()->pageTexts(0)) printed << t.text;
-            });
+            }));
             child<QPushButton>(*w, "BitBtn1")->click();
-        });
+        }));
         windows::open<TfrmToday>();
         QCOMPARE(shown, (QStringList{"5", "4", "2", "3", "2", "1", "1", "2.05", "25.5"}));
         for (const auto& t : shown) QVERIFY2(printed.contains(t), qPrintable(t));
@@ -198,9 +209,9 @@ private slots:
         c().exec("drop table [期刊资料]");
         c().exec("drop table [丢失罚款]");
         QStringList shown;
-        windows::setModalRunner([&](QDialog* dlg) {
-            for (QLineEdit* e : qobject_cast<TfrmToday*>(dlg)->figures) shown << e->text();
-        });
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* dlg) {
+            shown = figureTexts(*dlg);
+        }));
         windows::open<TfrmToday>();
         QCOMPARE(shown, (QStringList{"", "0", "0", "0", "0", "0", "0", "0.0", "0"}));
     }

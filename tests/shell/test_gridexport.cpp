@@ -13,7 +13,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
@@ -44,7 +47,7 @@ private slots:
     void init() {
         home = new TestHome;
         home->createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("insert into [读者资料] ([读者编号],[读者姓名],[押金金额],[备注信息]) values "
                "('R1','张三',1250,'<b>&\"{\\}'),('R2','李四',10,'tab\there')");  // cents
         ds = new DataSet(&c);
@@ -59,7 +62,7 @@ private slots:
         grid->setFooterSum("押金金额", 2);
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         delete grid;
         delete ds;
         delete home;
@@ -175,12 +178,12 @@ private slots:
 
     // The save dialog of the command, driven as the librarian does.
     void commandRunsTheSaveDialog() {
-        windows::setModalRunner([this](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([this](QDialog* d) {
             auto* dlg = qobject_cast<QFileDialog*>(d);
             QCOMPARE(dlg->nameFilters().first(), QString("Excel文件(*.xlsx)"));
             dlg->selectFile(home->file("名单"));
             d->accept();
-        });
+        }));
         home->messages.answers = {false};
         QVERIFY(gridexport::exportGrid(grid, Format::Excel));
         QVERIFY(QFile::exists(home->file("名单.xlsx")));
@@ -195,7 +198,7 @@ private slots:
         old.write("old");
         old.close();
         QStringList dialogQuestions;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* dlg = qobject_cast<QFileDialog*>(d);
             dlg->selectFile(target);
             // A question box of the dialog itself would stop here: note it and say No.
@@ -206,7 +209,7 @@ private slots:
                 }
             });
             d->accept();
-        });
+        }));
         home->messages.answers = {true, false};
         QVERIFY(gridexport::exportGrid(grid, Format::Excel));
         QCOMPARE(dialogQuestions, QStringList());
@@ -216,7 +219,7 @@ private slots:
 
     // The grid print: title and "打印日期：" in the PDF text, the rows and the footer too.
     void gridPrintToPdf() {
-        GridPrintDocument doc(grid, "读者资料报表", QDate(2026, 3, 4));
+        GridPrintDocument doc(grid, "读者资料报表", Day(2026, 3, 4));
         QCOMPARE(doc.headerRightLines(), QStringList({" ", "打印日期：2026-03-04", " "}));
         const QString pdf = home->file("grid.pdf");
         QCOMPARE(printing::toPdf(doc, pdf), QString());
@@ -242,7 +245,7 @@ private slots:
         for (const auto& c : wide.columnStates())
             if (c.visible) titles << c.title;
         QVERIFY(titles.size() >= 20);
-        GridPrintDocument doc(&wide, "读者资料报表", QDate(2026, 3, 4));
+        GridPrintDocument doc(&wide, "读者资料报表", Day(2026, 3, 4));
         QCOMPARE(doc.pageLayout().orientation(), QPageLayout::Landscape);
         const int across = doc.pageCount();  // two rows: one page of rows
         QVERIFY(across > 1);
@@ -264,7 +267,7 @@ private slots:
     void gridPreviewWindow() {
         for (int i = 0; i < 200; ++i) ds->append(), ds->setValue("读者编号", QString("X%1").arg(i)), ds->post();
         int pages = 0;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmYulan2*>(d);
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), QString("预览"));
@@ -275,22 +278,22 @@ private slots:
             QCOMPARE(w->currentPage(), 1);
             // "设置" chooses landscape; "打印" then prints what the preview shows, here to PDF.
             const QString pdf = home->file("landscape.pdf");
-            windows::setModalRunner([pdf](QDialog* setup) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([pdf](QDialog* setup) {
                 auto* s = qobject_cast<QPageSetupDialog*>(setup);
                 QVERIFY(s);
                 s->printer()->setPageOrientation(QPageLayout::Landscape);
                 setup->done(QDialog::Accepted);  // as chosen, without reading the dialog's fields back
-                windows::setModalRunner([pdf](QDialog* print) {
+                registry::set<windows::ModalRunner>(windows::modalRunner([pdf](QDialog* print) {
                     auto* p = qobject_cast<QPrintDialog*>(print);
                     QVERIFY(p);
                     p->printer()->setOutputFormat(QPrinter::PdfFormat);
                     p->printer()->setOutputFileName(pdf);
                     print->done(QDialog::Accepted);
-                });
-            });
+                }));
+            }));
             w->findChild<QToolButton*>("SpeedButton7")->click();
             w->findChild<QToolButton*>("SpeedButton8")->click();
-        });
+        }));
         printGrid(grid, "读者资料报表");
         QVERIFY(runTool("pdfinfo", {home->file("landscape.pdf")}).contains(QRegularExpression("Page size:\\s+842 x 595")));
         QVERIFY(pages >= 5);

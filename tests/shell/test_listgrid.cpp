@@ -6,20 +6,24 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/GridLayouts.h"
 #include "core/ListQuery.h"
+#include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/frmselectitem.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 
 class TestListGrid : public QObject {
     Q_OBJECT
 private:
     TestHome* home = nullptr;
-    const Connection& c() { return dm->ADOConnection1; }
+    const Connection& c() { return app::session().connection(); }
 
     void addReaders(int n) {
         Transaction t(c());
@@ -40,7 +44,7 @@ private slots:
         home->createDm();
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         delete windows::existing<Tfmselectitem>();
         delete home;
         home = nullptr;
@@ -333,23 +337,23 @@ private slots:
             ListGrid grid;
             makeGrid(ds, grid);
             QVERIFY(!grid.loadLayout("reader"));  // no layout yet: design columns
-            windows::setModalRunner([](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
                 auto* w = qobject_cast<Tfmselectitem*>(d);
                 QCOMPARE(w->windowTitle(), QString("选择输出列"));
-                QCOMPARE(w->columnList->topLevelItemCount(), 3);
-                QCOMPARE(w->columnList->topLevelItem(2)->text(0), QString("类型"));
-                w->columnList->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-                w->columnList->setCurrentItem(w->columnList->topLevelItem(2));
-                windows::setModalRunner([](QDialog* box) {
+                QCOMPARE(child<QTreeWidget>(*w, "LV")->topLevelItemCount(), 3);
+                QCOMPARE(child<QTreeWidget>(*w, "LV")->topLevelItem(2)->text(0), QString("类型"));
+                child<QTreeWidget>(*w, "LV")->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+                child<QTreeWidget>(*w, "LV")->setCurrentItem(child<QTreeWidget>(*w, "LV")->topLevelItem(2));
+                registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* box) {
                     auto* in = qobject_cast<QInputDialog*>(box);
                     QCOMPARE(in->windowTitle(), QString("修改宽度"));
                     in->setTextValue("177");
                     in->accept();
-                });
+                }));
                 w->LVDblClick();
-                QCOMPARE(w->columnList->topLevelItem(2)->text(1), QString("177"));
-                w->okButton->click();
-            });
+                QCOMPARE(child<QTreeWidget>(*w, "LV")->topLevelItem(2)->text(1), QString("177"));
+                child<QToolButton>(*w, "SpeedButton1")->click();
+            }));
             QVERIFY(chooseColumns(&grid, "reader"));
             QVERIFY(!grid.isColumnVisible("读者姓名"));
             QCOMPARE(grid.fieldWidth("读者类型"), 177);
@@ -407,19 +411,19 @@ private slots:
         grid.setFieldWidth("读者编号", 80);
         const auto before = grid.columnStates();
         bool stillOpen = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<Tfmselectitem*>(d);
-            w->columnList->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-            w->columnList->topLevelItem(1)->setText(1, "120");
-            w->columnList->topLevelItem(2)->setText(1, "12a");
+            child<QTreeWidget>(*w, "LV")->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            child<QTreeWidget>(*w, "LV")->topLevelItem(1)->setText(1, "120");
+            child<QTreeWidget>(*w, "LV")->topLevelItem(2)->setText(1, "12a");
             if (cancel) {
-                w->cancelButton->click();
+                child<QToolButton>(*w, "SpeedButton2")->click();
             } else {
-                w->okButton->click();
+                child<QToolButton>(*w, "SpeedButton1")->click();
                 stillOpen = w->isVisible();
                 QVERIFY(!w->Ok);
             }
-        });
+        }));
         QVERIFY(!chooseColumns(&grid, "reader"));
         if (!cancel) {
             QVERIFY(stillOpen);

@@ -26,6 +26,7 @@
 #include "shell/windows/loginDlg.h"
 #include "shell/windows/mainDlg.h"
 #include "support/FakeDevices.h"
+#include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -41,7 +42,7 @@ void addOperator(const QString& name, const QString& pass, const QStringList& ri
         marks << QStringLiteral("?");
         values << (rights.contains(f) ? 1 : 0);
     }
-    dm->ADOConnection1.exec(QStringLiteral("insert into [管理员] (%1) values (%2)")
+    app::session().connection().exec(QStringLiteral("insert into [管理员] (%1) values (%2)")
                                 .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                             values);
 }
@@ -86,14 +87,14 @@ private slots:
             QCOMPARE(app::session().OperatorName, name);
             QVERIFY(!frmlogin->isVisible());
             QVERIFY(frmmain->isVisible());
-            QCOMPARE(frmmain->operatorLabel->text(), QStringLiteral("操作员：  ") + name);
+            QCOMPARE(child<QLabel>(*frmmain, "Label1")->text(), QStringLiteral("操作员：  ") + name);
         } else {
             QCOMPARE(home.messages.texts(), QStringList{message});
             QCOMPARE(home.messages.shown.first().kind, msg::Kind::Warning);
             QVERIFY(frmlogin->isVisible());
             QVERIFY(!frmmain->isVisible());
-            QCOMPARE(frmlogin->userName->currentText(), name);  // both boxes keep their text
-            QCOMPARE(frmlogin->password->text(), password);
+            QCOMPARE(child<QComboBox>(*frmlogin, QStringLiteral("ComboBox1"))->currentText(), name);  // both boxes keep their text
+            QCOMPARE(child<QLineEdit>(*frmlogin, QStringLiteral("Edit1"))->text(), password);
         }
     }
 
@@ -102,7 +103,7 @@ private slots:
         TestHome home;
         home.setIni("setnet", "net", 2);
         home.createDm();
-        QVERIFY(!dm->ADOConnection1.isOpen());
+        QVERIFY(!app::session().connection().isOpen());
         ShellWindows w(home, false);
         QVERIFY(!w.login("", "52716"));
         QVERIFY(!w.login("admin", "52716"));
@@ -160,16 +161,16 @@ private slots:
         home.setIni("SetUserInfo", "tc", tc);
         home.setIni("skin", "s", "mdd_spring.ssk");
         home.createDm();
-        dm->ADOConnection1.exec(QStringLiteral("update [系统信息] set [图书馆名称]=?"), {QStringLiteral("实验中学图书馆")});
+        app::session().connection().exec(QStringLiteral("update [系统信息] set [图书馆名称]=?"), {QStringLiteral("实验中学图书馆")});
         ShellWindows w(home);
         const bool shown = tc != 1;
         QCOMPARE(frmlogin->se->active(), shown);
         QCOMPARE(frmmain->menu("menuHelp")->menuAction()->isVisible(), shown);
         QCOMPARE(frmmain->menu("menuSkin")->menuAction()->isVisible(), shown);
-        QCOMPARE(frmmain->statusPanel->isVisible(), shown);
+        QCOMPARE(child<QFrame>(*frmmain, "Panel4")->isVisible(), shown);
         QVERIFY(frmmain->menu("menuSysSet")->menuAction()->isVisible());
         QCOMPARE(frmmain->windowTitle(), QStringLiteral("实验中学图书馆"));
-        QVERIFY(!frmlogin->banner->pixmap().isNull());  // the banner of its kind
+        QVERIFY(!child<QLabel>(*frmlogin, QStringLiteral("Image3"))->pixmap().isNull());  // the banner of its kind
     }
 
     // A banner that cannot be loaded is reported, the window names its two boxes itself
@@ -230,7 +231,7 @@ private slots:
         TestHome home;
         home.setIni("picturepath", "pathstr", "lib.jpg");
         home.createDm();
-        dm->ADOConnection1.exec(QStringLiteral("update [参数设置] set [显示超期]='是',[一对一]=0,[有效期]=5,[还书]=2,"
+        app::session().connection().exec(QStringLiteral("update [参数设置] set [显示超期]='是',[一对一]=0,[有效期]=5,[还书]=2,"
                                                "[种类条件]='书籍名称,作者信息'"));
         ShellWindows w(home, false);
         QCOMPARE(app::settings()->PicturePath, QStringLiteral("lib.jpg"));
@@ -239,16 +240,16 @@ private slots:
         QCOMPARE(app::settings()->ValidPeriod, 5);
         QCOMPARE(app::settings()->ReturnMode, 2);
         QCOMPARE(app::settings()->KindColumns, QStringLiteral("书籍名称,作者信息"));
-        QCOMPARE(frmlogin->userName->count(), 0);
-        QVERIFY(frmlogin->password->text().isEmpty());
+        QCOMPARE(child<QComboBox>(*frmlogin, QStringLiteral("ComboBox1"))->count(), 0);
+        QVERIFY(child<QLineEdit>(*frmlogin, QStringLiteral("Edit1"))->text().isEmpty());
     }
 
     // An older database without 种类条件 and 还书: the defaults, without a message.
     void olderParameterTable() {
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec(QStringLiteral("alter table [参数设置] drop column [种类条件]"));
-        dm->ADOConnection1.exec(QStringLiteral("alter table [参数设置] drop column [还书]"));
+        app::session().connection().exec(QStringLiteral("alter table [参数设置] drop column [种类条件]"));
+        app::session().connection().exec(QStringLiteral("alter table [参数设置] drop column [还书]"));
         app::settings().valuesForTest().KindColumns.clear();
         ShellWindows w(home, false);
         QCOMPARE(app::settings()->KindColumns, QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN"));

@@ -16,6 +16,9 @@
 
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
+#include "core/Registry.h"
+#include "core/Session.h"
 #include "core/storage/MainListStore.h"
 #include "shell/Entries.h"
 #include "shell/SkinEngine.h"
@@ -23,6 +26,7 @@
 #include "shell/dmdal.h"
 #include "shell/windows/loginDlg.h"
 #include "shell/windows/mainDlg.h"
+#include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -42,7 +46,7 @@ public:
 // A list or query window with its query.
 class ProbeList : public QDialog {
 public:
-    ProbeList() : ADOQuery1(new DataSet(&dm->ADOConnection1, this)) {}
+    ProbeList() : ADOQuery1(new DataSet(&app::session().connection(), this)) {}
     DataSet* ADOQuery1;
 };
 
@@ -56,7 +60,7 @@ QString iniValue(TestHome& home, const QString& key) {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::setModalRunner({}); }
+    void cleanup() { registry::set<windows::ModalRunner>(nullptr); }
 
     void allMenusAndEntries() {
         TestHome home;
@@ -69,7 +73,7 @@ private slots:
         QCOMPARE(frmmain->topButtons().size(), 16);
         QVERIFY(frmmain->minimumSizeHint().width() <= 1024);  // all sixteen fit on a 1024-pixel screen
         QCOMPARE(frmmain->pictureButtons().size(), 12);
-        QCOMPARE(frmmain->rankingMenu->actions().size(), 5);
+        QCOMPARE(child<QMenu>(*frmmain, "PopupMenu1")->actions().size(), 5);
         QCOMPARE(Tfrmmain::groupStatistics().value("actQikanFenlei6"), QStringLiteral("期刊刊期"));
     }
 
@@ -158,7 +162,7 @@ private slots:
         QCOMPARE(pictures, (QStringList{"书籍借阅", "书籍续借", "书籍归还", "期刊借阅", "期刊续借", "期刊归还",
                                         "新增书籍", "新增期刊", "新增读者", "书籍注销", "期刊注销", "丢失罚款"}));
         QStringList popup;
-        for (QAction* a : frmmain->rankingMenu->actions()) popup << a->text();
+        for (QAction* a : child<QMenu>(*frmmain, "PopupMenu1")->actions()) popup << a->text();
         QCOMPARE(popup, (QStringList{"书籍借阅排行榜", "期刊借阅排行榜", "读者借阅排行榜", "读者类型借阅排行榜",
                                      "读者部门借阅排行榜"}));
         QStringList bar;
@@ -206,7 +210,7 @@ private slots:
         QFETCH(QString, entry);
         TestHome home;
         ShellWindows w(home);
-        windows::setModalRunner([](QDialog* d) { d->reject(); });  // a window the entry opens
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) { d->reject(); }));  // a window the entry opens
         QSignalSpy spy(frmmain->entry(entry), &QAction::triggered);
         frmmain->topButtons()[index]->click();
         QCOMPARE(spy.count(), 1);
@@ -216,7 +220,7 @@ private slots:
         TestHome home;
         ShellWindows w(home);
         QSignalSpy spy(frmmain->entry("actReaderSortDep"), &QAction::triggered);
-        frmmain->rankingMenu->actions().last()->trigger();
+        child<QMenu>(*frmmain, "PopupMenu1")->actions().last()->trigger();
         QCOMPARE(spy.count(), 1);
     }
 
@@ -245,12 +249,12 @@ private slots:
         TestHome home;
         ShellWindows w(home);
         int runs = 0;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             ++runs;
             QCOMPARE(d, static_cast<QDialog*>(windows::existing<ProbeWindow>()));
             QVERIFY(d->isVisible());
             d->accept();
-        });
+        }));
         ProbeWindow* probe = windows::open<ProbeWindow>();
         QCOMPARE(runs, 1);
         QVERIFY(!probe->isVisible());
@@ -271,7 +275,7 @@ private slots:
         QVERIFY(frmlogin->se->active());
         QVERIFY(frmlogin->se->styleSheet().contains("[skin=\"on\"]"));
         QCOMPARE(frmmain->styleSheet(), frmlogin->se->styleSheet());
-        QCOMPARE(frmmain->operatorLabel->property("skin").toString(), QStringLiteral("on"));
+        QCOMPARE(child<QLabel>(*frmmain, "Label1")->property("skin").toString(), QStringLiteral("on"));
         QVERIFY(!frmmain->topButtons()[0]->property("skin").isValid() ||
                 frmmain->topButtons()[0]->property("skin").toString().isEmpty());  // Tag 9999 keeps its look
         frmmain->entry("actSkinNone")->trigger();
@@ -292,13 +296,13 @@ private slots:
         frmmain->entry("actBackground")->trigger();
         QVERIFY(QFile::exists(home.file("photo/花园.png")));
         QCOMPARE(iniValue(home, "picturepath/pathstr"), QStringLiteral("花园.png"));
-        QCOMPARE(frmmain->background->pixmap().size(), QSize(40, 30));
+        QCOMPARE(child<QLabel>(*frmmain, "Image1")->pixmap().size(), QSize(40, 30));
         // The next showing takes the picture from photo/.
         img.fill(Qt::red);
         QVERIFY(img.save(src));  // the original changes; the copy does not
         frmmain->hide();
         frmmain->show();
-        QCOMPARE(frmmain->background->pixmap().toImage().pixelColor(1, 1), QColor(Qt::darkGreen));
+        QCOMPARE(child<QLabel>(*frmmain, "Image1")->pixmap().toImage().pixelColor(1, 1), QColor(Qt::darkGreen));
 
         // A file that is no picture changes nothing.
         QFile bad(elsewhere.filePath("x.jpg"));
@@ -333,7 +337,7 @@ private slots:
             const QString kept = iniValue(home, "picturepath/pathstr");
             QVERIFY2(kept.compare(name, Qt::CaseInsensitive) != 0, qPrintable(kept));
             QVERIFY(QFile::exists(home.file("photo/" + kept)));
-            QCOMPARE(frmmain->background->pixmap().size(), QSize(40, 30));
+            QCOMPARE(child<QLabel>(*frmmain, "Image1")->pixmap().size(), QSize(40, 30));
         }
         QVERIFY(installed.open(QIODevice::ReadOnly));
         QCOMPARE(installed.readAll(), original);
@@ -352,7 +356,7 @@ private slots:
         QFETCH(int, opened);
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec(QStringLiteral("update [参数设置] set [显示超期]=?"), {show});
+        app::session().connection().exec(QStringLiteral("update [参数设置] set [显示超期]=?"), {show});
         ShellWindows w(home, false);
         QSignalSpy spy(frmmain->entry("actShowCq"), &QAction::triggered);
         QVERIFY(w.login("admin", "52716"));
@@ -390,31 +394,33 @@ private slots:
     void registeredEntriesOpen() {
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期]) values ('R1','甲',?)",
-                                {QDate::currentDate().toString("yyyy-MM-dd")});
+        app::session().connection().exec("insert into [读者资料] ([读者编号],[读者姓名],[办证日期]) values ('R1','甲',?)",
+                                {Day::today().toString()});
         ShellWindows w(home);
-        entries::add("actTodayReaders", [] {
-            const mainliststore::ListQuery q = mainliststore::today("actTodayReaders", QDate::currentDate());
+        auto table = std::make_shared<entries::Table>();
+        table->add("actTodayReaders", [] {
+            const mainliststore::ListQuery q = mainliststore::today("actTodayReaders", Day::today().date());
             windows::open<ProbeList>({}, [&q](ProbeList* l) {
                 l->ADOQuery1->close();
                 l->ADOQuery1->open(q.sql, q.params);
                 l->setWindowTitle(q.caption);
             });
         });
-        entries::add("actAddReader", [] {
+        table->add("actAddReader", [] {
             ProbeList* list = windows::instance<ProbeList>();
-            mainliststore::prepareNewRow(*list->ADOQuery1, mainliststore::NewRow::Reader, QDate::currentDate());
+            mainliststore::prepareNewRow(*list->ADOQuery1, mainliststore::NewRow::Reader, Day::today().date());
             windows::open<ProbeWindow>({}, [](ProbeWindow* add) {
                 add->setWindowTitle(mainliststore::newRowCaption(mainliststore::NewRow::Reader));
                 add->edit->setEnabled(false);
             });
         });
+        registry::Added<entries::Table> subsystem(table);
         QString seenCaption;
         int seenRows = -1;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             seenCaption = d->windowTitle();
             if (auto* l = dynamic_cast<ProbeList*>(d)) seenRows = l->ADOQuery1->recordCount();
-        });
+        }));
         QVERIFY(frmmain->isConnected("actTodayReaders"));
         frmmain->entry("actTodayReaders")->trigger();
         QCOMPARE(seenRows, 1);
@@ -433,7 +439,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QStringList>("values");
-        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        const QString today = Day::today().toString();
         QTest::newRow("book") << int(mainliststore::NewRow::Book) << "添加新书籍资料"
                               << QStringList{"入库时间", "在馆状态", "藏书总量", "馆内剩余"}
                               << QStringList{today, "在馆", "1", "1"};
@@ -451,10 +457,10 @@ private slots:
         QFETCH(QStringList, values);
         TestHome home;
         home.createDm();
-        DataSet ds(&dm->ADOConnection1);
+        DataSet ds(&app::session().connection());
         ds.open(QStringLiteral("select * from [读者类型]"));  // the list showed something else before
         const auto k = mainliststore::NewRow(kind);
-        mainliststore::prepareNewRow(ds, k, QDate::currentDate());
+        mainliststore::prepareNewRow(ds, k, Day::today().date());
         QCOMPARE(ds.state(), DataSet::State::Insert);
         QCOMPARE(ds.recordCount(), 1);
         for (int i = 0; i < fields.size(); ++i) QCOMPARE(ds.text(fields[i]), values[i]);
@@ -465,10 +471,10 @@ private slots:
     void todayLists() {
         TestHome home;
         home.createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         const QDate day(2026, 5, 4);
-        const QString d = day.toString("yyyy-MM-dd");
-        const QString before = day.addDays(-1).toString("yyyy-MM-dd");
+        const QString d = Day(day).toString();
+        const QString before = Day(day).addDays(-1).toString();
         const QVariant book = c.insert("insert into [书籍资料] ([书籍编号],[书籍名称],[入库时间]) values ('B1','一',?)", {d});
         c.exec("insert into [书籍资料] ([书籍编号],[书籍名称],[入库时间]) values ('B2','二',?)", {before});
         const QVariant issue = c.insert("insert into [期刊资料] ([期刊编号],[期刊名称],[入库时间]) values ('Q1','刊',?)", {d});

@@ -6,8 +6,10 @@
 #include <QTest>
 #include <thread>
 
+#include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/Db.h"
+#include "core/Session.h"
 #include "core/rules/Numbering.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -18,7 +20,7 @@ class TestNumbering : public QObject {
     Q_OBJECT
 
     static void setRule(const QString& width, const QString& prefix, const QString& suffix, const QString& value) {
-        dm->ADOConnection1.exec(QStringLiteral("update [系统信息] set [编号宽度]=?,[前置字符]=?,[后置字符]=?,[编号值]=?"),
+        app::session().connection().exec(QStringLiteral("update [系统信息] set [编号宽度]=?,[前置字符]=?,[后置字符]=?,[编号值]=?"),
                                 {width, prefix, suffix, value});
     }
 
@@ -50,7 +52,7 @@ private slots:
     void kindsUseTheirOwnColumns() {
         TestHome home;
         home.createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("update [系统信息] set [编号宽度]=6,[前置字符]='B',[编号值]=3,[期刊编号宽度]=5,[期刊前置字符]='Q',"
                "[期刊后置字符]='K',[期刊编号值]=9,[读者编号宽度]=8,[读者前置字符]='DZ',[读者编号值]=37");
         Numbering books(c, Numbering::Kind::Book), serials(c, Numbering::Kind::Periodical),
@@ -68,7 +70,7 @@ private slots:
     void takeInCallersTransactionRollsBack() {
         TestHome home;
         home.createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         Numbering books(c, Numbering::Kind::Book);
         {
             Transaction tx(c);
@@ -97,7 +99,7 @@ private slots:
         for (const auto& l : got)
             for (const auto& n : l) all.insert(n);
         QCOMPARE(all.size(), 2 * perThread);
-        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek(), Numbering::pad(2 * perThread + 1, 8));
+        QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Book).peek(), Numbering::pad(2 * perThread + 1, 8));
     }
 
     void missingRowIsAnError() {
@@ -105,13 +107,13 @@ private slots:
         home.createDm();
         // A rule wider than a number column is no rule: it is refused at once, never padded.
         setRule("100000001", "", "", "1");
-        QVERIFY_THROWS_EXCEPTION(DbError, Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek());
-        QVERIFY_THROWS_EXCEPTION(DbError, Numbering(dm->ADOConnection1, Numbering::Kind::Book).take());
-        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Periodical).peek(), QString("00000001"));
+        QVERIFY_THROWS_EXCEPTION(DbError, Numbering(app::session().connection(), Numbering::Kind::Book).peek());
+        QVERIFY_THROWS_EXCEPTION(DbError, Numbering(app::session().connection(), Numbering::Kind::Book).take());
+        QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Periodical).peek(), QString("00000001"));
         setRule("50", "", "", "1");
-        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek(), Numbering::pad(1, 50));
-        dm->ADOConnection1.exec("delete from [系统信息]");
-        Numbering books(dm->ADOConnection1, Numbering::Kind::Book);
+        QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Book).peek(), Numbering::pad(1, 50));
+        app::session().connection().exec("delete from [系统信息]");
+        Numbering books(app::session().connection(), Numbering::Kind::Book);
         QVERIFY_THROWS_EXCEPTION(DbError, books.peek());
         QVERIFY_THROWS_EXCEPTION(DbError, books.take());
     }
@@ -133,7 +135,7 @@ private slots:
         w.findChild<QLineEdit*>("Edit2")->setText("TS");
         w.findChild<QPushButton*>("BitBtn1")->click();
         QCOMPARE(home.messages.last(), QString("保存成功！"));
-        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek(), QString("TS000003"));
+        QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Book).peek(), QString("TS000003"));
     }
 
     // The rules window: checks in order, per kind, and the save.
@@ -166,7 +168,7 @@ private slots:
         TestHome home;
         home.createDm();
         setRule("6", "A", "Z", "1");
-        dm->ADOConnection1.exec("update [系统信息] set [期刊前置字符]='Q',[读者后置字符]='R'");
+        app::session().connection().exec("update [系统信息] set [期刊前置字符]='Q',[读者后置字符]='R'");
         TfrmSetNumLength w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -178,10 +180,10 @@ private slots:
         if (!focus.isEmpty()) {
             QCOMPARE(QApplication::focusWidget(), w.findChild<QWidget*>(focus));
             QVERIFY(w.isVisible());
-            QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek(), QString("A0001Z"));
+            QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Book).peek(), QString("A0001Z"));
         } else {
-            QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek(), QString("A1Z"));
-            QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Periodical).peek(), QString("Q0000001"));
+            QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Book).peek(), QString("A1Z"));
+            QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Periodical).peek(), QString("Q0000001"));
         }
     }
 
@@ -207,9 +209,9 @@ private slots:
         w.findChild<QPushButton*>("BitBtn1")->click();
         QCOMPARE(home.messages.last(), QString("保存成功！"));
         QVERIFY(!w.isVisible());
-        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Book).peek(), QString("5"));
-        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Periodical).peek(), QString("QK00010"));
-        QCOMPARE(Numbering(dm->ADOConnection1, Numbering::Kind::Reader).peek(), QString("DZ00037X"));
+        QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Book).peek(), QString("5"));
+        QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Periodical).peek(), QString("QK00010"));
+        QCOMPARE(Numbering(app::session().connection(), Numbering::Kind::Reader).peek(), QString("DZ00037X"));
 
         home.messages.clear();
         w.findChild<QPushButton*>("BitBtn3")->click();

@@ -24,7 +24,7 @@ class TestOperators : public QObject {
 
     static void click(QWidget& w, const char* name) { child<QPushButton>(w, name)->click(); }
     static QString storedHash(const QString& name) {
-        return asText(dm->ADOConnection1.scalar("select [密码] from [管理员] where [用户名]=?", {name}));
+        return asText(app::session().connection().scalar("select [密码] from [管理员] where [用户名]=?", {name}));
     }
     // Browse: editors and save/cancel off, add/modify/delete on; editing: the other way.
     static void checkState(TfrmSetMan& w, bool editing) {
@@ -62,7 +62,7 @@ private slots:
         click(*w, "BitBtn1");
         QCOMPARE(home.messages.texts(), QStringList{message});
         QCOMPARE(w->isVisible(), message != "保存成功！");
-        const QVariant v = dm->ADOConnection1.scalar(days ? "select [预约天数] from [系统信息]" : "select [图书馆名称] from [系统信息]");
+        const QVariant v = app::session().connection().scalar(days ? "select [预约天数] from [系统信息]" : "select [图书馆名称] from [系统信息]");
         QCOMPARE(asText(v), stored.toString());
         if (days) {
             e->clear();
@@ -99,7 +99,7 @@ private slots:
         checkState(w, false);
         const QString hash = storedHash("lib");
         QVERIFY(password::verify("pw1", hash));
-        QCOMPARE(dm->ADOConnection1.scalar("select [书籍借还]+[系统设置]+[短信充值] from [管理员] where [用户名]='lib'").toInt(), 1);
+        QCOMPARE(app::session().connection().scalar("select [书籍借还]+[系统设置]+[短信充值] from [管理员] where [用户名]='lib'").toInt(), 1);
 
         // Modify the flags only: the password stays; typing replaces it.
         click(w, "BitBtn2");
@@ -108,18 +108,18 @@ private slots:
         child<QCheckBox>(w, "DBCheckBox1")->click();
         click(w, "BitBtn4");
         QCOMPARE(storedHash("lib"), hash);
-        QCOMPARE(dm->ADOConnection1.scalar("select [系统设置] from [管理员] where [用户名]='lib'").toInt(), 1);
+        QCOMPARE(app::session().connection().scalar("select [系统设置] from [管理员] where [用户名]='lib'").toInt(), 1);
         click(w, "BitBtn2");
         QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), "pw2");
         QCOMPARE(child<QLineEdit>(w, "DBEdit2")->text(), QString("pw2"));
         click(w, "BitBtn4");
         QVERIFY(password::verify("pw2", storedHash("lib")));
-        QVERIFY(operatorstore::verify(dm->ADOConnection1, "lib", "pw2"));
+        QVERIFY(operatorstore::verify(app::session().connection(), "lib", "pw2"));
         // The login takes the password without blanks around it; so does the store.
         click(w, "BitBtn2");
         QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), " pw3 ");
         click(w, "BitBtn4");
-        QCOMPARE(loginstore::checkLogin(dm->ADOConnection1, "lib", " pw3 ").outcome, loginstore::LoginResult::Accepted);
+        QCOMPARE(loginstore::checkLogin(app::session().connection(), "lib", " pw3 ").outcome, loginstore::LoginResult::Accepted);
         click(w, "BitBtn2");
         QTest::keyClicks(child<QLineEdit>(w, "DBEdit2"), "  ");
         click(w, "BitBtn4");
@@ -132,7 +132,7 @@ private slots:
         click(w, "BitBtn5");
         checkState(w, false);
         QCOMPARE(w.dataSet()->recordCount(), 2);
-        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 2);
+        QCOMPARE(app::session().connection().scalar("select count(*) from [管理员]").toInt(), 2);
     }
 
     // Coming back from minimised is no new showing: the row being typed stays.
@@ -155,7 +155,7 @@ private slots:
     void lastOperatorCannotBeDeleted() {
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec("insert into [管理员] ([用户名],[密码],[系统设置]) values ('b',?,1)", {password::hash("x")});
+        app::session().connection().exec("insert into [管理员] ([用户名],[密码],[系统设置]) values ('b',?,1)", {password::hash("x")});
         TfrmSetMan w;
         w.show();
         home.messages.answers = {false};
@@ -163,11 +163,11 @@ private slots:
         QCOMPARE(home.messages.last(), QString("是否确定删除当前管理员？"));
         QCOMPARE(w.dataSet()->recordCount(), 2);
         click(w, "BitBtn3");  // answered Yes
-        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 1);
+        QCOMPARE(app::session().connection().scalar("select count(*) from [管理员]").toInt(), 1);
         home.messages.clear();
         click(w, "BitBtn3");
         QVERIFY(home.messages.shown.isEmpty());
-        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 1);
+        QCOMPARE(app::session().connection().scalar("select count(*) from [管理员]").toInt(), 1);
     }
 
     // Somebody must keep the right to the settings windows: a save or delete that would leave
@@ -176,8 +176,8 @@ private slots:
         TestHome home;
         home.createDm();
         const QString refusal = "至少要有一个管理员拥有【系统设置】权限！";
-        dm->ADOConnection1.exec("insert into [管理员] ([用户名],[密码]) values ('clerk',?)", {password::hash("x")});
-        auto holders = [] { return dm->ADOConnection1.scalar("select count(*) from [管理员] where [系统设置]<>0").toInt(); };
+        app::session().connection().exec("insert into [管理员] ([用户名],[密码]) values ('clerk',?)", {password::hash("x")});
+        auto holders = [] { return app::session().connection().scalar("select count(*) from [管理员] where [系统设置]<>0").toInt(); };
         TfrmSetMan w;
         w.show();
         QCOMPARE(child<QLineEdit>(w, "DBEdit1")->text(), QString("admin"));
@@ -193,7 +193,7 @@ private slots:
         home.messages.clear();
         click(w, "BitBtn3");
         QCOMPARE(home.messages.texts(), QStringList{refusal});
-        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 2);
+        QCOMPARE(app::session().connection().scalar("select count(*) from [管理员]").toInt(), 2);
         // Once another operator holds it, both go through.
         w.dataSet()->locate("用户名", "clerk");
         click(w, "BitBtn2");
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(holders(), 2);
         w.dataSet()->locate("用户名", "admin");
         click(w, "BitBtn3");
-        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员]").toInt(), 1);
+        QCOMPARE(app::session().connection().scalar("select count(*) from [管理员]").toInt(), 1);
         // A new operator without it changes nothing for the holder.
         click(w, "BitBtn1");
         QTest::keyClicks(child<QLineEdit>(w, "DBEdit1"), "new");
@@ -233,7 +233,7 @@ private slots:
         child<QLineEdit>(w, "DBEdit1")->setText("lib");
         click(w, "BitBtn4");
         QCOMPARE(home.messages.last(), QString("用户名【lib】与管理员【 lib】只差前后的空格，请换一个用户名！"));
-        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [管理员] where [用户名]='admin'").toInt(), 1);
+        QCOMPARE(app::session().connection().scalar("select count(*) from [管理员] where [用户名]='admin'").toInt(), 1);
     }
 
     void passwordChange_data() {
@@ -261,7 +261,7 @@ private slots:
         TestHome home;
         home.createDm();
         // Two operators may bear one name; both take the new password.
-        dm->ADOConnection1.exec("insert into [管理员] ([用户名],[密码]) values ('admin',?)", {password::hash("other")});
+        app::session().connection().exec("insert into [管理员] ([用户名],[密码]) values ('admin',?)", {password::hash("other")});
         TfrmModiPass w;
         app::session().logIn(name, Rights::all());
         w.show();
@@ -272,11 +272,11 @@ private slots:
         child<QLineEdit>(w, "Edit3")->setText(typed[2]);
         click(w, "BitBtn1");
         QCOMPARE(home.messages.texts(), QStringList{message});
-        const auto hashes = dm->ADOConnection1.rows("select [密码] from [管理员] where [用户名]='admin'");
+        const auto hashes = app::session().connection().rows("select [密码] from [管理员] where [用户名]='admin'");
         if (focus.isEmpty()) {
             QVERIFY(!w.isVisible());
             for (const Row& r : hashes) QVERIFY(password::verify("n1", asText(r[0])));
-            QCOMPARE(loginstore::checkLogin(dm->ADOConnection1, "admin", "n1 ").outcome, loginstore::LoginResult::Accepted);
+            QCOMPARE(loginstore::checkLogin(app::session().connection(), "admin", "n1 ").outcome, loginstore::LoginResult::Accepted);
             return;
         }
         QCOMPARE(home.messages.shown[0].caption, QString("警告"));

@@ -15,13 +15,17 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulan2Dlg.h"
 #include "shell/windows/yulandlg.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 #include "support/ToolRun.h"
 
@@ -87,7 +91,7 @@ private slots:
         home->createDm();
     }
     void cleanup() {
-        windows::setModalRunner({});
+        registry::set<windows::ModalRunner>(nullptr);
         delete windows::existing<TfrmReportDesign>();
         delete home;
         home = nullptr;
@@ -141,7 +145,7 @@ private slots:
         // The preview command says so and shows nothing.
         TableRows rows({}, {});
         bool shown = false;
-        windows::setModalRunner([&](QDialog*) { shown = true; });
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog*) { shown = true; }));
         QVERIFY(!previewReportFile("reader", &rows));
         QVERIFY(!shown);
         QCOMPARE(home->messages.last(), err);
@@ -209,12 +213,12 @@ private slots:
         Object sum = obj(ObjectKind::Text, BandKind::Summary, 0, 0, 190, 8);
         sum.text = "合计";
         l.objects = {title, date, line, pic, sum, obj(ObjectKind::Line, BandKind::PageHeader, 0, 19, 190, 0)};
-        dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1','张三'),('R2','李四')");
-        DataSet ds(&dm->ADOConnection1);
+        app::session().connection().exec("insert into [读者资料] ([读者编号],[读者姓名]) values ('R1','张三'),('R2','李四')");
+        DataSet ds(&app::session().connection());
         ds.open("select * from [读者资料] order by [读者编号]");
         DataSetRows rows(&ds);
         Report r(l, &rows);
-        r.setDate(QDate(2026, 5, 6));
+        r.setDate(Day(2026, 5, 6));
         QImage photo(10, 10, QImage::Format_RGB32);
         photo.fill(Qt::red);
         r.setImage("Picture1", photo);
@@ -237,14 +241,14 @@ private slots:
         QVector<QVector<QVariant>> data(60, {QString("R001"), QString("张三")});
         TableRows rows({"书籍编号", "书籍名称"}, data);
         int pages = 0;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmYulan*>(d);
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), QString("打印预览"));
             QCOMPARE(w->findChild<QPrintPreviewWidget*>("frPreview1"), w->view());
             pages = w->pageCount();
             QStringList entries;
-            for (auto* a : w->zoomMenu->actions())
+            for (auto* a : child<QMenu>(*w, "PopupMenu1")->actions())
                 if (!a->isSeparator()) entries << a->text();
             QCOMPARE(entries, QStringList({"200%", "150%", "100%", "75%", "50%", "25%", "10%", "一页", "双页"}));
             w->zoom("双页");
@@ -254,15 +258,15 @@ private slots:
             w->goToPage(99);
             QCOMPARE(w->currentPage(), 3);
             // "打印" through the print dialog, here to a PDF file.
-            windows::setModalRunner([this](QDialog* d) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([this](QDialog* d) {
                 auto* dlg = qobject_cast<QPrintDialog*>(d);
                 QVERIFY(dlg);
                 dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
                 dlg->printer()->setOutputFileName(home->file("printed.pdf"));
                 d->done(QDialog::Accepted);  // as chosen, without reading the dialog's fields back
-            });
+            }));
             w->findChild<QToolButton*>("SpeedButton11")->click();
-        });
+        }));
         bool prepared = false;
         QVERIFY(previewReportFile("readercode", &rows, [&](Report&) { prepared = true; }));
         QVERIFY(prepared);
@@ -325,7 +329,7 @@ private slots:
         const QString text = QString::fromUtf8(txt.readAll());
         QVERIFY2(text.startsWith("图书条码标签\t\t\r\nB001\tB002\tB003\r\n书1\t书2\t书3\r\n"), qPrintable(text.left(80)));
 
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* w = qobject_cast<TfrmYulan*>(d);
             QVERIFY(w);
             TestHome* h = home;  // the runner is replaced below, with what it captured
@@ -345,20 +349,20 @@ private slots:
             QCOMPARE(marked.pixelColor(int((b051.right() - 0.3) / 25.4 * 96), int((b051.bottom() - 0.3) / 25.4 * 96)),
                      QColor(255, 236, 64));
             // The button asks for the text; a text the report does not hold is reported.
-            windows::setModalRunner([](QDialog* box) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* box) {
                 auto* in = qobject_cast<QInputDialog*>(box);
                 QVERIFY(in);
                 QCOMPARE(in->labelText(), QString("查找文字："));
                 in->setTextValue("没有的字");
                 in->accept();
-            });
+            }));
             w->findChild<QToolButton*>("SpeedButton9")->click();
             QCOMPARE(h->messages.last(), QString("没有找到【没有的字】！"));
             // A file that is no saved report is named and the report shown stays.
             QVERIFY(!w->openSaved(layoutFile("nosuch")));
             QCOMPARE(h->messages.last(), QString("报表文件【%1】不存在！").arg(layoutFile("nosuch")));
             QCOMPARE(w->pageCount(), 3);
-        });
+        }));
         Layout empty;
         Report none(empty, nullptr);
         previewReport(none);
@@ -372,17 +376,17 @@ private slots:
         TableRows rows({"书籍编号", "书籍名称"}, data);
         Report r(l, &rows);
         const QString base = home->file("标签");
-        windows::setModalRunner([base](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([base](QDialog* d) {
             auto* w = qobject_cast<TfrmYulan*>(d);
-            windows::setModalRunner([base](QDialog* save) {
+            registry::set<windows::ModalRunner>(windows::modalRunner([base](QDialog* save) {
                 auto* f = qobject_cast<QFileDialog*>(save);
                 QCOMPARE(f->nameFilters(), saveFilters());
                 f->selectNameFilter("网页文件(*.htm)");
                 f->selectFile(base);
                 save->accept();
-            });
+            }));
             w->findChild<QToolButton*>("SpeedButton8")->click();
-        });
+        }));
         previewReport(r);
         QFile htm(base + ".htm");
         QVERIFY(htm.open(QIODevice::ReadOnly));
@@ -444,21 +448,21 @@ private slots:
 
     // The layout editor: a missing file starts empty; edits are checked; save writes the file.
     void designerEditsAndSaves() {
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* w = qobject_cast<TfrmReportDesign*>(d);
             w->addObject(ObjectKind::Barcode);
-            QTableWidget* t = w->ObjectTable;
+            QTableWidget* t = child<QTableWidget>(*w, "ObjectTable");
             t->item(0, TfrmReportDesign::CX)->setText("abc");
             QCOMPARE(w->layout().objects[0].x, 0.0);
             QCOMPARE(t->item(0, TfrmReportDesign::CX)->text(), QString("0"));
             t->item(0, TfrmReportDesign::CX)->setText("15.5");
             t->item(0, TfrmReportDesign::CField)->setText("书籍编号");
             t->item(0, TfrmReportDesign::CSymbology)->setText("EAN13");
-            w->PageTable->item(1, 1)->setText("4");
-            w->PageTable->item(3, 1)->setText("-3");  // refused
+            child<QTableWidget>(*w, "PageTable")->item(1, 1)->setText("4");
+            child<QTableWidget>(*w, "PageTable")->item(3, 1)->setText("-3");  // refused
             QVERIFY(!w->previewImage().isNull());
-            w->SaveButton->click();
-        });
+            child<QToolButton>(*w, "SaveButton")->click();
+        }));
         designReport("zdy");
         QCOMPARE(home->messages.texts().first(), QString("报表文件【%1】不存在！保存后将建立此报表文件。").arg(layoutFile("zdy")));
         QVERIFY(home->messages.texts().contains("【X】的值【abc】无效！"));
@@ -476,11 +480,11 @@ private slots:
 
         // Closing with changes not saved asks; Yes saves them.
         home->messages.answers = {true};
-        windows::setModalRunner([](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
             auto* w = qobject_cast<TfrmReportDesign*>(d);
             w->addObject(ObjectKind::Line);
-            w->CloseButton->click();
-        });
+            child<QToolButton>(*w, "CloseButton")->click();
+        }));
         designReport("zdy");
         QCOMPARE(home->messages.last(), QString("报表已经修改，是否保存？"));
         QVERIFY(load(layoutFile("zdy"), l, &err));
@@ -489,7 +493,7 @@ private slots:
         // A malformed file is reported and not opened, so it cannot be overwritten by mistake.
         write(layoutFile("zdy"), "{oops");
         bool opened = false;
-        windows::setModalRunner([&](QDialog*) { opened = true; });
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog*) { opened = true; }));
         designReport("zdy");
         QVERIFY(!opened);
         QVERIFY(home->messages.last().startsWith(QString("报表文件【%1】格式错误：").arg(layoutFile("zdy"))));

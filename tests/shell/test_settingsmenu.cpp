@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/App.h"
+#include "core/Registry.h"
 #include "core/Settings.h"
 #include "shell/SkinEngine.h"
 #include "shell/Windows.h"
@@ -21,7 +22,7 @@
 class TestSettingsMenu : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { windows::setModalRunner({}); }
+    void cleanup() { registry::set<windows::ModalRunner>(nullptr); }
 
     void entriesOpenTheirWindows_data() {
         QTest::addColumn<QString>("entry");
@@ -47,11 +48,11 @@ private slots:
         ShellWindows shell(home);
         QStringList seen;
         QString user;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             seen << d->windowTitle();
             if (auto* e = d->findChild<QLineEdit*>("Edit1"); e && entry == "actModiPass") user = e->text();
             d->reject();
-        });
+        }));
         QAction* a = frmmain->entry(entry);
         QVERIFY(a->isEnabled());
         a->trigger();
@@ -78,7 +79,7 @@ private slots:
         ShellWindows shell(home);
         home.messages.clear();
         bool closed = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             QLineEdit* last = nullptr;
             for (const QString& t : typed) {
                 last = child<QLineEdit>(*d, t.section('=', 0, 0));
@@ -87,7 +88,7 @@ private slots:
             last->setFocus();
             QTest::keyClick(last, Qt::Key_Return);
             closed = !d->isVisible();
-        });
+        }));
         frmmain->entry(entry)->trigger();
         QCOMPARE(home.messages.texts(), QStringList{message});
         QCOMPARE(closed, entry != "actDaiLi");  // the proxy window stays open after a save
@@ -110,7 +111,7 @@ private slots:
         home.setIni("SetUserInfo", "tc", 0);
         ShellWindows shell(home);
         const SettingValues before = app::settings().values();
-        const QPixmap shownBefore = frmmain->background->pixmap();
+        const QPixmap shownBefore = child<QLabel>(*frmmain, "Image1")->pixmap();
         QTemporaryDir elsewhere;
         const QString picture = elsewhere.filePath("花园.png");
         QImage img(40, 30, QImage::Format_RGB32);
@@ -120,7 +121,7 @@ private slots:
         home.makeIniUnwritable();
         home.messages.clear();
         bool boxStillTicked = false;
-        windows::setModalRunner([&](QDialog* d) {
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             if (path == "proxy") {
                 child<QCheckBox>(*d, "CheckBox1")->click();
                 child<QLineEdit>(*d, "Edit1")->setText("proxy.lib");
@@ -136,7 +137,7 @@ private slots:
             }
             QVERIFY(d->isVisible());  // the librarian can try again
             d->reject();
-        });
+        }));
         const QString entry = path == "proxy"        ? "actDaiLi"
                               : path == "background" ? "actBackground"
                               : path == "skin"       ? "actSkin2"
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(now.IsOpenCard, before.IsOpenCard);
         QVERIFY(!boxStillTicked);
         QCOMPARE(now.PicturePath, before.PicturePath);
-        QCOMPARE(frmmain->background->pixmap().cacheKey(), shownBefore.cacheKey());
+        QCOMPARE(child<QLabel>(*frmmain, "Image1")->pixmap().cacheKey(), shownBefore.cacheKey());
         QVERIFY(!QFile::exists(home.file("photo/花园.png")));
         QVERIFY(!app::skin().active());
     }

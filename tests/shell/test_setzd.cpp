@@ -9,8 +9,10 @@
 
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "shell/DlgKit.h"
 #include "shell/dmdal.h"
 #include "shell/windows/SetGongGaoDlg.h"
 #include "shell/windows/setzdDlg.h"
@@ -39,7 +41,7 @@ class TestSetZd : public QObject {
     }
     static QStringList values(const char* dictionary) {
         QComboBox combo;
-        dm->FillComboFromDictionary(&combo, QString::fromUtf8(dictionary));
+        dlgkit::fillFromDictionary(&combo, app::session().connection(), QString::fromUtf8(dictionary));
         QStringList l;
         for (int i = 0; i < combo.count(); ++i) l << combo.itemText(i);
         return l;
@@ -120,7 +122,7 @@ private slots:
         child<QToolButton>(w, "SpeedButton4")->click();
         QCOMPARE(home.messages.shown.size(), 1);
         QVERIFY(!w.isVisible());
-        QCOMPARE(dm->ADOConnection1.scalar("select count(*) from [密级]").toInt(), 0);
+        QCOMPARE(app::session().connection().scalar("select count(*) from [密级]").toInt(), 0);
     }
 
     // A row the database refuses when the librarian moves to another row is reported and
@@ -128,7 +130,7 @@ private slots:
     void refusedRowStays() {
         TestHome home;
         home.createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("insert into [存放位置] ([存放位置]) values ('A架')");
         c.exec("create trigger [no_more] before insert on [存放位置] begin select raise(abort, '只读'); end");
         TfrmSetZd w;
@@ -148,7 +150,7 @@ private slots:
     void failedSaveSaysWhyAndKeepsTheRow() {
         TestHome home;
         home.createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("create trigger [full] before insert on [馆藏地] begin select raise(abort, '磁盘已满'); end");
         TfrmSetZd w;
         w.show();
@@ -187,7 +189,7 @@ private slots:
     void bulletinBoard() {
         TestHome home;
         home.createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("insert into [公告栏] ([标题],[内容],[日期]) values ('旧公告','内容一','2020-01-01 08:00:00')");
         c.exec("insert into [公告栏] ([标题],[内容],[日期]) values ('较新公告','内容二','2021-01-01 08:00:00')");
         TfrmSetGongGao w;
@@ -210,7 +212,7 @@ private slots:
         QCOMPARE(home.messages.last(), QString("保存成功！"));
         QVERIFY(!w.isEditingState());
         const QString stamp = asText(c.scalar("select [日期] from [公告栏] where [标题]='closing'"));
-        QVERIFY(stamp.startsWith(QDate::currentDate().toString("yyyy-MM-dd")));
+        QVERIFY(stamp.startsWith(Day::today().toString()));
 
         // Editing the oldest one moves it to the top.
         auto* grid = child<QTableView>(w, "DBGridEh1");

@@ -25,7 +25,7 @@ class TestSysSet : public QObject {
     Q_OBJECT
 
     static QVariant param(const char* column) {
-        return dm->ADOConnection1.scalar(QStringLiteral("select [%1] from [参数设置]").arg(QString::fromUtf8(column)));
+        return app::session().connection().scalar(QStringLiteral("select [%1] from [参数设置]").arg(QString::fromUtf8(column)));
     }
     static void setText(QWidget* w, const QString& text) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
@@ -36,7 +36,7 @@ class TestSysSet : public QObject {
     // What a new start's login reads from the database.
     static SettingValues loginValues() {
         Settings s;
-        s.readLoginValues(&dm->ADOConnection1);
+        s.readLoginValues(&app::session().connection());
         return s.values();
     }
 
@@ -251,17 +251,17 @@ private slots:
     void loginRefusesForeignTitleColumns() {
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec("update [参数设置] set [种类条件]=?", {"[书籍名称], 出版社名"});
+        app::session().connection().exec("update [参数设置] set [种类条件]=?", {"[书籍名称], 出版社名"});
         QCOMPARE(loginValues().KindColumns, QString("书籍名称,出版社名"));
-        dm->ADOConnection1.exec("update [参数设置] set [种类条件]=?", {"书籍名称) union select [密码] from [管理员] --"});
+        app::session().connection().exec("update [参数设置] set [种类条件]=?", {"书籍名称) union select [密码] from [管理员] --"});
         QCOMPARE(loginValues().KindColumns, kindcolumns::defaultText());
     }
 
     void olderDatabaseFallsBack() {
         TestHome home;
         home.createDm();
-        dm->ADOConnection1.exec("alter table [参数设置] drop column [种类条件]");
-        dm->ADOConnection1.exec("alter table [参数设置] drop column [还书]");
+        app::session().connection().exec("alter table [参数设置] drop column [种类条件]");
+        app::session().connection().exec("alter table [参数设置] drop column [还书]");
         const SettingValues s = loginValues();
         QCOMPARE(s.KindColumns, QString("书籍名称,出版社名,作者信息,标准ISBN"));
         QCOMPARE(s.ReturnMode, 1);

@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include "core/App.h"
 #include "core/Db.h"
+#include "core/Session.h"
 #include "core/storage/SystemTableStore.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
@@ -13,7 +15,7 @@ private slots:
     void roundTrip() {
         TestHome home;
         home.createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         systemtablestore::writeInfo(c, systemtablestore::InfoText::LibraryName, "第一中学图书馆 'A' --");
         QCOMPARE(systemtablestore::readInfo(c, systemtablestore::InfoText::LibraryName), QString("第一中学图书馆 'A' --"));
 
@@ -47,7 +49,7 @@ private slots:
     void emptyTableGetsItsRow() {
         TestHome home;
         home.createDm();
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         c.exec("delete from [系统信息]");
         const systemtablestore::NumberRuleUpdate rules[3] = {{8, "", ""}, {8, "", ""}, {8, "", ""}};
         systemtablestore::writeNumberRules(c, rules);

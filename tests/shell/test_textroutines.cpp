@@ -2,8 +2,11 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "core/App.h"
 #include "core/Bast.h"
+#include "core/Session.h"
 #include "core/rules/TextRoutines.h"
+#include "shell/DlgKit.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -80,17 +83,17 @@ private slots:
         home.createDm();
         QComboBox c;
         c.addItem("old");
-        dm->FillComboFromDictionary(&c, "存放位置");
+        dlgkit::fillFromDictionary(&c, app::session().connection(), "存放位置");
         QCOMPARE(c.count(), 0);  // empty dictionary leaves the drop-down empty
-        dm->ADOConnection1.exec("insert into [存放位置] ([存放位置]) values (?)", {"一号架"});
-        dm->ADOConnection1.exec("insert into [存放位置] ([存放位置]) values (?)", {"二号架"});
+        app::session().connection().exec("insert into [存放位置] ([存放位置]) values (?)", {"一号架"});
+        app::session().connection().exec("insert into [存放位置] ([存放位置]) values (?)", {"二号架"});
         c.setEditText("kept");
-        dm->FillComboFromDictionary(&c, "存放位置");
+        dlgkit::fillFromDictionary(&c, app::session().connection(), "存放位置");
         QCOMPARE(c.count(), 2);
         QCOMPARE(c.itemText(0), QString("一号架"));
         // Only the nine dictionaries are accepted as names.
-        QVERIFY_THROWS_EXCEPTION(DbError, dm->FillComboFromDictionary(&c, "管理员"));
-        QVERIFY_THROWS_EXCEPTION(DbError, dm->FillComboFromDictionary(&c, "存放位置] ; drop table [书籍资料"));
+        QVERIFY_THROWS_EXCEPTION(DbError, dlgkit::fillFromDictionary(&c, app::session().connection(), "管理员"));
+        QVERIFY_THROWS_EXCEPTION(DbError, dlgkit::fillFromDictionary(&c, app::session().connection(), "存放位置] ; drop table [书籍资料"));
     }
 };
 

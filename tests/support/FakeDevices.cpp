@@ -1,19 +1,26 @@
 #include "support/FakeDevices.h"
 
-FakeDevices::FakeDevices() {
-    oldId_ = devices::setIdCardFactory([this](const QString& lib) -> std::unique_ptr<devices::IdCardApi> {
-        idCardLibrary = lib;
-        return std::make_unique<FakeIdCard>(idCard);
-    });
-    oldRw_ = devices::setCardReaderFactory([this](const QString& lib) -> std::unique_ptr<devices::CardReaderWriter> {
-        cardReaderLibrary = lib;
-        return std::make_unique<FakeCardReader>(cardReader);
-    });
-}
+namespace {
+class FakeFactory final : public devices::Factory {
+public:
+    explicit FakeFactory(FakeDevices& d) : d_(d) {}
+    std::unique_ptr<devices::IdCardApi> idCard(const QString& lib) override {
+        d_.idCardLibrary = lib;
+        return std::make_unique<FakeIdCard>(d_.idCard);
+    }
+    std::unique_ptr<devices::CardReaderWriter> cardReader(const QString& lib) override {
+        d_.cardReaderLibrary = lib;
+        return std::make_unique<FakeCardReader>(d_.cardReader);
+    }
+
+private:
+    FakeDevices& d_;
+};
+}  // namespace
+
+FakeDevices::FakeDevices() : factory_(std::make_shared<FakeFactory>(*this)) {}
 
 FakeDevices::~FakeDevices() {
-    devices::setIdCardFactory(oldId_);
-    devices::setCardReaderFactory(oldRw_);
     devices::setIdCard(nullptr);
     devices::setCardReader(nullptr);
 }

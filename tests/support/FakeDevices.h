@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Registry.h"
 #include "shell/Devices.h"
 
 class FakeIdCard : public devices::IdCardApi {
@@ -71,7 +72,7 @@ public:
     }
 };
 
-// Installs factories that make fakes; the fakes' settings are copied from the templates
+// Registers a factory that makes fakes; the fakes' settings are copied from the templates
 // `idCard` and `cardReader` at each load, and the last ones made can be inspected.
 class FakeDevices {
 public:
@@ -89,6 +90,5 @@ public:
     FakeCardReader* lastCardReader() const;
 
 private:
-    devices::IdCardFactory oldId_;
-    devices::CardReaderFactory oldRw_;
+    registry::Scoped<devices::Factory> factory_;
 };

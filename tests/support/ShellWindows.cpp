@@ -7,6 +7,7 @@
 #include "shell/dmdal.h"
 #include "shell/windows/loginDlg.h"
 #include "shell/windows/mainDlg.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 
 ShellWindows::ShellWindows(TestHome& home, bool doLogin) {
@@ -19,7 +20,7 @@ ShellWindows::ShellWindows(TestHome& home, bool doLogin) {
 ShellWindows::~ShellWindows() { destroyStartupObjects(); }
 
 bool ShellWindows::login(const QString& name, const QString& password) {
-    frmlogin->userName->setEditText(name);
-    frmlogin->password->setText(password);
+    child<QComboBox>(*frmlogin, QStringLiteral("ComboBox1"))->setEditText(name);
+    child<QLineEdit>(*frmlogin, QStringLiteral("Edit1"))->setText(password);
     return frmlogin->Image1Click();
 }

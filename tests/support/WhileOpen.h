@@ -4,14 +4,14 @@
 
 #include <functional>
 
+#include "core/Registry.h"
 #include "shell/Windows.h"
 
 template <typename W>
 void whileOpen(const std::function<void(W*)>& act) {
-    windows::setModalRunner([&act](QDialog* d) {
-        const auto* run = &act;  // taken before this runner is replaced (and freed)
-        windows::setModalRunner({});
-        (*run)(qobject_cast<W*>(d));
-    });
+    registry::set<windows::ModalRunner>(windows::modalRunner([&act](QDialog* d) {
+        registry::set<windows::ModalRunner>(nullptr);
+        act(qobject_cast<W*>(d));
+    }));
     windows::open<W>();
 }

@@ -12,7 +12,7 @@ namespace gridformats {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kDateFormat = Day::textFormat();
 
 class FormatDelegate : public QStyledItemDelegate {
 public:

@@ -52,7 +52,7 @@ WithdrawItemDlg::WithdrawItemDlg(Kind kind, QWidget* parent) : FormDialog(parent
 
     withdrawDate_ = ui::named<QDateEdit>(nullptr, "DateTimePicker1");
     withdrawDate_->setCalendarPopup(true);
-    withdrawDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    withdrawDate_->setDisplayFormat(Day::textFormat());
     reason_ = ui::named<QLineEdit>(nullptr, "Edit11");
     remark_ = ui::named<QPlainTextEdit>(nullptr, "Memo1");
     remark_->setFixedHeight(64);

@@ -235,7 +235,7 @@ void TfrmAddBook::buildFields(QWidget* box) {
     stateList = ui::named<QComboBox>(nullptr, "DBComboBox7");
     stateList->addItems({QStringLiteral("在馆"), QStringLiteral("不可借"), QStringLiteral("借出")});
     intakeDate = ui::named<QDateEdit>(nullptr, "DBDateTimeEditEh1");
-    intakeDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    intakeDate->setDisplayFormat(Day::textFormat());
     intakeDate->setCalendarPopup(true);
     pinyinEdit = ui::named<QLineEdit>(box, "DBEdit14");
     pinyinEdit->setVisible(false);

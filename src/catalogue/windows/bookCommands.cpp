@@ -19,26 +19,15 @@
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Day.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
-#include "shell/QueryLinks.h"
 #include "shell/Windows.h"
 #include "shell/windows/frmselectitem.h"
 #include "shell/windows/yulan2Dlg.h"
-
-namespace booklinks {
-namespace {
-QueryLinks& links() {
-    static QueryLinks l;
-    return l;
-}
-}  // namespace
-void setLoanQuery(Opener open) { links().loans = std::move(open); }
-void setReturnQuery(Opener open) { links().returns = std::move(open); }
-}  // namespace booklinks
 
 namespace {
 
@@ -236,12 +225,14 @@ void Tfrmbook::queryBorrowers() {
         msg::warn(QStringLiteral("此书正在馆内！"), this);
         return;
     }
-    if (!QueryLinks::open(booklinks::links().loans, books_->text(QStringLiteral("书籍编号")))) notYet();
+    if (auto* links = registry::get<booklinks::Queries>()) links->openLoans(books_->text(QStringLiteral("书籍编号")));
+    else notYet();
 }
 
 void Tfrmbook::queryHistory() {
     if (!books_->isActive() || books_->isEmpty() || books_->isEditing()) return;
-    if (!QueryLinks::open(booklinks::links().returns, books_->text(QStringLiteral("书籍编号")))) notYet();
+    if (auto* links = registry::get<booklinks::Queries>()) links->openReturns(books_->text(QStringLiteral("书籍编号")));
+    else notYet();
 }
 
 void Tfrmbook::showTotals() {

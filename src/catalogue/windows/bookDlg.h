@@ -16,6 +16,7 @@
 #include "core/Changes.h"
 #include "core/rules/QueryCondition.h"
 #include "shell/DlgKit.h"
+#include "shell/QueryLinks.h"
 
 class DataSet;
 class ListGrid;
@@ -34,12 +35,10 @@ namespace booklabels {
 class BookRows;
 }
 
-// The loan and return queries open for one book from the list's pop-up menu; they come with
-// the counter and register here.
+// The loan and return queries open for one book from the list's pop-up menu (查询借阅者,
+// 查询历史借阅记录); they come with the counter, which registers them.
 namespace booklinks {
-using Opener = std::function<void(const QString& bookNumber)>;
-void setLoanQuery(Opener open);    // 查询借阅者
-void setReturnQuery(Opener open);  // 查询历史借阅记录
+class Queries : public QueryLinks {};
 }  // namespace booklinks
 
 class ListFollower;

@@ -11,6 +11,7 @@
 #include "catalogue/windows/GridFormats.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/GridExport.h"
@@ -34,7 +35,7 @@ TfrmBookZL::TfrmBookZL(QWidget* parent) : FormDialog(parent) {
     periodTo_ = ui::named<QDateEdit>(nullptr, "DateTimePicker2");
     for (QDateEdit* d : {periodFrom_, periodTo_}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(Day::textFormat());
         d->setDate(firstDay().date());
     }
 

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/Day.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ScanBox.h"
 
@@ -121,11 +122,11 @@ QHBoxLayout* statusLine(QWidget* parent, QLabel** operatorName, QLabel** clock) 
     return status;
 }
 
-QString clockText() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+QString clockText() { return QDateTime::currentDateTime().toString(Day::textFormat() + QStringLiteral(" hh:mm:ss")); }
 
 QDateEdit* dayBox(QWidget* parent, const char* name) {
     auto* d = named<QDateEdit>(parent, name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setDisplayFormat(Day::textFormat());
     d->setCalendarPopup(true);
     return d;
 }

@@ -45,7 +45,7 @@ TfrmCreateJh::TfrmCreateJh(QWidget* parent) : FormDialog(parent) {
     toDate_ = ui::named<QDateEdit>(this, "DateTimePicker2");
     for (QDateEdit* d : {fromDate_, toDate_}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(Day::textFormat());
     }
     noWeekends_ = ui::named<QCheckBox>(this, "CheckBox1", QStringLiteral("周六日不借书"));
     noWeekends_->setChecked(true);

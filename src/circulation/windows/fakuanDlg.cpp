@@ -25,7 +25,7 @@ TfrmFaKuan::TfrmFaKuan(QWidget* parent) : FormDialog(parent) {
     toDate_ = ui::named<QDateEdit>(this, "DateTimePicker2");
     for (QDateEdit* e : {fromDate_, toDate_}) {
         e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDisplayFormat(Day::textFormat());
     }
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("选择时间段： 从"), this));

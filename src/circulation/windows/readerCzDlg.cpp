@@ -46,7 +46,7 @@ TfrmReaderCz::TfrmReaderCz(QWidget* parent) : FormDialog(parent) {
     topUp->setChecked(true);
     amount = named<QLineEdit>(this, "Edit4");
     date = named<QDateEdit>(this, "DateTimePicker2");
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setDisplayFormat(Day::textFormat());
     date->setCalendarPopup(true);
     operatorName = counterpanel::readOnly(this, "Edit6");
     remark = named<QPlainTextEdit>(this, "memo1");

@@ -23,25 +23,14 @@
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/GridExport.h"
+#include "core/Registry.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/QueryLinks.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
 #include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulandlg.h"
-
-namespace readerlinks {
-namespace {
-QueryLinks& links() {
-    static QueryLinks l;
-    return l;
-}
-}  // namespace
-void setLoanQuery(Opener open) { links().loans = std::move(open); }
-void setReturnQuery(Opener open) { links().returns = std::move(open); }
-}  // namespace readerlinks
 
 namespace {
 
@@ -326,11 +315,13 @@ void Tfrmreader::showPhoto() {
 void Tfrmreader::queryLoans() {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
-    if (!QueryLinks::open(readerlinks::links().loans, number)) msg::info(QStringLiteral("该功能尚未提供！"), this);
+    if (auto* links = registry::get<readerlinks::Queries>()) links->openLoans(number);
+    else msg::info(QStringLiteral("该功能尚未提供！"), this);
 }
 
 void Tfrmreader::queryReturns() {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
-    if (!QueryLinks::open(readerlinks::links().returns, number)) msg::info(QStringLiteral("该功能尚未提供！"), this);
+    if (auto* links = registry::get<readerlinks::Queries>()) links->openReturns(number);
+    else msg::info(QStringLiteral("该功能尚未提供！"), this);
 }

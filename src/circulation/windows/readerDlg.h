@@ -6,18 +6,17 @@
 #include <functional>
 
 #include "circulation/windows/ReaderList.h"
+#include "shell/QueryLinks.h"
 
 class QLabel;
 class QMenu;
 class QTabWidget;
 class QWidget;
 
-// The loan and return query windows open for one reader from the list's grid menu; they come
-// with the counter and register here.
+// The loan and return query windows open for one reader from the list's grid menu (查询正在借阅的
+// 书籍, 查询历史借阅记录); they come with the counter, which registers them.
 namespace readerlinks {
-using Opener = std::function<void(const QString& readerNumber)>;
-void setLoanQuery(Opener open);    // 查询正在借阅的书籍
-void setReturnQuery(Opener open);  // 查询历史借阅记录
+class Queries : public QueryLinks {};
 }  // namespace readerlinks
 
 class Tfrmreader : public ReaderListWindow {

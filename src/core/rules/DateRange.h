@@ -4,10 +4,12 @@
 #include <QDate>
 #include <QString>
 
+#include "core/Day.h"
+
 struct DateRange {
     QDate from, to;
 
-    // The two ends as the database stores dates ('yyyy-MM-dd'), for binding.
-    QString fromText() const { return from.toString(QStringLiteral("yyyy-MM-dd")); }
-    QString toText() const { return to.toString(QStringLiteral("yyyy-MM-dd")); }
+    // The two ends as the database stores days (Day's text), for binding.
+    QString fromText() const { return Day(from).toString(); }
+    QString toText() const { return Day(to).toString(); }
 };

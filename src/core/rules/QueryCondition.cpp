@@ -10,6 +10,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/Day.h"
+
 namespace query {
 
 namespace {
@@ -35,7 +37,7 @@ QVariant moneyValue(const QString& typed, const Dialect& dialect) {
     return n.toDouble() * 100.0;
 }
 
-bool isDate(const QString& v) { return QDate::fromString(v, QStringLiteral("yyyy-MM-dd")).isValid(); }
+bool isDate(const QString& v) { return v == v.trimmed() && Day::parse(v).has_value(); }
 
 }  // namespace
 
@@ -227,6 +229,14 @@ QString ConditionBuilder::orderBy() const {
         items << ident(s.field) + (s.descending ? QStringLiteral(" desc") : QString());
     }
     return items.join(QLatin1Char(','));
+}
+
+SqlCondition ConditionBuilder::orderedCondition(const Dialect& dialect) const {
+    const QString order = orderBy();
+    if (order.isEmpty()) return {};
+    SqlCondition c = condition(dialect);
+    c.sql += QStringLiteral(" order by ") + order;
+    return c;
 }
 
 QString ConditionBuilder::toJson() const {

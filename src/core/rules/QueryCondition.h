@@ -105,6 +105,8 @@ public:
     void clearSort() { sort_.clear(); }
     // "[a],[b] desc", empty without sort items.
     QString orderBy() const;
+    // The condition followed by " order by " and the sort items; empty without sort items.
+    SqlCondition orderedCondition(const Dialect& dialect) const;
 
     // The rows as saved in 查询条件.条件内容.
     QString toJson() const;

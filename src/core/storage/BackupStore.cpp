@@ -8,6 +8,7 @@
 
 #include "core/App.h"
 #include "core/AppPaths.h"
+#include "core/Day.h"
 #include "core/Db.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -18,8 +19,8 @@ QString extension(const Connection& c) {
     return c.dialect().isSqlServer() ? QStringLiteral(".BAK") : QStringLiteral(".db");
 }
 
-QString exitFile(const Connection& c, const QString& folder, const QDate& day) {
-    return folder + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) + extension(c);
+QString exitFile(const Connection& c, const QString& folder, const Day& day) {
+    return folder + QLatin1Char('/') + day.toString() + extension(c);
 }
 
 QString failureMessage() { return QStringLiteral("数据库备份出现错误，请重新启动软件！"); }
@@ -71,7 +72,7 @@ bool exitBackup(QString* why) {
         if (!app::session().hasConnection()) throw DbError(QStringLiteral("数据库没有连接"));
         const Connection& c = app::session().connection();
         const SettingValues& v = app::settings().values();
-        copyTo(c, exitFile(c, v.Backup, QDate::currentDate()), v.ServerCatalogue);
+        copyTo(c, exitFile(c, v.Backup, Day::today()), v.ServerCatalogue);
         return true;
     } catch (const DbError& e) {
         if (why) *why = e.message();

@@ -3,8 +3,9 @@
 // (a consistent copy of the open database, never a copy of the file underneath it); a SQL
 // Server catalogue with a BACKUP statement into a file of the server.
 
-#include <QDate>
 #include <QString>
+
+#include "core/Day.h"
 
 class Connection;
 
@@ -13,7 +14,7 @@ namespace backupstore {
 // The extension of a backup: ".db" for the embedded database, ".BAK" for SQL Server.
 QString extension(const Connection& c);
 // The exit backup's file: folder + "/" + day (yyyy-MM-dd) + extension.
-QString exitFile(const Connection& c, const QString& folder, const QDate& day);
+QString exitFile(const Connection& c, const QString& folder, const Day& day);
 
 // The SQL Server backup statement of `catalogue` (the file name is its one bound value);
 // empty for a name that cannot be bracketed.

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+
 namespace cleanupstore {
 
 namespace {
@@ -15,7 +16,7 @@ void deleteAll(const Connection& c, std::initializer_list<const char*> tables) {
 int deleteOldReturns(const Connection& c, const OldReturns& what) {
     Transaction tx(c);
     int n = 0;
-    const Params range{what.from.toString(QStringLiteral("yyyy-MM-dd")), what.to.toString(QStringLiteral("yyyy-MM-dd"))};
+    const Params range{what.from.toDb(), what.to.toDb()};
     for (const auto& [wanted, table] : {std::pair{what.books, QStringLiteral("[书籍归还清单]")},
                                         std::pair{what.periodicals, QStringLiteral("[期刊归还清单]")}}) {
         if (!wanted) continue;

@@ -3,9 +3,9 @@
 // whose item is gone, a range of book numbers, and the one statement an operator types.
 // Each call is one transaction: a failure leaves every table as it was.
 
-#include <QDate>
 #include <QString>
 
+#include "core/Day.h"
 #include "core/Db.h"
 
 namespace cleanupstore {
@@ -16,7 +16,7 @@ namespace cleanupstore {
 struct OldReturns {
     bool books = false;
     bool periodicals = false;
-    QDate from, to;
+    Day from, to;
     QString reader;  // trimmed reader number, or empty for every reader
 };
 int deleteOldReturns(const Connection& c, const OldReturns& what);

@@ -1,12 +1,13 @@
 #include "core/storage/MainListStore.h"
 
 #include "core/DataSet.h"
+#include "core/Day.h"
 
 namespace mainliststore {
 
 namespace {
 
-QString iso(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString iso(const QDate& d) { return Day(d).toString(); }
 
 struct TodayList {
     const char* entry;

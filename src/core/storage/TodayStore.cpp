@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "core/Day.h"
+
 namespace todaystore {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // One figure: the first row of a select bound to the day; nullopt when it cannot be read.
 std::optional<Row> firstRow(const Connection& c, const QString& sql, const QDate& day) {
     try {
-        const auto rows = c.rows(sql, {day.toString(QStringLiteral("yyyy-MM-dd"))});
+        const auto rows = c.rows(sql, {Day(day).toDb()});
         if (rows.isEmpty()) return Row{};
         return rows.first();
     } catch (const DbError&) {

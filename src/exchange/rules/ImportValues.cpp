@@ -6,6 +6,7 @@
 #include <QTime>
 #include <cmath>
 
+#include "core/Day.h"
 #include "core/Money.h"
 
 namespace excelimport {
@@ -55,8 +56,8 @@ std::optional<QVariant> cellValue(schema::Kind kind, const QString& text) {
     case schema::Kind::DateTime: {
         const std::optional<QDateTime> at = dateOf(t);
         if (!at) return std::nullopt;
-        return QVariant(kind == schema::Kind::Date ? at->date().toString(QStringLiteral("yyyy-MM-dd"))
-                                                   : at->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return QVariant(kind == schema::Kind::Date ? Day(at->date()).toString()
+                                                   : at->toString(Day::textFormat() + QStringLiteral(" HH:mm:ss")));
     }
     case schema::Kind::Boolean:
     case schema::Kind::Picture:

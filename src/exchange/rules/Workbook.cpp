@@ -6,6 +6,7 @@
 #include <QTime>
 #include <cmath>
 
+#include "core/Day.h"
 #include "exchange/rules/WorkbookFormats.h"
 
 namespace workbook {
@@ -53,7 +54,7 @@ QString dateText(double serial, bool from1904) {
     if (from1904) date = QDate(1904, 1, 1).addDays(days);
     // The 1900 system counts a 29 February 1900 that never was: serials before it are a day off.
     else date = days < 61 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
-    const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day = Day(date).toString();
     return seconds == 0 ? day : day + QLatin1Char(' ') + time;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 #include <zip.h>
 
+#include "core/Day.h"
 #include "exchange/rules/WorkbookFormats.h"
 
 namespace workbook {
@@ -410,8 +411,8 @@ private:
         } else if (typeName == u"d") {
             const QDateTime at = QDateTime::fromString(value, Qt::ISODate);
             text = !at.isValid() ? value
-                   : at.time() == QTime(0, 0) ? at.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                             : at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                   : at.time() == QTime(0, 0) ? Day(at.date()).toString()
+                                             : at.toString(Day::textFormat() + QStringLiteral(" HH:mm:ss"));
         } else if (!value.isEmpty()) {
             bool ok = false;
             const double d = value.toDouble(&ok);

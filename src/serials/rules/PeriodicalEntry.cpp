@@ -4,7 +4,7 @@
 #include "core/Db.h"
 #include "serials/rules/PeriodicalNumbering.h"
 #include "serials/storage/PeriodicalStore.h"
-#include "serials/storage/ReferenceStore.h"
+#include "serials/storage/PeriodicalReferenceStore.h"
 
 namespace periodicalentry {
 
@@ -96,7 +96,7 @@ const QVector<QPair<QString, QString>>& referenceColumns() {
         };
         for (const auto& p : pairs) {
             const QString to = QString::fromUtf8(p[0]);
-            out.push_back({to, to == kPrice ? referencestore::priceField() : QString::fromUtf8(p[1])});
+            out.push_back({to, to == kPrice ? periodicalreferencestore::priceField() : QString::fromUtf8(p[1])});
         }
         return out;
     }();

@@ -50,8 +50,9 @@ void applyPrevious(DataSet& issue, const Texts& remembered);
 const QStringList& copyFromColumns();
 void copyFrom(DataSet& issue, const DataSet& picked, const Day& today);
 
-// The reference catalogue's hit (a row of masterdbqk as referencestore::open reads it) into the
-// edited issue: 期刊资料 column and hit field, in the order of the copy. 期刊编号, the counts and 入库时间 stay.
+// The reference catalogue's hit (a row of masterdbqk as periodicalreferencestore::open reads
+// it) into the edited issue: 期刊资料 column and hit field, in the order of the copy. 期刊编号,
+// the counts and 入库时间 stay.
 const QVector<QPair<QString, QString>>& referenceColumns();
 // Writes every column of the copy or, when one of them is refused, none (DbError, with the
 // issue as it was).

@@ -29,6 +29,7 @@
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -215,7 +216,7 @@ QGroupBox* TfrmAddqikan::buildRecord() {
     place(QStringLiteral("订购号"), orderEdit_, QStringLiteral("订购号"));
     receivedEdit_ = named<QDateEdit>(nullptr, "DBDateTimeEditEh1");
     receivedEdit_->setCalendarPopup(true);
-    receivedEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    receivedEdit_->setDisplayFormat(Day::textFormat());
     place(QStringLiteral("入库时间"), receivedEdit_, QStringLiteral("入库时间"));
     const int noteRow = (cell + 1) / 2;
     noteEdit_ = named<QPlainTextEdit>(nullptr, "DBMemo1");

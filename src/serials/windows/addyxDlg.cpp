@@ -22,11 +22,11 @@
 #include "serials/storage/AudioVisualStore.h"
 #include "serials/windows/ItemPictures.h"
 #include "serials/windows/yinxiangtypedlg.h"
+#include "shell/DlgKit.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ TfrmAddYx::TfrmAddYx(QWidget* parent) : FormDialog(parent) {
     edit("DBEdit15", "配送物品", QStringLiteral("配送物品："));
     auto* entered = ui::named<QDateEdit>(this, "DBDateTimeEditEh1");
     entered->setCalendarPopup(true);
-    entered->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    entered->setDisplayFormat(Day::textFormat());
     binder_->bind(entered, QStringLiteral("入库时间"));
     place(QStringLiteral("入库时间："), entered);
     pathEdit_ = edit("DBEdit14", "路径", QStringLiteral("选择文件："), picker("SpeedButton3", &TfrmAddYx::SpeedButton3Click));
@@ -188,7 +188,7 @@ bool TfrmAddYx::adding() const { return windowTitle() == QStringLiteral("添加"
 void TfrmAddYx::FormShow() {
     for (QComboBox* c : dictionaryBoxes_) {
         const QString current = c->currentText();
-        dm->FillComboFromDictionary(c, binder_->fieldOf(c));
+        dlgkit::fillFromDictionary(c, app::session().connection(), binder_->fieldOf(c));
         c->setCurrentText(current);
     }
     binder_->load();

@@ -10,22 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "serials/rules/PeriodicalEntry.h"
-#include "serials/storage/ReferenceStore.h"
+#include "serials/storage/PeriodicalReferenceStore.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-
-namespace findlhbqikan {
-namespace {
-std::function<const Connection*()>& provider() {
-    static std::function<const Connection*()> p;
-    return p;
-}
-}  // namespace
-void setReferenceConnection(std::function<const Connection*()> reference) { provider() = std::move(reference); }
-}  // namespace findlhbqikan
 
 TfrmFindLhbQikan::TfrmFindLhbQikan(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmFindLhbQikan"));
@@ -59,9 +51,10 @@ TfrmFindLhbQikan::TfrmFindLhbQikan(QWidget* parent) : FormDialog(parent) {
     hits_->setObjectName(QStringLiteral("ADOQuery1"));
     grid_ = ui::named<ListGrid>(nullptr, "DBGridEh1");
     grid_->setDataSet(hits_);
-    grid_->setColumns({QStringLiteral("期刊名称"), QStringLiteral("ISSN"), QStringLiteral("主编信息"), referencestore::priceField(),
-                       QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("出版社名"), QStringLiteral("出版地点")});
-    grid_->setTitle(referencestore::priceField(), QStringLiteral("价格"));
+    const QString price = periodicalreferencestore::priceField();
+    grid_->setColumns({QStringLiteral("期刊名称"), QStringLiteral("ISSN"), QStringLiteral("主编信息"), price, QStringLiteral("中图分类"),
+                       QStringLiteral("分类名称"), QStringLiteral("出版社名"), QStringLiteral("出版地点")});
+    grid_->setTitle(price, QStringLiteral("价格"));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { BitBtn3Click(); });
@@ -80,7 +73,7 @@ void TfrmFindLhbQikan::setConnection(const Connection* c) {
 }
 
 void TfrmFindLhbQikan::FormShow() {
-    if (!connection_ && findlhbqikan::provider()) setConnection(findlhbqikan::provider()());
+    if (!connection_) setConnection(app::session().referenceConnection());
 }
 
 void TfrmFindLhbQikan::criterionClicked(int index) {
@@ -92,11 +85,11 @@ void TfrmFindLhbQikan::criterionClicked(int index) {
 }
 
 void TfrmFindLhbQikan::BitBtn1Click() {
-    static const referencestore::Criterion kinds[] = {referencestore::Criterion::Issn, referencestore::Criterion::Pinyin,
-                                                      referencestore::Criterion::Title, referencestore::Criterion::UnifiedNumber};
+    using periodicalreferencestore::Criterion;
+    static const Criterion kinds[] = {Criterion::Issn, Criterion::Pinyin, Criterion::Title, Criterion::UnifiedNumber};
     for (int i = 0; i < 4; ++i) {
         if (!criteria_[i]->isChecked()) continue;
-        kept_ = referencestore::search(kinds[i], texts_[i]->text(), fuzzy_->isChecked());  // as typed
+        kept_ = periodicalreferencestore::search(kinds[i], texts_[i]->text(), fuzzy_->isChecked());  // as typed
         searched_ = true;
         break;
     }
@@ -107,7 +100,7 @@ void TfrmFindLhbQikan::BitBtn1Click() {
         return;
     }
     try {
-        referencestore::open(*hits_, kept_);
+        periodicalreferencestore::open(*hits_, kept_);
     } catch (const DbError& e) {
         hits_->close();
         msg::error(e.message(), this);

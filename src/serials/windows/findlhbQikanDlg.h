@@ -6,19 +6,11 @@
 #include "core/rules/QueryCondition.h"
 #include "shell/DlgKit.h"
 
-#include <functional>
-
 class Connection;
 class DataSet;
 class ListGrid;
 class QCheckBox;
 class QLineEdit;
-
-namespace findlhbqikan {
-// Where the window finds the reference database when nobody handed it one: the program's
-// entries set this at start-up.
-void setReferenceConnection(std::function<const Connection*()> reference);
-}  // namespace findlhbqikan
 
 class TfrmFindLhbQikan : public dlgkit::FormDialog {
     Q_OBJECT

@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "core/App.h"
+#include "core/Db.h"
 #include "core/Session.h"
 #include "core/storage/OperatorStore.h"
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 TfrmModiPass::TfrmModiPass(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmModiPass"));
@@ -49,7 +49,7 @@ void TfrmModiPass::BitBtn1Click() {
     const QString warning = QStringLiteral("警告");
     operatorstore::PasswordChange r;
     try {
-        r = operatorstore::changePassword(dm->ADOConnection1, userName->text(), oldPassword->text(), newPassword->text(), confirmation->text());
+        r = operatorstore::changePassword(app::session().connection(), userName->text(), oldPassword->text(), newPassword->text(), confirmation->text());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

@@ -6,11 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, systemtablestore::InfoText column,
                                  const QString& emptyMessage, QWidget* parent)
@@ -29,9 +30,9 @@ SysInfoFieldDlg::SysInfoFieldDlg(const QString& caption, const QString& label, s
 }
 
 void SysInfoFieldDlg::FormShow() {
-    if (!dm) return;
+    if (!app::session().hasConnection()) return;
     try {
-        fieldValue->setText(systemtablestore::readInfo(dm->ADOConnection1, column_));
+        fieldValue->setText(systemtablestore::readInfo(app::session().connection(), column_));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -44,7 +45,7 @@ void SysInfoFieldDlg::BitBtn1Click() {
         return;
     }
     try {
-        systemtablestore::writeInfo(dm->ADOConnection1, column_, fieldValue->text());
+        systemtablestore::writeInfo(app::session().connection(), column_, fieldValue->text());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

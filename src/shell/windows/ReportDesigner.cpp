@@ -68,57 +68,57 @@ TfrmReportDesign::TfrmReportDesign(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmReportDesign"));
     setWindowTitle(QStringLiteral("报表设计"));
     resize(1200, 760);
-    PageTable = new QTableWidget(this);
-    PageTable->setObjectName(QStringLiteral("PageTable"));
-    PageTable->setColumnCount(2);
-    PageTable->setHorizontalHeaderLabels({QStringLiteral("页面项目"), QStringLiteral("数值")});
-    PageTable->verticalHeader()->hide();
-    PageTable->horizontalHeader()->setStretchLastSection(true);
-    ObjectTable = new QTableWidget(this);
-    ObjectTable->setObjectName(QStringLiteral("ObjectTable"));
-    ObjectTable->setColumnCount(CCount);
-    ObjectTable->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("类型"), QStringLiteral("区域"), QStringLiteral("X"),
+    pageTable = new QTableWidget(this);
+    pageTable->setObjectName(QStringLiteral("PageTable"));
+    pageTable->setColumnCount(2);
+    pageTable->setHorizontalHeaderLabels({QStringLiteral("页面项目"), QStringLiteral("数值")});
+    pageTable->verticalHeader()->hide();
+    pageTable->horizontalHeader()->setStretchLastSection(true);
+    objectTable = new QTableWidget(this);
+    objectTable->setObjectName(QStringLiteral("ObjectTable"));
+    objectTable->setColumnCount(CCount);
+    objectTable->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("类型"), QStringLiteral("区域"), QStringLiteral("X"),
                                             QStringLiteral("Y"), QStringLiteral("宽"), QStringLiteral("高"), QStringLiteral("文本"),
                                             QStringLiteral("字段"), QStringLiteral("日期格式"), QStringLiteral("字体"), QStringLiteral("字号"),
                                             QStringLiteral("粗体"), QStringLiteral("对齐"), QStringLiteral("条码类型"),
                                             QStringLiteral("显示文字"), QStringLiteral("图片文件"), QStringLiteral("线宽")});
-    ObjectTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ObjectTable->horizontalHeader()->setDefaultSectionSize(64);
-    Preview = new QLabel(this);
-    Preview->setObjectName(QStringLiteral("Preview"));
-    Preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    objectTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    objectTable->horizontalHeader()->setDefaultSectionSize(64);
+    preview = new QLabel(this);
+    preview->setObjectName(QStringLiteral("Preview"));
+    preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* scroll = new QScrollArea(this);
-    scroll->setWidget(Preview);
+    scroll->setWidget(preview);
     scroll->setWidgetResizable(true);
     scroll->setBackgroundRole(QPalette::Dark);
 
-    AddButton = toolButton(this, QStringLiteral("AddButton"), QStringLiteral("添加对象"));
-    auto* kinds = new QMenu(AddButton);
+    addButton = toolButton(this, QStringLiteral("AddButton"), QStringLiteral("添加对象"));
+    auto* kinds = new QMenu(addButton);
     for (ObjectKind k : {ObjectKind::Text, ObjectKind::Field, ObjectKind::Date, ObjectKind::Barcode, ObjectKind::Picture,
                          ObjectKind::Line, ObjectKind::Frame})
         kinds->addAction(kindName(k), this, [this, k] { addObject(k); });
-    AddButton->setMenu(kinds);
-    AddButton->setPopupMode(QToolButton::InstantPopup);
-    DeleteButton = toolButton(this, QStringLiteral("DeleteButton"), QStringLiteral("删除对象"));
-    SaveButton = toolButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
-    CloseButton = toolButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));
-    connect(DeleteButton, &QToolButton::clicked, this, [this] { deleteObject(); });
-    connect(SaveButton, &QToolButton::clicked, this, [this] {
+    addButton->setMenu(kinds);
+    addButton->setPopupMode(QToolButton::InstantPopup);
+    deleteButton = toolButton(this, QStringLiteral("DeleteButton"), QStringLiteral("删除对象"));
+    saveButton = toolButton(this, QStringLiteral("SaveButton"), QStringLiteral("保存"));
+    closeButton = toolButton(this, QStringLiteral("CloseButton"), QStringLiteral("关闭"));
+    connect(deleteButton, &QToolButton::clicked, this, [this] { deleteObject(); });
+    connect(saveButton, &QToolButton::clicked, this, [this] {
         if (saveFile()) msg::info(QStringLiteral("保存成功！"), this);
     });
-    connect(CloseButton, &QToolButton::clicked, this, [this] { close(); });
-    connect(PageTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { pageEdited(i); });
-    connect(ObjectTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { objectEdited(i); });
+    connect(closeButton, &QToolButton::clicked, this, [this] { close(); });
+    connect(pageTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { pageEdited(i); });
+    connect(objectTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { objectEdited(i); });
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(AddButton);
-    bar->addWidget(DeleteButton);
+    bar->addWidget(addButton);
+    bar->addWidget(deleteButton);
     bar->addStretch();
-    bar->addWidget(SaveButton);
-    bar->addWidget(CloseButton);
+    bar->addWidget(saveButton);
+    bar->addWidget(closeButton);
     auto* left = new QSplitter(Qt::Vertical, this);
-    left->addWidget(PageTable);
-    left->addWidget(ObjectTable);
+    left->addWidget(pageTable);
+    left->addWidget(objectTable);
     left->setStretchFactor(1, 2);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
@@ -170,18 +170,18 @@ void TfrmReportDesign::reject() {
 
 void TfrmReportDesign::fillTables() {
     filling_ = true;
-    PageTable->setRowCount(kPageFixed + int(std::size(kPageRows)));
+    pageTable->setRowCount(kPageFixed + int(std::size(kPageRows)));
     auto pageRow = [this](int r, const QString& title, const QString& value) {
         auto* t = new QTableWidgetItem(title);
         t->setFlags(Qt::ItemIsEnabled);
-        PageTable->setItem(r, 0, t);
-        PageTable->setItem(r, 1, new QTableWidgetItem(value));
+        pageTable->setItem(r, 0, t);
+        pageTable->setItem(r, 1, new QTableWidgetItem(value));
     };
     pageRow(0, QStringLiteral("标题"), layout_.title);
     pageRow(1, QStringLiteral("每行标签数"), QString::number(layout_.columns));
     for (int i = 0; i < int(std::size(kPageRows)); ++i)
         pageRow(kPageFixed + i, QString::fromUtf8(kPageRows[i].title), num(layout_.*kPageRows[i].value));
-    ObjectTable->setRowCount(layout_.objects.size());
+    objectTable->setRowCount(layout_.objects.size());
     for (int r = 0; r < layout_.objects.size(); ++r) setObjectRow(r, layout_.objects[r]);
     filling_ = false;
 }
@@ -192,7 +192,7 @@ void TfrmReportDesign::setObjectRow(int r, const Object& o) {
     const QStringList cells = {o.name, kindName(o.kind), bandName(o.band), num(o.x), num(o.y), num(o.w), num(o.h), o.text,
                                o.field, o.format, o.fontFamily, num(o.fontSize), yesNo(o.bold), kAlignNames[std::clamp(o.align, 0, 2)],
                                symbologyName(o.symbology), yesNo(o.showText), o.file, num(o.lineWidth)};
-    for (int c = 0; c < CCount; ++c) ObjectTable->setItem(r, c, new QTableWidgetItem(cells[c]));
+    for (int c = 0; c < CCount; ++c) objectTable->setItem(r, c, new QTableWidgetItem(cells[c]));
     filling_ = was;
 }
 
@@ -216,7 +216,7 @@ void TfrmReportDesign::pageEdited(QTableWidgetItem* item) {
                l.marginTop + l.marginBottom >= l.pageHeight))
         ok = false;
     if (!ok) {
-        msg::warn(QStringLiteral("【%1】的数值【%2】无效！").arg(PageTable->item(r, 0)->text(), item->text()), this);
+        msg::warn(QStringLiteral("【%1】的数值【%2】无效！").arg(pageTable->item(r, 0)->text(), item->text()), this);
         fillTables();
         return;
     }
@@ -270,7 +270,7 @@ void TfrmReportDesign::objectEdited(QTableWidgetItem* item) {
     default: break;
     }
     if (!ok) {
-        msg::warn(QStringLiteral("【%1】的值【%2】无效！").arg(ObjectTable->horizontalHeaderItem(item->column())->text(), item->text()), this);
+        msg::warn(QStringLiteral("【%1】的值【%2】无效！").arg(objectTable->horizontalHeaderItem(item->column())->text(), item->text()), this);
         setObjectRow(r, layout_.objects[r]);
         return;
     }
@@ -292,18 +292,18 @@ void TfrmReportDesign::addObject(ObjectKind kind) {
     }
     if (kind == ObjectKind::Line) o.h = 0;
     layout_.objects.push_back(o);
-    ObjectTable->setRowCount(layout_.objects.size());
+    objectTable->setRowCount(layout_.objects.size());
     setObjectRow(layout_.objects.size() - 1, o);
-    ObjectTable->selectRow(layout_.objects.size() - 1);
+    objectTable->selectRow(layout_.objects.size() - 1);
     changed_ = true;
     refreshPreview();
 }
 
 void TfrmReportDesign::deleteObject() {
-    const int r = ObjectTable->currentRow();
+    const int r = objectTable->currentRow();
     if (r < 0 || r >= layout_.objects.size()) return;
     layout_.objects.remove(r);
-    ObjectTable->removeRow(r);
+    objectTable->removeRow(r);
     changed_ = true;
     refreshPreview();
 }
@@ -319,7 +319,7 @@ void TfrmReportDesign::refreshPreview() {
     Report probe(layout_, nullptr);
     sample_ = std::make_unique<SampleRows>(layout_, probe.labelsPerPage());
     const QImage img = previewImage();
-    Preview->setPixmap(QPixmap::fromImage(img));
+    preview->setPixmap(QPixmap::fromImage(img));
 }
 
 void designReport(const QString& base, const RowSource* rows, QWidget*) {

@@ -31,14 +31,6 @@ public:
     // Object columns of ObjectTable, in order.
     enum Col { CName, CKind, CBand, CX, CY, CW, CH, CText, CField, CFormat, CFont, CSize, CBold, CAlign, CSymbology, CShowText, CFile, CLineWidth, CCount };
 
-    QTableWidget* PageTable;
-    QTableWidget* ObjectTable;
-    QLabel* Preview;
-    QToolButton* AddButton;
-    QToolButton* DeleteButton;
-    QToolButton* SaveButton;
-    QToolButton* CloseButton;
-
     void addObject(report::ObjectKind kind);
     void deleteObject();
     // The preview of the first page as a picture (what the window shows).
@@ -49,6 +41,14 @@ protected:
     void reject() override;
 
 private:
+    QTableWidget* pageTable;     // PageTable
+    QTableWidget* objectTable;   // ObjectTable
+    QLabel* preview;             // Preview
+    QToolButton* addButton;      // AddButton
+    QToolButton* deleteButton;   // DeleteButton
+    QToolButton* saveButton;     // SaveButton
+    QToolButton* closeButton;    // CloseButton
+
     void fillTables();
     void pageEdited(QTableWidgetItem* item);
     void objectEdited(QTableWidgetItem* item);

@@ -9,15 +9,16 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Day.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
 #include "shell/StatChart.h"
-#include "shell/dmdal.h"
 #include "shell/windows/yulan2Dlg.h"
 #include "shell/windows/yulandlg.h"
 
@@ -48,7 +49,7 @@ PeriodChoice::PeriodChoice(QWidget* owner, const QString& allText, const QString
     toDate = ui::named<QDateEdit>(owner, "DateTimePicker2");
     for (QDateEdit* e : {fromDate, toDate}) {
         e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setDisplayFormat(Day::textFormat());
     }
     row->addWidget(allTime);
     row->addSpacing(12);
@@ -99,7 +100,7 @@ double numberOf(const QVariant& v) { return isMoney(v) ? v.value<Money>().toDoub
 RankingDlg::RankingDlg(const Design& d, QWidget* parent) : FormDialog(parent), design_(d) {
     setWindowTitle(d.caption);
     resize(900, 640);
-    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ds_ = new DataSet(this);
 
     auto* top = new QHBoxLayout;
     days_ = new stats::PeriodChoice(this, QStringLiteral("统计所有时间段借阅排名"), QStringLiteral("按时段统计借阅排名"), top);
@@ -119,18 +120,18 @@ RankingDlg::RankingDlg(const Design& d, QWidget* parent) : FormDialog(parent), d
         dlgkit::button("BitBtn5", QStringLiteral("关闭"), this, &QDialog::reject),
     });
 
-    DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
-    DBGridEh1->setDataSet(ds_);
-    DBGridEh1->setColumns(d.columns);
-    for (const auto& [field, title] : d.titles) DBGridEh1->setTitle(field, title);
-    DBGridEh1->setFooterText(d.totalField, QStringLiteral("合计"));
-    DBGridEh1->setFooterSum(d.countField);
-    Chart1 = new StatChart(this);
+    grid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(ds_);
+    grid_->setColumns(d.columns);
+    for (const auto& [field, title] : d.titles) grid_->setTitle(field, title);
+    grid_->setFooterText(d.totalField, QStringLiteral("合计"));
+    grid_->setFooterSum(d.countField);
+    chart_ = new StatChart(this);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addLayout(buttons);
-    main->addWidget(gridOverChart(DBGridEh1, Chart1), 1);
+    main->addWidget(gridOverChart(grid_, chart_), 1);
 }
 
 RankingDlg::~RankingDlg() { delete days_; }
@@ -145,6 +146,7 @@ void RankingDlg::BitBtn1Click() {
         return;
     }
     try {
+        ds_->setConnection(&app::session().connection());
         openRanking(*ds_, days_->period(), *n);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -163,20 +165,20 @@ void RankingDlg::fillChart() {
         labels << stats::labelOf(label);
         values << numberOf(count);
     }
-    Chart1->showRanking(labels, values);
+    chart_->showRanking(labels, values);
 }
 
-void RankingDlg::BitBtn2Click() { printGrid(DBGridEh1, design_.caption, this); }
+void RankingDlg::BitBtn2Click() { printGrid(grid_, design_.caption, this); }
 
 void RankingDlg::BitBtn3Click() {
-    const QImage picture = Chart1->picture(QSize(720, 560));  // the report's 180 × 140 mm box, 4 pixels a millimetre
+    const QImage picture = chart_->picture(QSize(720, 560));  // the report's 180 × 140 mm box, 4 pixels a millimetre
     previewReportFile(QStringLiteral("ranking"), nullptr, [&](report::Report& r) {
         r.setText(QStringLiteral("Title"), design_.caption);
         r.setImage(QStringLiteral("Chart1"), picture);
     }, this);
 }
 
-void RankingDlg::BitBtn4Click() { gridexport::exportGrid(DBGridEh1, gridexport::Format::Excel, this); }
+void RankingDlg::BitBtn4Click() { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); }
 
 // ---- GroupStatsDlg ----
 
@@ -199,7 +201,7 @@ GroupStatsDlg::Design GroupStatsDlg::catalogueDesign(const QString& caption, con
 GroupStatsDlg::GroupStatsDlg(const Design& d, QWidget* parent) : FormDialog(parent), design_(d) {
     setWindowTitle(d.caption);
     resize(960, 680);
-    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ds_ = new DataSet(this);
 
     auto* choiceRow = new QGridLayout;
     for (int i = 0; i < d.choices.size(); ++i) {
@@ -221,12 +223,12 @@ GroupStatsDlg::GroupStatsDlg(const Design& d, QWidget* parent) : FormDialog(pare
     top->addStretch();
     top->addLayout(buttons);
 
-    DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
-    DBGridEh1->setDataSet(ds_);
-    DBGridEh1->setColumns(QStringList{QStringLiteral("统计名")} + d.fields);
-    DBGridEh1->setFooterCount(QStringLiteral("统计名"));
-    for (const QString& f : d.fields) DBGridEh1->setFooterSum(f, d.moneyFields.contains(f) ? 2 : 0);
-    Chart1 = new StatChart(this);
+    grid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(ds_);
+    grid_->setColumns(QStringList{QStringLiteral("统计名")} + d.fields);
+    grid_->setFooterCount(QStringLiteral("统计名"));
+    for (const QString& f : d.fields) grid_->setFooterSum(f, d.moneyFields.contains(f) ? 2 : 0);
+    chart_ = new StatChart(this);
 
     auto* legend = new QWidget(this);
     auto* legendRow = new QHBoxLayout(legend);
@@ -242,7 +244,7 @@ GroupStatsDlg::GroupStatsDlg(const Design& d, QWidget* parent) : FormDialog(pare
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
-    main->addWidget(gridOverChart(DBGridEh1, Chart1, legend), 1);
+    main->addWidget(gridOverChart(grid_, chart_, legend), 1);
 }
 
 QRadioButton* GroupStatsDlg::choiceButton(const QString& column) const {
@@ -257,12 +259,13 @@ void GroupStatsDlg::choose(const QString& column) {
 
 bool GroupStatsDlg::bt(const QString& column) {
     try {
+        ds_->setConnection(&app::session().connection());
         openGroups(*ds_, column);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return false;
     }
-    DBGridEh1->setTitle(QStringLiteral("统计名"), column);
+    grid_->setTitle(QStringLiteral("统计名"), column);
     QStringList labels;
     QVector<double> red, green;
     const int label = ds_->fieldIndex(QStringLiteral("统计名"));
@@ -274,11 +277,11 @@ bool GroupStatsDlg::bt(const QString& column) {
         red << numberOf(ds_->valueAt(row, r));
         green << numberOf(ds_->valueAt(row, g));
     }
-    Chart1->showGroups(labels, {{design_.redField, QColor(0xD6, 0x2D, 0x20), red}, {design_.greenField, QColor(0x2E, 0x9E, 0x44), green}});
+    chart_->showGroups(labels, {{design_.redField, QColor(0xD6, 0x2D, 0x20), red}, {design_.greenField, QColor(0x2E, 0x9E, 0x44), green}});
     resultShown();
     return true;
 }
 
-void GroupStatsDlg::BitBtn1Click() { printGrid(DBGridEh1, design_.printTitle, this); }
+void GroupStatsDlg::BitBtn1Click() { printGrid(grid_, design_.printTitle, this); }
 
-void GroupStatsDlg::BitBtn2Click() { gridexport::exportGrid(DBGridEh1, gridexport::Format::Excel, this); }
+void GroupStatsDlg::BitBtn2Click() { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); }

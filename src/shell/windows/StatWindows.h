@@ -78,8 +78,8 @@ public:
     void BitBtn4Click();  // 导出Excel
 
     DataSet* dataSet() const { return ds_; }
-    ListGrid* grid() const { return DBGridEh1; }
-    StatChart* chart() const { return Chart1; }
+    ListGrid* grid() const { return grid_; }
+    StatChart* chart() const { return chart_; }
 
 protected:
     RankingDlg(const Design& d, QWidget* parent);
@@ -93,8 +93,8 @@ private:
     DataSet* ds_;
     stats::PeriodChoice* days_;
     QLineEdit* topBox;       // Edit1, "统计前"
-    ListGrid* DBGridEh1;
-    StatChart* Chart1;
+    ListGrid* grid_;
+    StatChart* chart_;
 };
 
 class GroupStatsDlg : public dlgkit::FormDialog {
@@ -129,8 +129,8 @@ public:
     void BitBtn2Click();  // 导出Excel(&E)
 
     DataSet* dataSet() const { return ds_; }
-    ListGrid* grid() const { return DBGridEh1; }
-    StatChart* chart() const { return Chart1; }
+    ListGrid* grid() const { return grid_; }
+    StatChart* chart() const { return chart_; }
     QRadioButton* choiceButton(const QString& column) const;
 
 protected:
@@ -144,6 +144,6 @@ private:
     Design design_;
     DataSet* ds_;
     QVector<QRadioButton*> choices_;
-    ListGrid* DBGridEh1;
-    StatChart* Chart1;
+    ListGrid* grid_;
+    StatChart* chart_;
 };

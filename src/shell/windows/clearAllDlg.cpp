@@ -15,7 +15,6 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -51,9 +50,9 @@ TfrmClearAll::TfrmClearAll(QWidget* parent) : FormDialog(parent) {
     }
 
     auto* sqlBox = new QGroupBox(QStringLiteral("操作SQL语句"));
-    memo1 = ui::named<QPlainTextEdit>(nullptr, "memo1");
+    sqlText = ui::named<QPlainTextEdit>(nullptr, "memo1");
     auto* sqlLayout = new QVBoxLayout(sqlBox);
-    sqlLayout->addWidget(memo1);
+    sqlLayout->addWidget(sqlText);
     sqlLayout->addLayout(dlgkit::buttonRow({dlgkit::button("BitBtn8", QStringLiteral("执行SQL"), this, &TfrmClearAll::BitBtn8Click)}));
 
     auto* rangeBox = new QGroupBox(QStringLiteral("按书籍编号范围删除图书"));
@@ -87,7 +86,7 @@ void TfrmClearAll::purgeClick(int button) {
     if (!msg::askNo(QStringLiteral("是否确定删除%1？请谨慎操作，确定删除请点【是】，取消点【否】？").arg(QString::fromUtf8(p.what)), this))
         return;
     try {
-        cleanupstore::purge(dm->ADOConnection1, p.purge);
+        cleanupstore::purge(app::session().connection(), p.purge);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -104,13 +103,13 @@ void TfrmClearAll::BitBtn8Click() {
     if (!msg::askNo(QStringLiteral("是否确定执行SQL语句操作？请谨慎操作，确定请点【是】，取消点【否】？"), this)) return;
     const QString password = askPassword(s.OperatorName);
     if (password.isEmpty()) return;
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c = app::session().connection();
     try {
         if (!operatorstore::verify(c, s.OperatorName, password)) {
             msg::warn(QStringLiteral("密码输入错误！"), this);
             return;
         }
-        cleanupstore::runTypedStatement(c, memo1->toPlainText());
+        cleanupstore::runTypedStatement(c, sqlText->toPlainText());
     } catch (const DbError& e) {
         // The reasons the librarian can act on (read-only, full, busy) are said too.
         const QString why = e.kind() == DbError::Kind::Other ? QString() : QStringLiteral("\n") + e.message();
@@ -133,7 +132,7 @@ void TfrmClearAll::BitBtn9Click() {
                     this))
         return;
     try {
-        cleanupstore::deleteBookRange(dm->ADOConnection1, from, to);
+        cleanupstore::deleteBookRange(app::session().connection(), from, to);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

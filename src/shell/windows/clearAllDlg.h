@@ -19,11 +19,11 @@ public:
     void BitBtn8Click();  // 执行SQL
     void BitBtn9Click();  // 删除编号范围图书
 
-    QPlainTextEdit* memo1;
-    QLineEdit* rangeFrom;  // Edit1
-    QLineEdit* rangeTo;    // Edit2
-
 private:
+    QPlainTextEdit* sqlText;  // memo1
+    QLineEdit* rangeFrom;     // Edit1
+    QLineEdit* rangeTo;       // Edit2
+
     // The operator's password typed again (a modal password box, "PasswordDlg"); empty when
     // cancelled.
     QString askPassword(const QString& operatorName);

@@ -17,10 +17,11 @@ public:
     void CheckBox3Click();
     void BitBtn1Click();  // 开始清理(&E)
 
-    QDateEdit* DateTimePicker1;  // from
-    QDateEdit* DateTimePicker2;  // to
-    QCheckBox* CheckBox1;        // 书籍归还记录
-    QCheckBox* CheckBox2;        // 期刊归还记录
-    QCheckBox* CheckBox3;        // 输入读者编号清理还书记录
-    QLineEdit* readerNumber;     // Edit1
+private:
+    QDateEdit* fromDate;           // DateTimePicker1
+    QDateEdit* toDate;             // DateTimePicker2
+    QCheckBox* bookReturns;        // CheckBox1: 书籍归还记录
+    QCheckBox* periodicalReturns;  // CheckBox2: 期刊归还记录
+    QCheckBox* oneReader;          // CheckBox3: 输入读者编号清理还书记录
+    QLineEdit* readerNumber;       // Edit1
 };

@@ -16,13 +16,14 @@ public:
     // "备份退出" or "取消退出".
     QString ExitChoice = QStringLiteral("直接退出");
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
     QGroupBox* choiceGroup = nullptr;  // GroupBox1
     QPushButton* plainExitButton = nullptr;  // Button1: 直接退出
     QPushButton* backupExitButton = nullptr;  // Button2: 备份退出
     QPushButton* cancelExitButton = nullptr;  // Button3: 取消退出 (Esc)
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 };
 

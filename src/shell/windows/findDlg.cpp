@@ -12,9 +12,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/App.h"
+#include "core/Day.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 using query::Line;
 using ui::named;
@@ -58,7 +60,7 @@ TfrmFind::TfrmFind(QWidget* parent) : FormDialog(parent) {
     dateColumn = chooser(this, "ComboBox7", {}, true);
     dateComparison = chooser(this, "ComboBox8", compareOps, false);
     dateValue = named<QDateEdit>(this, "DateTimePicker1");
-    dateValue->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateValue->setDisplayFormat(Day::textFormat());
     dateValue->setCalendarPopup(true);
     dateRelation = chooser(this, "ComboBox9", relations, false);
     addDateButton = pushButton(this, "BitBtn5", QStringLiteral("添加条件(&C)"));
@@ -146,7 +148,7 @@ void TfrmFind::FormShow() {
     for (QComboBox* c : {textComparison, textRelation, numberComparison, numberRelation, dateComparison, dateRelation}) c->setCurrentIndex(0);
     textValue->clear();
     numberValue->clear();
-    dateValue->setDate(QDate::currentDate());
+    dateValue->setDate(Day::today().date());
     textColumn->setFocus();
 }
 
@@ -182,7 +184,7 @@ void TfrmFind::addRow(Line line) {
     query::ConditionRow row;
     row.field = {t->name, c->name, c->kind, line, c->name};
     row.op = opBox->currentText();
-    row.value = valueBox ? valueBox->text() : dateValue->date().toString(QStringLiteral("yyyy-MM-dd"));
+    row.value = valueBox ? valueBox->text() : Day(dateValue->date()).toString();
     row.relation = relationBox->currentText();
     if (query::check(row) == query::Problem::NotANumber) {
         msg::warn(QStringLiteral("查询内容必须是数字！"), this);
@@ -215,7 +217,7 @@ void TfrmFind::confirm() {
         textColumn->setFocus();
         return;
     }
-    Condition = query::toSql(rows_, false, dm ? dm->dialect() : Dialect());
+    Condition = query::toSql(rows_, false, app::session().connection().dialect());
     Ok = true;
     accept();
 }

@@ -34,6 +34,10 @@ public:
     query::SqlCondition Condition;
     const QVector<query::ConditionRow>& rows() const { return rows_; }
 
+protected:
+    void FormShow() override;
+
+private:
     QComboBox* textColumn = nullptr;  // ComboBox1: text column
     QComboBox* textComparison = nullptr;  // ComboBox2
     QLineEdit* textValue = nullptr;  // Edit1
@@ -55,10 +59,6 @@ public:
     QPushButton* okButton = nullptr;  // BitBtn1: 确定查询
     QPushButton* cancelButton = nullptr;  // BitBtn2: 取消返回
 
-protected:
-    void FormShow() override;
-
-private:
     void addRow(query::Line line);
     void confirm();
     void showRows();

@@ -16,13 +16,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
+#include "core/Session.h"
 #include "core/storage/SavedConditionStore.h"
 #include "core/storage/ValueListStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findtySelDlg.h"
 #include "shell/windows/zhtjDlg.h"
 
@@ -48,7 +50,7 @@ TfrmFindTy::TfrmFindTy(QWidget* parent) : FormDialog(parent) {
     numberValue = named<QLineEdit>(this, "Edit2");
     numberValue->setAlignment(Qt::AlignRight);
     dateValue = named<QDateEdit>(this, "DateTimePicker1");
-    dateValue->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateValue->setDisplayFormat(Day::textFormat());
     dateValue->setCalendarPopup(true);
     relation = named<QComboBox>(this, "ComboBox4");
     relation->addItems({query::relationAnd(), query::relationOr()});
@@ -172,7 +174,7 @@ void TfrmFindTy::FormShow() {
     sortField->setCurrentIndex(-1);
     textValue->clear();
     numberValue->clear();
-    dateValue->setDate(QDate::currentDate());
+    dateValue->setDate(Day::today().date());
     relation->setCurrentIndex(0);
     sortDirection->setCurrentIndex(0);
     textValue->show();
@@ -200,7 +202,7 @@ void TfrmFindTy::ComboBox1Click() {
 
     valueList->close();
     try {
-        if (dm) valueliststore::open(*valueList, dm->ADOConnection1, builder_, *f);
+        if (app::session().hasConnection()) valueliststore::open(*valueList, app::session().connection(), builder_, *f);
     } catch (const DbError& err) {
         msg::error(err.message(), this);
     }
@@ -227,7 +229,7 @@ void TfrmFindTy::addCondition() {
     query::ConditionRow row;
     row.field = *chosenField();
     row.op = comparison->currentText();
-    row.value = row.field.line == Line::Date ? dateValue->date().toString(QStringLiteral("yyyy-MM-dd"))
+    row.value = row.field.line == Line::Date ? Day(dateValue->date()).toString()
                 : row.field.line == Line::Number ? numberValue->text().trimmed()
                                                  : textValue->text();
     row.relation = relation->currentText();
@@ -302,10 +304,9 @@ void TfrmFindTy::confirm() {
         conditionField->setFocus();
         return;
     }
-    Condition = builder_.condition(dm->dialect());
-    const QString order = builder_.orderBy();
-    OrderedCondition = {};
-    if (!order.isEmpty()) OrderedCondition = {Condition.sql + QStringLiteral(" order by ") + order, Condition.params};
+    const Dialect& dialect = app::session().connection().dialect();
+    Condition = builder_.condition(dialect);
+    OrderedCondition = builder_.orderedCondition(dialect);
     Ok = true;
     accept();
 }
@@ -325,11 +326,11 @@ void TfrmFindTy::saveCondition() {
     const QString name = input.textValue().trimmed();
     if (name.isEmpty()) return;
     try {
-        if (savedconditionstore::exists(dm->ADOConnection1, TableName, name)) {
+        if (savedconditionstore::exists(app::session().connection(), TableName, name)) {
             msg::warn(QStringLiteral("此名称已经存在！请保存为其他名称！"), this);
             return;
         }
-        savedconditionstore::save(dm->ADOConnection1, TableName, name, builder_.toJson());
+        savedconditionstore::save(app::session().connection(), TableName, name, builder_.toJson());
     } catch (const DbError& err) {
         msg::error(err.message(), this);
         return;

@@ -38,6 +38,10 @@ public:
 
     const query::ConditionBuilder& builder() const { return builder_; }
 
+protected:
+    void FormShow() override;
+
+private:
     QComboBox* conditionField = nullptr;  // ComboBox1: 查询字段
     QComboBox* comparison = nullptr;  // ComboBox2: 比较符
     QLineEdit* textValue = nullptr;  // Edit1: text value
@@ -57,13 +61,8 @@ public:
     QToolButton* openConditionButton = nullptr;  // SpeedButton8: 打开条件
     QToolButton* okButton = nullptr;  // SpeedButton5: 确定
     QToolButton* cancelButton = nullptr;  // SpeedButton6: 取消
-
     DataSet* valueList = nullptr;  // ADOQuery2: distinct values of the chosen column
 
-protected:
-    void FormShow() override;
-
-private:
     void ComboBox1Click();
     void addCondition();
     void pickValue();

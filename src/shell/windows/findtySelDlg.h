@@ -24,15 +24,15 @@ public:
 
     bool Ok = false;
 
+protected:
+    void showEvent(QShowEvent* e) override;  // FormShow
+
+private:
     QTableView* valueGrid = nullptr;  // DBGridEh1
     QLabel* footer = nullptr;  // counts the rows under the grid
     QToolButton* okButton = nullptr;  // SpeedButton1: 确定
     QToolButton* cancelButton = nullptr;  // SpeedButton2: 取消
 
-protected:
-    void showEvent(QShowEvent* e) override;  // FormShow
-
-private:
     void choose();
 
     DataSet* values_ = nullptr;

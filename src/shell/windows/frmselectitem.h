@@ -17,12 +17,6 @@ public:
     ListGrid* Columns = nullptr;  // the caller's grid, set before showing (not owned)
     bool Ok = false;
 
-    QTreeWidget* columnList;  // LV
-    QToolButton* okButton;  // SpeedButton1: 确定
-    QToolButton* cancelButton;  // SpeedButton2: 取消
-    QToolButton* checkAllButton;  // SpeedButton3: 全选
-    QToolButton* uncheckAllButton;  // SpeedButton4: 全不选
-
     void FormShow();
     void LVDblClick();
     void SpeedButton1Click();
@@ -30,6 +24,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    QTreeWidget* columnList;  // LV
+    QToolButton* okButton;  // SpeedButton1: 确定
+    QToolButton* cancelButton;  // SpeedButton2: 取消
+    QToolButton* checkAllButton;  // SpeedButton3: 全选
+    QToolButton* uncheckAllButton;  // SpeedButton4: 全不选
 };
 
 

@@ -26,7 +26,6 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/SkinEngine.h"
-#include "shell/dmdal.h"
 
 Tfrmlogin* frmlogin = nullptr;
 
@@ -143,7 +142,7 @@ void Tfrmlogin::showEvent(QShowEvent* e) {
 
 void Tfrmlogin::FormShow() {
     Settings& settings = app::settings();
-    settings.readLoginValues(dm ? &dm->ADOConnection1 : nullptr);
+    settings.readLoginValues(app::session().hasConnection() ? &app::session().connection() : nullptr);
 
     if (settings->IsOpenCard) {
         const int r = devices::HCE300_Open(settings->ComPost);
@@ -161,7 +160,7 @@ void Tfrmlogin::FormShow() {
 
 bool Tfrmlogin::Image1Click() {
     const QString name = userName->currentText();
-    const loginstore::LoginResult r = dm ? loginstore::checkLogin(dm->ADOConnection1, name, password->text())
+    const loginstore::LoginResult r = app::session().hasConnection() ? loginstore::checkLogin(app::session().connection(), name, password->text())
                              : loginstore::LoginResult{name.isEmpty() ? loginstore::LoginResult::EmptyName : loginstore::LoginResult::NoDatabase, {}};
     if (r.outcome != loginstore::LoginResult::Accepted) {
         msg::warn(r.message(), this);

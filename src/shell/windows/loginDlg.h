@@ -38,18 +38,6 @@ public:
 
     // The run's skin engine (app::skin()).
     SkinEngine* se = nullptr;
-    AutoUpgrader* upgrader = nullptr;  // auAutoUpgrader1
-
-    QLabel* banner = nullptr;  // Image3
-    // The captions of the two boxes, shown only when the banner (which carries them) is missing.
-    QLabel* userNameLabel = nullptr;
-    QLabel* passwordLabel = nullptr;
-    QComboBox* userName = nullptr;  // ComboBox1
-    QLineEdit* password = nullptr;  // Edit1
-    ClickLabel* loginPicture = nullptr;  // Image1: 登录
-    ClickLabel* cancelPicture = nullptr;  // Image4: 取消
-    QPushButton* loginButton = nullptr;  // BitBtn1: hidden
-    QPushButton* cancelButton = nullptr;  // BitBtn2: hidden
 
     void FormCreate();
     void FormShow();
@@ -67,6 +55,19 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+
+private:
+    AutoUpgrader* upgrader = nullptr;  // auAutoUpgrader1
+    QLabel* banner = nullptr;  // Image3
+    // The captions of the two boxes, shown only when the banner (which carries them) is missing.
+    QLabel* userNameLabel = nullptr;
+    QLabel* passwordLabel = nullptr;
+    QComboBox* userName = nullptr;  // ComboBox1
+    QLineEdit* password = nullptr;  // Edit1
+    ClickLabel* loginPicture = nullptr;  // Image1: 登录
+    ClickLabel* cancelPicture = nullptr;  // Image4: 取消
+    QPushButton* loginButton = nullptr;  // BitBtn1: hidden
+    QPushButton* cancelButton = nullptr;  // BitBtn2: hidden
 };
 
 extern Tfrmlogin* frmlogin;

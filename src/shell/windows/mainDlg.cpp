@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -24,7 +23,9 @@
 #include <QVBoxLayout>
 
 #include "core/App.h"
+#include "core/Day.h"
 #include "core/AppPaths.h"
+#include "core/DataModule.h"
 #include "core/Pictures.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -33,7 +34,6 @@
 #include "shell/Messages.h"
 #include "shell/SkinEngine.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/exitDlg.h"
 
 Tfrmmain* frmmain = nullptr;
@@ -613,7 +613,7 @@ void Tfrmmain::loadBackground() {
 }
 
 void Tfrmmain::FormShow() {
-    DateQuote = dm ? dm->DateQuote : QString();
+    DateQuote = DataModule::dateQuoteFor(app::settings()->Net);
     loadBackground();
     operatorLabel->setText(QStringLiteral("操作员：  ") + app::session().OperatorName);
     if (app::settings()->ShowOverdue == QStringLiteral("是")) {
@@ -691,17 +691,18 @@ void Tfrmmain::startTool(const QString& key, const QStringList& candidates, cons
 }
 
 void Tfrmmain::backupFromMenu() {
-    if (!dm) return;
+    if (!app::session().hasConnection()) return;
+    const Connection& c = app::session().connection();
     const QString folder = paths::file(QStringLiteral("backup"));
     QDir().mkpath(folder);
-    const QString ext = backupstore::extension(dm->ADOConnection1);
-    const QString name = backupChooser ? backupChooser(folder, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
+    const QString ext = backupstore::extension(c);
+    const QString name = backupChooser ? backupChooser(folder, Day::today().toString(),
                                                        QStringLiteral("*") + ext)
                                        : QString();
     if (name.isEmpty()) return;
     const QString target = name + ext;
     try {
-        backupstore::copyTo(dm->ADOConnection1, target, app::settings()->ServerCatalogue);
+        backupstore::copyTo(c, target, app::settings()->ServerCatalogue);
         msg::warn(QStringLiteral("备份文件成功！文件路径为：") + target);
     } catch (const DbError&) {
         msg::error(backupstore::failureMessage());

@@ -40,16 +40,6 @@ public:
     // Copy of the data module's date delimiter, taken at every showing.
     QString DateQuote;
 
-    QFrame* topPanel = nullptr;  // Panel1
-    QLabel* topBanner = nullptr;  // Image2
-    QFrame* sidePanel = nullptr;  // Panel2
-    QLabel* sidePicture = nullptr;  // Image3
-    QFrame* backgroundPanel = nullptr;  // Panel5
-    QLabel* background = nullptr;  // Image1
-    QFrame* statusPanel = nullptr;  // Panel4
-    QLabel* operatorLabel = nullptr;  // Label1
-    QMenu* rankingMenu = nullptr;  // PopupMenu1
-
     // The menu entries of the main window, their menus and right flags.
     static const QVector<MainEntry>& entries();
     // The column each group-statistics entry passes to its window's bt routine.
@@ -96,6 +86,16 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QFrame* topPanel = nullptr;  // Panel1
+    QLabel* topBanner = nullptr;  // Image2
+    QFrame* sidePanel = nullptr;  // Panel2
+    QLabel* sidePicture = nullptr;  // Image3
+    QFrame* backgroundPanel = nullptr;  // Panel5
+    QLabel* background = nullptr;  // Image1
+    QFrame* statusPanel = nullptr;  // Panel4
+    QLabel* operatorLabel = nullptr;  // Label1
+    QMenu* rankingMenu = nullptr;  // PopupMenu1
+
     void buildMenus();
     void buildPanels();
     void connectEntries();

@@ -8,7 +8,9 @@
 #include <QProgressDialog>
 #include <QVBoxLayout>
 
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "core/rules/FreeBarcodes.h"
 #include "core/storage/BarcodeStore.h"
 #include "shell/GridExport.h"
@@ -16,16 +18,15 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
-#include "shell/dmdal.h"
 #include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulandlg.h"
 
 TfrmpSelf::TfrmpSelf(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmpSelf"));
     setWindowTitle(QStringLiteral("自定义条码打印"));
-    ADOQuery1 = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
-    DBGridEh1 = ui::named<ListGrid>(nullptr, "DBGridEh1");
-    DBGridEh1->setDataSet(ADOQuery1);
+    labels_ = new DataSet(this);
+    grid_ = ui::named<ListGrid>(nullptr, "DBGridEh1");
+    grid_->setDataSet(labels_);
 
     width = ui::named<QLineEdit>(nullptr, "Edit6");
     start = ui::named<QLineEdit>(nullptr, "Edit1");
@@ -59,7 +60,7 @@ TfrmpSelf::TfrmpSelf(QWidget* parent) : FormDialog(parent) {
     });
     auto* body = new QHBoxLayout;
     body->addWidget(box);
-    body->addWidget(DBGridEh1, 1);
+    body->addWidget(grid_, 1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(body, 1);
     main->addLayout(buttons);
@@ -68,9 +69,10 @@ TfrmpSelf::TfrmpSelf(QWidget* parent) : FormDialog(parent) {
 
 void TfrmpSelf::reopen() {
     try {
-        ADOQuery1->openTable(QStringLiteral("barcode"), {}, {}, QStringLiteral("[条形码]"));
-        DBGridEh1->setColumns({QStringLiteral("条形码"), QStringLiteral("上方标题"), QStringLiteral("下方描述")});
-        DBGridEh1->setFieldWidth(QStringLiteral("条形码"), 140);
+        labels_->setConnection(&app::session().connection());
+        labels_->openTable(QStringLiteral("barcode"), {}, {}, QStringLiteral("[条形码]"));
+        grid_->setColumns({QStringLiteral("条形码"), QStringLiteral("上方标题"), QStringLiteral("下方描述")});
+        grid_->setFieldWidth(QStringLiteral("条形码"), 140);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -90,7 +92,7 @@ void TfrmpSelf::BitBtn1Click() {
     }
     const FreeBarcodeRun& run = check.run;
     if (run.count <= 0) return;
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c = app::session().connection();
     try {
         if (barcodestore::count(c) > 0 && !msg::ask(QStringLiteral("数据库中有数据，是否继续产生条形码？"), this)) return;
         // A long run shows how far it has come and keeps the window painted.
@@ -106,18 +108,18 @@ void TfrmpSelf::BitBtn1Click() {
 }
 
 void TfrmpSelf::BitBtn2Click() {
-    const report::DataSetRows rows(ADOQuery1);
+    const report::DataSetRows rows(labels_);
     designReport(QStringLiteral("zdy"), &rows, this);
 }
 
 void TfrmpSelf::BitBtn3Click() {
-    const report::DataSetRows rows(ADOQuery1);
+    const report::DataSetRows rows(labels_);
     previewReportFile(QStringLiteral("zdy"), &rows, {}, this);
 }
 
 void TfrmpSelf::BitBtn4Click() {
     try {
-        barcodestore::clear(dm->ADOConnection1);
+        barcodestore::clear(app::session().connection());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -126,4 +128,4 @@ void TfrmpSelf::BitBtn4Click() {
     msg::info(QStringLiteral("数据清空完毕！"), this);
 }
 
-void TfrmpSelf::BitBtn5Click() { gridexport::exportGrid(DBGridEh1, gridexport::Format::Excel, this); }
+void TfrmpSelf::BitBtn5Click() { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); }

@@ -20,10 +20,10 @@ public:
     void BitBtn4Click();  // 清空数据
     void BitBtn5Click();  // 导出数据
 
-    DataSet* ADOQuery1;   // the labels, ordered by 条形码
-    ListGrid* DBGridEh1;
-
 private:
+    DataSet* labels_;  // ADOQuery1: the labels, ordered by 条形码
+    ListGrid* grid_;   // DBGridEh1
+
     void reopen();
 
     QLineEdit* width;       // Edit6 条码宽度

@@ -9,11 +9,12 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "core/App.h"
+#include "core/Session.h"
 #include "core/rules/Numbering.h"
 #include "core/storage/SystemTableStore.h"
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -52,10 +53,10 @@ TfrmSetNumLength::TfrmSetNumLength(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmSetNumLength::FormShow() {
-    if (!dm) return;
+    if (!app::session().hasConnection()) return;
     try {
         for (int g = 0; g < 3; ++g) {
-            const systemtablestore::NumberRuleText r = systemtablestore::readNumberRule(dm->ADOConnection1, kKinds[g]);
+            const systemtablestore::NumberRuleText r = systemtablestore::readNumberRule(app::session().connection(), kKinds[g]);
             edits_[g * 4]->setText(r.width);
             edits_[g * 4 + 1]->setText(r.prefix);
             edits_[g * 4 + 2]->setText(r.suffix);
@@ -91,7 +92,7 @@ void TfrmSetNumLength::BitBtn1Click() {
             return refuse(QStringLiteral("%1编号宽度太小！").arg(kinds[g]), width);
     }
     try {
-        const Connection& c = dm->ADOConnection1;
+        const Connection& c = app::session().connection();
         Transaction tx(c);
         systemtablestore::NumberRuleUpdate rules[3];
         for (int g = 0; g < 3; ++g) {

@@ -13,11 +13,11 @@
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
 #include "core/Schema.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ QStringList treeOrder() {
 TfrmSetZd::TfrmSetZd(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmSetZd"));
     setWindowTitle(QStringLiteral("设置数据字典"));
-    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ds_ = new DataSet(this);
     model_ = new DataSetModel(ds_, this);
     model_->setEditable(true);
 
@@ -139,6 +139,7 @@ void TfrmSetZd::nodeClicked(QTreeWidgetItem* item) {
             table_.clear();
             return;
         }
+        ds_->setConnection(&app::session().connection());
         ds_->openTable(table);
         table_ = table;
         model_->setColumns({table});

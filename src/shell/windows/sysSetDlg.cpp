@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/App.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/rules/TitleColumns.h"
 #include "core/storage/BackupStore.h"
@@ -25,7 +26,6 @@
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -220,9 +220,9 @@ TfrmsysSet::TfrmsysSet(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmsysSet::FormShow() {
-    if (!dm) return;
+    if (!app::session().hasConnection()) return;
     try {
-        const systemtablestore::Parameters p = systemtablestore::readParameters(dm->ADOConnection1);
+        const systemtablestore::Parameters p = systemtablestore::readParameters(app::session().connection());
         validYears->setValue(p.validYears.toInt());
         bookFine->setText(p.bookFine);
         periodicalFine->setText(p.periodicalFine);
@@ -324,7 +324,7 @@ void TfrmsysSet::save() {
     p.fenleishu = f.fenleishu.trimmed().toInt();
     p.backup = f.backup;
     try {
-        if (!app::settings().saveSystemParameters(dm->ADOConnection1, p)) {
+        if (!app::settings().saveSystemParameters(app::session().connection(), p)) {
             msg::error(Settings::notWrittenMessage(), this);
             return;
         }

@@ -4,9 +4,6 @@
 #include "shell/DlgKit.h"
 #include <QString>
 
-class Connection;
-class Tfrmlogin;
-class Tdm;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;

@@ -1,17 +1,18 @@
 #include "shell/windows/todayDlg.h"
 
-#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/App.h"
+#include "core/Day.h"
+#include "core/Session.h"
 #include "core/storage/TodayStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
-#include "shell/dmdal.h"
 #include "shell/windows/yulandlg.h"
 
 namespace {
@@ -26,17 +27,17 @@ const std::pair<const char*, const char*> kFigures[] = {
 // The report objects that print Edit1 .. Edit9.
 const char* const kMemos[] = {"Memo10", "Memo11", "Memo12", "Memo13", "Memo14", "Memo17", "Memo18", "Memo19", "Memo29"};
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+QString today() { return Day::today().toString(); }
 
 }  // namespace
 
 TfrmToday::TfrmToday(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmToday"));
     setWindowTitle(QStringLiteral("今日数据"));
-    Label10 = ui::named<QLabel>(nullptr, "Label10");
-    QFont f = Label10->font();
+    dateLabel = ui::named<QLabel>(nullptr, "Label10");
+    QFont f = dateLabel->font();
     f.setBold(true);
-    Label10->setFont(f);
+    dateLabel->setFont(f);
     auto* box = new QGroupBox;
     auto* grid = new QGridLayout(box);
     for (int i = 0; i < 9; ++i) {
@@ -50,18 +51,18 @@ TfrmToday::TfrmToday(QWidget* parent) : FormDialog(parent) {
     auto* buttons = dlgkit::buttonRow({dlgkit::button("BitBtn1", QStringLiteral("打印(&P)"), this, &TfrmToday::BitBtn1Click),
                                        dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject)});
     auto* main = new QVBoxLayout(this);
-    main->addWidget(Label10);
+    main->addWidget(dateLabel);
     main->addWidget(box);
     main->addLayout(buttons);
 }
 
 void TfrmToday::FormShow() {
-    const QDate day = QDate::currentDate();
-    const todaystore::Figures f = dm ? todaystore::read(dm->ADOConnection1, day) : todaystore::Figures{};
+    const todaystore::Figures f =
+        app::session().hasConnection() ? todaystore::read(app::session().connection(), Day::today().date()) : todaystore::Figures{};
     const QString texts[9] = {f.booksIn,         f.periodicalsIn,     f.readers,         f.bookLoans, f.bookReturns,
                               f.periodicalLoans, f.periodicalReturns, f.overdueFines(), f.lostFines};
     for (int i = 0; i < 9; ++i) figures[i]->setText(texts[i]);
-    Label10->setText(QStringLiteral("今天日期:") + today());
+    dateLabel->setText(QStringLiteral("今天日期:") + today());
 }
 
 void TfrmToday::BitBtn1Click() {

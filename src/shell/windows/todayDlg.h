@@ -14,6 +14,7 @@ public:
     void FormShow() override;
     void BitBtn1Click();  // 打印(&P)
 
-    QLabel* Label10;              // 今天日期:
-    QLineEdit* figures[9];        // Edit1 .. Edit9, in the order of the window
+private:
+    QLabel* dateLabel;       // Label10: 今天日期:
+    QLineEdit* figures[9];   // Edit1 .. Edit9, in the order of the window
 };

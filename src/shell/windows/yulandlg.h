@@ -22,7 +22,6 @@ public:
 
     ~TfrmYulan() override;
 
-    QMenu* zoomMenu;  // PopupMenu1: the zoom menu
     // The report shown (not owned, unless it came from "打开").
     void setReport(report::Report* r);
     report::Report* shownReport() const { return report_; }
@@ -40,6 +39,8 @@ public:
     bool findNext(const QString& text);
 
 private:
+    QMenu* zoomMenu;  // PopupMenu1: the zoom menu
+
     void unmark();
     report::Report* report_ = nullptr;
     std::unique_ptr<report::Report> opened_;

@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
+#include "core/Session.h"
+#include "core/storage/SavedConditionStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 TfrmZhtj::TfrmZhtj(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmZhtj"));
@@ -61,10 +63,9 @@ TfrmZhtj::TfrmZhtj(QWidget* parent) : FormDialog(parent) {
 
 void TfrmZhtj::FormShow() {
     Ok = false;
-    savedConditions->setConnection(&dm->ADOConnection1);
+    savedConditions->setConnection(&app::session().connection());
     try {
-        savedConditions->openTable(QStringLiteral("查询条件"), QStringLiteral("[表名称]=?"), {TableName},
-                             QStringLiteral("[条件名称]"));
+        savedconditionstore::open(*savedConditions, TableName);
     } catch (const DbError& err) {
         msg::error(err.message(), this);
     }

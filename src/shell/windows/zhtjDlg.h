@@ -19,16 +19,16 @@ public:
     // The current row's 条件内容 (when Ok).
     QString content() const;
 
+protected:
+    void FormShow() override;
+
+private:
     DataSet* savedConditions = nullptr;  // ADOQuery1
     QTableView* conditionGrid = nullptr;  // DBGridEh1
     QToolButton* openButton = nullptr;  // SpeedButton7: 打开
     QToolButton* deleteButton = nullptr;  // SpeedButton5: 删除
     QToolButton* closeButton = nullptr;  // SpeedButton4: 关闭
 
-protected:
-    void FormShow() override;
-
-private:
     void openCurrent();
     void deleteCurrent();
 

@@ -9,7 +9,7 @@
 
 class DataSet;
 
-namespace referencestore {
+namespace periodicalreferencestore {
 
 // The four criteria, in the order of the search window's boxes.
 enum class Criterion { Issn, Pinyin, Title, UnifiedNumber };
@@ -21,4 +21,4 @@ query::SqlCondition search(Criterion by, const QString& text, bool fuzzy);
 QString priceField();
 void open(DataSet& ds, const query::SqlCondition& where);
 
-}  // namespace referencestore
+}  // namespace periodicalreferencestore

@@ -1,9 +1,9 @@
-#include "serials/storage/ReferenceStore.h"
+#include "serials/storage/PeriodicalReferenceStore.h"
 
 #include "core/DataSet.h"
 #include "core/rules/QueryCondition.h"
 
-namespace referencestore {
+namespace periodicalreferencestore {
 
 query::SqlCondition search(Criterion by, const QString& text, bool fuzzy) {
     QString col;
@@ -30,4 +30,4 @@ void open(DataSet& ds, const query::SqlCondition& where) {
             where.params);
 }
 
-}  // namespace referencestore
+}  // namespace periodicalreferencestore
