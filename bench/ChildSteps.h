@@ -20,12 +20,46 @@
 #include <functional>
 #include <vector>
 
+#include "exchange/storage/ImportStore.h"
+#include "shell/dmdal.h"
+
 namespace childsteps {
 
 // A program folder at `home`; its database copied from `master` when one is given.
 inline void makeProgramFolder(const QString& home, const QString& master = {}) {
     for (const char* f : {"set_ini", "excel", "database", "report", "bookpic"}) QDir(home).mkpath(QString::fromLatin1(f));
     if (!master.isEmpty() && !QFile::copy(master, home + QStringLiteral("/excel/excel.cab"))) qFatal("library not copied");
+}
+
+// The data module of a step on a program folder at `home` (see makeProgramFolder); its main
+// connection. closeLibrary() ends it.
+inline const Connection& openLibrary(const QString& home, const QString& master = {}) {
+    makeProgramFolder(home, master);
+    qputenv("LIBRARY_HOME", home.toUtf8());
+    dm = new Tdm();
+    return dm->ADOConnection1;
+}
+inline void closeLibrary() {
+    delete dm;
+    dm = nullptr;
+}
+
+// The large library of a benchmark at `home`: `count` rows of 书籍资料 with values for
+// `columns`, row i (1 to count) from `row`, written by the bare insert in one transaction
+// (`last` runs inside it, after the rows), the log then folded into the file.
+inline void fillLibrary(const QString& home, const QStringList& columns, int count, const std::function<QVariantList(int)>& row,
+                        const std::function<void(const Connection&)>& last = {}) {
+    const Connection& c = openLibrary(home);
+    {
+        importstore::BulkWriting bulk(c);
+        importstore::RowWriter writer(c, QStringLiteral("书籍资料"), columns);
+        Transaction tx(c);
+        for (int i = 1; i <= count; ++i) writer.insert(row(i));
+        if (last) last(c);
+        tx.commit();
+    }
+    c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    closeLibrary();
 }
 
 // The argument that makes a child build the large library (see main).

@@ -17,9 +17,9 @@
 #include "BigLibrary.h"
 #include "ChildSteps.h"
 #include "exchange/rules/ExcelImport.h"
+#include "exchange/rules/WorkerRun.h"
 #include "exchange/storage/ImportStore.h"
 #include "core/Money.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -142,25 +142,11 @@ QVariantList stored(int i) {
 QString populatedMaster() { return kFolder + QStringLiteral("/populated/excel/excel.cab"); }
 
 void makePopulated() {
-    const QString home = kFolder + QStringLiteral("/populated");
-    childsteps::makeProgramFolder(home);
-    qputenv("LIBRARY_HOME", home.toUtf8());
-    dm = new Tdm();
-    const Connection& c = dm->ADOConnection1;
-    {
-        importstore::BulkWriting bulk(c);
-        importstore::RowWriter writer(c, QStringLiteral("书籍资料"), kColumns);
-        Transaction tx(c);
-        for (int i = 1; i <= kExisting; ++i) {
-            QVariantList v = stored(kRows + i);
-            v[0] = QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'));
-            writer.insert(v);
-        }
-        tx.commit();
-    }
-    c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    delete dm;
-    dm = nullptr;
+    childsteps::fillLibrary(kFolder + QStringLiteral("/populated"), kColumns, kExisting, [](int i) {
+        QVariantList v = stored(kRows + i);
+        v[0] = QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0'));
+        return v;
+    });
 }
 
 // One measured step in this (fresh) process: what, the workbook, "new" or "populated". Prints
@@ -169,17 +155,17 @@ int child(const QStringList& args) {
     const QString& what = args.value(0);
     const QString xlsx = args.value(1);
     QTemporaryDir home;
-    childsteps::makeProgramFolder(home.path(), args.value(2) == QStringLiteral("populated") ? populatedMaster() : QString());
-    qputenv("LIBRARY_HOME", home.path().toUtf8());
-    dm = new Tdm();
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c =
+        childsteps::openLibrary(home.path(), args.value(2) == QStringLiteral("populated") ? populatedMaster() : QString());
     QElapsedTimer t;
     int rows = 0;
     if (what == QStringLiteral("import")) {
         t.start();
         excelimport::ExcelImport x;
         const QString opened = x.open(xlsx);
-        const excelimport::Outcome o = x.import(c, QStringLiteral("书籍资料"));
+        // As the window runs it: on a worker with a connection of its own.
+        const excelimport::Outcome o = workerrun::run<excelimport::Outcome>(
+            c, [&](const Connection& own, const workerrun::Progress& p) { return x.import(own, QStringLiteral("书籍资料"), p); }, {});
         if (!opened.isEmpty() || o.result != excelimport::Outcome::Result::Done) qFatal("%s%s", qPrintable(opened), qPrintable(o.message));
         rows = o.imported;
     } else if (what == QStringLiteral("read")) {
@@ -209,8 +195,7 @@ int child(const QStringList& args) {
     const double seconds = double(t.nsecsElapsed()) / 1e9;
     printf("%.6f %ld %d\n", seconds, biglibrary::peakKb(), rows);
     fflush(stdout);
-    delete dm;
-    dm = nullptr;
+    childsteps::closeLibrary();
     return 0;
 }
 

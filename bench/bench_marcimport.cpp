@@ -5,14 +5,17 @@
 // import (each row numbered, its title looked up for 种次号, written), each in a fresh
 // process, into a new library and into one that already holds 1,000,000 books of the same
 // classes. The floor is measured in the same run: the same rows written by the bare insert
-// statement alone (values ready in memory, one transaction). The import's progress reports are
-// timed too: the longest time between two is the longest the window goes without painting.
+// statement alone (values ready in memory, one transaction). The import runs as the window
+// runs it, on a worker with a connection of its own: the longest the calling thread's event
+// loop stood still is the longest the window goes unpainted, and the longest time between two
+// progress reports the longest the bar stands still.
 // Each figure is repeated 5 times; min, median and max are reported, by wall time and by the
 // processor time the step used (the machine is shared with other work).
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 #include <random>
 
@@ -23,8 +26,8 @@
 #include "exchange/MarcSamples.h"
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/MarcImport.h"
+#include "exchange/rules/WorkerRun.h"
 #include "exchange/storage/ImportStore.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -135,33 +138,21 @@ QString populatedMaster() { return kFolder + QStringLiteral("/populated/excel/ex
 
 // 1,000,000 books of the same classes and words, written once by the bare insert.
 void makePopulated() {
-    const QString home = kFolder + QStringLiteral("/populated");
-    childsteps::makeProgramFolder(home);
-    qputenv("LIBRARY_HOME", home.toUtf8());
-    dm = new Tdm();
-    const Connection& c = dm->ADOConnection1;
     const QStringList columns = {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("作者信息"), QStringLiteral("出版社名"),
                                  QStringLiteral("出版地点"), QStringLiteral("标准ISBN"), QStringLiteral("书籍价格"), QStringLiteral("中图分类"),
                                  QStringLiteral("种次号"),   QStringLiteral("索书号"),   QStringLiteral("内容简介"), QStringLiteral("入库时间")};
-    {
-        importstore::BulkWriting bulk(c);
-        importstore::RowWriter writer(c, QStringLiteral("书籍资料"), columns);
-        Transaction tx(c);
-        Maker m(11);
-        for (int i = 1; i <= kExisting; ++i) {
+    Maker m(11);
+    childsteps::fillLibrary(
+        kFolder + QStringLiteral("/populated"), columns, kExisting,
+        [&](int i) -> QVariantList {
             const QString cls = m.cls();
             const QString ssh = QString::number(m.number(1, 400));
-            writer.insert({QStringLiteral("P%1").arg(i, 7, 10, QLatin1Char('0')), m.title(), m.author(), m.pick(kPublishers), m.pick(kPlaces),
-                           QStringLiteral("978-7-%1-%2").arg(m.number(100, 999)).arg(m.number(10000, 99999)),
-                           QVariant::fromValue(Money::fromCents(m.number(800, 19900))), cls, ssh, cls + QLatin1Char('/') + ssh,
-                           m.summary(), QStringLiteral("2020-09-01")});
-        }
-        c.exec(QStringLiteral("update [系统信息] set [编号值]=?"), {kExisting + 1});
-        tx.commit();
-    }
-    c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    delete dm;
-    dm = nullptr;
+            return {QStringLiteral("P%1").arg(i, 7, 10, QLatin1Char('0')), m.title(), m.author(), m.pick(kPublishers), m.pick(kPlaces),
+                    QStringLiteral("978-7-%1-%2").arg(m.number(100, 999)).arg(m.number(10000, 99999)),
+                    QVariant::fromValue(Money::fromCents(m.number(800, 19900))), cls, ssh, cls + QLatin1Char('/') + ssh, m.summary(),
+                    QStringLiteral("2020-09-01")};
+        },
+        [](const Connection& c) { c.exec(QStringLiteral("update [系统信息] set [编号值]=?"), {kExisting + 1}); });
 }
 
 // The rows the import writes, as the bare insert gets them: the import's columns and values.
@@ -209,19 +200,18 @@ double processorSeconds() {
 }
 
 // One measured step in this (fresh) process: what, the file, "new" or "populated". Prints
-// "<seconds> <processor seconds> <records> <longest gap ms>".
+// "<seconds> <processor seconds> <records> <longest unpainted ms> <longest still bar ms>".
 int child(const QStringList& args) {
     const QString& what = args.value(0);
     const QString path = args.value(1);
     QTemporaryDir home;
-    childsteps::makeProgramFolder(home.path(), args.value(2) == QStringLiteral("populated") ? populatedMaster() : QString());
-    qputenv("LIBRARY_HOME", home.path().toUtf8());
-    dm = new Tdm();
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c =
+        childsteps::openLibrary(home.path(), args.value(2) == QStringLiteral("populated") ? populatedMaster() : QString());
     QElapsedTimer t;
     double cpu = 0;
     int records = 0;
-    qint64 longestGap = 0;
+    qint64 longestGap = 0;  // the calling thread's event loop
+    qint64 longestBar = 0;  // the progress reports
     marcimport::MarcFile file;
     if (what == QStringLiteral("open")) {
         t.start();
@@ -240,14 +230,24 @@ int child(const QStringList& args) {
             marcimport::Options o;
             o.today = *Day::parse(QStringLiteral("2024-03-15"));
             o.titleColumns = kindcolumns::defaultText();
-            QElapsedTimer gap;
+            // As the window runs it: on a worker, the calling thread's event loop turning
+            // (a timer every 5 ms stands for the window's painting).
+            QElapsedTimer gap, barGap;
+            QTimer tick;
+            QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, gap.restart()); });
             t.start();
             cpu = processorSeconds();
             gap.start();
-            const marcimport::Outcome out = marcimport::import(c, marcimport::Target::books(), map, p, o, [&](int, int) {
-                longestGap = std::max(longestGap, gap.restart());
-            });
+            barGap.start();
+            tick.start(5);
+            const marcimport::Outcome out = workerrun::run<marcimport::Outcome>(
+                c,
+                [&](const Connection& own, const workerrun::Progress& progress) {
+                    return marcimport::import(own, marcimport::Target::books(), map, p, o, progress);
+                },
+                [&](int, int) { longestBar = std::max(longestBar, barGap.restart()); });
             longestGap = std::max(longestGap, gap.elapsed());
+            longestBar = std::max(longestBar, barGap.elapsed());
             if (out.result != marcimport::Outcome::Result::Done || !out.skipped.isEmpty()) qFatal("%s", qPrintable(out.message));
             records = out.rows;
         } else {
@@ -265,10 +265,9 @@ int child(const QStringList& args) {
         }
     }
     const double wall = double(t.nsecsElapsed()) / 1e9;
-    std::printf("%.6f %.6f %d %lld\n", wall, processorSeconds() - cpu, records, longestGap);
+    std::printf("%.6f %.6f %d %lld %lld\n", wall, processorSeconds() - cpu, records, longestGap, longestBar);
     std::fflush(stdout);
-    delete dm;
-    dm = nullptr;
+    childsteps::closeLibrary();
     return 0;
 }
 
@@ -282,7 +281,7 @@ void measured(benchmark::State& state, const std::string& figure, const QString&
     if (populated) childsteps::makeLibraryOnce(populatedMaster());
     for (auto _ : state) {
         const QStringList out = childsteps::runChild({what, path, populated ? QStringLiteral("populated") : QStringLiteral("new")});
-        if (out.size() != 4 || out[2].toInt() != kRecords) {
+        if (out.size() != 5 || out[2].toInt() != kRecords) {
             state.SkipWithError("step failed");
             break;
         }
@@ -291,7 +290,8 @@ void measured(benchmark::State& state, const std::string& figure, const QString&
         seconds[figure].cpu.push_back(out[1].toDouble());
         state.SetIterationTime(s);
         state.counters["records_per_s"] = kRecords / s;
-        state.counters["longest_gap_ms"] = out[3].toDouble();
+        state.counters["unpainted_ms"] = out[3].toDouble();
+        state.counters["bar_still_ms"] = out[4].toDouble();
     }
 }
 

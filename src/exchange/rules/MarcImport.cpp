@@ -268,6 +268,10 @@ public:
           classColumn_(columnOf(map, kClass)), sshColumn_(columnOf(map, kSsh)),
           numberCell_(columnOf(map, t.numberCell)), priceCell_(columnOf(map, t.priceColumn)) {
         if (target_.callNumbers && options_.callNumbers && classColumn_ >= 0) probe_.emplace(c, titleColumns);
+        // What every row holds before its cells: the day, the fixed values.
+        start_.resize(plan.columns.size());
+        if (!target_.dayColumn.isEmpty()) start_[0] = options_.today.toString();
+        for (const auto& [name, value] : target_.fixed) start_[plan.columns.indexOf(name)] = value;
     }
 
     // Draws numbers from the counter: holds the counter for the run (raised and read).
@@ -298,13 +302,14 @@ public:
     }
 
     void record(const PreviewRow& row) {
-        QVariantList values(plan_.columns.size());
-        if (!target_.dayColumn.isEmpty()) values[0] = options_.today.toString();
-        for (const auto& [name, value] : target_.fixed) values[plan_.columns.indexOf(name)] = value;
+        // The cells split once (a preview row keeps them joined).
+        const QStringList cells = row.cells();
+        const auto cell = [&cells](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
+        QVariantList values = start_;
         for (int i = 0; i < map_.size(); ++i) {
             const int at = plan_.mapped[i];
             if (at < 0) continue;
-            const QString text = row.cell(i);
+            const QString text = cell(i);
             const std::optional<QVariant> v = excelimport::cellValue(plan_.kinds[at], text);
             if (!v) {
                 skip(row, QStringLiteral("【%1】的内容“%2”不符合字段的格式").arg(plan_.columns[at], text));
@@ -313,19 +318,19 @@ public:
             // An empty cell leaves what the row has already (入库时间 today, 在馆状态 在馆, ...).
             if (!v->isNull()) values[at] = *v;
         }
-        values[plan_.price] = QVariant::fromValue(options_.price && priceCell_ >= 0 ? priceOf(row.cell(priceCell_)) : Money());
+        values[plan_.price] = QVariant::fromValue(options_.price && priceCell_ >= 0 ? priceOf(cell(priceCell_)) : Money());
 
         QString cls;
         if (target_.callNumbers && classColumn_ >= 0) {
-            cls = row.cell(classColumn_);
+            cls = cell(classColumn_);
             if (cls.isEmpty()) {
                 // A book without a class gets no call number.
             } else if (options_.callNumbers) {
                 const QString ssh = QString::number(titlesIn(cls) + 1);
                 values[plan_.ssh] = ssh;
                 values[plan_.callNumber] = booknumbering::callNumber(cls, ssh);
-            } else if (sshColumn_ >= 0 && !row.cell(sshColumn_).isEmpty()) {
-                values[plan_.callNumber] = booknumbering::callNumber(cls, row.cell(sshColumn_));
+            } else if (!cell(sshColumn_).isEmpty()) {
+                values[plan_.callNumber] = booknumbering::callNumber(cls, cell(sshColumn_));
             }
         }
 
@@ -340,7 +345,7 @@ public:
             written = write(row, values, cls);
             if (!written) --next_;  // the number stays free for the next record
         } else {
-            const QStringList numbers = numbersOf(numberCell_ >= 0 ? row.cell(numberCell_) : QString());
+            const QStringList numbers = numbersOf(cell(numberCell_));
             if (numbers.isEmpty()) skip(row, QStringLiteral("没有%1").arg(target_.numberColumn));
             for (const QString& number : numbers) {
                 if (writer_.exists(number)) {
@@ -390,6 +395,7 @@ private:
     const Plan& plan_;
     Outcome& out_;
     importstore::RowWriter writer_;
+    QVariantList start_;
     std::optional<marcimportstore::TitleProbe> probe_;
     QHash<QString, int> titles_;
     bool allCounted_ = false;  // titles_ holds every class of the catalogue

@@ -14,7 +14,8 @@ namespace importstore {
 
 // Gives the embedded database a larger page cache while it lives (64 MB; the many indexes of
 // the book table make a bulk insert with the usual small cache spill page after page to the
-// journal), and the cache it had afterwards. Nothing on SQL Server.
+// journal) and its temporary files in memory, and what it had afterwards. Nothing on SQL
+// Server.
 class BulkWriting {
 public:
     explicit BulkWriting(const Connection& c);
@@ -25,6 +26,7 @@ public:
 private:
     const Connection& c_;
     QVariant previous_;
+    QVariant previousTemp_;
 };
 
 class RowWriter {

@@ -14,6 +14,7 @@
 #include "exchange/windows/FileChoice.h"
 #include "exchange/windows/PreviewList.h"
 #include "exchange/windows/StepProgress.h"
+#include "exchange/windows/WorkerProgress.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 
@@ -188,9 +189,16 @@ void MarcImportWindow::runImport(const marcimport::Target& target, const QString
         return;
     }
     marcimport::Outcome o;
-    {
-        StepProgress progress(progressText, stepText, int(preview_.rows.size()));
-        o = marcimport::import(c, target, map, preview_, options(), std::ref(progress));
+    try {
+        const marcimport::Options opts = options();
+        o = workerprogress::run<marcimport::Outcome>(
+            this, c, {progressText, stepText, int(preview_.rows.size())},
+            [&](const Connection& own, const workerrun::Progress& progress) {
+                return marcimport::import(own, target, map, preview_, opts, progress);
+            });
+    } catch (const DbError& e) {
+        msg::error(QStringLiteral("导入失败，没有导入任何数据！%1").arg(e.message()), this);
+        return;
     }
     switch (o.result) {
     case marcimport::Outcome::Result::Done:

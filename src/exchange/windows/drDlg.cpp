@@ -14,6 +14,7 @@
 #include "exchange/windows/FileChoice.h"
 #include "exchange/windows/PreviewList.h"
 #include "exchange/windows/StepProgress.h"
+#include "exchange/windows/WorkerProgress.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 
@@ -153,9 +154,14 @@ void TfrmDr::BitBtn1Click() {
     }
     if (!tableOpened_) return;
     excelimport::Outcome o;
-    {
-        StepProgress progress(QStringLiteral("系统正在导入到数据库......"), QStringLiteral("系统正在导入到数据库... "), 0);
-        o = workbook_.import(app::session().connection(), table_->currentText(), std::ref(progress));
+    try {
+        const QString table = table_->currentText();
+        o = workerprogress::run<excelimport::Outcome>(
+            this, app::session().connection(), {QStringLiteral("系统正在导入到数据库......"), QStringLiteral("系统正在导入到数据库... "), 0},
+            [&](const Connection& own, const workerrun::Progress& progress) { return workbook_.import(own, table, progress); });
+    } catch (const DbError& e) {
+        msg::warnAs(kWarning, QStringLiteral("数据导入错误！不能连接数据库：%1").arg(e.message()), this);
+        return;
     }
     switch (o.result) {
     case excelimport::Outcome::Result::Done: msg::info(o.message, this); break;

@@ -1,0 +1,134 @@
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <atomic>
+
+#include "core/Changes.h"
+#include "exchange/rules/WorkerRun.h"
+#include "exchange/windows/WorkerProgress.h"
+#include "shell/dmdal.h"
+#include "support/TestHome.h"
+
+namespace {
+
+const Connection& db() { return dm->ADOConnection1; }
+int books() { return db().scalar("select count(*) from [书籍资料]").toInt(); }
+
+// Writes `n` books in one transaction on `c`, reporting each, and waits `pause` ms after each.
+void writeBooks(const Connection& c, const workerrun::Progress& progress, int n, int pause = 0) {
+    Transaction tx(c);
+    for (int i = 1; i <= n; ++i) {
+        c.exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)", {QString("W%1").arg(i), QString("书%1").arg(i)});
+        progress(i, n);
+        if (pause) QThread::msleep(pause);
+    }
+    changes::announce(c, changes::Kind::Book, changes::Action::Added);
+    tx.commit();
+}
+
+}  // namespace
+
+class TestWorkerRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The work runs on another thread with a connection of its own while the calling thread's
+    // timers fire; its reports reach the calling thread in order, the last one included; what
+    // it announced reaches the listeners of the calling thread's connection before run()
+    // returns, and its result comes back.
+    void runsOnAWorkerWhileTheCallerPaints() {
+        TestHome home;
+        home.createDm();
+        QSignalSpy added(&db().changes(), &ChangeNotifier::objectAdded);
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(5);
+        QVector<int> seen;
+        bool onCaller = true;
+        const int written = workerrun::run<int>(
+            db(),
+            [](const Connection& own, const workerrun::Progress& p) {
+                if (&own == &db() || QThread::currentThread() == qApp->thread()) return -1;
+                writeBooks(own, p, 20, 10);
+                return 20;
+            },
+            [&](int done, int) {
+                seen << done;
+                onCaller = onCaller && QThread::currentThread() == qApp->thread();
+            });
+        QCOMPARE(written, 20);
+        QVERIFY(onCaller);
+        QVERIFY(ticks >= 5);
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.last(), 20);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(books(), 20);
+    }
+
+    // A failure of the work comes back to the caller, and its open transaction is undone: no
+    // row and no announcement stays. A connection that is not open starts no worker.
+    void failuresComeBackAndWriteNothing() {
+        TestHome home;
+        home.createDm();
+        QSignalSpy added(&db().changes(), &ChangeNotifier::objectAdded);
+        QVERIFY_THROWS_EXCEPTION(DbError, workerrun::runVoid(db(), [](const Connection& own, const workerrun::Progress& p) {
+                                     Transaction tx(own);
+                                     own.exec("insert into [书籍资料] ([书籍编号]) values ('W1')");
+                                     changes::announce(own, changes::Kind::Book, changes::Action::Added);
+                                     p(1, 2);
+                                     own.exec("insert into [没有这个表] values (1)");
+                                     tx.commit();
+                                 }, {}));
+        QCOMPARE(books(), 0);
+        QCOMPARE(added.size(), 0);
+
+        Connection closed("never-opened");
+        bool ran = false;
+        QVERIFY_THROWS_EXCEPTION(DbError, workerrun::runVoid(closed, [&](const Connection&, const workerrun::Progress&) { ran = true; }, {}));
+        QVERIFY(!ran);
+    }
+
+    // While a step runs behind the progress window its window takes no click, key or close;
+    // afterwards it does again.
+    void theWindowTakesNoInputMeanwhile() {
+        TestHome home;
+        home.createDm();
+        QWidget window;
+        auto* button = new QPushButton("导入", &window);
+        (new QVBoxLayout(&window))->addWidget(button);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        bool tried = false;
+        std::atomic<bool> release{false};
+        QTimer poke;
+        QObject::connect(&poke, &QTimer::timeout, [&] {
+            if (tried) return;
+            tried = true;
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClick(button, Qt::Key_Space);
+            window.close();
+            release = true;
+        });
+        poke.start(10);
+        const bool done = workerprogress::run<bool>(&window, db(), {"系统正在导入......", "系统正在导入... ", 0},
+                                                    [&](const Connection&, const workerrun::Progress&) {
+                                                        while (!release) QThread::msleep(5);
+                                                        return true;
+                                                    });
+        QVERIFY(done && tried);
+        QCOMPARE(clicks, 0);
+        QVERIFY(window.isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+    }
+};
+
+QTEST_MAIN(TestWorkerRun)
+#include "test_workerrun.moc"
