@@ -3,13 +3,17 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
 #include "catalogue/rules/ItemList.h"
 #include "catalogue/storage/StatsFetcher.h"
 #include "catalogue/windows/ItemListView.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/ListQuery.h"
+#include "core/Session.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -174,6 +178,46 @@ void ItemTabs::update() {
         ds.close();
         readFor = 0;
     }
+}
+
+Pager::Pager(DataSet* page, ListGrid* grid, QLabel* label, QList<QPushButton*> buttons)
+    : page_(page), grid_(grid), label_(label), buttons_(std::move(buttons)) {}
+
+Pager::~Pager() = default;
+
+ListQuery& Pager::query() {
+    if (!query_) {
+        query_ = std::make_unique<ListQuery>(&app::session().connection(), page_);
+        grid_->setListQuery(query_.get());
+    }
+    return *query_;
+}
+
+void Pager::reset() { query_.reset(); }
+
+int Pager::pageSize() const { return query_ ? query_->pageSize() : 0; }
+int Pager::currentPage() const { return query_ ? query_->currentPage() : 0; }
+int Pager::pageCount() const { return query_ ? query_->pageCount() : 0; }
+
+void Pager::listed(int totalRows) {
+    const bool paging = itemlist::pagingEnabled(totalRows, pageSize());
+    for (QPushButton* b : buttons_) b->setEnabled(paging);
+    showPage();
+}
+
+void Pager::showPage() { label_->setText(itemlist::pageLabel(currentPage(), pageCount())); }
+
+bool Pager::go(QWidget* window, const std::function<void(ListQuery&)>& move) {
+    bool done = false;
+    try {
+        WaitCursor wait;
+        move(query());
+        done = true;
+    } catch (const DbError& e) {
+        msg::error(e.message(), window);
+    }
+    showPage();
+    return done;
 }
 
 }  // namespace itemlistview

@@ -4,8 +4,10 @@
 // first, and the current item's borrowers and loan history, read once per row change and only
 // for the tab shown.
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "catalogue/storage/ItemListStore.h"
@@ -13,8 +15,10 @@
 class Connection;
 class DataSet;
 class ListGrid;
+class ListQuery;
 class QFrame;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class QTimer;
 class QWidget;
@@ -81,6 +85,35 @@ private:
     bool enabled_ = true;
     bool borrowerColumnsSet_ = false;
     int borrowersOf_ = 0, historyOf_ = 0;     // the item each tab was read for
+};
+
+// The pages of a list: its ListQuery on `page` (made for the session's connection when first
+// asked for, shown by `grid`), the page label (page/pages) and the four buttons of the paging
+// bar, which work only over more than one page.
+class Pager {
+public:
+    Pager(DataSet* page, ListGrid* grid, QLabel* label, QList<QPushButton*> buttons);
+    ~Pager();
+
+    ListQuery& query();
+    bool made() const { return query_ != nullptr; }
+    // Forgets the pages (another database): the next query() makes them anew.
+    void reset();
+    int pageSize() const;
+    int currentPage() const;
+    int pageCount() const;
+    // After a listing of `totalRows`: the buttons and the label.
+    void listed(int totalRows);
+    void showPage();
+    // A page step with the wait cursor; a failure is reported to `window`. True when it was made.
+    bool go(QWidget* window, const std::function<void(ListQuery&)>& move);
+
+private:
+    DataSet* page_;
+    ListGrid* grid_;
+    QLabel* label_;
+    QList<QPushButton*> buttons_;
+    std::unique_ptr<ListQuery> query_;
 };
 
 }  // namespace itemlistview

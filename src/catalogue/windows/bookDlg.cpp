@@ -174,27 +174,28 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
 
     // Paging bar.
     auto* pagingBar = named<QFrame>(nullptr, "Panel7");
-    firstButton_ = dlgkit::button("Button1", QStringLiteral("第一页"), this, &Tfrmbook::firstPage);
-    priorButton_ = dlgkit::button("Button2", QStringLiteral("上一页"), this, &Tfrmbook::priorPage);
-    nextButton_ = dlgkit::button("Button3", QStringLiteral("下一页"), this, &Tfrmbook::nextPage);
-    lastButton_ = dlgkit::button("Button4", QStringLiteral("最后一页"), this, &Tfrmbook::lastPage);
+    const QList<QPushButton*> pageButtons = {dlgkit::button("Button1", QStringLiteral("第一页"), this, &Tfrmbook::firstPage),
+                                             dlgkit::button("Button2", QStringLiteral("上一页"), this, &Tfrmbook::priorPage),
+                                             dlgkit::button("Button3", QStringLiteral("下一页"), this, &Tfrmbook::nextPage),
+                                             dlgkit::button("Button4", QStringLiteral("最后一页"), this, &Tfrmbook::lastPage)};
     valueCaption_ = named<QLabel>(nullptr, "Label6", QStringLiteral("图书总价："));
-    pageFigure_ = itemlistview::figureLabel("Label15");
+    QLabel* pageFigure = itemlistview::figureLabel("Label15");
     rowsCaption_ = named<QLabel>(nullptr, "Label1", QStringLiteral("总行数："));
     countedRows_ = itemlistview::figureLabel("Label2");
     auto* paging = new QHBoxLayout(pagingBar);
     paging->setContentsMargins(6, 2, 6, 2);
-    for (QPushButton* b : {firstButton_, priorButton_, nextButton_, lastButton_}) paging->addWidget(b);
+    for (QPushButton* b : pageButtons) paging->addWidget(b);
     paging->addSpacing(16);
     paging->addWidget(valueCaption_);
     paging->addWidget(stats_->valueFigure());
     paging->addSpacing(16);
     paging->addWidget(new QLabel(QStringLiteral("页数：")));
-    paging->addWidget(pageFigure_);
+    paging->addWidget(pageFigure);
     paging->addSpacing(16);
     paging->addWidget(rowsCaption_);
     paging->addWidget(countedRows_);
     paging->addStretch();
+    pager_ = std::make_unique<itemlistview::Pager>(books_, grid_, pageFigure, pageButtons);
 
     // The current book: borrowers, history and cover.
     currentBook_ = named<QFrame>(nullptr, "Panel5");
@@ -251,17 +252,11 @@ void Tfrmbook::setupMainGrid() {
     grid_->setFooterSum(QStringLiteral("借出次数"));
 }
 
-ListQuery& Tfrmbook::pages() {
-    if (!pages_) {
-        pages_ = std::make_unique<ListQuery>(&app::session().connection(), books_);
-        grid_->setListQuery(pages_.get());
-    }
-    return *pages_;
-}
+ListQuery& Tfrmbook::pages() { return pager_->query(); }
 
-int Tfrmbook::PageSize() const { return pages_ ? pages_->pageSize() : 0; }
-int Tfrmbook::CurrentPage() const { return pages_ ? pages_->currentPage() : 0; }
-int Tfrmbook::PageCount() const { return pages_ ? pages_->pageCount() : 0; }
+int Tfrmbook::PageSize() const { return pager_->pageSize(); }
+int Tfrmbook::CurrentPage() const { return pager_->currentPage(); }
+int Tfrmbook::PageCount() const { return pager_->pageCount(); }
 
 void Tfrmbook::FormShow() {
     const Connection& c = app::session().connection();
@@ -340,22 +335,11 @@ void Tfrmbook::list(const bookliststore::Filter& books, bool lastPage, bool mark
     // own (the kept keys are this connection's, so the filter goes as it was given).
     if (mode_ == booklist::Mode::Full) stats_->request(c, books, app::settings()->OneToOne == 1, app::settings()->KindColumns);
     countedRows_->setText(QString::number(totalRows_));
-    const bool paging = booklist::pagingEnabled(totalRows_, q.pageSize());
-    for (QPushButton* b : {firstButton_, priorButton_, nextButton_, lastButton_}) b->setEnabled(paging);
-    showPage();
+    pager_->listed(totalRows_);
 }
 
-void Tfrmbook::showPage() { pageFigure_->setText(booklist::pageLabel(CurrentPage(), PageCount())); }
-
 void Tfrmbook::goToPage(const std::function<void(ListQuery&)>& move) {
-    try {
-        WaitCursor wait;
-        move(pages());
-        byPages_ = true;
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-    }
-    showPage();
+    if (pager_->go(this, move)) byPages_ = true;
 }
 
 void Tfrmbook::firstPage() { goToPage([](ListQuery& q) { q.first(); }); }
@@ -410,7 +394,7 @@ void Tfrmbook::addBook() {
         saved = TfrmAddBook::showNew();
     }
     if (saved) guarded([&] { elseFind(condition_); });
-    showPage();
+    pager_->showPage();
 }
 
 void Tfrmbook::editBook() {
@@ -455,7 +439,7 @@ void Tfrmbook::booksChanged(const changes::Change& change) {
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    showPage();
+    pager_->showPage();
 }
 
 void Tfrmbook::showOtherRows(const std::function<void()>& open) {

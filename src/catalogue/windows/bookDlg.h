@@ -35,6 +35,7 @@ class BookRows;
 }
 namespace itemlistview {
 class ItemTabs;
+class Pager;
 class StatsBar;
 }
 
@@ -120,7 +121,6 @@ private:
     bool shows(const QVector<qint64>& ids) const;
     // Shows rows the pages did not read (the marked books, a range of numbers).
     void showOtherRows(const std::function<void()>& open);
-    void showPage();
     void goToPage(const std::function<void(ListQuery&)>& move);
     void currentRowChanged();
     void showCover();
@@ -129,7 +129,7 @@ private:
     void connectCommands();
     bool guarded(const std::function<void()>& work) { return dlgkit::guarded(this, work); }
 
-    std::unique_ptr<ListQuery> pages_;
+    std::unique_ptr<itemlistview::Pager> pager_;  // the pages, Label15 and Button1-4
     std::unique_ptr<booklabels::BookRows> labelRows_;  // what the label menus print
     ListFollower* follower_;
     booklist::Mode mode_ = booklist::Mode::Full;
@@ -165,12 +165,7 @@ private:
     itemlistview::StatsBar* stats_;  // Panel4, and Label7 图书总价 in the paging bar
 
     // Paging bar
-    QPushButton* firstButton_;  // Button1 第一页
-    QPushButton* priorButton_;  // Button2 上一页
-    QPushButton* nextButton_;   // Button3 下一页
-    QPushButton* lastButton_;   // Button4 最后一页
     QLabel* valueCaption_;      // Label6 "图书总价："
-    QLabel* pageFigure_;        // Label15 page/pages
     QLabel* rowsCaption_;       // Label1 "总行数："
     QLabel* countedRows_;       // Label2 the rows (counts-only mode)
 

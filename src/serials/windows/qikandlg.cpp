@@ -158,38 +158,33 @@ void TfrmqiKan::buildGrids() {
 
 QFrame* TfrmqiKan::buildPaging() {
     auto* panel = named<QFrame>(nullptr, "Panel7");
-    pagingButtons_ = {dlgkit::button("Button2", QStringLiteral("第一页"), this, &TfrmqiKan::Button2Click),
-                      dlgkit::button("Button3", QStringLiteral("上一页"), this, &TfrmqiKan::Button3Click),
-                      dlgkit::button("Button4", QStringLiteral("下一页"), this, &TfrmqiKan::Button4Click),
-                      dlgkit::button("Button5", QStringLiteral("最后一页"), this, &TfrmqiKan::Button5Click)};
-    pageLabel_ = figureLabel("Label15");
+    const QList<QPushButton*> buttons = {dlgkit::button("Button2", QStringLiteral("第一页"), this, &TfrmqiKan::Button2Click),
+                                         dlgkit::button("Button3", QStringLiteral("上一页"), this, &TfrmqiKan::Button3Click),
+                                         dlgkit::button("Button4", QStringLiteral("下一页"), this, &TfrmqiKan::Button4Click),
+                                         dlgkit::button("Button5", QStringLiteral("最后一页"), this, &TfrmqiKan::Button5Click)};
+    QLabel* pageLabel = figureLabel("Label15");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 2, 6, 2);
-    for (QPushButton* b : pagingButtons_) row->addWidget(b);
+    for (QPushButton* b : buttons) row->addWidget(b);
     row->addSpacing(16);
     row->addWidget(new QLabel(QStringLiteral("页数：")));
-    row->addWidget(pageLabel_);
+    row->addWidget(pageLabel);
     row->addStretch();
+    pager_ = std::make_unique<itemlistview::Pager>(page_, grid_, pageLabel, buttons);
     return panel;
 }
 
 // ---- The listing ----------------------------------------------------------------------
 
-ListQuery& TfrmqiKan::pages() {
-    if (!pages_) {
-        pages_ = std::make_unique<ListQuery>(&app::session().connection(), page_);
-        grid_->setListQuery(pages_.get());
-    }
-    return *pages_;
-}
+ListQuery& TfrmqiKan::pages() { return pager_->query(); }
 
-int TfrmqiKan::PageSize() const { return pages_ ? pages_->pageSize() : 0; }
-int TfrmqiKan::CurrentPage() const { return pages_ ? pages_->currentPage() : 0; }
-int TfrmqiKan::PageCount() const { return pages_ ? pages_->pageCount() : 0; }
+int TfrmqiKan::PageSize() const { return pager_->pageSize(); }
+int TfrmqiKan::CurrentPage() const { return pager_->currentPage(); }
+int TfrmqiKan::PageCount() const { return pager_->pageCount(); }
 
 void TfrmqiKan::FormShow() {
     Connection& c = app::session().connection();
-    if (pages_ && followed_ != &c) pages_.reset();  // another run's database
+    if (followed_ != &c) pager_->reset();  // another run's database
     page_->setConnection(&c);
     tabs_->setConnection(&c);
     follow(c);
@@ -234,30 +229,16 @@ void TfrmqiKan::elseFind(const itemliststore::Filter& filter) {
     }
     condition_ = filter;
     totalRows_ = q.totalRows();
-    const bool paging = itemlist::pagingEnabled(totalRows_, q.pageSize());
-    for (QPushButton* b : pagingButtons_) b->setEnabled(paging);
-    showPage();
+    pager_->listed(totalRows_);
     // The page shows first; the totals of the whole condition follow from a connection of
     // their own (the kept keys are this connection's, so the filter goes as it was given).
     stats_->request(c, filter, app::settings()->OneToOne == 1);
 }
 
-void TfrmqiKan::showPage() { pageLabel_->setText(itemlist::pageLabel(CurrentPage(), PageCount())); }
-
-void TfrmqiKan::goToPage(const std::function<void(ListQuery&)>& move) {
-    try {
-        WaitCursor wait;
-        move(pages());
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-    }
-    showPage();
-}
-
-void TfrmqiKan::Button2Click() { goToPage([](ListQuery& q) { q.first(); }); }
-void TfrmqiKan::Button3Click() { goToPage([](ListQuery& q) { q.prior(); }); }
-void TfrmqiKan::Button4Click() { goToPage([](ListQuery& q) { q.next(); }); }
-void TfrmqiKan::Button5Click() { goToPage([](ListQuery& q) { q.last(); }); }
+void TfrmqiKan::Button2Click() { pager_->go(this, [](ListQuery& q) { q.first(); }); }
+void TfrmqiKan::Button3Click() { pager_->go(this, [](ListQuery& q) { q.prior(); }); }
+void TfrmqiKan::Button4Click() { pager_->go(this, [](ListQuery& q) { q.next(); }); }
+void TfrmqiKan::Button5Click() { pager_->go(this, [](ListQuery& q) { q.last(); }); }
 
 void TfrmqiKan::SpeedButton20Click() { elseFind({}); }
 
@@ -332,14 +313,14 @@ void TfrmqiKan::follow(Connection& c) {
 
 void TfrmqiKan::issuesChanged(const changes::Change& change) {
     // A hidden list is read again when it is shown; the list's own commands read it themselves.
-    if (change.kind != changes::Kind::Periodical || ownCommands_ > 0 || !isVisible() || !pages_ || page_->isEditing()) return;
+    if (change.kind != changes::Kind::Periodical || ownCommands_ > 0 || !isVisible() || !pager_->made() || page_->isEditing()) return;
     try {
         // The page shown as it stands now; the totals follow at the next listing.
         pages().setPage(CurrentPage());
     } catch (const DbError&) {
         // The list stays as it was; the next command reads it again.
     }
-    showPage();
+    pager_->showPage();
 }
 
 bool TfrmqiKan::own(const std::function<void()>& work) {

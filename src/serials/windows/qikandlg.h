@@ -34,6 +34,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 namespace itemlistview {
 class ItemTabs;
+class Pager;
 class StatsBar;
 }
 
@@ -99,8 +100,6 @@ private:
     void buildGrids();
     QFrame* buildPaging();
     void connectMenus();
-    void showPage();
-    void goToPage(const std::function<void(ListQuery&)>& move);
     void currentRowChanged();
     void showCover();
     // Follows the periodicals announced on `c` (once per connection).
@@ -111,7 +110,7 @@ private:
     bool own(const std::function<void()>& work);
     void showAllReported();
 
-    std::unique_ptr<ListQuery> pages_;
+    std::unique_ptr<itemlistview::Pager> pager_;  // the pages, Label15 and Button2-5
     itemliststore::Filter condition_;
     int totalRows_ = 0;
     int ownCommands_ = 0;
@@ -128,8 +127,6 @@ private:
     QList<QRadioButton*> searchBy_;  // 按期刊编号, 按期刊拼音, 按期刊名称
     QCheckBox* fuzzy_;               // 模糊查询
     QLineEdit* searchText_;          // Edit1
-    QLabel* pageLabel_;       // 页数
-    QList<QPushButton*> pagingButtons_;  // 第一页, 上一页, 下一页, 最后一页
     QToolButton* selectionButton_;  // SpeedButton18 选中操作
     QToolButton* exportButton_;     // SpeedButton24 导出数据
     QMenu* selectionMenu_;  // PopupMenu3
