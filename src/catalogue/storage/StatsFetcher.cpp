@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "core/Db.h"
@@ -62,13 +63,21 @@ void StatsFetcher::request(const Connection& c, const itemliststore::ListTable& 
         });
         return;
     }
+    bool start = false, restart = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         wanted_ = serial;
         next_ = Job{serial, path, &t, items, oneToOne, kindColumns};
         if (running_) running_->interrupt();  // its figures are no longer wanted
-        if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+        start = !worker_.joinable();
+        restart = leaving_;
     }
+    if (restart) {
+        worker_.join();  // it left idle; a new one takes the request
+        leaving_ = false;
+        start = true;
+    }
+    if (start) worker_ = std::thread([this] { work(); });
     wake_.notify_all();
 }
 
@@ -89,7 +98,11 @@ void StatsFetcher::work() {
         Job job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || next_.has_value(); });
+            // Idle for a while: the thread and its connection end; the next request starts them anew.
+            if (!wake_.wait_for(lock, std::chrono::seconds(10), [this] { return stop_ || next_.has_value(); })) {
+                leaving_ = true;
+                break;
+            }
             if (stop_) break;
             job = *next_;
             next_.reset();

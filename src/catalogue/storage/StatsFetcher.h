@@ -5,7 +5,8 @@
 // books are summed. A newer request supersedes the one running, which is stopped; cancel()
 // (the window closed) stops it too. The figures come back on the requester's thread through
 // its event loop. Elsewhere (SQL Server, a database in memory) the figures are read on the
-// list's own connection at the next turn of the event loop, after the page is painted.
+// list's own connection at the next turn of the event loop, after the page is painted. The
+// worker and its connection end after ten idle seconds.
 
 #include <QObject>
 #include <QString>
@@ -60,5 +61,6 @@ private:
     quint64 wanted_ = 0;              // the serial whose figures are still wanted (0: none)
     const Connection* running_ = nullptr;  // the worker's connection while it reads
     bool stop_ = false;
+    bool leaving_ = false;  // the worker is ending after an idle while
     std::thread worker_;
 };
