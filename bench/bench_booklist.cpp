@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <cstdio>
+#include <cstdlib>
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
@@ -323,9 +324,12 @@ int probeListMemory() {
     QApplication::processEvents();
     w.lastPage();
     w.firstPage();
+    // Open means with its statistics bar, which another connection reads meanwhile.
+    while (w.statisticsPending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     QApplication::processEvents();
     std::printf("%ld %ld\n", biglibrary::peakKb(), biglibrary::residentKb());
-    return 0;
+    std::fflush(stdout);
+    std::_Exit(0);  // the list is left open, as the program leaves it until it ends
 }
 
 // The floor: a process with a bare table painting the same first page.

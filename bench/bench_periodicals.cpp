@@ -249,9 +249,13 @@ void BM_ListOpened(benchmark::State& state) {
         clock.lastPaint = -1;
         t.start();
         w.FormShow();
-        total += t.nsecsElapsed() / 1e9;
+        // The page paints at the event loop's next turn; the totals come from another
+        // connection after it.
+        QApplication::processEvents();
         if (clock.lastPaint < 0) state.SkipWithError("the page was not painted");
         state.SetIterationTime(clock.lastPaint / 1e9);
+        while (w.statisticsPending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        total += t.nsecsElapsed() / 1e9;
         QApplication::processEvents();
     }
     state.counters["rows"] = w.TotalRows();

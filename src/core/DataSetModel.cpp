@@ -3,32 +3,55 @@
 #include <QByteArray>
 
 DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(parent), ds_(ds) {
-    auto reset = [this] {
-        beginResetModel();
-        rebuild();
-        endResetModel();
-    };
-    connect(ds, &DataSet::opened, this, reset);
-    connect(ds, &DataSet::reordered, this, reset);
+    connect(ds, &DataSet::opened, this, &DataSetModel::resultOpened);
+    connect(ds, &DataSet::reordered, this, &DataSetModel::resultOpened);
     connect(ds, &DataSet::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount()) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
     connect(ds, &DataSet::rowInserted, this, [this](int row) {
         beginInsertRows({}, row, row);
         endInsertRows();
+        rows_ = rowCount();
     });
     connect(ds, &DataSet::rowRemoved, this, [this](int row) {
         beginRemoveRows({}, row, row);
         endRemoveRows();
+        rows_ = rowCount();
     });
     rebuild();
+}
+
+void DataSetModel::resultOpened() {
+    const int now = ds_ ? ds_->recordCount() : 0;
+    if (!ds_ || ds_->fieldNames().isEmpty() || ds_->fieldNames() != fields_) {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+        return;
+    }
+    telling_ = rows_;
+    if (now < rows_) {
+        beginRemoveRows({}, now, rows_ - 1);
+        telling_ = now;
+        endRemoveRows();
+    } else if (now > rows_) {
+        beginInsertRows({}, rows_, now - 1);
+        telling_ = now;
+        endInsertRows();
+    }
+    telling_ = -1;
+    rows_ = now;
+    if (now > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(now - 1, columnCount() - 1));
 }
 
 void DataSetModel::rebuild() {
     map_.clear();
     shown_.clear();
+    fields_.clear();
+    rows_ = ds_ ? ds_->recordCount() : 0;
     if (!ds_) return;
     const QStringList& all = ds_->fieldNames();
+    fields_ = all;
     if (wanted_.isEmpty()) {
         for (int i = 0; i < all.size(); ++i) {
             map_ << i;
@@ -80,7 +103,7 @@ int DataSetModel::dsColumn(int column) const { return column >= 0 && column < ma
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !ds_) return 0;
-    return ds_->recordCount();
+    return telling_ >= 0 ? telling_ : ds_->recordCount();
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {

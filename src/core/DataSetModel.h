@@ -38,6 +38,10 @@ public:
 
 private:
     void rebuild();
+    // A new result of the dataset or its rows in another order: with the columns of the one
+    // before (the next page, the same statement read again, a sort) the rows are told changed, so the views keep their columns' order,
+    // widths and visibility instead of building them anew; otherwise the model is reset.
+    void resultOpened();
     int dsColumn(int column) const;
     // The row mark 选中 (0/1), shown as "√".
     bool isMarkField(int column) const;
@@ -54,4 +58,7 @@ private:
     };
     QHash<QString, NumberFormat> formats_;  // by lower-case field
     bool editable_ = false;
+    QStringList fields_;  // the dataset's fields the columns were built for
+    int rows_ = 0;        // the rows the views were last told of
+    int telling_ = -1;    // the row count told while rows are added or removed for a new result
 };

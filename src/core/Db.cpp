@@ -159,6 +159,7 @@ void Connection::close() {
     {
         QSqlDatabase d = db();
         if (sqlite3* h = sqliteHandle(d)) sqlite3_wal_hook(h, nullptr, nullptr);
+        interruptible_ = nullptr;
         if (d.isOpen()) d.close();
     }
     dialect_ = Dialect();
@@ -209,6 +210,11 @@ void Connection::openSqlite(const QString& path) {
         }
     }
     dialect_ = Dialect(Dialect::Kind::SQLite);
+    interruptible_ = sqliteHandle(d);
+}
+
+void Connection::interrupt() const {
+    if (sqlite3* h = interruptible_.load()) sqlite3_interrupt(h);
 }
 
 void Connection::openSqlServer(const QString& server, const QString& user, const QString& password,

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -127,6 +128,11 @@ public:
     // moment).
     bool runPendingCheckpoint() const;
 
+    // Stops the statement running on this embedded database's connection; it then fails with
+    // DbError. The one call of a connection that another thread may make, while the
+    // connection stays open.
+    void interrupt() const;
+
 private:
     friend class Transaction;
     static int onWalCommit(void* self, sqlite3* db, const char* schema, int frames);
@@ -140,6 +146,7 @@ private:
     mutable bool checkpointPending_ = false;
     mutable int checkpointRetries_ = 0;
     mutable std::unique_ptr<QTimer> idleTimer_;
+    std::atomic<sqlite3*> interruptible_{nullptr};
 };
 
 // Runs the updates of one user action together: commit() makes them stay, leaving the

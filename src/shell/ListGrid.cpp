@@ -257,6 +257,8 @@ void ListGrid::resizeEvent(QResizeEvent* e) {
 }
 
 void ListGrid::resultOpened() {
+    // A new page starts at its current row, as a grid built anew would.
+    if (currentIndex().isValid()) scrollTo(currentIndex());
     if (markers_.isEmpty()) return;
     // A page of the same list, or the same statement read again, keeps its sort.
     const bool sorted = query_ ? !query_->sortField().isEmpty() : !ds_->sortField().isEmpty();

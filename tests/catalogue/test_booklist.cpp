@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -63,7 +64,11 @@ void addBooks(int n) {
 
 void setPageSize(int n) { db().exec("update [参数设置] set [分页记录]=?", {n}); }
 
-QString label(Tfrmbook& w, const char* name) { return child<QLabel>(w, name)->text(); }
+// A label of the window once the statistics bar has its figures.
+QString label(Tfrmbook& w, const char* name) {
+    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 10000)) qFatal("statistics never came");
+    return child<QLabel>(w, name)->text();
+}
 
 QStringList numbersShown(Tfrmbook& w) {
     QStringList out;
@@ -219,6 +224,47 @@ private slots:
         QCOMPARE(counts.ColumnList().size(), 35);
         QVERIFY(!child<DataSet>(counts, "ADOQuery1")->hasField("bookimage"));
         QVERIFY(child<DataSet>(counts, "ADOQuery1")->hasField("书籍流水"));
+    }
+
+    // The page shows before the statistics bar, whose figures come from a connection of their
+    // own: they follow books added and removed, the newest listing wins over one still being
+    // read, and a window closed meanwhile takes no figures.
+    void pageBeforeStatistics() {
+        TestHome home;
+        home.createDm();
+        addBooks(7);
+        add({"T1", "他类", "TP3"});
+        Tfrmbook w;
+        w.show();
+        QCOMPARE(numbersShown(w).size(), 8);  // the page at once
+        QVERIFY(w.statisticsPending());
+        QVERIFY(!child<QLabel>(w, "Label4")->isEnabled());  // greyed until its figures come
+        QCOMPARE(label(w, "Label4"), QString("8"));
+        QVERIFY(child<QLabel>(w, "Label4")->isEnabled());
+
+        add({"T2", "新书", "TP3"});
+        child<QToolButton>(w, "SpeedButton21")->click();  // 显示全部
+        QCOMPARE(label(w, "Label4"), QString("9"));
+        QCOMPARE(label(w, "Label17"), QString("9"));
+        w.dataSet()->locate("书籍编号", "T2");
+        home.messages.answers = {true};
+        w.deleteBook();
+        QCOMPARE(numbersShown(w).size(), 8);
+        QCOMPARE(label(w, "Label4"), QString("8"));
+        QCOMPARE(label(w, "Label7"), QString("￥ 80.00"));
+
+        // A class, then all books at once: the figures are those of all books.
+        w.elseFind(bookliststore::classCondition("TP", db().dialect()));
+        w.showAll();
+        QCOMPARE(label(w, "Label4"), QString("8"));
+        w.elseFind(bookliststore::classCondition("TP", db().dialect()));
+        QCOMPARE(label(w, "Label4"), QString("1"));
+
+        w.showAll();
+        w.hide();
+        QVERIFY(!w.statisticsPending());
+        QTest::qWait(50);
+        QCOMPARE(child<QLabel>(w, "Label4")->text(), QString("1"));
     }
 
     // A node selects its class and every class below it; "全部图书" lists every book; a
@@ -433,10 +479,14 @@ private slots:
         w.show();
         auto* cover = child<QLabel>(w, "Image1");
         QVERIFY(cover->isVisibleTo(&w));
-        QCOMPARE(child<DataSet>(w, "ADOQuery4")->recordCount(), 1);
-        QCOMPARE(child<DataSet>(w, "ADOQuery4")->text("读者姓名"), QString("张三"));
-        QCOMPARE(child<DataSet>(w, "ADOQuery4")->text("应还日期"), QString("2027-01-01"));
-        QCOMPARE(child<DataSet>(w, "ADOQuery5")->recordCount(), 2);
+        DataSet* borrowers = child<DataSet>(w, "ADOQuery4");
+        DataSet* history = child<DataSet>(w, "ADOQuery5");
+        QTRY_COMPARE(borrowers->recordCount(), 1);
+        QCOMPARE(borrowers->text("读者姓名"), QString("张三"));
+        QCOMPARE(borrowers->text("应还日期"), QString("2027-01-01"));
+        QVERIFY(!history->isActive());  // read when its tab is shown
+        child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+        QCOMPARE(history->recordCount(), 2);
         QCOMPARE(child<DataSet>(w, "ADOQuery5")->text("读者编号"), QString("R1"));  // by reader number
         QCOMPARE(child<ListGrid>(w, "DBGridEh3")->footerText("罚款金额"), QString("2.00"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh2")->footerText("读者编号"), QString("合计"));
@@ -445,13 +495,19 @@ private slots:
         QVERIFY(!child<ListGrid>(w, "DBGridEh1")->isColumnVisible("内容简介"));
         QVERIFY(child<ListGrid>(w, "DBGridEh1")->isColumnVisible("备注信息"));
 
+        // One read of the tab shown per row the list settles on; the other tab holds no rows of
+        // another book.
+        QSignalSpy reads(history, &DataSet::opened);
         child<DataSet>(w, "ADOQuery1")->next();
         QVERIFY(!cover->isVisibleTo(&w));
-        QCOMPARE(child<DataSet>(w, "ADOQuery4")->recordCount(), 0);
-        QCOMPARE(child<DataSet>(w, "ADOQuery5")->recordCount(), 0);
-
+        QTRY_COMPARE(history->recordCount(), 0);
+        QVERIFY(!borrowers->isActive());
         child<DataSet>(w, "ADOQuery1")->first();
-        QCOMPARE(child<DataSet>(w, "ADOQuery5")->recordCount(), 2);
+        QTRY_COMPARE(history->recordCount(), 2);
+        QTest::qWait(20);
+        QCOMPARE(reads.count(), 2);
+        child<QTabWidget>(w, "PageControl1")->setCurrentIndex(0);
+        QCOMPARE(borrowers->recordCount(), 1);
         child<DataSet>(w, "ADOQuery1")->edit();
         QVERIFY(!child<DataSet>(w, "ADOQuery4")->isActive());
         QVERIFY(!child<DataSet>(w, "ADOQuery5")->isActive());

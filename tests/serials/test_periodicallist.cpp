@@ -29,7 +29,11 @@ namespace {
 
 void setPageSize(int n) { db().exec("update [参数设置] set [分页记录]=?", {n}); }
 
-QString label(TfrmqiKan& w, const char* name) { return child<QLabel>(w, name)->text(); }
+// A label of the window once the totals have their figures.
+QString label(TfrmqiKan& w, const char* name) {
+    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 10000)) qFatal("totals never came");
+    return child<QLabel>(w, name)->text();
+}
 
 QStringList numbersShown(TfrmqiKan& w) {
     QStringList out;

@@ -15,7 +15,6 @@
 #include <QSet>
 #include <QSplitter>
 #include <QStyle>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,6 +25,7 @@
 #include "catalogue/windows/BookLabels.h"
 #include "catalogue/windows/BookListView.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
+#include "catalogue/windows/ItemListPanes.h"
 #include "catalogue/windows/ListFollower.h"
 #include "catalogue/windows/ShowPicDlg.h"
 #include "catalogue/windows/addbookDlg.h"
@@ -43,6 +43,7 @@
 
 using booklistview::colourFixedCells;
 using booklistview::toolButton;
+using itemlistview::WaitCursor;
 using ui::named;
 
 namespace {
@@ -64,22 +65,6 @@ const QStringList& gridColumns() {
     };
     return l;
 }
-
-QLabel* figure(const char* name) {
-    auto* l = named<QLabel>(nullptr, name);
-    l->setMinimumWidth(60);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: #0000FF;"));
-    return l;
-}
-
-// Sets the mouse cursor to the wait cursor while a page loads.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -106,10 +91,6 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     books_ = new DataSet(this);
     books_->setObjectName(QStringLiteral("ADOQuery1"));
     follower_ = new ListFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
-    borrowers_ = new DataSet(this);
-    borrowers_->setObjectName(QStringLiteral("ADOQuery4"));
-    returns_ = new DataSet(this);
-    returns_->setObjectName(QStringLiteral("ADOQuery5"));
 
     // Tool bar.
     columnsButton_ = toolButton("SpeedButton13", QStringLiteral("设置列选"), QStyle::SP_FileDialogListView, this);
@@ -189,75 +170,36 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
             [this](const QPoint& p) { gridMenu_->popup(grid_->viewport()->mapToGlobal(p)); });
 
     // Statistics bar.
-    statsBar_ = named<QFrame>(nullptr, "Panel4");
-    rowsFigure_ = figure("Label4");
-    copiesFigure_ = figure("Label17");
-    lentFigure_ = figure("Label9");
-    remainingFigure_ = figure("Label12");
-    titlesFigure_ = figure("Label14");
-    auto* stats = new QHBoxLayout(statsBar_);
-    stats->setContentsMargins(6, 2, 6, 2);
-    const std::pair<const char*, QLabel*> statItems[] = {
-        {"总行数：", rowsFigure_}, {"馆藏总量：", copiesFigure_}, {"借出数量：", lentFigure_}, {"剩余数量：", remainingFigure_}, {"书籍种类:", titlesFigure_}};
-    for (const auto& [caption, value] : statItems) {
-        stats->addWidget(new QLabel(QString::fromUtf8(caption)));
-        stats->addWidget(value);
-        stats->addSpacing(16);
-    }
-    stats->addStretch();
+    stats_ = new itemlistview::StatsBar(itemliststore::books(), true, {}, this);
 
     // Paging bar.
     auto* pagingBar = named<QFrame>(nullptr, "Panel7");
-    firstButton_ = dlgkit::button("Button1", QStringLiteral("第一页"), this, &Tfrmbook::firstPage);
-    priorButton_ = dlgkit::button("Button2", QStringLiteral("上一页"), this, &Tfrmbook::priorPage);
-    nextButton_ = dlgkit::button("Button3", QStringLiteral("下一页"), this, &Tfrmbook::nextPage);
-    lastButton_ = dlgkit::button("Button4", QStringLiteral("最后一页"), this, &Tfrmbook::lastPage);
+    const QList<QPushButton*> pageButtons = {dlgkit::button("Button1", QStringLiteral("第一页"), this, &Tfrmbook::firstPage),
+                                             dlgkit::button("Button2", QStringLiteral("上一页"), this, &Tfrmbook::priorPage),
+                                             dlgkit::button("Button3", QStringLiteral("下一页"), this, &Tfrmbook::nextPage),
+                                             dlgkit::button("Button4", QStringLiteral("最后一页"), this, &Tfrmbook::lastPage)};
     valueCaption_ = named<QLabel>(nullptr, "Label6", QStringLiteral("图书总价："));
-    valueFigure_ = figure("Label7");
-    valueFigure_->setStyleSheet(QStringLiteral("color: #FF0000;"));
-    pageFigure_ = figure("Label15");
+    QLabel* pageFigure = itemlistview::figureLabel("Label15");
     rowsCaption_ = named<QLabel>(nullptr, "Label1", QStringLiteral("总行数："));
-    countedRows_ = figure("Label2");
+    countedRows_ = itemlistview::figureLabel("Label2");
     auto* paging = new QHBoxLayout(pagingBar);
     paging->setContentsMargins(6, 2, 6, 2);
-    for (QPushButton* b : {firstButton_, priorButton_, nextButton_, lastButton_}) paging->addWidget(b);
+    for (QPushButton* b : pageButtons) paging->addWidget(b);
     paging->addSpacing(16);
     paging->addWidget(valueCaption_);
-    paging->addWidget(valueFigure_);
+    paging->addWidget(stats_->valueFigure());
     paging->addSpacing(16);
     paging->addWidget(new QLabel(QStringLiteral("页数：")));
-    paging->addWidget(pageFigure_);
+    paging->addWidget(pageFigure);
     paging->addSpacing(16);
     paging->addWidget(rowsCaption_);
     paging->addWidget(countedRows_);
     paging->addStretch();
+    pager_ = std::make_unique<itemlistview::Pager>(books_, grid_, pageFigure, pageButtons);
 
     // The current book: borrowers, history and cover.
     currentBook_ = named<QFrame>(nullptr, "Panel5");
-    auto* currentTabs = named<QTabWidget>(nullptr, "PageControl1");
-    borrowerGrid_ = named<ListGrid>(nullptr, "DBGridEh2");
-    borrowerGrid_->setDataSet(borrowers_);
-    borrowerGrid_->setColumns(bookliststore::borrowerColumns());
-    auto* historyGrid = named<ListGrid>(nullptr, "DBGridEh3");
-    historyGrid->setDataSet(returns_);
-    historyGrid->setColumns(bookliststore::historyColumns());
-    for (ListGrid* g : {borrowerGrid_, historyGrid}) {
-        colourFixedCells(g);
-        g->setFooterText(QStringLiteral("读者编号"), QStringLiteral("合计"));
-        g->setFooterCount(QStringLiteral("书籍编号"));
-        g->setFooterSum(QStringLiteral("书籍价格"), 2);
-    }
-    historyGrid->setFooterSum(QStringLiteral("罚款金额"), 2);
-    // The borrowers' tab leaves out what the list above already shows of the book; the
-    // columns exist once the tab has rows to show, and keep their state afterwards.
-    connect(borrowers_, &DataSet::opened, this, [this] {
-        if (borrowerColumnsSet_ || !borrowers_->isActive()) return;
-        for (const QString& f : {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("中图分类")})
-            borrowerGrid_->setColumnVisible(f, false);
-        borrowerColumnsSet_ = true;
-    });
-    currentTabs->addTab(borrowerGrid_, QStringLiteral("借阅人信息"));
-    currentTabs->addTab(historyGrid, QStringLiteral("借阅历史"));
+    tabs_ = new itemlistview::ItemTabs(itemliststore::books(), books_, this);
     cover_ = named<QLabel>(nullptr, "Image1");
     cover_->setFixedSize(150, 170);
     cover_->setScaledContents(true);
@@ -266,7 +208,7 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     cover_->hide();
     auto* current = new QHBoxLayout(currentBook_);
     current->setContentsMargins(0, 0, 0, 0);
-    current->addWidget(currentTabs, 1);
+    current->addWidget(tabs_->tabs(), 1);
     current->addWidget(cover_);
     currentBook_->setFixedHeight(170);
 
@@ -280,7 +222,7 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     rightLayout->setSpacing(2);
     rightLayout->addWidget(searchBar);
     rightLayout->addWidget(grid_, 1);
-    rightLayout->addWidget(statsBar_);
+    rightLayout->addWidget(stats_->bar());
     rightLayout->addWidget(pagingBar);
     rightLayout->addWidget(currentBook_);
     auto* splitter = named<QSplitter>(nullptr, "Splitter1");
@@ -310,31 +252,25 @@ void Tfrmbook::setupMainGrid() {
     grid_->setFooterSum(QStringLiteral("借出次数"));
 }
 
-ListQuery& Tfrmbook::pages() {
-    if (!pages_) {
-        pages_ = std::make_unique<ListQuery>(&app::session().connection(), books_);
-        grid_->setListQuery(pages_.get());
-    }
-    return *pages_;
-}
+ListQuery& Tfrmbook::pages() { return pager_->query(); }
 
-int Tfrmbook::PageSize() const { return pages_ ? pages_->pageSize() : 0; }
-int Tfrmbook::CurrentPage() const { return pages_ ? pages_->currentPage() : 0; }
-int Tfrmbook::PageCount() const { return pages_ ? pages_->pageCount() : 0; }
+int Tfrmbook::PageSize() const { return pager_->pageSize(); }
+int Tfrmbook::CurrentPage() const { return pager_->currentPage(); }
+int Tfrmbook::PageCount() const { return pager_->pageCount(); }
 
 void Tfrmbook::FormShow() {
     const Connection& c = app::session().connection();
     books_->setConnection(&c);
-    borrowers_->setConnection(&c);
-    returns_->setConnection(&c);
+    tabs_->setConnection(&c);
     follower_->follow(c);
 
     mode_ = booklist::modeOf(app::settings()->StatisticsMode);
     const bool full = mode_ == booklist::Mode::Full;
     columns_ = full ? QStringList() : booklist::countsOnlyColumns();
-    statsBar_->setVisible(full);
+    stats_->bar()->setVisible(full);
     valueCaption_->setVisible(full);
-    valueFigure_->setVisible(full);
+    stats_->valueFigure()->setVisible(full);
+    tabs_->setEnabled(full);
     currentBook_->setVisible(full);
     rowsCaption_->setVisible(!full);
     countedRows_->setVisible(!full);
@@ -383,9 +319,6 @@ void Tfrmbook::list(const bookliststore::Filter& books, bool lastPage, bool mark
         books.classRange ? books : bookliststore::Filter{bookliststore::keepKeys(c, books.where), false};
     // The hits of a search are marked before the page is read, so the page shows their marks.
     if (markHits) bookliststore::markBooks(c, listed.where);
-    bookliststore::Stats stats;
-    if (mode_ == booklist::Mode::Full)
-        stats = bookliststore::readStats(c, listed, app::settings()->OneToOne == 1, app::settings()->KindColumns);
     auto source = [&](const query::SqlCondition& where) { bookliststore::listBooks(q, columns_, where); };
     try {
         source(listed.where);
@@ -398,34 +331,15 @@ void Tfrmbook::list(const bookliststore::Filter& books, bool lastPage, bool mark
     condition_ = books;
     byPages_ = true;
     totalRows_ = q.totalRows();
-    if (mode_ == booklist::Mode::Full) showStats(stats);
+    // The page shows first; the figures of the whole filter follow from a connection of their
+    // own (the kept keys are this connection's, so the filter goes as it was given).
+    if (mode_ == booklist::Mode::Full) stats_->request(c, books, app::settings()->OneToOne == 1, app::settings()->KindColumns);
     countedRows_->setText(QString::number(totalRows_));
-    const bool paging = booklist::pagingEnabled(totalRows_, q.pageSize());
-    for (QPushButton* b : {firstButton_, priorButton_, nextButton_, lastButton_}) b->setEnabled(paging);
-    showPage();
+    pager_->listed(totalRows_);
 }
-
-void Tfrmbook::showStats(const bookliststore::Stats& s) {
-    const booklist::StatsTexts t = booklist::statsTexts(s);
-    rowsFigure_->setText(t.rows);
-    copiesFigure_->setText(t.copies);
-    lentFigure_->setText(t.lent);
-    remainingFigure_->setText(t.remaining);
-    titlesFigure_->setText(t.titles);
-    valueFigure_->setText(t.value);
-}
-
-void Tfrmbook::showPage() { pageFigure_->setText(booklist::pageLabel(CurrentPage(), PageCount())); }
 
 void Tfrmbook::goToPage(const std::function<void(ListQuery&)>& move) {
-    try {
-        WaitCursor wait;
-        move(pages());
-        byPages_ = true;
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-    }
-    showPage();
+    if (pager_->go(this, move)) byPages_ = true;
 }
 
 void Tfrmbook::firstPage() { goToPage([](ListQuery& q) { q.first(); }); }
@@ -480,7 +394,7 @@ void Tfrmbook::addBook() {
         saved = TfrmAddBook::showNew();
     }
     if (saved) guarded([&] { elseFind(condition_); });
-    showPage();
+    pager_->showPage();
 }
 
 void Tfrmbook::editBook() {
@@ -525,7 +439,7 @@ void Tfrmbook::booksChanged(const changes::Change& change) {
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    showPage();
+    pager_->showPage();
 }
 
 void Tfrmbook::showOtherRows(const std::function<void()>& open) {
@@ -534,22 +448,12 @@ void Tfrmbook::showOtherRows(const std::function<void()>& open) {
 }
 
 void Tfrmbook::currentRowChanged() {
-    if (mode_ != booklist::Mode::Full) return;
-    if (books_->isEmpty() || books_->isEditing()) {
-        borrowers_->close();
-        returns_->close();
+    // The tabs follow the row themselves; the cover is the row's own.
+    if (mode_ != booklist::Mode::Full || books_->isEmpty() || books_->isEditing()) {
         cover_->hide();
         return;
     }
     showCover();
-    try {
-        const int id = books_->integer(QStringLiteral("ID"));
-        bookliststore::openBorrowers(*borrowers_, id);
-        bookliststore::openHistory(*returns_, id);
-    } catch (const DbError&) {
-        borrowers_->close();
-        returns_->close();
-    }
 }
 
 void Tfrmbook::showCover() {
@@ -572,5 +476,12 @@ bool Tfrmbook::eventFilter(QObject* watched, QEvent* e) {
     }
     return FormDialog::eventFilter(watched, e);
 }
+
+void Tfrmbook::hideEvent(QHideEvent* e) {
+    stats_->cancel();  // figures no one will see
+    FormDialog::hideEvent(e);
+}
+
+bool Tfrmbook::statisticsPending() const { return stats_->pending(); }
 
 void Tfrmbook::notYet() { msg::info(QStringLiteral("该功能尚未提供！"), this); }

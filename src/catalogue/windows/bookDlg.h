@@ -34,6 +34,11 @@ class QTreeWidgetItem;
 namespace booklabels {
 class BookRows;
 }
+namespace itemlistview {
+class ItemTabs;
+class Pager;
+class StatsBar;
+}
 
 // The loan and return queries open for one book from the list's pop-up menu (查询借阅者,
 // 查询历史借阅记录); they come with the counter, which registers them.
@@ -64,8 +69,9 @@ public:
     // The rows shown (ADOQuery1): the page, the marked books or a range of numbers.
     DataSet* dataSet() const { return books_; }
 
-    // Lists the books of `condition`: statistics, page count, then the first page (or the
-    // last with `lastPage`). Throws DbError; the list then keeps its rows.
+    // Lists the books of `condition`: page count and the first page (or the last with
+    // `lastPage`), shown at once; the statistics bar follows when its figures are read.
+    // Throws DbError; the list then keeps its rows.
     void elseFind(const bookliststore::Filter& books, bool lastPage = false);
 
     // Commands.
@@ -87,6 +93,8 @@ public:
     void batchPinyin();     // 【批量获取书籍名称拼音简码】
     void batchIsbn13();     // 【批量修改ISBN为标准13位】
     void printList();       // 报表打印
+    // True while the statistics bar waits for its figures.
+    bool statisticsPending() const;
     void showPicture();     // 查看图片
     void queryBorrowers();  // 查询借阅者
     void queryHistory();    // 查询历史借阅记录
@@ -98,6 +106,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     class LabelRows;
@@ -111,8 +120,6 @@ private:
     bool shows(const QVector<qint64>& ids) const;
     // Shows rows the pages did not read (the marked books, a range of numbers).
     void showOtherRows(const std::function<void()>& open);
-    void showStats(const bookliststore::Stats& s);
-    void showPage();
     void goToPage(const std::function<void(ListQuery&)>& move);
     void currentRowChanged();
     void showCover();
@@ -121,7 +128,7 @@ private:
     void connectCommands();
     bool guarded(const std::function<void()>& work) { return dlgkit::guarded(this, work); }
 
-    std::unique_ptr<ListQuery> pages_;
+    std::unique_ptr<itemlistview::Pager> pager_;  // the pages, Label15 and Button1-4
     std::unique_ptr<booklabels::BookRows> labelRows_;  // what the label menus print
     ListFollower* follower_;
     booklist::Mode mode_ = booklist::Mode::Full;
@@ -130,11 +137,8 @@ private:
     int totalRows_ = 0;
     bool byPages_ = false;  // the rows shown are a page of the condition
     bool widthsSet_ = false;
-    bool borrowerColumnsSet_ = false;
 
     DataSet* books_;      // ADOQuery1: the rows shown
-    DataSet* borrowers_;  // ADOQuery4: the current book's borrowers
-    DataSet* returns_;    // ADOQuery5: the current book's returns
 
     // Tool bar and its menus
     QToolButton* columnsButton_;       // SpeedButton13 设置列选
@@ -157,27 +161,15 @@ private:
     ListGrid* grid_;      // DBGridEh1
     QMenu* gridMenu_;     // PopupMenu1
 
-    // Statistics bar
-    QFrame* statsBar_;          // Panel4
-    QLabel* rowsFigure_;        // Label4 总行数
-    QLabel* copiesFigure_;      // Label17 馆藏总量
-    QLabel* lentFigure_;        // Label9 借出数量
-    QLabel* remainingFigure_;   // Label12 剩余数量
-    QLabel* titlesFigure_;      // Label14 书籍种类
+    itemlistview::StatsBar* stats_;  // Panel4, and Label7 图书总价 in the paging bar
 
     // Paging bar
-    QPushButton* firstButton_;  // Button1 第一页
-    QPushButton* priorButton_;  // Button2 上一页
-    QPushButton* nextButton_;   // Button3 下一页
-    QPushButton* lastButton_;   // Button4 最后一页
     QLabel* valueCaption_;      // Label6 "图书总价："
-    QLabel* valueFigure_;       // Label7
-    QLabel* pageFigure_;        // Label15 page/pages
     QLabel* rowsCaption_;       // Label1 "总行数："
     QLabel* countedRows_;       // Label2 the rows (counts-only mode)
 
     // The current book
     QFrame* currentBook_;   // Panel5
-    ListGrid* borrowerGrid_;  // DBGridEh2 借阅人信息
+    itemlistview::ItemTabs* tabs_;  // PageControl1: borrowers (ADOQuery4) and history (ADOQuery5)
     QLabel* cover_;         // Image1
 };

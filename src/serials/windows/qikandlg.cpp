@@ -17,6 +17,7 @@
 
 #include "catalogue/rules/CategoryTree.h"
 #include "catalogue/rules/ItemList.h"
+#include "catalogue/windows/ItemListPanes.h"
 #include "catalogue/windows/ItemListView.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
@@ -54,10 +55,6 @@ TfrmqiKan::TfrmqiKan(QWidget* parent) : FormDialog(parent) {
 
     page_ = new DataSet(this);
     page_->setObjectName(QStringLiteral("ADOQuery1"));
-    borrowers_ = new DataSet(this);
-    borrowers_->setObjectName(QStringLiteral("ADOQuery4"));
-    history_ = new DataSet(this);
-    history_->setObjectName(QStringLiteral("ADOQuery5"));
 
     auto* toolBar = named<QFrame>(nullptr, "Panel1");
     buildToolBar(toolBar);
@@ -77,7 +74,7 @@ TfrmqiKan::TfrmqiKan(QWidget* parent) : FormDialog(parent) {
     auto* current = named<QFrame>(nullptr, "Panel5");
     auto* currentLayout = new QHBoxLayout(current);
     currentLayout->setContentsMargins(0, 0, 0, 0);
-    currentLayout->addWidget(detailTabs_, 1);
+    currentLayout->addWidget(tabs_->tabs(), 1);
     currentLayout->addWidget(cover_);
     current->setFixedHeight(160);
 
@@ -87,7 +84,8 @@ TfrmqiKan::TfrmqiKan(QWidget* parent) : FormDialog(parent) {
     rightLayout->setSpacing(2);
     rightLayout->addWidget(searchBar);
     rightLayout->addWidget(grid_, 1);
-    rightLayout->addWidget(buildTotals());
+    stats_ = new itemlistview::StatsBar(periodicals(), false, QStringLiteral("期刊总价："), this);
+    rightLayout->addWidget(stats_->bar());
     rightLayout->addWidget(buildPaging());
     rightLayout->addWidget(current);
     auto* splitter = named<QSplitter>(nullptr, "Splitter1");
@@ -150,27 +148,7 @@ void TfrmqiKan::buildGrids() {
         if (grid_->dataModel()->fieldAt(i.column()) == QStringLiteral("选中")) toggleMark(i.row());
     });
 
-    borrowerGrid_ = named<ListGrid>(nullptr, "DBGridEh2");
-    borrowerGrid_->setDataSet(borrowers_);
-    borrowerGrid_->setColumns(periodicals().borrowerColumns);
-    historyGrid_ = named<ListGrid>(nullptr, "DBGridEh3");
-    historyGrid_->setDataSet(history_);
-    historyGrid_->setColumns(periodicals().historyColumns);
-    for (ListGrid* g : {borrowerGrid_, historyGrid_}) {
-        itemlistview::colourFixedCells(g);
-        g->setFooterText(QStringLiteral("读者编号"), QStringLiteral("合计"));
-        g->setFooterCount(QStringLiteral("期刊编号"));
-        g->setFooterSum(QStringLiteral("期刊价格"), 2);
-    }
-    historyGrid_->setFooterSum(QStringLiteral("罚款金额"), 2);
-    // The borrowers' tab leaves out what the list above shows of the issue.
-    connect(borrowers_, &DataSet::opened, this, [this] {
-        for (const QString& f : {QStringLiteral("期刊编号"), QStringLiteral("期刊名称"), QStringLiteral("中图分类")})
-            borrowerGrid_->setColumnVisible(f, false);
-    });
-    detailTabs_ = named<QTabWidget>(nullptr, "PageControl1");
-    detailTabs_->addTab(borrowerGrid_, QStringLiteral("借阅人信息"));
-    detailTabs_->addTab(historyGrid_, QStringLiteral("借阅历史"));
+    tabs_ = new itemlistview::ItemTabs(periodicals(), page_, this);
     cover_ = named<QLabel>(nullptr, "Image1");
     cover_->setFixedSize(130, 160);
     cover_->setScaledContents(true);
@@ -178,63 +156,37 @@ void TfrmqiKan::buildGrids() {
     cover_->hide();
 }
 
-QFrame* TfrmqiKan::buildTotals() {
-    auto* panel = named<QFrame>(nullptr, "Panel4");
-    rowsLabel_ = figureLabel("Label4");
-    copiesLabel_ = figureLabel("Label17");
-    lentLabel_ = figureLabel("Label9");
-    remainingLabel_ = figureLabel("Label12");
-    valueLabel_ = figureLabel("Label7");
-    valueLabel_->setStyleSheet(QStringLiteral("color: #FF0000;"));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(6, 2, 6, 2);
-    const std::pair<const char*, QLabel*> items[] = {{"总行数：", rowsLabel_},       {"馆藏总量：", copiesLabel_},
-                                                     {"借出数量：", lentLabel_},     {"剩余数量：", remainingLabel_},
-                                                     {"期刊总价：", valueLabel_}};
-    for (const auto& [caption, value] : items) {
-        row->addWidget(new QLabel(QString::fromUtf8(caption)));
-        row->addWidget(value);
-        row->addSpacing(14);
-    }
-    row->addStretch();
-    return panel;
-}
-
 QFrame* TfrmqiKan::buildPaging() {
     auto* panel = named<QFrame>(nullptr, "Panel7");
-    pagingButtons_ = {dlgkit::button("Button2", QStringLiteral("第一页"), this, &TfrmqiKan::Button2Click),
-                      dlgkit::button("Button3", QStringLiteral("上一页"), this, &TfrmqiKan::Button3Click),
-                      dlgkit::button("Button4", QStringLiteral("下一页"), this, &TfrmqiKan::Button4Click),
-                      dlgkit::button("Button5", QStringLiteral("最后一页"), this, &TfrmqiKan::Button5Click)};
-    pageLabel_ = figureLabel("Label15");
+    const QList<QPushButton*> buttons = {dlgkit::button("Button2", QStringLiteral("第一页"), this, &TfrmqiKan::Button2Click),
+                                         dlgkit::button("Button3", QStringLiteral("上一页"), this, &TfrmqiKan::Button3Click),
+                                         dlgkit::button("Button4", QStringLiteral("下一页"), this, &TfrmqiKan::Button4Click),
+                                         dlgkit::button("Button5", QStringLiteral("最后一页"), this, &TfrmqiKan::Button5Click)};
+    QLabel* pageLabel = figureLabel("Label15");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 2, 6, 2);
-    for (QPushButton* b : pagingButtons_) row->addWidget(b);
+    for (QPushButton* b : buttons) row->addWidget(b);
     row->addSpacing(16);
     row->addWidget(new QLabel(QStringLiteral("页数：")));
-    row->addWidget(pageLabel_);
+    row->addWidget(pageLabel);
     row->addStretch();
+    pager_ = std::make_unique<itemlistview::Pager>(page_, grid_, pageLabel, buttons);
     return panel;
 }
 
 // ---- The listing ----------------------------------------------------------------------
 
-ListQuery& TfrmqiKan::pages() {
-    if (!pages_) {
-        pages_ = std::make_unique<ListQuery>(&app::session().connection(), page_);
-        grid_->setListQuery(pages_.get());
-    }
-    return *pages_;
-}
+ListQuery& TfrmqiKan::pages() { return pager_->query(); }
 
-int TfrmqiKan::PageSize() const { return pages_ ? pages_->pageSize() : 0; }
-int TfrmqiKan::CurrentPage() const { return pages_ ? pages_->currentPage() : 0; }
-int TfrmqiKan::PageCount() const { return pages_ ? pages_->pageCount() : 0; }
+int TfrmqiKan::PageSize() const { return pager_->pageSize(); }
+int TfrmqiKan::CurrentPage() const { return pager_->currentPage(); }
+int TfrmqiKan::PageCount() const { return pager_->pageCount(); }
 
 void TfrmqiKan::FormShow() {
     Connection& c = app::session().connection();
-    if (pages_ && followed_ != &c) pages_.reset();  // another run's database
-    for (DataSet* ds : {page_, borrowers_, history_}) ds->setConnection(&c);
+    if (followed_ != &c) pager_->reset();  // another run's database
+    page_->setConnection(&c);
+    tabs_->setConnection(&c);
     follow(c);
     try {
         periodicallistview::fillTree(tree_, c);
@@ -277,39 +229,16 @@ void TfrmqiKan::elseFind(const itemliststore::Filter& filter) {
     }
     condition_ = filter;
     totalRows_ = q.totalRows();
-    const bool paging = itemlist::pagingEnabled(totalRows_, q.pageSize());
-    for (QPushButton* b : pagingButtons_) b->setEnabled(paging);
-    showPage();
-    // The page is shown before the totals of the whole condition, which take longer to read.
-    if (grid_->isVisible()) grid_->viewport()->repaint();
-    showTotals(itemliststore::readStats(c, periodicals(), listed, app::settings()->OneToOne == 1));
+    pager_->listed(totalRows_);
+    // The page shows first; the totals of the whole condition follow from a connection of
+    // their own (the kept keys are this connection's, so the filter goes as it was given).
+    stats_->request(c, filter, app::settings()->OneToOne == 1);
 }
 
-void TfrmqiKan::showTotals(const itemliststore::Stats& s) {
-    const itemlist::StatsTexts t = itemlist::statsTexts(s);
-    rowsLabel_->setText(t.rows);
-    copiesLabel_->setText(t.copies);
-    lentLabel_->setText(t.lent);
-    remainingLabel_->setText(t.remaining);
-    valueLabel_->setText(t.value);
-}
-
-void TfrmqiKan::showPage() { pageLabel_->setText(itemlist::pageLabel(CurrentPage(), PageCount())); }
-
-void TfrmqiKan::goToPage(const std::function<void(ListQuery&)>& move) {
-    try {
-        WaitCursor wait;
-        move(pages());
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-    }
-    showPage();
-}
-
-void TfrmqiKan::Button2Click() { goToPage([](ListQuery& q) { q.first(); }); }
-void TfrmqiKan::Button3Click() { goToPage([](ListQuery& q) { q.prior(); }); }
-void TfrmqiKan::Button4Click() { goToPage([](ListQuery& q) { q.next(); }); }
-void TfrmqiKan::Button5Click() { goToPage([](ListQuery& q) { q.last(); }); }
+void TfrmqiKan::Button2Click() { pager_->go(this, [](ListQuery& q) { q.first(); }); }
+void TfrmqiKan::Button3Click() { pager_->go(this, [](ListQuery& q) { q.prior(); }); }
+void TfrmqiKan::Button4Click() { pager_->go(this, [](ListQuery& q) { q.next(); }); }
+void TfrmqiKan::Button5Click() { pager_->go(this, [](ListQuery& q) { q.last(); }); }
 
 void TfrmqiKan::SpeedButton20Click() { elseFind({}); }
 
@@ -345,22 +274,20 @@ void TfrmqiKan::SpeedButton19Click() {
 // ---- The current issue ----------------------------------------------------------------
 
 void TfrmqiKan::currentRowChanged() {
+    // The tabs follow the row themselves; the cover is the row's own.
     if (!page_->isActive() || page_->isEmpty() || page_->isEditing()) {
-        borrowers_->close();
-        history_->close();
         cover_->hide();
         return;
     }
     showCover();
-    try {
-        const int id = page_->integer(QStringLiteral("ID"));
-        itemliststore::openBorrowers(*borrowers_, periodicals(), id);
-        itemliststore::openHistory(*history_, periodicals(), id);
-    } catch (const DbError&) {
-        borrowers_->close();
-        history_->close();
-    }
 }
+
+void TfrmqiKan::hideEvent(QHideEvent* e) {
+    stats_->cancel();  // figures no one will see
+    FormDialog::hideEvent(e);
+}
+
+bool TfrmqiKan::statisticsPending() const { return stats_->pending(); }
 
 void TfrmqiKan::showCover() {
     const QString file = page_->text(QStringLiteral("图片"));
@@ -386,14 +313,14 @@ void TfrmqiKan::follow(Connection& c) {
 
 void TfrmqiKan::issuesChanged(const changes::Change& change) {
     // A hidden list is read again when it is shown; the list's own commands read it themselves.
-    if (change.kind != changes::Kind::Periodical || ownCommands_ > 0 || !isVisible() || !pages_ || page_->isEditing()) return;
+    if (change.kind != changes::Kind::Periodical || ownCommands_ > 0 || !isVisible() || !pager_->made() || page_->isEditing()) return;
     try {
         // The page shown as it stands now; the totals follow at the next listing.
         pages().setPage(CurrentPage());
     } catch (const DbError&) {
         // The list stays as it was; the next command reads it again.
     }
-    showPage();
+    pager_->showPage();
 }
 
 bool TfrmqiKan::own(const std::function<void()>& work) {

@@ -32,6 +32,11 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace itemlistview {
+class ItemTabs;
+class Pager;
+class StatsBar;
+}
 
 class TfrmqiKan : public dlgkit::FormDialog {
     Q_OBJECT
@@ -51,9 +56,9 @@ public:
     // The page shown (ADOQuery1).
     DataSet* dataSet() const { return page_; }
 
-    // Lists the issues of `filter`: page count and the first page, shown at once, then the
-    // totals of the whole condition. Throws DbError; the list then keeps its rows (or, when only
-    // the totals failed, shows the new rows with the totals as they were).
+    // Lists the issues of `filter`: page count and the first page, shown at once; the totals
+    // of the whole condition follow when they are read (a failure of theirs is reported and
+    // leaves them as they were). Throws DbError; the list then keeps its rows.
     void elseFind(const itemliststore::Filter& filter);
 
     void TreeView1Click(QTreeWidgetItem* item);
@@ -80,20 +85,21 @@ public:
     void manageContents();      // 目录管理 (the list's pop-up menu)
     // A click on the 选中 cell of a row: the issue's mark switched.
     void toggleMark(int row);
+    // True while the totals wait for their figures.
+    bool statisticsPending() const;
 
     // 新增期刊 of the main window: the entry window on a new issue with its presets.
     static void addFromMain();
+
+protected:
+    void hideEvent(QHideEvent* e) override;
 
 private:
     ListQuery& pages();
     void buildToolBar(QWidget* bar);
     void buildGrids();
-    QFrame* buildTotals();
     QFrame* buildPaging();
     void connectMenus();
-    void showTotals(const itemliststore::Stats& s);
-    void showPage();
-    void goToPage(const std::function<void(ListQuery&)>& move);
     void currentRowChanged();
     void showCover();
     // Follows the periodicals announced on `c` (once per connection).
@@ -104,7 +110,7 @@ private:
     bool own(const std::function<void()>& work);
     void showAllReported();
 
-    std::unique_ptr<ListQuery> pages_;
+    std::unique_ptr<itemlistview::Pager> pager_;  // the pages, Label15 and Button2-5
     itemliststore::Filter condition_;
     int totalRows_ = 0;
     int ownCommands_ = 0;
@@ -113,24 +119,14 @@ private:
     QMetaObject::Connection subscription_;
 
     DataSet* page_;         // ADOQuery1: the page shown
-    DataSet* borrowers_;    // ADOQuery4: the current issue's borrowers
-    DataSet* history_;      // ADOQuery5: the current issue's returns
     ListGrid* grid_;        // DBGridEh1
-    ListGrid* borrowerGrid_;  // DBGridEh2
-    ListGrid* historyGrid_;   // DBGridEh3
-    QTabWidget* detailTabs_;  // PageControl1
+    itemlistview::ItemTabs* tabs_;   // PageControl1: borrowers (ADOQuery4) and history (ADOQuery5)
+    itemlistview::StatsBar* stats_;  // Panel4 with 期刊总价
     QLabel* cover_;           // Image1
     QTreeWidget* tree_;       // TreeView1
     QList<QRadioButton*> searchBy_;  // 按期刊编号, 按期刊拼音, 按期刊名称
     QCheckBox* fuzzy_;               // 模糊查询
     QLineEdit* searchText_;          // Edit1
-    QLabel* rowsLabel_;       // 总行数
-    QLabel* copiesLabel_;     // 馆藏总量
-    QLabel* lentLabel_;       // 借出数量
-    QLabel* remainingLabel_;  // 剩余数量
-    QLabel* valueLabel_;      // 期刊总价
-    QLabel* pageLabel_;       // 页数
-    QList<QPushButton*> pagingButtons_;  // 第一页, 上一页, 下一页, 最后一页
     QToolButton* selectionButton_;  // SpeedButton18 选中操作
     QToolButton* exportButton_;     // SpeedButton24 导出数据
     QMenu* selectionMenu_;  // PopupMenu3
