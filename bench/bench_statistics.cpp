@@ -48,8 +48,8 @@ loanrecordstore::Settings generatorSettings(int count) {
     s.maxPerReader = 1;
     s.count = count;
     s.days = 20;
-    s.from = kFirstLoan;
-    s.to = kLastLoan;
+    s.from = Day(kFirstLoan);
+    s.to = Day(kLastLoan);
     s.noWeekends = true;
     s.operatorName = QStringLiteral("admin");
     return s;

@@ -1,6 +1,5 @@
 #include "circulation/CirculationEntries.h"
 
-#include <QDate>
 #include <QScreen>
 
 #include "catalogue/PictureCamera.h"
@@ -33,10 +32,8 @@
 #include "circulation/windows/selreaderDlg.h"
 #include "circulation/windows/showcqDlg.h"
 #include "circulation/windows/zhaoxiangDlg.h"
-#include "core/DataSet.h"
-#include "core/storage/MainListStore.h"
+#include "core/Day.h"
 #include "shell/Entries.h"
-#include "shell/Messages.h"
 #include "shell/Windows.h"
 #include "shell/windows/mainDlg.h"
 
@@ -73,26 +70,18 @@ void registerReaders() {
     entries::add(QStringLiteral("actReaderMan"), [] {
         windows::open<Tfrmreader>({}, [](Tfrmreader* w) { maximise(w); });
     });
-    entries::add(QStringLiteral("actAddReader"), [] {
-        try {
-            mainliststore::prepareNewRow(*windows::instance<Tfrmreader>()->dataSet(), mainliststore::NewRow::Reader, QDate::currentDate());
-        } catch (const DbError& e) {
-            msg::error(e.message());
-            return;
-        }
-        TfrmAddreader::showForNew();
-    });
+    entries::add(QStringLiteral("actAddReader"), [] { TfrmAddreader::showForNew(); });
     entries::add(QStringLiteral("actReaderGs"), [] { windows::open<TfrmReaderGs>(); });
     entries::add(QStringLiteral("actReaderZx"), [] { windows::open<TfrmReaderZx>(); });
     entries::add(QStringLiteral("actReaderTk"), [] { windows::open<TfrmReaderTk>(); });
     entries::add(QStringLiteral("actCamera"), [] { TfrmZhaoxiang::openPlain(); });
     entries::add(QStringLiteral("actReaderFind"), [] { openReaderFind(QStringLiteral("读者资料查询"), std::nullopt); });
     entries::add(QStringLiteral("actReaderExpired"), [] {
-        openReaderFind(QStringLiteral("读者借阅证到期查询"), readerstore::expiredOn(QDate::currentDate()));
+        openReaderFind(QStringLiteral("读者借阅证到期查询"), readerstore::expiredOn(Day::today()));
     });
     entries::add(QStringLiteral("actTodayReaders"), [] {
-        const QDate today = QDate::currentDate();
-        openReaderFind(QStringLiteral("【") + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("】 办证读者"),
+        const Day today = Day::today();
+        openReaderFind(QStringLiteral("【") + today.toString() + QStringLiteral("】 办证读者"),
                        readerstore::registeredOn(today));
     });
     camera::setCamera([](PictureTarget* t) { TfrmZhaoxiang::openFor(t); }, [](PictureTarget* t) { TfrmZhaoxiang::closeFor(t); });

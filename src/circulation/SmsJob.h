@@ -7,7 +7,7 @@
 //
 //     QVector<sms::Notice> notices;
 //     for (each listed loan) notices.push_back({联系电话, sms::overdueNotice(书籍名称)});
-//     sms::sendNotices(this, dm->ADOConnection1, notices);  // shows the tally or the error
+//     sms::sendNotices(this, app::session().connection(), notices);  // shows the tally or the error
 
 #include <QString>
 #include <QVector>

@@ -128,6 +128,12 @@ void ListQuery::setPage(int page) {
     page_ = target;
 }
 
+void ListQuery::reload() {
+    if (ds_->isEditing()) ds_->post();
+    total_ = conn_->scalar(sql_.count(), params_).toInt();
+    setPage(page_);
+}
+
 Params ListQuery::pageKeys(PageSql::Keys which, int rows, const Params& params) const {
     Params keys;
     if (sql_.hasCondition() && rows <= PageSql::kMaxListedKeys) {

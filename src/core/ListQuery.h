@@ -75,6 +75,9 @@ public:
     void prior() { setPage(page_ - 1); }
     void next() { setPage(page_ + 1); }
     void last() { setPage(pageCount()); }
+    // Counts the matching rows again and reads the page shown once more, from its first key
+    // (a list following changes of its rows); the page number stays where it can.
+    void reload();
 
     // Sorts the rows of the page shown by a field of the result ("" = the key order again),
     // in memory (DataSet::sort); the pages loaded later come in the same order. Returns false

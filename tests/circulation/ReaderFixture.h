@@ -9,14 +9,15 @@
 #include <QString>
 #include <functional>
 
+#include "core/App.h"
 #include "core/Db.h"
+#include "core/Session.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "support/ImageBytes.h"
 
 namespace fixture {
 
-inline const Connection& db() { return dm->ADOConnection1; }
+inline const Connection& db() { return app::session().connection(); }
 
 // A reader with the columns given (column → value) besides number and name.
 inline void addReader(const QString& number, const QString& name, const QVariantMap& more = {}) {

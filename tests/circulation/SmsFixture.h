@@ -11,7 +11,6 @@
 #include "circulation/rules/SmsAccount.h"
 #include "core/App.h"
 #include "core/Session.h"
-#include "shell/dmdal.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestHome.h"
 
@@ -40,6 +39,6 @@ struct SmsHome {
         home.setIni("sms", "timeout", timeoutSeconds);
         home.createDm();
         app::session().logIn(QStringLiteral("admin"), Rights::all());
-        sms::saveAccount(dm->ADOConnection1, QStringLiteral("corp1"), QStringLiteral("p&ss=1"));
+        sms::saveAccount(app::session().connection(), QStringLiteral("corp1"), QStringLiteral("p&ss=1"));
     }
 };

@@ -12,6 +12,7 @@
 #include "circulation/windows/selreaderDlg.h"
 #include "core/DataSet.h"
 #include "shell/Entries.h"
+#include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -65,18 +66,18 @@ private slots:
         QString deposit;
         script.steps << [&](QDialog* d) {
             auto* w = static_cast<ReaderCardDlg*>(d);
-            if (auto* gs = dynamic_cast<TfrmReaderGs*>(d)) gs->RadioButton2->setChecked(found);
-            w->BitBtn1->click();
+            if (auto* gs = dynamic_cast<TfrmReaderGs*>(d)) child<QRadioButton>(*gs, "RadioButton2")->setChecked(found);
+            child<QPushButton>(*w, "BitBtn1")->click();
             QCOMPARE(home.messages.last(), QString("请先输入读者编号！"));
-            w->Edit1->setText("a");  // the number column ignores case: the stored number is shown
-            QTest::keyClick(w->Edit1, Qt::Key_Return);
-            QCOMPARE(w->Edit1->text(), QString("A"));
-            QCOMPARE(w->Edit2->text(), QString("甲"));
-            QCOMPARE(w->Edit3->text(), QString("普通读者"));
-            if (auto* tk = dynamic_cast<TfrmReaderTk*>(d)) deposit = tk->Edit4->text();
-            w->Edit1->setText("B");
+            child<QLineEdit>(*w, "Edit1")->setText("a");  // the number column ignores case: the stored number is shown
+            QTest::keyClick(child<QLineEdit>(*w, "Edit1"), Qt::Key_Return);
+            QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), QString("A"));
+            QCOMPARE(child<QLineEdit>(*w, "Edit2")->text(), QString("甲"));
+            QCOMPARE(child<QLineEdit>(*w, "Edit3")->text(), QString("普通读者"));
+            if (auto* tk = dynamic_cast<TfrmReaderTk*>(d)) deposit = child<QLineEdit>(*tk, "Edit4")->text();
+            child<QLineEdit>(*w, "Edit1")->setText("B");
             home.messages.clear();
-            w->BitBtn1->click();
+            child<QPushButton>(*w, "BitBtn1")->click();
             QVERIFY(!w->isVisible());
         };
         entries::open(entry);
@@ -99,20 +100,20 @@ private slots:
         fixture::ModalScript script;
         script.steps << [&](QDialog* d) {
             auto* w = static_cast<ReaderCardDlg*>(d);
-            w->Edit1->setText("X");
-            w->SpeedButton1->click();
+            child<QLineEdit>(*w, "Edit1")->setText("X");
+            child<QToolButton>(*w, "SpeedButton1")->click();
             QCOMPARE(home.messages.last(), QString("没有找到该读者，请重新输入读者编号！"));
-            QCOMPARE(w->Edit1->selectedText(), QString("X"));
-            w->SpeedButton5->click();  // the picker, below
-            QCOMPARE(w->Edit2->text(), QString("甲"));
+            QCOMPARE(child<QLineEdit>(*w, "Edit1")->selectedText(), QString("X"));
+            child<QToolButton>(*w, "SpeedButton5")->click();  // the picker, below
+            QCOMPARE(child<QLineEdit>(*w, "Edit2")->text(), QString("甲"));
             home.messages.answers = {false};
-            w->BitBtn1->click();
+            child<QPushButton>(*w, "BitBtn1")->click();
             QVERIFY(w->isVisible());
-            w->BitBtn2->click();
+            child<QPushButton>(*w, "BitBtn2")->click();
         };
         script.steps << [&](QDialog* d) {
             auto* p = static_cast<TfrmSelReader*>(d);
-            p->findChild<QToolButton*>("SpeedButton1")->click();
+            child<QToolButton>(*p, "SpeedButton1")->click();
         };
         entries::open("actReaderZx");
         QCOMPARE(script.opened, (QStringList{"读者注销", "选择读者"}));
@@ -120,7 +121,7 @@ private slots:
         // Shown again: the boxes start empty.
         script.steps << [&](QDialog* d) {
             auto* w = static_cast<ReaderCardDlg*>(d);
-            QVERIFY(w->Edit2->text().isEmpty() && !w->lookedUp());
+            QVERIFY(child<QLineEdit>(*w, "Edit2")->text().isEmpty() && !w->lookedUp());
         };
         entries::open("actReaderZx");
     }

@@ -15,7 +15,6 @@
 #include "shell/ListGrid.h"
 #include "shell/PrintDocument.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findDlg.h"
 #include "shell/windows/yulan2Dlg.h"
 #include "support/FindChild.h"
@@ -25,22 +24,22 @@ class TestDeposits : public QObject {
     Q_OBJECT
 
     TestHome* home = nullptr;
-    CounterFixture fx() { return CounterFixture{dm->ADOConnection1}; }
+    CounterFixture fx() { return CounterFixture{app::session().connection()}; }
     QString balance(const QString& reader) {
-        return Money::fromDb(dm->ADOConnection1.scalar("select [押金金额] from [读者资料] where [读者编号]=?", {reader}),
-                             dm->ADOConnection1.dialect())
+        return Money::fromDb(app::session().connection().scalar("select [押金金额] from [读者资料] where [读者编号]=?", {reader}),
+                             app::session().connection().dialect())
             .toString();
     }
     QStringList movements() {
         QStringList out;
-        for (const Row& r : dm->ADOConnection1.rows("select [读者编号],[充押金额],[备注],[操作员] from [读者充押金] order by [序号]"))
+        for (const Row& r : app::session().connection().rows("select [读者编号],[充押金额],[备注],[操作员] from [读者充押金] order by [序号]"))
             out << QString("%1 %2 %3 %4")
-                       .arg(r[0].toString(), Money::fromDb(r[1], dm->ADOConnection1.dialect()).toString(), r[2].toString(),
+                       .arg(r[0].toString(), Money::fromDb(r[1], app::session().connection().dialect()).toString(), r[2].toString(),
                             r[3].toString());
         return out;
     }
     void setBalance(const QString& reader, const QString& amount) {
-        dm->ADOConnection1.exec("update [读者资料] set [押金金额]=? where [读者编号]=?", {fx().money(amount), reader});
+        app::session().connection().exec("update [读者资料] set [押金金额]=? where [读者编号]=?", {fx().money(amount), reader});
     }
     TfrmReaderCz* openDeposit() {
         auto* w = windows::instance<TfrmReaderCz>();
@@ -68,23 +67,23 @@ private slots:
     // Top-up and deduction: the balance may go below zero; each is a signed movement.
     void topUpAndDeduct() {
         auto* w = openDeposit();
-        QCOMPARE(w->operatorName->text(), QString("馆员甲"));
-        w->readerNumber->setText("R1");
-        QTest::keyClick(w->readerNumber, Qt::Key_Return);
-        QCOMPARE(w->readerName->text(), QString("张三"));
-        QCOMPARE(w->deposit->text(), QString("0.00"));
-        w->amount->setText("20");
-        w->remark->setPlainText("开卡押金");
+        QCOMPARE(child<QLineEdit>(*w, "Edit6")->text(), QString("馆员甲"));
+        child<QLineEdit>(*w, "Edit1")->setText("R1");
+        QTest::keyClick(child<QLineEdit>(*w, "Edit1"), Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>(*w, "Edit2")->text(), QString("张三"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit5")->text(), QString("0.00"));
+        child<QLineEdit>(*w, "Edit4")->setText("20");
+        child<QPlainTextEdit>(*w, "memo1")->setPlainText("开卡押金");
         save(w);
         QCOMPARE(home->messages.texts(), QStringList({"是否确定充押金？", "操作成功！"}));
         QVERIFY(!w->isVisible());
-        QVERIFY(w->readerNumber->text().isEmpty() && w->amount->text().isEmpty());
+        QVERIFY(child<QLineEdit>(*w, "Edit1")->text().isEmpty() && child<QLineEdit>(*w, "Edit4")->text().isEmpty());
         w->show();
-        w->readerNumber->setText("R1");
-        QTest::keyClick(w->readerNumber, Qt::Key_Return);
-        QCOMPARE(w->deposit->text(), QString("20.00"));
-        w->deduct->setChecked(true);
-        w->amount->setText("50");
+        child<QLineEdit>(*w, "Edit1")->setText("R1");
+        QTest::keyClick(child<QLineEdit>(*w, "Edit1"), Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>(*w, "Edit5")->text(), QString("20.00"));
+        child<QRadioButton>(*w, "RadioButton2")->setChecked(true);
+        child<QLineEdit>(*w, "Edit4")->setText("50");
         save(w);
         QCOMPARE(home->messages.texts().mid(2), QStringList({"是否确定扣押金？", "操作成功！"}));
         QCOMPARE(balance("R1"), QString("-30.00"));
@@ -115,10 +114,10 @@ private slots:
         QFETCH(QString, balance);
         setBalance("R1", "10");
         auto* w = openDeposit();
-        w->readerNumber->setText("R1");
+        child<QLineEdit>(*w, "Edit1")->setText("R1");
         if (lookUp) w->SpeedButton1Click();
-        w->deduct->setChecked(deduct);
-        w->amount->setText(amount);
+        child<QRadioButton>(*w, "RadioButton2")->setChecked(deduct);
+        child<QLineEdit>(*w, "Edit4")->setText(amount);
         save(w);
         QCOMPARE(home->messages.texts(), messages);
         QCOMPARE(this->balance("R1"), balance);
@@ -133,9 +132,9 @@ private slots:
         w->prepareDeduction("R1", *Money::parse("21.25"), "书籍租金罚款");
         windows::setModalRunner([&](QDialog* d) {
             QCOMPARE(d, w);
-            QVERIFY(w->deduct->isChecked());
-            QCOMPARE(w->readerName->text(), QString("张三"));
-            QCOMPARE(w->amount->text(), QString("21.25"));
+            QVERIFY(child<QRadioButton>(*w, "RadioButton2")->isChecked());
+            QCOMPARE(child<QLineEdit>(*w, "Edit2")->text(), QString("张三"));
+            QCOMPARE(child<QLineEdit>(*w, "Edit4")->text(), QString("21.25"));
             home->messages.answers = {false};
             save(w);
         });
@@ -143,10 +142,10 @@ private slots:
         QCOMPARE(balance("R1"), QString("100.00"));
         // Closed without saving: opened again it still holds the deduction.
         windows::setModalRunner([&](QDialog*) {
-            QVERIFY(w->deduct->isChecked());
-            QCOMPARE(w->remark->toPlainText(), QString("书籍租金罚款"));
-            w->readerNumber->setText("R2");  // typed over, not looked up
-            QVERIFY(w->readerName->text().isEmpty());
+            QVERIFY(child<QRadioButton>(*w, "RadioButton2")->isChecked());
+            QCOMPARE(child<QPlainTextEdit>(*w, "memo1")->toPlainText(), QString("书籍租金罚款"));
+            child<QLineEdit>(*w, "Edit1")->setText("R2");  // typed over, not looked up
+            QVERIFY(child<QLineEdit>(*w, "Edit2")->text().isEmpty());
             save(w);
             QCOMPARE(home->messages.last(), QString("请先输入读者编号！"));
             w->SpeedButton1Click();
@@ -161,11 +160,11 @@ private slots:
     // A movement and the balance change are one transaction.
     void failedMovementLeavesTheBalance() {
         setBalance("R1", "10");
-        dm->ADOConnection1.exec("create trigger no_movement before insert on [读者充押金] begin select raise(abort,'满了'); end");
+        app::session().connection().exec("create trigger no_movement before insert on [读者充押金] begin select raise(abort,'满了'); end");
         auto* w = openDeposit();
-        w->readerNumber->setText("R1");
+        child<QLineEdit>(*w, "Edit1")->setText("R1");
         w->SpeedButton1Click();
-        w->amount->setText("5");
+        child<QLineEdit>(*w, "Edit4")->setText("5");
         save(w);
         QCOMPARE(home->messages.shown.last().kind, msg::Kind::Error);
         QCOMPARE(balance("R1"), QString("10.00"));
@@ -178,13 +177,13 @@ private slots:
         setBalance("R1", "30");
         for (const auto& [reader, amount, day] : {std::tuple{"R1", "1234.5", "2026-12-01"}, std::tuple{"R2", "-5.5", "2026-12-03"},
                                                   std::tuple{"R1", "10", "2026-12-02"}})
-            dm->ADOConnection1.exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[充值日期]) values (?,?,?,?)",
+            app::session().connection().exec("insert into [读者充押金] ([读者编号],[读者姓名],[充押金额],[充值日期]) values (?,?,?,?)",
                                     {reader, "某", fx().money(amount), day});
         auto* w = windows::open<TfrmReaderCzMan>({windows::Show::Modeless}, [](TfrmReaderCzMan* m) { m->setManagement(true); });
         QVERIFY(child<QToolButton>(*w, "ToolButton2")->isVisible());
-        QCOMPARE(w->grid->cellText(0, "读者编号"), QString("R2"));
-        QCOMPARE(w->grid->cellText(0, "充押金额"), QString("￥-5.50"));
-        QCOMPARE(w->grid->footerText("读者姓名"), QString("3"));
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->cellText(0, "读者编号"), QString("R2"));
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->cellText(0, "充押金额"), QString("￥-5.50"));
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->footerText("读者姓名"), QString("3"));
         home->messages.answers = {true};
         child<QToolButton>(*w, "ToolButton3")->click();
         QCOMPARE(home->messages.last(), QString("是否确定删除当前记录？"));
@@ -200,8 +199,8 @@ private slots:
             f->Condition.params = {"R1"};
         });
         child<QToolButton>(*w, "ToolButton5")->click();
-        QCOMPARE(w->movements->recordCount(), 2);
-        QCOMPARE(w->grid->cellText(1, "充押金额"), QString("￥1,234.50"));
+        QCOMPARE(w->dataSet()->recordCount(), 2);
+        QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->cellText(1, "充押金额"), QString("￥1,234.50"));
         QString printed;
         windows::setModalRunner([&](QDialog* d) {
             printed = static_cast<GridPrintDocument*>(qobject_cast<TfrmYulan2*>(d)->document())->title();

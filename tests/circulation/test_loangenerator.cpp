@@ -10,6 +10,7 @@
 #include "catalogue/storage/BookStore.h"
 #include "circulation/storage/LoanRecordStore.h"
 #include "circulation/windows/createJhDlg.h"
+#include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
 
@@ -37,10 +38,10 @@ TfrmCreateJh* openGenerator(const QString& count, int perReader) {
     auto* w = windows::instance<TfrmCreateJh>();
     w->setSeed(7);
     w->show();
-    w->Edit2->setText(count);
-    w->Edit1->setValue(perReader);
-    w->DateTimePicker1->setDate(QDate(2026, 11, 1));
-    w->DateTimePicker2->setDate(QDate(2026, 11, 30));
+    child<QLineEdit>(*w, "Edit2")->setText(count);
+    child<QSpinBox>(*w, "Edit1")->setValue(perReader);
+    child<QDateEdit>(*w, "DateTimePicker1")->setDate(QDate(2026, 11, 1));
+    child<QDateEdit>(*w, "DateTimePicker2")->setDate(QDate(2026, 11, 30));
     return w;
 }
 
@@ -59,16 +60,16 @@ private slots:
         ShellWindows shell(home);
         smallLibrary();
         auto* w = openGenerator("40", 1);
-        w->Edit3->setValue(9);
-        w->BitBtn1->click();
+        child<QSpinBox>(*w, "Edit3")->setValue(9);
+        child<QPushButton>(*w, "BitBtn1")->click();
         QCOMPARE(home.messages.texts(), QStringList({"是否确定生成记录？", "生成记录成功！"}));
         QCOMPARE(count("select count(*) from [书籍归还清单]"), 40);
         const auto rows = db().rows("select [借阅日期],[归还日期],[借出天数],[操作员],[罚款金额],[超期天数] from [书籍归还清单]");
         for (const Row& r : rows) {
-            const QDate lent = QDate::fromString(r[0].toString(), "yyyy-MM-dd");
-            QVERIFY(lent >= QDate(2026, 11, 1) && lent <= QDate(2026, 11, 30));
-            QVERIFY2(lent.dayOfWeek() < 6, qPrintable(r[0].toString()));
-            QCOMPARE(QDate::fromString(r[1].toString(), "yyyy-MM-dd"), lent.addDays(9));
+            const Day lent = Day::fromDb(r[0]);
+            QVERIFY(lent >= Day(2026, 11, 1) && lent <= Day(2026, 11, 30));
+            QVERIFY2(lent.date().dayOfWeek() < 6, qPrintable(r[0].toString()));
+            QCOMPARE(Day::fromDb(r[1]), lent.addDays(9));
             QCOMPARE(r[2].toInt(), 9);
             QCOMPARE(r[3].toString(), QString("admin"));
             QVERIFY(r[4].isNull() && r[5].isNull());
@@ -77,8 +78,8 @@ private slots:
         QCOMPARE(count("select sum([借出次数]) from [书籍资料]"), 0);
 
         // Up to three books a loan: between N and 3N rows more.
-        w->Edit1->setValue(3);
-        w->BitBtn1->click();
+        child<QSpinBox>(*w, "Edit1")->setValue(3);
+        child<QPushButton>(*w, "BitBtn1")->click();
         const int more = count("select count(*) from [书籍归还清单]") - 40;
         QVERIFY2(more > 40 && more <= 120, qPrintable(QString::number(more)));
     }
@@ -90,16 +91,17 @@ private slots:
         ShellWindows shell(home);
         smallLibrary();
         auto* w = openGenerator("30", 2);
-        w->RadioButton2->setChecked(true);
-        w->BitBtn1->click();
+        child<QRadioButton>(*w, "RadioButton2")->setChecked(true);
+        child<QPushButton>(*w, "BitBtn1")->click();
         QCOMPARE(home.messages.last(), QString("请筛选读者！"));
-        w->ComboBox1->setCurrentIndex(0);
+        child<QComboBox>(*w, "ComboBox1")->setCurrentIndex(0);
         w->ComboBox1Change();
-        w->ComboBox2->setCurrentIndex(w->ComboBox2->findText("教师"));
+        QComboBox* value = child<QComboBox>(*w, "ComboBox2");
+        value->setCurrentIndex(value->findText("教师"));
         w->ComboBox2Change();
-        QCOMPARE(w->Edit4->text(), QString("读者类型='教师'"));
-        w->RadioButton4->setChecked(true);
-        w->BitBtn1->click();
+        QCOMPARE(child<QLineEdit>(*w, "Edit4")->text(), QString("读者类型='教师'"));
+        child<QRadioButton>(*w, "RadioButton4")->setChecked(true);
+        child<QPushButton>(*w, "BitBtn1")->click();
         QCOMPARE(home.messages.last(), QString("请筛选图书！"));
         QCOMPARE(count("select count(*) from [书籍归还清单]"), 0);
 
@@ -108,8 +110,8 @@ private slots:
         loanrecordstore::Settings s;
         s.count = 30;
         s.maxPerReader = 2;
-        s.from = QDate(2026, 11, 1);
-        s.to = QDate(2026, 11, 30);
+        s.from = Day(2026, 11, 1);
+        s.to = Day(2026, 11, 30);
         s.readers = w->readerFilter();
         s.books = byClass;
         std::mt19937 rng(3);
@@ -151,23 +153,23 @@ private slots:
         ShellWindows shell(home);
         smallLibrary();
         auto* w = openGenerator("5", 1);
-        w->DateTimePicker1->setDate(from);
-        w->DateTimePicker2->setDate(to);
+        child<QDateEdit>(*w, "DateTimePicker1")->setDate(from);
+        child<QDateEdit>(*w, "DateTimePicker2")->setDate(to);
         loanrecordstore::Settings s;
         s.count = 5;
-        s.from = from;
-        s.to = to;
+        s.from = Day(from);
+        s.to = Day(to);
         if (!bookClass.isEmpty()) s.books = bookstore::classPrefix(db().dialect(), bookClass);
         if (!readerType.isEmpty()) s.readers = {"[读者类型]=?", {readerType}};
         std::mt19937 rng(1);
         QCOMPARE(loanrecordstore::message(loanrecordstore::generate(db(), s, rng).kind), message);
         if (bookClass.isEmpty() && readerType.isEmpty()) {  // the window says the same
-            w->BitBtn1->click();
+            child<QPushButton>(*w, "BitBtn1")->click();
             QCOMPARE(home.messages.last(), message);
         }
         QCOMPARE(count("select count(*) from [书籍归还清单]"), 0);
-        w->Edit2->clear();
-        w->BitBtn1->click();
+        child<QLineEdit>(*w, "Edit2")->clear();
+        child<QPushButton>(*w, "BitBtn1")->click();
         QCOMPARE(home.messages.last(), QString("请输入生成数量！"));
     }
 };

@@ -9,6 +9,7 @@
 #include "shell/Entries.h"
 #include "shell/PrintDocument.h"
 #include "shell/ReportEngine.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 #include "support/ToolRun.h"
 
@@ -47,14 +48,14 @@ private slots:
         windows::setModalRunner([](QDialog*) {});
         QVERIFY(entries::open(QStringLiteral("actAllReader")));
         auto* w = windows::existing<TfrmAllreader>();
-        QVERIFY(w && w->RadioButton1->isChecked());
-        QCOMPARE(w->ADOQuery1->recordCount(), 3);
+        QVERIFY(w && child<QRadioButton>(*w, "RadioButton1")->isChecked());
+        QCOMPARE(w->dataSet()->recordCount(), 3);
         QVERIFY(w->shownReport());
         QCOMPARE(w->shownReport()->pageCount(), 1);
         const QStringList expected{"CODE-128:R001", "CODE-128:R002", "CODE-128:R003"};
         QCOMPARE(decodedBarcodes(home, w, 0), expected);
 
-        w->RadioButton2->click();
+        child<QRadioButton>(*w, "RadioButton2")->click();
         report::Report* cards = w->shownReport();
         QVERIFY(cards);
         QCOMPARE(cards->layout().title, QString("读者借阅证"));

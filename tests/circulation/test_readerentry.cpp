@@ -81,7 +81,8 @@ struct Run {
         shell = std::make_unique<ShellWindows>(home);
     }
     TfrmAddreader* entry() const { return windows::existing<TfrmAddreader>(); }
-    DataSet* list() const { return windows::existing<Tfrmreader>()->dataSet(); }
+    // The reader the entry window edits.
+    DataSet* record() const { return entry()->record(); }
 };
 
 // A picture target of another kind (the book and periodical entry windows).
@@ -174,8 +175,8 @@ private slots:
             fake->record = cardRecord("王小明", "男", "19900102", "北京", "110108199001020031", photo);
             script.steps << [&](QDialog*) {
                 TfrmAddreader* w = run.entry();
-                w->SpeedButton4->click();
-                DataSet* ds = run.list();
+                child<QToolButton>(*w, "SpeedButton4")->click();
+                DataSet* ds = run.record();
                 QCOMPARE(ds->text("读者姓名"), QString("王小明"));
                 QCOMPARE(ds->text("拼音"), QString("WXM"));
                 QCOMPARE(ds->text("身份证号"), QString("110108199001020031"));
@@ -183,7 +184,7 @@ private slots:
                 QCOMPARE(ds->text("联系地址"), QString("北京"));
                 QCOMPARE(ds->text("照片"), photo);
                 QCOMPARE(ds->value("Image").isNull(), photo != inside);
-                QCOMPARE(!w->Image1->pixmap().isNull(), photo == inside);
+                QCOMPARE(!child<QLabel>(*w, "Image1")->pixmap().isNull(), photo == inside);
             };
             entries::open("actAddReader");
         }
@@ -202,28 +203,28 @@ private slots:
         script.steps << [&](QDialog* d) {
             TfrmAddreader* w = run.entry();
             QCOMPARE(d->windowTitle(), QString("添加新读者"));
-            QVERIFY(!w->DBDateTimeEditEh3->isEnabled());
+            QVERIFY(!child<QLineEdit>(*w, "DBDateTimeEditEh3")->isEnabled());
             const QStringList names{"甲", "乙", "丙"};
             for (int i = 0; i < 3; ++i) {
-                QCOMPARE(run.list()->state(), DataSet::State::Insert);
-                QCOMPARE(run.list()->text("办证日期"), QDate::currentDate().toString("yyyy-MM-dd"));
-                QCOMPARE(run.list()->text("读者状态"), QString("正常"));
-                QCOMPARE(run.list()->text("无限制"), QString("是"));
-                QCOMPARE(w->Image1->pixmap().isNull(), true);
+                QCOMPARE(run.record()->state(), DataSet::State::Insert);
+                QCOMPARE(run.record()->text("办证日期"), Day::today().toString());
+                QCOMPARE(run.record()->text("读者状态"), QString("正常"));
+                QCOMPARE(run.record()->text("无限制"), QString("是"));
+                QCOMPARE(child<QLabel>(*w, "Image1")->pixmap().isNull(), true);
                 if (i == 0) {
                     // The first save is refused until the type is there.
-                    w->SpeedButton5->click();
-                    type(w->DBEdit2, names[i]);
-                    w->BitBtn1->click();
+                    child<QToolButton>(*w, "SpeedButton5")->click();
+                    type(child<QLineEdit>(*w, "DBEdit2"), names[i]);
+                    child<QPushButton>(*w, "BitBtn1")->click();
                     QCOMPARE(run.home.messages.last(), QString("请选择读者类型！"));
                 } else {
-                    w->SpeedButton5->click();
-                    type(w->DBEdit2, names[i]);
+                    child<QToolButton>(*w, "SpeedButton5")->click();
+                    type(child<QLineEdit>(*w, "DBEdit2"), names[i]);
                 }
-                QCOMPARE(w->DBEdit1->text(), QString("DZ%1").arg(37 + i, 6, 10, QLatin1Char('0')));
-                type(w->DBEdit4, "普通读者");
-                type(w->DBEdit6, "12.5");
-                w->BitBtn1->click();
+                QCOMPARE(child<QLineEdit>(*w, "DBEdit1")->text(), QString("DZ%1").arg(37 + i, 6, 10, QLatin1Char('0')));
+                type(child<QLineEdit>(*w, "DBEdit4"), "普通读者");
+                type(child<QLineEdit>(*w, "DBEdit6"), "12.5");
+                child<QPushButton>(*w, "BitBtn1")->click();
                 QCOMPARE(run.home.messages.last(), QString("读者保存成功！是否继续添加新读者"));
             }
         };
@@ -232,7 +233,7 @@ private slots:
         QCOMPARE(count("select [读者编号值] from [系统信息]"), 40);
         QCOMPARE(fixture::text("select [拼音] from [读者资料] where [读者编号]='DZ000039'"), QString("B"));
         QVERIFY(!run.entry()->isVisible());
-        QCOMPARE(run.list()->state(), DataSet::State::Browse);
+        QCOMPARE(run.record()->state(), DataSet::State::Browse);
     }
 
     // 无截止日期: "否" enables 截止日期 and sets it to today + 有效期 × 365 days; "是" disables
@@ -243,18 +244,18 @@ private slots:
         fixture::ModalScript script;
         script.steps << [&](QDialog*) {
             TfrmAddreader* w = run.entry();
-            choose(w->DBComboBox1, "否");
-            QVERIFY(w->DBDateTimeEditEh3->isEnabled());
-            const QString until = QDate::currentDate().addDays(730).toString("yyyy-MM-dd");
-            QCOMPARE(run.list()->text("截止日期"), until);
-            choose(w->DBComboBox1, "是");
-            QVERIFY(!w->DBDateTimeEditEh3->isEnabled());
-            QCOMPARE(run.list()->text("截止日期"), until);
-            w->BitBtn2->click();
+            choose(child<QComboBox>(*w, "DBComboBox1"), "否");
+            QVERIFY(child<QLineEdit>(*w, "DBDateTimeEditEh3")->isEnabled());
+            const QString until = Day::today().addDays(730).toString();
+            QCOMPARE(run.record()->text("截止日期"), until);
+            choose(child<QComboBox>(*w, "DBComboBox1"), "是");
+            QVERIFY(!child<QLineEdit>(*w, "DBDateTimeEditEh3")->isEnabled());
+            QCOMPARE(run.record()->text("截止日期"), until);
+            child<QPushButton>(*w, "BitBtn2")->click();
         };
         entries::open("actAddReader");
         QCOMPARE(count("select count(*) from [读者资料]"), 0);
-        QCOMPARE(run.list()->state(), DataSet::State::Browse);
+        QCOMPARE(run.record()->state(), DataSet::State::Browse);
     }
 
     // From the list: 修改资料 changes the current reader, and a new number that another reader
@@ -272,17 +273,17 @@ private slots:
         script.steps << [&](QDialog* d) {
             TfrmAddreader* w = run.entry();
             QCOMPARE(d->windowTitle(), QString("修改读者资料"));
-            QCOMPARE(w->DBEdit1->text(), QString("R1"));
-            type(w->DBEdit1, "R2");
-            w->BitBtn1->click();
+            QCOMPARE(child<QLineEdit>(*w, "DBEdit1")->text(), QString("R1"));
+            type(child<QLineEdit>(*w, "DBEdit1"), "R2");
+            child<QPushButton>(*w, "BitBtn1")->click();
             QCOMPARE(run.home.messages.last(), QString("读者编号已经存在！请重新输入！"));
-            type(w->DBEdit1, "R3");
-            type(w->DBEdit10, "13800000000");
-            w->BitBtn1->click();
+            type(child<QLineEdit>(*w, "DBEdit1"), "R3");
+            type(child<QLineEdit>(*w, "DBEdit10"), "13800000000");
+            child<QPushButton>(*w, "BitBtn1")->click();
             QCOMPARE(run.home.messages.last(), QString("读者资料修改成功！"));
             QVERIFY(!w->isVisible());
         };
-        list->SpeedButton15->click();
+        child<QToolButton>(*list, "SpeedButton15")->click();
         QCOMPARE(fixture::text("select [联系电话] from [读者资料] where [读者编号]='R3'"), QString("13800000000"));
         QCOMPARE(list->dataSet()->text("读者编号"), QString("R3"));
     }
@@ -294,9 +295,9 @@ private slots:
         fixture::ModalScript script;
         script.steps << [&](QDialog*) {
             TfrmAddreader* w = run.entry();
-            w->SpeedButton1->click();
-            QCOMPARE(run.list()->text("读者类型"), QString("教师"));
-            w->BitBtn2->click();
+            child<QToolButton>(*w, "SpeedButton1")->click();
+            QCOMPARE(run.record()->text("读者类型"), QString("教师"));
+            child<QPushButton>(*w, "BitBtn2")->click();
         };
         script.steps << [&](QDialog* d) {
             auto* types = static_cast<Tfrmreadertype*>(d);
@@ -315,21 +316,21 @@ private slots:
         script.steps << [&](QDialog*) {
             TfrmAddreader* w = run.entry();
             FakeCardReader* rw = run.devices.lastCardReader();
-            w->SpeedButton3->click();
+            child<QToolButton>(*w, "SpeedButton3")->click();
             QCOMPARE(run.home.messages.last(), QString("请先输入读者编号，在写卡！"));
-            type(w->DBEdit1, QString(126, QChar(0x8BFB)));  // 252 GBK bytes
-            w->SpeedButton3->click();
+            type(child<QLineEdit>(*w, "DBEdit1"), QString(126, QChar(0x8BFB)));  // 252 GBK bytes
+            child<QToolButton>(*w, "SpeedButton3")->click();
             QVERIFY(run.home.messages.last().startsWith("读者编号太长"));
             QVERIFY(rw->written.isEmpty());
-            type(w->DBEdit1, "DZ000001");
-            w->SpeedButton3->click();
+            type(child<QLineEdit>(*w, "DBEdit1"), "DZ000001");
+            child<QToolButton>(*w, "SpeedButton3")->click();
             QCOMPARE(rw->written, QByteArray("DZ000001"));
             QCOMPARE(run.home.messages.last(), QString("写卡成功！请继续输入其它信息！"));
             rw->writeResult = 3;
-            w->SpeedButton3->click();
+            child<QToolButton>(*w, "SpeedButton3")->click();
             QCOMPARE(run.home.messages.shown.last().kind, msg::Kind::Error);
             QCOMPARE(run.home.messages.last(), QString("初始化失败！请重新写入！"));
-            w->BitBtn2->click();
+            child<QPushButton>(*w, "BitBtn2")->click();
         };
         run.devices.cardReader.loaded = true;
         devices::HCE300_Open(1);
@@ -346,22 +347,22 @@ private slots:
         script.steps << [&](QDialog*) {
             TfrmAddreader* w = run.entry();
             w->photoChooser = [&] { return bad; };
-            w->SpeedButton2->click();
+            child<QToolButton>(*w, "SpeedButton2")->click();
             QCOMPARE(run.home.messages.last(), QString("照片格式不对！"));
-            QVERIFY(run.list()->value("Image").isNull());
+            QVERIFY(run.record()->value("Image").isNull());
             w->photoChooser = [&] { return good; };
-            w->SpeedButton2->click();
-            QCOMPARE(run.list()->value("Image").toByteArray(), jpegBytes());
-            QVERIFY(!w->Image1->pixmap().isNull());
-            w->SpeedButton7->click();
-            QVERIFY(run.list()->value("Image").isNull());
+            child<QToolButton>(*w, "SpeedButton2")->click();
+            QCOMPARE(run.record()->value("Image").toByteArray(), jpegBytes());
+            QVERIFY(!child<QLabel>(*w, "Image1")->pixmap().isNull());
+            child<QToolButton>(*w, "SpeedButton7")->click();
+            QVERIFY(run.record()->value("Image").isNull());
             w->photoChooser = [&] { return good; };
-            w->SpeedButton2->click();
-            type(w->DBEdit1, "P1");
-            type(w->DBEdit2, "甲");
-            type(w->DBEdit4, "普通读者");
+            child<QToolButton>(*w, "SpeedButton2")->click();
+            type(child<QLineEdit>(*w, "DBEdit1"), "P1");
+            type(child<QLineEdit>(*w, "DBEdit2"), "甲");
+            type(child<QLineEdit>(*w, "DBEdit4"), "普通读者");
             run.home.messages.answers = {false};
-            w->BitBtn1->click();
+            child<QPushButton>(*w, "BitBtn1")->click();
         };
         entries::open("actAddReader");
         QCOMPARE(db().scalar("select [Image] from [读者资料] where [读者编号]='P1'").toByteArray(), jpegBytes());
@@ -377,62 +378,62 @@ private slots:
         TfrmZhaoxiang* cam = windows::existing<TfrmZhaoxiang>();
         script.steps << [&](QDialog*) {
             TfrmAddreader* w = run.entry();
-            w->SpeedButton19->click();
+            child<QToolButton>(*w, "SpeedButton19")->click();
             QCOMPARE(run.home.messages.last(), QString("请先输入读者编号！"));
             QVERIFY(!cam->isVisible());
-            type(w->DBEdit1, "R9");
-            w->SpeedButton19->click();
+            type(child<QLineEdit>(*w, "DBEdit1"), "R9");
+            child<QToolButton>(*w, "SpeedButton19")->click();
             QVERIFY(cam->isVisible());
             QCOMPARE(cam->pos(), QPoint(0, 0));
-            QVERIFY(cam->SpeedButton3->isVisibleTo(cam));
-            for (QToolButton* b : {cam->SpeedButton7, cam->SpeedButton8, cam->SpeedButton9}) QVERIFY(!b->isVisibleTo(cam));
-            cam->SpeedButton3->click();  // no live picture yet: nothing
+            QVERIFY(child<QToolButton>(*cam, "SpeedButton3")->isVisibleTo(cam));
+            for (const char* b : {"SpeedButton7", "SpeedButton8", "SpeedButton9"}) QVERIFY(!child<QToolButton>(*cam, b)->isVisibleTo(cam));
+            child<QToolButton>(*cam, "SpeedButton3")->click();  // no live picture yet: nothing
             QVERIFY(!QFile::exists(TfrmZhaoxiang::jpegFile("R9")));
-            cam->SpeedButton1->click();
-            type(w->DBEdit1, "R10");  // the number at the click counts
-            cam->SpeedButton3->click();
+            child<QToolButton>(*cam, "SpeedButton1")->click();
+            type(child<QLineEdit>(*w, "DBEdit1"), "R10");  // the number at the click counts
+            child<QToolButton>(*cam, "SpeedButton3")->click();
             QCOMPARE(cam->RecordNumber, QString("R10"));
             QVERIFY(QFile::exists(TfrmZhaoxiang::bitmapFile("R10")));
             QCOMPARE(QImage(TfrmZhaoxiang::jpegFile("R10")).size(), QSize(64, 48));
-            QVERIFY(!run.list()->value("Image").toByteArray().isEmpty());
-            type(w->DBEdit1, "../R11");
-            cam->SpeedButton3->click();
+            QVERIFY(!run.record()->value("Image").toByteArray().isEmpty());
+            type(child<QLineEdit>(*w, "DBEdit1"), "../R11");
+            child<QToolButton>(*cam, "SpeedButton3")->click();
             QVERIFY(run.home.messages.last().contains("不能用作图片文件名"));
             QVERIFY(!QFile::exists(run.home.file("R11.jpg")));
-            cam->SpeedButton2->click();  // stopped: a save does nothing
-            type(w->DBEdit1, "R12");
-            cam->SpeedButton3->click();
+            child<QToolButton>(*cam, "SpeedButton2")->click();  // stopped: a save does nothing
+            type(child<QLineEdit>(*w, "DBEdit1"), "R12");
+            child<QToolButton>(*cam, "SpeedButton3")->click();
             QVERIFY(!QFile::exists(TfrmZhaoxiang::jpegFile("R12")));
-            w->BitBtn2->click();
+            child<QPushButton>(*w, "BitBtn2")->click();
             QVERIFY(!cam->isVisible());  // closes with the entry window
         };
         entries::open("actAddReader");
 
         OtherTarget book(PictureTarget::Kind::Book);
         camera::openFor(&book);
-        QVERIFY(cam->SpeedButton8->isVisibleTo(cam) && !cam->SpeedButton3->isVisibleTo(cam));
-        cam->SpeedButton1->click();
-        cam->SpeedButton8->click();
+        QVERIFY(child<QToolButton>(*cam, "SpeedButton8")->isVisibleTo(cam) && !child<QToolButton>(*cam, "SpeedButton3")->isVisibleTo(cam));
+        child<QToolButton>(*cam, "SpeedButton1")->click();
+        child<QToolButton>(*cam, "SpeedButton8")->click();
         QCOMPARE(book.taken, TfrmZhaoxiang::jpegFile("B1"));
         OtherTarget serial(PictureTarget::Kind::Periodical);
         serial.number.clear();
         camera::openFor(&serial);
-        QVERIFY(cam->SpeedButton9->isVisibleTo(cam));
-        cam->SpeedButton9->click();
+        QVERIFY(child<QToolButton>(*cam, "SpeedButton9")->isVisibleTo(cam));
+        child<QToolButton>(*cam, "SpeedButton9")->click();
         QCOMPARE(run.home.messages.last(), QString("请先输入期刊编号！"));
         QVERIFY(serial.focused && serial.taken.isEmpty());
 
         QString opened;
         cam->fileOpener = [&](const QString& f) { opened = f; };
         entries::open("actCamera");
-        QVERIFY(cam->SpeedButton7->isVisibleTo(cam) && !cam->SpeedButton8->isVisibleTo(cam));
-        cam->SpeedButton7->click();
+        QVERIFY(child<QToolButton>(*cam, "SpeedButton7")->isVisibleTo(cam) && !child<QToolButton>(*cam, "SpeedButton8")->isVisibleTo(cam));
+        child<QToolButton>(*cam, "SpeedButton7")->click();
         QCOMPARE(opened, TfrmZhaoxiang::plainFile());
         QVERIFY(QFile::exists(opened));
 
-        cam->SpeedButton2->click();
+        child<QToolButton>(*cam, "SpeedButton2")->click();
         FakeCamera::present = false;
-        cam->SpeedButton1->click();
+        child<QToolButton>(*cam, "SpeedButton1")->click();
         QVERIFY(run.home.messages.last().startsWith("没有找到摄像头！"));
     }
 };

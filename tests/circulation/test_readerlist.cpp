@@ -12,6 +12,8 @@
 
 #include "ReaderFixture.h"
 #include "circulation/CirculationEntries.h"
+#include "circulation/storage/DepositStore.h"
+#include "circulation/storage/ReaderTypeStore.h"
 #include "circulation/windows/addRdTypeDlg.h"
 #include "circulation/windows/editpiliangReaderDlg.h"
 #include "circulation/windows/readerDlg.h"
@@ -35,7 +37,7 @@ using fixture::db;
 
 namespace {
 
-QString today(int days = 0) { return QDate::currentDate().addDays(days).toString("yyyy-MM-dd"); }
+QString today(int days = 0) { return Day::today().addDays(days).toString(); }
 
 QStringList numbers(const DataSet* ds) {
     QStringList out;
@@ -96,24 +98,24 @@ private slots:
         fixture::addReader("7", "O'Brien--", {});
         Tfrmreader* w = run.showList();
         QCOMPARE(numbers(w->dataSet()), (QStringList{"112", "12", "120", "7"}));
-        QCOMPARE(w->TreeView1->topLevelItemCount(), 3);
-        QCOMPARE(w->TreeView1->topLevelItem(2)->text(0), app::settings()->BranchGroupLabel);
-        w->treeClick(w->TreeView1->topLevelItem(2)->child(0));
+        QTreeWidget* tree = child<QTreeWidget>(*w, "TreeView1");
+        QCOMPARE(tree->topLevelItemCount(), 3);
+        QCOMPARE(tree->topLevelItem(2)->text(0), app::settings()->BranchGroupLabel);
+        w->treeClick(tree->topLevelItem(2)->child(0));
         QCOMPARE(numbers(w->dataSet()), QStringList{"12"});
-        w->treeClick(w->TreeView1->topLevelItem(1));  // a root changes nothing
+        w->treeClick(tree->topLevelItem(1));  // a root changes nothing
         QCOMPARE(numbers(w->dataSet()), QStringList{"12"});
-        w->treeClick(w->TreeView1->topLevelItem(0));
+        w->treeClick(tree->topLevelItem(0));
         QCOMPARE(w->dataSet()->recordCount(), 4);
 
-        QRadioButton* radios[] = {w->RadioButton1, w->RadioButton2, w->RadioButton3};
-        radios[field - 1]->setChecked(true);
-        w->CheckBox1->setChecked(fuzzy);
-        w->Edit1->setText(text);
-        QTest::keyClick(w->Edit1, Qt::Key_Return);
+        child<QRadioButton>(*w, QString("RadioButton%1").arg(field))->setChecked(true);
+        child<QCheckBox>(*w, "CheckBox1")->setChecked(fuzzy);
+        child<QLineEdit>(*w, "Edit1")->setText(text);
+        QTest::keyClick(child<QLineEdit>(*w, "Edit1"), Qt::Key_Return);
         QCOMPARE(numbers(w->dataSet()), found);
         QVERIFY(run.home.messages.shown.isEmpty());
-        w->Edit1->setText("  ");
-        w->searchButton->click();
+        child<QLineEdit>(*w, "Edit1")->setText("  ");
+        child<QToolButton>(*w, "SpeedButton3")->click();
         QCOMPARE(run.home.messages.texts(), QStringList{"请输入查询内容！"});
     }
 
@@ -126,18 +128,18 @@ private slots:
         fixture::addReader("C", "不限", {{"无限制", "是"}, {"截止日期", today(-30)}});
         fixture::addReader("D", "没有日期", {{"无限制", "否"}});
         Tfrmreader* w = run.showList();
-        w->SpeedButton2->click();
+        child<QToolButton>(*w, "SpeedButton2")->click();
         QCOMPARE(numbers(w->dataSet()), QStringList{"A"});
-        w->SpeedButton20->click();
+        child<QToolButton>(*w, "SpeedButton20")->click();
         QCOMPARE(w->dataSet()->recordCount(), 4);
         run.devices.cardReader.cardText = "C";
         devices::HCE300_Open(1);
-        w->CheckBox1->setChecked(false);
-        w->cardButton->click();
-        QCOMPARE(w->Edit1->text(), QString("C"));
+        child<QCheckBox>(*w, "CheckBox1")->setChecked(false);
+        child<QToolButton>(*w, "SpeedButton1")->click();
+        QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), QString("C"));
         QCOMPARE(numbers(w->dataSet()), QStringList{"C"});
         run.devices.lastCardReader()->readResult = 1;
-        w->cardButton->click();
+        child<QToolButton>(*w, "SpeedButton1")->click();
         QCOMPARE(run.home.messages.shown.last().kind, msg::Kind::Error);
         QCOMPARE(run.home.messages.last(), QString("初始化失败！"));
     }
@@ -150,10 +152,10 @@ private slots:
         Tfrmreader* w = run.showList();
         QCOMPARE(numbers(w->dataSet()), (QStringList{"1", "2"}));
         QCOMPARE(w->listQuery()->pageCount(), 3);
-        QVERIFY(w->nextPage->isEnabled());
-        w->lastPage->click();
+        QVERIFY(child<QPushButton>(*w, "NextPage")->isEnabled());
+        child<QPushButton>(*w, "LastPage")->click();
         QCOMPARE(numbers(w->dataSet()), QStringList{"5"});
-        QCOMPARE(w->pageLabel->text(), QString("页数：3/3"));
+        QCOMPARE(child<QLabel>(*w, "PageLabel")->text(), QString("页数：3/3"));
         const QString file = run.home.file("readers");
         w->withWholeResult([&](ListGrid* g) { QVERIFY(gridexport::exportTo(g, gridexport::Format::Text, file, w)); });
         QFile f(file + ".txt");
@@ -178,7 +180,7 @@ private slots:
         fixture::addReader("A", "甲");
         fixture::addLoanRow(loanTable, "A");
         Tfrmreader* w = run.showList();
-        w->SpeedButton16->click();
+        child<QToolButton>(*w, "SpeedButton16")->click();
         QCOMPARE(run.home.messages.texts(), QStringList{message});
         const bool asked = message.startsWith("是否");
         QCOMPARE(count("select count(*) from [读者资料]"), asked ? 0 : 1);
@@ -207,9 +209,56 @@ private slots:
         QCOMPARE(fixture::text("select [拼音] from [读者资料] where [读者编号]='2'"), QString("keep"));
         db().exec("update [读者资料] set [选中]=1 where [读者编号]='3'");
         run.home.messages.clear();
-        w->SpeedButton17->click();
+        child<QToolButton>(*w, "SpeedButton17")->click();
         QCOMPARE(run.home.messages.texts(), (QStringList{"是否确定批量删除所选中的记录？", "请再次确认是否批量删除所选中的记录？删除后将不能恢复！"}));
         QCOMPARE(numbers(w->dataSet()), (QStringList{"1", "2"}));
+    }
+
+    // The lists follow what changes readers: the open list reads its page again and stays on
+    // its reader (a card service, a deposit, a new reader from the entry window, a batch edit);
+    // the hidden reader query reads nothing until it is shown again.
+    void listsFollowReaderChanges() {
+        Run run;
+        db().exec("update [参数设置] set [分页记录]=2");
+        for (const char* n : {"1", "2", "3"}) fixture::addReader(n, QString("读者") + n);
+        fixture::ModalScript& script = run.script;
+        auto* query = windows::instance<Tfrmreaderfind>();
+        QVERIFY(query->showCondition({}));  // as the menu leaves it: hidden, its result kept
+        Tfrmreader* w = run.showList();
+        QVERIFY(w->dataSet()->locate("读者编号", "2"));
+        auto stateOf2 = [](DataSet* ds) { return ds->locate("读者编号", "2") ? ds->text("读者状态") : QString("(none)"); };
+
+        readerstore::setState(db(), "2", "挂失");
+        QCOMPARE(w->dataSet()->text("读者编号"), QString("2"));
+        QCOMPARE(w->dataSet()->text("读者状态"), QString("挂失"));
+        QCOMPARE(stateOf2(query->dataSet()), QString("正常"));  // hidden: nothing read
+        script.steps << [](QDialog*) {};
+        entries::open("actReaderFind");
+        QCOMPARE(stateOf2(query->dataSet()), QString("挂失"));
+
+        depositstore::Movement m;
+        m.reader = "1";
+        m.amount = *Money::parse("30");
+        m.date = QDate(2026, 12, 1);
+        QVERIFY(depositstore::record(db(), m));
+        QVERIFY(w->dataSet()->locate("读者编号", "1"));
+        QCOMPARE(w->dataSet()->text("押金金额"), QString("30.00"));
+
+        script.steps << [&](QDialog* d) {
+            for (const auto& [box, text] : {std::pair{"DBEdit1", "0"}, {"DBEdit2", "新读者"}, {"DBEdit4", "普通读者"}}) {
+                child<QLineEdit>(*d, box)->setText(text);
+                emit child<QLineEdit>(*d, box)->textEdited(text);
+            }
+            run.home.messages.answers = {false};
+            child<QPushButton>(*d, "BitBtn1")->click();
+        };
+        child<QToolButton>(*w, "SpeedButton14")->click();
+        QCOMPARE(child<QLabel>(*w, "RowsLabel")->text(), QString("总行数：4"));
+        QCOMPARE(numbers(w->dataSet()), (QStringList{"0", "1"}));
+        QCOMPARE(w->dataSet()->text("读者编号"), QString("0"));  // the new reader, on the page shown
+
+        readertypestore::retype(db(), "普通读者", "学生");
+        QCOMPARE(w->dataSet()->text("读者类型"), QString("学生"));
     }
 
     // The current reader's photo and loans under the list; StatisticsMode "0" shows none and
@@ -223,14 +272,14 @@ private slots:
             fixture::addReader("A", "甲");
             db().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期]) values ('A',?,'2026-12-01')", {book});
             Tfrmreader* w = run.showList();
-            QCOMPARE(w->Panel2->isVisibleTo(w), mode != "0");
-            QCOMPARE(w->ADOQuery4->isActive(), mode != "0");
+            QCOMPARE(child<QWidget>(*w, "Panel2")->isVisibleTo(w), mode != "0");
+            QCOMPARE(child<DataSet>(*w, "ADOQuery4")->isActive(), mode != "0");
             if (mode == "0") continue;
-            QCOMPARE(w->ADOQuery4->recordCount(), 1);
-            QCOMPARE(w->ADOQuery4->text("书籍名称"), QString("红楼梦"));
-            QCOMPARE(w->DBGridEh2->footerText("书籍编号"), QString("1"));
-            QCOMPARE(w->PageControl1->tabText(3), QString("借阅期刊历史"));
-            QVERIFY(!w->DBGridEh2->isColumnVisible("读者编号"));
+            QCOMPARE(child<DataSet>(*w, "ADOQuery4")->recordCount(), 1);
+            QCOMPARE(child<DataSet>(*w, "ADOQuery4")->text("书籍名称"), QString("红楼梦"));
+            QCOMPARE(child<ListGrid>(*w, "DBGridEh2")->footerText("书籍编号"), QString("1"));
+            QCOMPARE(child<QTabWidget>(*w, "PageControl1")->tabText(3), QString("借阅期刊历史"));
+            QVERIFY(!child<ListGrid>(*w, "DBGridEh2")->isColumnVisible("读者编号"));
             // 查看照片: nothing without a photo, the picture window with one.
             w->showPhoto();
             QCOMPARE(run.script.opened.size(), 1);
@@ -382,31 +431,32 @@ private slots:
         fixture::addReader("3", "丙", {{"读者类型", ""}});
         TfrmEditpiliangReader w;
         w.show();
-        QCOMPARE(w.CheckBox2->text(), QString("修改学生班级 原学生班级"));
-        QCOMPARE(w.ComboBox3->itemText(w.ComboBox3->count() - 1), QString("空"));
-        QCOMPARE(w.ComboBox5->currentIndex(), -1);
-        w.BitBtn1->click();
+        QCOMPARE(child<QCheckBox>(w, "CheckBox2")->text(), QString("修改学生班级 原学生班级"));
+        QComboBox* oldDepartment = child<QComboBox>(w, "ComboBox3");
+        QCOMPARE(oldDepartment->itemText(oldDepartment->count() - 1), QString("空"));
+        QCOMPARE(child<QComboBox>(w, "ComboBox5")->currentIndex(), -1);
+        child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(run.home.messages.last(), QString("请选择要修改的字段！"));
         // Type and department ticked, the type unchanged: nothing else is considered.
-        w.CheckBox1->setChecked(true);
-        w.CheckBox2->setChecked(true);
-        w.BitBtn1->click();
+        child<QCheckBox>(w, "CheckBox1")->setChecked(true);
+        child<QCheckBox>(w, "CheckBox2")->setChecked(true);
+        child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(run.home.messages.last(), QString("新类型和旧类型一样！"));
-        w.CheckBox1->setChecked(false);
-        w.ComboBox3->setCurrentText("空");
-        w.ComboBox4->setCurrentText("二班");
+        child<QCheckBox>(w, "CheckBox1")->setChecked(false);
+        child<QComboBox>(w, "ComboBox3")->setCurrentText("空");
+        child<QComboBox>(w, "ComboBox4")->setCurrentText("二班");
         run.home.messages.clear();
-        w.BitBtn1->click();
+        child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(run.home.messages.texts(), (QStringList{"是否确定批量修改学生班级？", "修改成功！"}));
         QCOMPARE(count("select count(*) from [读者资料] where [单位部门]='二班'"), 2);
         // Deleting with a box ticked and nothing chosen deletes nobody (not the readers without
         // a type).
-        w.CheckBox3->setChecked(true);
-        w.BitBtn3->click();
+        child<QCheckBox>(w, "CheckBox3")->setChecked(true);
+        child<QPushButton>(w, "BitBtn3")->click();
         QCOMPARE(run.home.messages.last(), QString("请选择要删除的读者类型！"));
         QCOMPARE(count("select count(*) from [读者资料]"), 3);
-        w.ComboBox5->setCurrentText("普通读者");
-        w.BitBtn3->click();
+        child<QComboBox>(w, "ComboBox5")->setCurrentText("普通读者");
+        child<QPushButton>(w, "BitBtn3")->click();
         QCOMPARE(run.home.messages.last(), QString("读者类型删除成功！"));
         QCOMPARE(count("select count(*) from [读者资料]"), 1);
         QCOMPARE(count("select count(*) from [读者类型]"), 2);  // the types stay

@@ -23,7 +23,7 @@ class TestReaderRecord : public QObject {
     static void newRow(DataSet& ds, const QString& number, const QString& name, const QString& type) {
         ds.openTable("读者资料", "[读者编号]=?", {"0"});
         ds.append();
-        readerrecord::presetNew(ds, QDate(2026, 12, 14));
+        readerrecord::presetNew(ds, Day(2026, 12, 14));
         ds.setValue("读者编号", number);
         ds.setValue("读者姓名", name);
         ds.setValue("读者类型", type);
@@ -76,7 +76,7 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(int, years);
         QFETCH(QDate, until);
-        QCOMPARE(readerrecord::validUntil(from, years), until);
+        QCOMPARE(readerrecord::validUntil(Day(from), years), Day(until));
     }
 
     void readDate_data() {
@@ -92,7 +92,7 @@ private slots:
     void readDate() {
         QFETCH(QString, text);
         QFETCH(QDate, date);
-        QCOMPARE(readerrecord::readDate(text), date);
+        QCOMPARE(readerrecord::readDate(text), Day(date));
     }
 
     // The checks in their order; a refusal writes nothing and raises no counter. Blanks pass

@@ -56,7 +56,7 @@ std::pair<QByteArray, QByteArray> selfSignedCertificate() {
     return {certPem, keyPem};
 }
 
-QString storedPassword() { return systemtablestore::readInfo(dm->ADOConnection1, systemtablestore::InfoText::SmsPassword); }
+QString storedPassword() { return systemtablestore::readInfo(app::session().connection(), systemtablestore::InfoText::SmsPassword); }
 
 // The text of each element of a SOAP request in namespace `ns` below the operation's element
 // (which is in `ns` too), by local name.
@@ -85,7 +85,7 @@ private slots:
         const QVector<sms::Notice> notices = {{"13800000001", sms::overdueNotice(QStringLiteral("红楼梦"))},
                                               {"13800000002", sms::overdueNotice(title)},
                                               {"", sms::overdueNotice(QStringLiteral("水浒传"))}};
-        const auto tally = sms::sendNotices(nullptr, dm->ADOConnection1, notices);
+        const auto tally = sms::sendNotices(nullptr, app::session().connection(), notices);
         QVERIFY(tally);
         QCOMPARE(s.home.messages.texts(), QStringList{"发送成功：2条，发送失败：1条。"});
         QCOMPARE(s.home.messages.shown.first().kind, msg::Kind::Plain);
@@ -106,7 +106,7 @@ private slots:
 
         // No notice to send: nothing posted, the tally of nothing.
         s.home.messages.clear();
-        QVERIFY(sms::sendNotices(nullptr, dm->ADOConnection1, {}));
+        QVERIFY(sms::sendNotices(nullptr, app::session().connection(), {}));
         QCOMPARE(s.home.messages.texts(), QStringList{"发送成功：0条，发送失败：0条。"});
         QCOMPARE(s.gateway.requests.size(), 3);
 
@@ -115,7 +115,7 @@ private slots:
         others.grant("系统查询");
         app::session().logIn("clerk", others);
         s.home.messages.clear();
-        QVERIFY(!sms::sendNotices(nullptr, dm->ADOConnection1, notices));
+        QVERIFY(!sms::sendNotices(nullptr, app::session().connection(), notices));
         QCOMPARE(s.home.messages.texts(), QStringList{"您没有发送短信的权限！"});
         QCOMPARE(s.gateway.requests.size(), 3);
     }
@@ -145,7 +145,7 @@ private slots:
         s.gateway.status = status;
         s.gateway.silent = silent;
         const QVector<sms::Notice> notices(3, {"13800000001", sms::overdueNotice(QStringLiteral("书"))});
-        QVERIFY(!sms::sendNotices(nullptr, dm->ADOConnection1, notices));
+        QVERIFY(!sms::sendNotices(nullptr, app::session().connection(), notices));
         QCOMPARE(s.home.messages.texts(), QStringList{message});
         QCOMPARE(s.home.messages.shown.first().kind, msg::Kind::Plain);
         QCOMPARE(s.gateway.requests.size(), posted);
@@ -270,29 +270,29 @@ private slots:
     void passwordStoredEncrypted() {
         TestHome home;
         home.createDm();
-        QVERIFY(sms::saveAccount(dm->ADOConnection1, "corp1", "秘密-pw"));
+        QVERIFY(sms::saveAccount(app::session().connection(), "corp1", "秘密-pw"));
         const QString stored = storedPassword();
         QVERIFY(stored.startsWith("aes256gcm:"));
         QVERIFY(!stored.contains("pw"));
-        const sms::Account a = sms::readAccount(dm->ADOConnection1);
+        const sms::Account a = sms::readAccount(app::session().connection());
         QCOMPARE(a.user, QString("corp1"));
         QCOMPARE(a.password, QString("秘密-pw"));
         QVERIFY(a.hasPassword && !a.passwordLost);
         // Saving again keeps the key: one key in the settings file.
         const QString key = app::settings().iniText("sms", "key");
         QCOMPARE(QByteArray::fromBase64(key.toLatin1()).size(), 32);
-        QVERIFY(sms::savePassword(dm->ADOConnection1, "new"));
+        QVERIFY(sms::savePassword(app::session().connection(), "new"));
         QCOMPARE(app::settings().iniText("sms", "key"), key);
-        QCOMPARE(sms::readAccount(dm->ADOConnection1).password, QString("new"));
+        QCOMPARE(sms::readAccount(app::session().connection()).password, QString("new"));
 
         // Another key (a copied database): the password is lost, not garbled.
         home.setIni("sms", "key", QString::fromLatin1(QByteArray(32, 'k').toBase64()));
-        const sms::Account other = sms::readAccount(dm->ADOConnection1);
+        const sms::Account other = sms::readAccount(app::session().connection());
         QVERIFY(other.passwordLost);
         QCOMPARE(other.password, QString());
         // A password an older version stored in the clear is read as it is.
-        systemtablestore::writeInfo(dm->ADOConnection1, systemtablestore::InfoText::SmsPassword, "plain1");
-        QCOMPARE(sms::readAccount(dm->ADOConnection1).password, QString("plain1"));
+        systemtablestore::writeInfo(app::session().connection(), systemtablestore::InfoText::SmsPassword, "plain1");
+        QCOMPARE(sms::readAccount(app::session().connection()).password, QString("plain1"));
     }
 
     // Without a key that stays, nothing is stored: a password sealed with a lost key could
@@ -306,10 +306,10 @@ private slots:
         const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
         QFile::setPermissions(home.file("set_ini/init_ini.ini"), QFile::ReadOwner);
         QFile::setPermissions(home.file("set_ini"), readOnly);
-        const bool saved = sms::saveAccount(dm->ADOConnection1, "corp1", "pw");
+        const bool saved = sms::saveAccount(app::session().connection(), "corp1", "pw");
         QFile::setPermissions(home.file("set_ini"), readOnly | QFile::WriteOwner);
         QVERIFY(!saved);
-        QCOMPARE(sms::readAccount(dm->ADOConnection1).user, QString());
+        QCOMPARE(sms::readAccount(app::session().connection()).user, QString());
         QCOMPARE(storedPassword(), QString());
     }
 };

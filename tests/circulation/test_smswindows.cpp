@@ -21,6 +21,7 @@
 #include "circulation/windows/duanxinServer.h"
 #include "circulation/windows/selreaderDlg.h"
 #include "core/App.h"
+#include "core/Session.h"
 #include "core/DataSet.h"
 #include "core/Settings.h"
 #include "core/storage/SystemTableStore.h"
@@ -36,12 +37,12 @@ void type(QWidget& w, const char* box, const QString& text) { child<QLineEdit>(w
 void addReader(const QString& number, const QString& name, const QString& phone, const QDate& birth,
                const QString& unlimited = "是", const QDate& expiry = {}) {
     auto date = [](const QDate& d) { return d.isValid() ? QVariant(d.toString("yyyy-MM-dd")) : QVariant(); };
-    dm->ADOConnection1.exec("insert into [读者资料] ([读者编号],[读者姓名],[联系电话],[出生日期],[无限制],[截止日期]) "
+    app::session().connection().exec("insert into [读者资料] ([读者编号],[读者姓名],[联系电话],[出生日期],[无限制],[截止日期]) "
                             "values (?,?,?,?,?,?)",
                             {number, name, phone, date(birth), unlimited, date(expiry)});
 }
 
-QString account(systemtablestore::InfoText which) { return systemtablestore::readInfo(dm->ADOConnection1, which); }
+QString account(systemtablestore::InfoText which) { return systemtablestore::readInfo(app::session().connection(), which); }
 
 }  // namespace
 
@@ -270,7 +271,7 @@ private slots:
         QCOMPARE(app::settings().iniText("sms", "gateway"), saved ? QString("https://sms.provider.cn") : QString());
         if (!saved) return;
         QVERIFY(account(systemtablestore::InfoText::SmsPassword).startsWith("aes256gcm:"));
-        QCOMPARE(sms::readAccount(dm->ADOConnection1).password, QString("pw2"));
+        QCOMPARE(sms::readAccount(app::session().connection()).password, QString("pw2"));
     }
 
     // The stored password never comes back into the window; an empty box keeps it.
@@ -301,7 +302,7 @@ private slots:
         type(w, "Edit5", s.gateway.address());
         type(w, "Edit2", "corp9");
         click(w, "BitBtn1");
-        const sms::Account a = sms::readAccount(dm->ADOConnection1);
+        const sms::Account a = sms::readAccount(app::session().connection());
         QCOMPARE(a.user, QString("corp9"));
         QCOMPARE(a.password, QString("p&ss=1"));
         for (const msg::Shown& m : s.home.messages.shown) QVERIFY(!m.text.contains("p&ss=1"));
@@ -332,7 +333,7 @@ private slots:
         const bool posted = message == "密码修改成功！" || message.startsWith("帐号");
         QCOMPARE(s.gateway.requests.size(), posted ? 1 : 0);
         if (posted) QCOMPARE(s.gateway.requests[0].field("NewPwd"), boxes[2]);  // as typed
-        const sms::Account a = sms::readAccount(dm->ADOConnection1);
+        const sms::Account a = sms::readAccount(app::session().connection());
         QCOMPARE(a.password, message == "密码修改成功！" ? QString("new&pw") : QString("p&ss=1"));
         QCOMPARE(a.user, QString("corp1"));
         w.hide();

@@ -21,9 +21,9 @@ int numberWidth(const Connection& c) { return Numbering(c, Numbering::Kind::Read
 
 void raiseCounter(const Connection& c) { Numbering(c, Numbering::Kind::Reader).advance(); }
 
-QDate validUntil(const QDate& from, int years) { return from.addDays(qint64(years) * 365); }
+Day validUntil(const Day& from, int years) { return from.addDays(qint64(years) * 365); }
 
-QDate readDate(const QString& text) {
+Day readDate(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
     static const QRegularExpression digits(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
@@ -31,13 +31,13 @@ QDate readDate(const QString& text) {
     QRegularExpressionMatch m = digits.match(t);
     if (!m.hasMatch()) m = parts.match(t);
     if (!m.hasMatch()) return {};
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return Day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 bool isFileSafeNumber(const QString& number) { return paths::isSafeFileName(number); }
 
-void presetNew(DataSet& ds, const QDate& day) {
-    ds.setValue(QStringLiteral("办证日期"), day.toString(QStringLiteral("yyyy-MM-dd")));
+void presetNew(DataSet& ds, const Day& day) {
+    ds.setValue(QStringLiteral("办证日期"), day.toString());
     ds.setValue(QStringLiteral("读者状态"), QStringLiteral("正常"));
     ds.setValue(QStringLiteral("押金金额"), 0);
     ds.setValue(QStringLiteral("无限制"), QStringLiteral("是"));
@@ -57,9 +57,9 @@ SaveOutcome save(const Connection& c, DataSet& ds) {
             if (!ds.value(field).isNull()) ds.setValue(field, QVariant());
             continue;
         }
-        const QDate d = readDate(text);
-        if (!d.isValid()) return {Save::BadDate, field, {}};
-        const QString iso = d.toString(QStringLiteral("yyyy-MM-dd"));
+        const Day d = readDate(text);
+        if (d.isNull()) return {Save::BadDate, field, {}};
+        const QString iso = d.toString();
         if (iso != text) ds.setValue(field, iso);
     }
 

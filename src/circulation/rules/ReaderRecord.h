@@ -4,8 +4,9 @@
 // entry window and the identity card give them, the presets of a new reader, and the save of
 // the record being edited with its checks in order.
 
-#include <QDate>
 #include <QString>
+
+#include "core/Day.h"
 
 class Connection;
 class DataSet;
@@ -22,18 +23,18 @@ void raiseCounter(const Connection& c);
 
 // The last day of a card issued for `years` years from `from`: `years` × 365 days later
 // (leap days are not counted: 2024-01-10 + 1 → 2025-01-09).
-QDate validUntil(const QDate& from, int years);
+Day validUntil(const Day& from, int years);
 
 // A date typed or read from an identity card: "yyyy-mm-dd", "yyyymmdd", "yyyy/m/d",
-// "yyyy.m.d" or "yyyy年m月d日". An invalid or empty text gives an invalid date.
-QDate readDate(const QString& text);
+// "yyyy.m.d" or "yyyy年m月d日". An invalid or empty text gives no day.
+Day readDate(const QString& text);
 
 // True when `number` can name a picture file in bookpic/: no "/", "\", ".." and not empty.
 bool isFileSafeNumber(const QString& number);
 
 // The presets of a new reader row (the dataset must be inserting): 办证日期 `day`, 读者状态
 // "正常", 押金金额 0, 无限制 "是".
-void presetNew(DataSet& ds, const QDate& day);
+void presetNew(DataSet& ds, const Day& day);
 
 enum class Save {
     Saved,

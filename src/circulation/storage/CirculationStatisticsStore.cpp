@@ -7,10 +7,13 @@ namespace circulationstatisticsstore {
 
 namespace {
 
+// The two days of a period, bound as days.
+Params days(const DateRange& period) { return {QVariant::fromValue(Day(period.from)), QVariant::fromValue(Day(period.to))}; }
+
 // " and <alias>[借阅日期]>=? and <alias>[借阅日期]<=?" with its two values, or nothing.
 QString lentIn(const std::optional<DateRange>& period, const QString& alias, Params& params) {
     if (!period) return {};
-    params << period->fromText() << period->toText();
+    params << days(*period);
     return QStringLiteral(" and %1[借阅日期]>=? and %1[借阅日期]<=?").arg(alias);
 }
 
@@ -66,7 +69,7 @@ void openReaderRanking(DataSet& ds, ReaderRanking by, const std::optional<DateRa
                        "(select [读者索引],count(*) as [次数] from [书籍归还清单] where [归还日期]>=? and [归还日期]<=? "
                        "group by [读者索引]) x where x.[读者索引]=r.[读者编号] group by %2 order by 1 desc,%2")
             .arg(select.join(QLatin1Char(',')), Dialect::identList(g, QStringLiteral("r.")));
-    ds.open(d.selectTopBound(body), d.withTop(top, {period->fromText(), period->toText()}));
+    ds.open(d.selectTopBound(body), d.withTop(top, days(*period)));
 }
 
 // ---- Reader groups ----
@@ -154,7 +157,7 @@ void openCirculationTable(DataSet& ds) { ds.openTable(QStringLiteral("书籍流�
 // ---- Rent and fines ----
 
 FineSums fineSums(const Connection& c, const DateRange& period) {
-    const Params p = {period.fromText(), period.toText()};
+    const Params p = days(period);
     auto sum = [&](const QString& column, const QString& table, const QString& day) {
         return sumMoney(c, QStringLiteral("select sum(%1) from %2 where %3>=? and %3<=?")
                                .arg(Dialect::ident(column), Dialect::ident(table), Dialect::ident(day)),

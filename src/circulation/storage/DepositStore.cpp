@@ -1,6 +1,7 @@
 #include "circulation/storage/DepositStore.h"
 
 #include "core/Changes.h"
+#include "core/DataSet.h"
 #include "core/Day.h"
 #include "core/Db.h"
 
@@ -19,6 +20,10 @@ bool record(const Connection& c, const Movement& m) {
     changes::announce(c, changes::Kind::Reader, changes::Action::Changed);
     tx.commit();
     return true;
+}
+
+void openMovements(DataSet& ds, const QString& condition, const QVariantList& params) {
+    ds.openTable(QStringLiteral("读者充押金"), condition, params, QStringLiteral("[充值日期] desc"));
 }
 
 }  // namespace depositstore

@@ -9,6 +9,7 @@
 #include "core/Money.h"
 
 class Connection;
+class DataSet;
 
 namespace depositstore {
 
@@ -23,5 +24,9 @@ struct Movement {
 // Records the movement and adds its amount to the reader's balance, in one transaction.
 // Returns false (nothing written) when the reader no longer exists.
 bool record(const Connection& c, const Movement& m);
+
+// The movements, newest first: all of them, or those of a condition of the one-condition
+// search (without "where", with its bound values). The dataset can delete them.
+void openMovements(DataSet& ds, const QString& condition = {}, const QVariantList& params = {});
 
 }  // namespace depositstore

@@ -7,12 +7,21 @@
 
 namespace loanrecordstore {
 
-QVector<QDate> loanDays(const QDate& from, const QDate& to, bool noWeekends) {
-    QVector<QDate> days;
-    if (!from.isValid() || !to.isValid()) return days;
-    for (QDate d = from; d <= to; d = d.addDays(1))
-        if (!noWeekends || d.dayOfWeek() < 6) days << d;
+QVector<Day> loanDays(const Day& from, const Day& to, bool noWeekends) {
+    QVector<Day> days;
+    if (from.isNull() || to.isNull()) return days;
+    for (Day d = from; d <= to; d = d.addDays(1))
+        if (!noWeekends || d.date().dayOfWeek() < 6) days << d;
     return days;
+}
+
+Filter readerGroupFilter(bool byType, const QString& label, const QString& value) {
+    const QString column = byType ? QStringLiteral("读者类型") : QStringLiteral("单位部门");
+    return {label + QStringLiteral("='") + value + QLatin1Char('\''), {QLatin1Char('[') + column + QStringLiteral("]=?"), {value}}};
+}
+
+Filter classFilter(const Dialect& d, const QString& code) {
+    return {QStringLiteral(" left([中图分类],%1)='%2'").arg(code.size()).arg(code), bookstore::classPrefix(d, code)};
 }
 
 QString message(Outcome::Kind k) {
@@ -33,7 +42,7 @@ QString whereOf(const query::SqlCondition& c) { return c.isEmpty() ? QString() :
 
 Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, const std::function<void(int)>& progress) {
     // Everything that can be drawn is read once, so every draw finds a row and no draw repeats.
-    const QVector<QDate> days = loanDays(s.from, s.to, s.noWeekends);
+    const QVector<Day> days = loanDays(s.from, s.to, s.noWeekends);
     if (days.isEmpty()) return {Outcome::Kind::NoDay, 0};
     QStringList readers;
     {
@@ -61,14 +70,14 @@ Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, cons
                                   "values (?,?,?,?,?,?)"));
     Outcome out;
     for (int i = 1; i <= s.count; ++i) {
-        const QDate lent = days[pickDay(rng)];
+        const Day lent = days[pickDay(rng)];
         const QString reader = readers[pickReader(rng)];
         const int m = pickCount(rng);
         for (int j = 0; j < m; ++j) {
             insert.bindValue(0, books[pickBook(rng)]);
             insert.bindValue(1, reader);
-            insert.bindValue(2, lent.toString(QStringLiteral("yyyy-MM-dd")));
-            insert.bindValue(3, lent.addDays(s.days).toString(QStringLiteral("yyyy-MM-dd")));
+            insert.bindValue(2, lent.toDb());
+            insert.bindValue(3, lent.addDays(s.days).toDb());
             insert.bindValue(4, s.days);
             insert.bindValue(5, s.operatorName);
             if (!insert.exec()) throw DbError::fromDriver(insert.lastError(), insert.lastQuery(), c.dialect().isSqlServer());

@@ -1,12 +1,14 @@
 #include "circulation/storage/ReaderStore.h"
 
+#include "core/Changes.h"
 #include "core/DataSet.h"
 
 namespace readerstore {
 
 namespace {
 
-QString iso(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+// Readers changed, added or removed (rows not named: a reader's key is its number).
+void announce(const Connection& c, changes::Action action) { changes::announce(c, changes::Kind::Reader, action); }
 
 // The six tables whose 读者索引 holds a reader's number.
 const char* const kLoanTables[] = {"书籍借阅清单", "书籍归还清单", "期刊借阅清单", "期刊归还清单", "音像借阅清单", "音像归还清单"};
@@ -28,7 +30,7 @@ std::optional<Reader> find(const Connection& c, const QString& number) {
     out.department = asText(r[4]);
     out.state = asText(r[5]);
     out.unlimited = asText(r[6]);
-    out.validTo = asText(r[7]);
+    out.validTo = Day::fromDb(r[7]);
     out.idNumber = asText(r[8]);
     out.deposit = Money::fromDb(r[9], c.dialect());
     out.loans = r[10].toInt();
@@ -52,6 +54,7 @@ void renumber(const Connection& c, const QString& oldNumber, const QString& newN
     Transaction tx(c);
     for (const char* t : kLoanTables)
         c.exec(QStringLiteral("update [%1] set [读者索引]=? where [读者索引]=?").arg(QString::fromUtf8(t)), {newNumber, oldNumber});
+    changes::announce(c, changes::Kind::Loan, changes::Action::Changed);
     tx.commit();
 }
 
@@ -64,18 +67,31 @@ int openPeriodicalLoans(const Connection& c, const QString& number) {
 }
 
 int setState(const Connection& c, const QString& number, const QString& state) {
-    return c.exec(QStringLiteral("update [读者资料] set [读者状态]=? where [读者编号]=?"), {state, number});
+    const int n = c.exec(QStringLiteral("update [读者资料] set [读者状态]=? where [读者编号]=?"), {state, number});
+    if (n > 0) announce(c, changes::Action::Changed);
+    return n;
 }
 
 int remove(const Connection& c, const QString& number) {
-    return c.exec(QStringLiteral("delete from [读者资料] where [读者编号]=?"), {number});
+    const int n = c.exec(QStringLiteral("delete from [读者资料] where [读者编号]=?"), {number});
+    if (n > 0) announce(c, changes::Action::Removed);
+    return n;
 }
 
-void markAll(const Connection& c) { c.exec(QStringLiteral("update [读者资料] set [选中]=1")); }
+void markAll(const Connection& c) {
+    c.exec(QStringLiteral("update [读者资料] set [选中]=1"));
+    announce(c, changes::Action::Changed);
+}
 
-void unmarkAll(const Connection& c) { c.exec(QStringLiteral("update [读者资料] set [选中]=0 where [选中]=1")); }
+void unmarkAll(const Connection& c) {
+    if (c.exec(QStringLiteral("update [读者资料] set [选中]=0 where [选中]=1")) > 0) announce(c, changes::Action::Changed);
+}
 
-int removeMarked(const Connection& c) { return c.exec(QStringLiteral("delete from [读者资料] where [选中]=1")); }
+int removeMarked(const Connection& c) {
+    const int n = c.exec(QStringLiteral("delete from [读者资料] where [选中]=1"));
+    if (n > 0) announce(c, changes::Action::Removed);
+    return n;
+}
 
 QVector<QPair<QString, QString>> numbersAndNames(const Connection& c) {
     QVector<QPair<QString, QString>> out;
@@ -85,7 +101,18 @@ QVector<QPair<QString, QString>> numbersAndNames(const Connection& c) {
 }
 
 void setPinyin(const Connection& c, const QString& number, const QString& pinyin) {
-    c.exec(QStringLiteral("update [读者资料] set [拼音]=? where [读者编号]=?"), {pinyin, number});
+    if (c.exec(QStringLiteral("update [读者资料] set [拼音]=? where [读者编号]=?"), {pinyin, number}) > 0)
+        announce(c, changes::Action::Changed);
+}
+
+void setPinyins(const Connection& c, const QVector<QPair<QString, QString>>& pinyins, const std::function<void(int)>& progress) {
+    Transaction tx(c);
+    for (int i = 0; i < pinyins.size(); ++i) {
+        c.exec(QStringLiteral("update [读者资料] set [拼音]=? where [读者编号]=?"), {pinyins[i].second, pinyins[i].first});
+        if (progress) progress(i + 1);
+    }
+    if (!pinyins.isEmpty()) announce(c, changes::Action::Changed);
+    tx.commit();
 }
 
 Condition search(SearchField field, bool fuzzy, const QString& text) {
@@ -100,11 +127,11 @@ Condition byType(const QString& type) { return {QStringLiteral("where [读者类
 
 Condition byDepartment(const QString& department) { return {QStringLiteral("where [单位部门]=?"), {department}}; }
 
-Condition expiredOn(const QDate& day) {
-    return {QStringLiteral("where [无限制]='否' and [截止日期]<?"), {iso(day)}};
+Condition expiredOn(const Day& day) {
+    return {QStringLiteral("where [无限制]='否' and [截止日期]<?"), {QVariant::fromValue(day)}};
 }
 
-Condition registeredOn(const QDate& day) { return {QStringLiteral("where [办证日期]=?"), {iso(day)}}; }
+Condition registeredOn(const Day& day) { return {QStringLiteral("where [办证日期]=?"), {QVariant::fromValue(day)}}; }
 
 Condition marked() { return {QStringLiteral("where [选中]=1"), {}}; }
 

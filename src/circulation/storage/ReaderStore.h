@@ -2,15 +2,18 @@
 // Every statement on 读者资料 that is not "the rows of the reader list": look-ups by number
 // and identity number, the renumbering of a reader's loans and returns, the open-loan counts
 // that guard a delete, the card services, the selection marks, the batch pinyin, and the
-// conditions and joined queries of the reader windows. Every value is bound.
+// conditions and joined queries of the reader windows. Every value is bound. What changes
+// readers is announced (core/Changes.h: Kind::Reader; the readers' keys are their numbers, so
+// the announcements name no rows).
 
-#include <QDate>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
+#include "core/Day.h"
 #include "core/Db.h"
 #include "core/Money.h"
 
@@ -27,7 +30,7 @@ struct Reader {
     QString department;  // 单位部门
     QString state;       // 读者状态: "正常", "挂失", "注销"
     QString unlimited;   // 无限制: "是" = the card never expires
-    QString validTo;     // 截止日期 as stored ("yyyy-MM-dd", empty when not set)
+    Day validTo;         // 截止日期 (no day when not set)
     QString idNumber;    // 身份证号
     Money deposit;       // 押金金额
     int loans = 0;       // 借阅次数
@@ -43,8 +46,8 @@ QString numberByIdCard(const Connection& c, const QString& idNumber);
 QByteArray photo(const Connection& c, const QString& number);
 
 // Moves a reader's loans and returns of books, periodicals and audio-visual items (读者索引 of
-// the six tables) from `oldNumber` (as stored) to `newNumber`. The caller's transaction keeps
-// it together with the reader's own row.
+// the six tables) from `oldNumber` (as stored) to `newNumber`, and announces the loans changed.
+// The caller's transaction keeps it together with the reader's own row.
 void renumber(const Connection& c, const QString& oldNumber, const QString& newNumber);
 
 // Open loans that stop a delete.
@@ -64,6 +67,10 @@ int removeMarked(const Connection& c);
 // Number and name of every reader, by number, for the batch pinyin.
 QVector<QPair<QString, QString>> numbersAndNames(const Connection& c);
 void setPinyin(const Connection& c, const QString& number, const QString& pinyin);
+// The batch pinyin: each (number, pinyin) written in one transaction and announced once;
+// `progress` is called after each with its 1-based position.
+void setPinyins(const Connection& c, const QVector<QPair<QString, QString>>& pinyins,
+                const std::function<void(int)>& progress = {});
 
 // A condition of the reader lists: empty, or "where ..." with its bound values.
 struct Condition {
@@ -77,9 +84,9 @@ Condition search(SearchField field, bool fuzzy, const QString& text);
 Condition byType(const QString& type);
 Condition byDepartment(const QString& department);
 // Limited cards whose 截止日期 lies before `day`.
-Condition expiredOn(const QDate& day);
+Condition expiredOn(const Day& day);
 // Cards issued on `day`.
-Condition registeredOn(const QDate& day);
+Condition registeredOn(const Day& day);
 Condition marked();
 // A condition of the condition builder (without "where").
 Condition builderCondition(const QString& sql, const Params& params);

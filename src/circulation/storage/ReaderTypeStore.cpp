@@ -1,5 +1,6 @@
 #include "circulation/storage/ReaderTypeStore.h"
 
+#include "core/Changes.h"
 #include "core/Db.h"
 
 namespace readertypestore {
@@ -10,6 +11,12 @@ QStringList firstColumn(const Connection& c, const QString& sql) {
     for (const Row& r : c.rows(sql))
         if (!r[0].isNull()) out << asText(r[0]);
     return out;
+}
+
+// The readers a batch edit changed or removed (`n` of them), announced when there are any.
+int announced(const Connection& c, int n, changes::Action action) {
+    if (n > 0) changes::announce(c, changes::Kind::Reader, action);
+    return n;
 }
 }  // namespace
 
@@ -29,21 +36,24 @@ QStringList departmentsByName(const Connection& c) {
 }
 
 int retype(const Connection& c, const QString& from, const QString& to) {
-    return c.exec(QStringLiteral("update [读者资料] set [读者类型]=? where [读者类型]=?"), {to, from});
+    return announced(c, c.exec(QStringLiteral("update [读者资料] set [读者类型]=? where [读者类型]=?"), {to, from}),
+                     changes::Action::Changed);
 }
 
 int moveDepartment(const Connection& c, const std::optional<QString>& from, const std::optional<QString>& to) {
     const QString value = to.value_or(QStringLiteral(""));
-    if (!from) return c.exec(QStringLiteral("update [读者资料] set [单位部门]=? where ([单位部门]='' or [单位部门] is null)"), {value});
-    return c.exec(QStringLiteral("update [读者资料] set [单位部门]=? where [单位部门]=?"), {value, *from});
+    const int n = from ? c.exec(QStringLiteral("update [读者资料] set [单位部门]=? where [单位部门]=?"), {value, *from})
+                       : c.exec(QStringLiteral("update [读者资料] set [单位部门]=? where ([单位部门]='' or [单位部门] is null)"), {value});
+    return announced(c, n, changes::Action::Changed);
 }
 
 int deleteReadersOfType(const Connection& c, const QString& type) {
-    return c.exec(QStringLiteral("delete from [读者资料] where [读者类型]=?"), {type});
+    return announced(c, c.exec(QStringLiteral("delete from [读者资料] where [读者类型]=?"), {type}), changes::Action::Removed);
 }
 
 int deleteReadersOfDepartment(const Connection& c, const QString& department) {
-    return c.exec(QStringLiteral("delete from [读者资料] where [单位部门]=?"), {department});
+    return announced(c, c.exec(QStringLiteral("delete from [读者资料] where [单位部门]=?"), {department}),
+                     changes::Action::Removed);
 }
 
 }  // namespace readertypestore

@@ -1,6 +1,7 @@
 #pragma once
 // Statements on 读者类型 beyond its rows in the type window, and the batch edits of the
-// readers of one type or one department (批量修改读者资料). Every value is bound.
+// readers of one type or one department (批量修改读者资料), announced as readers changed or
+// removed. Every value is bound.
 
 #include <QStringList>
 #include <QVariant>

@@ -9,12 +9,12 @@ namespace {
 const QString kSelect = QStringLiteral("select [读者姓名],[联系电话] from [读者资料]");
 const QString kOrder = QStringLiteral(" order by [读者编号]");
 
-QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
 }  // namespace
 
-QVector<Phone> phones(const Connection& c, Group g, const QDate& today) {
-    const QString mm = today.toString(QStringLiteral("MM"));
+QVector<Phone> phones(const Connection& c, Group g, const Day& today) {
+    const QDate d = today.date();
+    const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+    const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
     const QString limited = QStringLiteral("[无限制]=?");
     const QString no = QStringLiteral("否");
     QString where;
@@ -23,21 +23,23 @@ QVector<Phone> phones(const Connection& c, Group g, const QDate& today) {
     case Group::All: break;
     case Group::Expired:
         where = limited + QStringLiteral(" and [截止日期]<?");
-        params = {no, day(today)};
+        params = {no, QVariant::fromValue(today)};
         break;
     case Group::BirthdayThisMonth:
-        // Dates are stored as "yyyy-MM-dd": the month is the text's sixth and seventh characters.
+        // Days are stored as text (core/Day.h): the month is the text's sixth and seventh characters.
         where = QStringLiteral("[出生日期] like ?");
         params = {QStringLiteral("____-%1-%").arg(mm)};
         break;
     case Group::BirthdayToday:
         where = QStringLiteral("[出生日期] like ?");
-        params = {QStringLiteral("____-%1-%2%").arg(mm, today.toString(QStringLiteral("dd")))};
+        params = {QStringLiteral("____-%1-%2%").arg(mm, dd)};
         break;
-    case Group::ExpiringThisMonth:
+    case Group::ExpiringThisMonth: {
         where = limited + QStringLiteral(" and [截止日期]>=? and [截止日期]<?");
-        params = {no, day(QDate(today.year(), today.month(), 1)), day(QDate(today.year(), today.month(), 1).addMonths(1))};
+        const Day first(d.year(), d.month(), 1);
+        params = {no, QVariant::fromValue(first), QVariant::fromValue(Day(first.date().addMonths(1)))};
         break;
+    }
     }
     const QString sql = kSelect + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where) + kOrder;
     QVector<Phone> out;

@@ -2,10 +2,11 @@
 // The readers' mobile numbers that the SMS sending window imports: every statement it runs on
 // 读者资料.
 
-#include <QDate>
 #include <QString>
 #include <QVector>
 #include <optional>
+
+#include "core/Day.h"
 
 class Connection;
 
@@ -24,7 +25,7 @@ enum class Group {
     BirthdayToday,      // 出生日期 on today's month and day
     ExpiringThisMonth,  // 无限制 "否" and 截止日期 in today's month of this year
 };
-QVector<Phone> phones(const Connection& c, Group g, const QDate& today);
+QVector<Phone> phones(const Connection& c, Group g, const Day& today);
 
 // The reader of a number (compared as the column compares); nothing when there is none.
 std::optional<Phone> phoneOf(const Connection& c, const QString& readerNumber);

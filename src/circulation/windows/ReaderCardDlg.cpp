@@ -9,61 +9,63 @@
 #include <QVBoxLayout>
 
 #include "circulation/windows/selreaderDlg.h"
+#include "core/App.h"
+#include "core/Db.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 ReaderCardDlg::ReaderCardDlg(const char* objectName, const QString& caption, const QString& action, QWidget* parent)
     : FormDialog(parent) {
     setObjectName(QLatin1String(objectName));
     setWindowTitle(caption);
-    Edit1 = ui::named<QLineEdit>(this, "Edit1");
-    SpeedButton5 = ui::named<QToolButton>(this, "SpeedButton5");
-    SpeedButton5->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    SpeedButton5->setToolTip(QStringLiteral("选择读者"));
-    SpeedButton1 = ui::named<QToolButton>(this, "SpeedButton1", QStringLiteral("查询"));
-    SpeedButton1->hide();
-    Edit2 = ui::named<QLineEdit>(this, "Edit2");
-    Edit3 = ui::named<QLineEdit>(this, "Edit3");
-    for (QLineEdit* e : {Edit2, Edit3}) {
+    numberBox_ = ui::named<QLineEdit>(this, "Edit1");
+    picker_ = ui::named<QToolButton>(this, "SpeedButton5");
+    picker_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    picker_->setToolTip(QStringLiteral("选择读者"));
+    lookUpButton_ = ui::named<QToolButton>(this, "SpeedButton1", QStringLiteral("查询"));
+    lookUpButton_->hide();
+    nameBox_ = ui::named<QLineEdit>(this, "Edit2");
+    typeBox_ = ui::named<QLineEdit>(this, "Edit3");
+    for (QLineEdit* e : {nameBox_, typeBox_}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
     }
-    BitBtn1 = dlgkit::button("BitBtn1", action, this, &ReaderCardDlg::BitBtn1Click);
-    BitBtn2 = dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject);
-    connect(Edit1, &QLineEdit::returnPressed, this, &ReaderCardDlg::SpeedButton1Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &ReaderCardDlg::SpeedButton1Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &ReaderCardDlg::SpeedButton5Click);
+    actionButton_ = dlgkit::button("BitBtn1", action, this, &ReaderCardDlg::BitBtn1Click);
+    closeButton_ = dlgkit::button("BitBtn2", QStringLiteral("关闭(&C)"), this, &QDialog::reject);
+    connect(numberBox_, &QLineEdit::returnPressed, this, &ReaderCardDlg::SpeedButton1Click);
+    connect(lookUpButton_, &QToolButton::clicked, this, &ReaderCardDlg::SpeedButton1Click);
+    connect(picker_, &QToolButton::clicked, this, &ReaderCardDlg::SpeedButton5Click);
 
     auto* number = new QHBoxLayout;
-    number->addWidget(Edit1, 1);
-    number->addWidget(SpeedButton5);
-    number->addWidget(SpeedButton1);
+    number->addWidget(numberBox_, 1);
+    number->addWidget(picker_);
+    number->addWidget(lookUpButton_);
     form_ = new QFormLayout;
     form_->addRow(QStringLiteral("读者编号："), number);
-    form_->addRow(QStringLiteral("读者姓名："), Edit2);
-    form_->addRow(QStringLiteral("读者类型："), Edit3);
+    form_->addRow(QStringLiteral("读者姓名："), nameBox_);
+    form_->addRow(QStringLiteral("读者类型："), typeBox_);
     auto* main = new QVBoxLayout(this);
     main->addLayout(form_);
-    main->addLayout(dlgkit::buttonRow({BitBtn1, BitBtn2}));
+    main->addLayout(dlgkit::buttonRow({actionButton_, closeButton_}));
 }
 
 void ReaderCardDlg::clearReader() {
     reader_.reset();
-    Edit2->clear();
-    Edit3->clear();
+    nameBox_->clear();
+    typeBox_->clear();
     showReader(std::nullopt);
 }
 
 void ReaderCardDlg::FormShow() {
     clearReader();
-    Edit1->setFocus();
+    numberBox_->setFocus();
 }
 
 void ReaderCardDlg::SpeedButton1Click() {
     std::optional<readerstore::Reader> r;
     try {
-        r = readerstore::find(dm->ADOConnection1, Edit1->text());
+        r = readerstore::find(app::session().connection(), numberBox_->text());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -71,25 +73,25 @@ void ReaderCardDlg::SpeedButton1Click() {
     if (!r) {
         clearReader();
         msg::warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"), this);
-        Edit1->selectAll();
-        Edit1->setFocus();
+        numberBox_->selectAll();
+        numberBox_->setFocus();
         return;
     }
     reader_ = r;
-    Edit1->setText(r->number);
-    Edit2->setText(r->name);
-    Edit3->setText(r->type);
+    numberBox_->setText(r->number);
+    nameBox_->setText(r->name);
+    typeBox_->setText(r->type);
     showReader(reader_);
 }
 
 void ReaderCardDlg::SpeedButton5Click() {
-    if (TfrmSelReader::pick(Edit1)) SpeedButton1Click();
+    if (TfrmSelReader::pick(numberBox_)) SpeedButton1Click();
 }
 
 void ReaderCardDlg::BitBtn1Click() {
-    if (!reader_ || Edit1->text().trimmed().isEmpty() || Edit2->text().isEmpty() || Edit3->text().isEmpty()) {
+    if (!reader_ || numberBox_->text().trimmed().isEmpty() || nameBox_->text().isEmpty() || typeBox_->text().isEmpty()) {
         msg::warn(QStringLiteral("请先输入读者编号！"), this);
-        Edit1->setFocus();
+        numberBox_->setFocus();
         return;
     }
     if (!msg::askNo(question(*reader_), this)) return;

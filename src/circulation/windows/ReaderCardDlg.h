@@ -28,14 +28,6 @@ public:
     // The reader the action works on, when one was looked up.
     const std::optional<readerstore::Reader>& lookedUp() const { return reader_; }
 
-    QLineEdit* Edit1;            // 读者编号
-    QToolButton* SpeedButton5;   // the picker
-    QToolButton* SpeedButton1;   // 查询 (not shown)
-    QLineEdit* Edit2;            // 读者姓名
-    QLineEdit* Edit3;            // 读者类型
-    QPushButton* BitBtn1;        // the action
-    QPushButton* BitBtn2;        // 关闭(&C)
-
 protected:
     ReaderCardDlg(const char* objectName, const QString& caption, const QString& action, QWidget* parent);
 
@@ -53,4 +45,11 @@ private:
 
     QFormLayout* form_;
     std::optional<readerstore::Reader> reader_;
+    QLineEdit* numberBox_;        // Edit1 读者编号
+    QToolButton* picker_;         // SpeedButton5
+    QToolButton* lookUpButton_;   // SpeedButton1 查询 (not shown)
+    QLineEdit* nameBox_;          // Edit2 读者姓名
+    QLineEdit* typeBox_;          // Edit3 读者类型
+    QPushButton* actionButton_;   // BitBtn1
+    QPushButton* closeButton_;    // BitBtn2 关闭(&C)
 };

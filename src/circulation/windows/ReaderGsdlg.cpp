@@ -4,22 +4,23 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 TfrmReaderGs::TfrmReaderGs(QWidget* parent)
     : ReaderCardDlg("frmReaderGs", QStringLiteral("读者挂失"), QStringLiteral("确定(&E)"), parent) {
-    RadioButton1 = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("挂失"));
-    RadioButton2 = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("解挂"));
-    RadioButton1->setChecked(true);
+    lost_ = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("挂失"));
+    found_ = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("解挂"));
+    lost_->setChecked(true);
     auto* choice = new QHBoxLayout;
-    choice->addWidget(RadioButton1);
-    choice->addWidget(RadioButton2);
+    choice->addWidget(lost_);
+    choice->addWidget(found_);
     choice->addStretch();
     form()->addRow(QStringLiteral("操作："), choice);
 }
 
-QString TfrmReaderGs::operation() const { return RadioButton2->isChecked() ? QStringLiteral("解挂") : QStringLiteral("挂失"); }
+QString TfrmReaderGs::operation() const { return found_->isChecked() ? QStringLiteral("解挂") : QStringLiteral("挂失"); }
 
 QString TfrmReaderGs::question(const readerstore::Reader& r) const {
     return QStringLiteral("您选择的操作为：[") + operation() + QStringLiteral("],当前读者：卡号为") + r.number +
@@ -28,6 +29,6 @@ QString TfrmReaderGs::question(const readerstore::Reader& r) const {
 
 QString TfrmReaderGs::act(const readerstore::Reader& r) {
     const QString op = operation();
-    readerstore::setState(dm->ADOConnection1, r.number, op == QStringLiteral("解挂") ? QStringLiteral("正常") : QStringLiteral("挂失"));
+    readerstore::setState(app::session().connection(), r.number, op == QStringLiteral("解挂") ? QStringLiteral("正常") : QStringLiteral("挂失"));
     return op + QStringLiteral("操作成功！");
 }

@@ -10,13 +10,13 @@ class TfrmReaderGs : public ReaderCardDlg {
 public:
     explicit TfrmReaderGs(QWidget* parent = nullptr);
 
-    QRadioButton* RadioButton1;  // 挂失
-    QRadioButton* RadioButton2;  // 解挂
-
 protected:
     QString question(const readerstore::Reader& r) const override;
     QString act(const readerstore::Reader& r) override;
 
 private:
     QString operation() const;
+
+    QRadioButton* lost_;   // RadioButton1 挂失
+    QRadioButton* found_;  // RadioButton2 解挂
 };

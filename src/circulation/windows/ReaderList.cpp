@@ -16,8 +16,10 @@
 #include "circulation/storage/ReaderTypeStore.h"
 #include "circulation/windows/ReaderGrids.h"
 #include "core/App.h"
+#include "core/Db.h"
 #include "core/DataSet.h"
 #include "core/ListQuery.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
 #include "core/storage/SystemTableStore.h"
@@ -26,7 +28,6 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"
 #include "shell/windows/frmselectitem.h"
 #include "shell/windows/yulan2Dlg.h"
@@ -34,82 +35,123 @@
 namespace {
 const QString kAllReaders = QStringLiteral("全部读者");
 const QString kTypes = QStringLiteral("读者类型");
+const QString kNumber = QStringLiteral("读者编号");
 }  // namespace
 
 ReaderListWindow::ReaderListWindow(const QString& layout, const QStringList& columns, const char* searchName,
                                    const char* cardName, bool cardAsPushButton, QWidget* parent)
     : FormDialog(parent), columns_(columns), layout_(layout) {
-    ADOQuery1 = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
-    query_ = std::make_unique<ListQuery>(dm ? &dm->ADOConnection1 : nullptr, ADOQuery1);
-    DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
-    DBGridEh1->setDataSet(ADOQuery1);
-    DBGridEh1->setListQuery(query_.get());
-    readergrids::showReaderColumns(DBGridEh1, columns);
+    readers_ = new DataSet(this);
+    readers_->setObjectName(QStringLiteral("ADOQuery1"));
+    grid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(readers_);
+    readergrids::showReaderColumns(grid_, columns);
 
-    TreeView1 = ui::named<QTreeWidget>(this, "TreeView1");
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setMaximumWidth(200);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { treeClick(i); });
+    tree_ = ui::named<QTreeWidget>(this, "TreeView1");
+    tree_->setHeaderHidden(true);
+    tree_->setMaximumWidth(200);
+    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { treeClick(i); });
 
-    Edit1 = ui::named<QLineEdit>(this, "Edit1");
-    connect(Edit1, &QLineEdit::returnPressed, this, &ReaderListWindow::search);
-    RadioButton1 = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("按读者编号"));
-    RadioButton2 = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("按姓名拼音"));
-    RadioButton3 = ui::named<QRadioButton>(this, "RadioButton3", QStringLiteral("按读者姓名"));
-    RadioButton1->setChecked(true);
-    CheckBox1 = ui::named<QCheckBox>(this, "CheckBox1", QStringLiteral("模糊查询"));
-    CheckBox1->setChecked(true);
+    searchBox_ = ui::named<QLineEdit>(this, "Edit1");
+    connect(searchBox_, &QLineEdit::returnPressed, this, &ReaderListWindow::search);
+    byNumber_ = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("按读者编号"));
+    byPinyin_ = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("按姓名拼音"));
+    byName_ = ui::named<QRadioButton>(this, "RadioButton3", QStringLiteral("按读者姓名"));
+    byNumber_->setChecked(true);
+    fuzzy_ = ui::named<QCheckBox>(this, "CheckBox1", QStringLiteral("模糊查询"));
+    fuzzy_->setChecked(true);
     auto* glyph = ui::named<QToolButton>(this, searchName);
     glyph->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     glyph->setToolTip(QStringLiteral("查询"));
-    searchButton = glyph;
-    connect(searchButton, &QAbstractButton::clicked, this, &ReaderListWindow::search);
+    searchButton_ = glyph;
+    connect(searchButton_, &QAbstractButton::clicked, this, &ReaderListWindow::search);
     if (cardAsPushButton) {
-        cardButton = ui::named<QPushButton>(this, cardName, QStringLiteral("读卡"));
+        cardButton_ = ui::named<QPushButton>(this, cardName, QStringLiteral("读卡"));
     } else {
         auto* b = ui::named<QToolButton>(this, cardName);
         b->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
         b->setToolTip(QStringLiteral("读卡"));
-        cardButton = b;
+        cardButton_ = b;
     }
-    connect(cardButton, &QAbstractButton::clicked, this, &ReaderListWindow::cardRead);
+    connect(cardButton_, &QAbstractButton::clicked, this, &ReaderListWindow::cardRead);
 
-    SpeedButton13 = toolButton("SpeedButton13", QStringLiteral("设置列选"));
-    SpeedButton19 = toolButton("SpeedButton19", QStringLiteral("高级查询"));
-    SpeedButton20 = toolButton("SpeedButton20", QStringLiteral("显示全部"));
-    SpeedButton23 = toolButton("SpeedButton23", QStringLiteral("报表打印"));
-    SpeedButton25 = toolButton("SpeedButton25", QStringLiteral("退出操作"));
-    SpeedButton2 = toolButton("SpeedButton2", QStringLiteral("到期查询"));
-    connect(SpeedButton13, &QToolButton::clicked, this, &ReaderListWindow::chooseColumns);
-    connect(SpeedButton19, &QToolButton::clicked, this, &ReaderListWindow::advancedQuery);
-    connect(SpeedButton20, &QToolButton::clicked, this, &ReaderListWindow::showAll);
-    connect(SpeedButton23, &QToolButton::clicked, this, &ReaderListWindow::printReport);
-    connect(SpeedButton25, &QToolButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { showExpired(); });
+    connect(toolButton("SpeedButton13", QStringLiteral("设置列选")), &QToolButton::clicked, this, &ReaderListWindow::chooseColumns);
+    connect(toolButton("SpeedButton19", QStringLiteral("高级查询")), &QToolButton::clicked, this, &ReaderListWindow::advancedQuery);
+    connect(toolButton("SpeedButton20", QStringLiteral("显示全部")), &QToolButton::clicked, this, &ReaderListWindow::showAll);
+    connect(toolButton("SpeedButton23", QStringLiteral("报表打印")), &QToolButton::clicked, this, &ReaderListWindow::printReport);
+    connect(toolButton("SpeedButton25", QStringLiteral("退出操作")), &QToolButton::clicked, this, &QDialog::reject);
+    connect(toolButton("SpeedButton2", QStringLiteral("到期查询")), &QToolButton::clicked, this, [this] { showExpired(); });
 
-    firstPage = ui::named<QPushButton>(this, "FirstPage", QStringLiteral("第一页"));
-    priorPage = ui::named<QPushButton>(this, "PriorPage", QStringLiteral("上一页"));
-    nextPage = ui::named<QPushButton>(this, "NextPage", QStringLiteral("下一页"));
-    lastPage = ui::named<QPushButton>(this, "LastPage", QStringLiteral("最后一页"));
-    pageLabel = ui::named<QLabel>(this, "PageLabel");
-    rowsLabel = ui::named<QLabel>(this, "RowsLabel");
+    firstPage_ = ui::named<QPushButton>(this, "FirstPage", QStringLiteral("第一页"));
+    priorPage_ = ui::named<QPushButton>(this, "PriorPage", QStringLiteral("上一页"));
+    nextPage_ = ui::named<QPushButton>(this, "NextPage", QStringLiteral("下一页"));
+    lastPage_ = ui::named<QPushButton>(this, "LastPage", QStringLiteral("最后一页"));
+    pageLabel_ = ui::named<QLabel>(this, "PageLabel");
+    rowsLabel_ = ui::named<QLabel>(this, "RowsLabel");
     auto page = [this](void (ListQuery::*move)()) {
         try {
+            connection();
             (query_.get()->*move)();
         } catch (const DbError& e) {
             msg::error(e.message(), this);
         }
         showPage();
     };
-    connect(firstPage, &QPushButton::clicked, this, [page] { page(&ListQuery::first); });
-    connect(priorPage, &QPushButton::clicked, this, [page] { page(&ListQuery::prior); });
-    connect(nextPage, &QPushButton::clicked, this, [page] { page(&ListQuery::next); });
-    connect(lastPage, &QPushButton::clicked, this, [page] { page(&ListQuery::last); });
-    for (QPushButton* b : {firstPage, priorPage, nextPage, lastPage}) b->setAutoDefault(false);
+    connect(firstPage_, &QPushButton::clicked, this, [page] { page(&ListQuery::first); });
+    connect(priorPage_, &QPushButton::clicked, this, [page] { page(&ListQuery::prior); });
+    connect(nextPage_, &QPushButton::clicked, this, [page] { page(&ListQuery::next); });
+    connect(lastPage_, &QPushButton::clicked, this, [page] { page(&ListQuery::last); });
+    for (QPushButton* b : {firstPage_, priorPage_, nextPage_, lastPage_}) b->setAutoDefault(false);
+    connection();
     showPage();
 }
 
 ReaderListWindow::~ReaderListWindow() = default;
+
+Connection& ReaderListWindow::connection() {
+    Connection& c = app::session().connection();
+    if (followed_ == &c && query_) return c;
+    disconnect(subscription_);
+    subscription_ = connect(&c.changes(), &ChangeNotifier::changed, this, &ReaderListWindow::readersChanged);
+    followed_ = &c;
+    readers_->setConnection(&c);
+    query_ = std::make_unique<ListQuery>(&c, readers_);
+    grid_->setListQuery(query_.get());
+    return c;
+}
+
+void ReaderListWindow::readersChanged(const changes::Change& change) {
+    if (change.kind != changes::Kind::Reader || !readers_->isActive()) return;
+    // A hidden list reads nothing now (the counter announces a reader at each loan).
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    reloadPage();
+}
+
+void ReaderListWindow::reloadPage() {
+    if (!query_ || readers_->isEditing()) return;
+    stale_ = false;
+    const QString current = currentNumber();
+    const int row = readers_->recNo();
+    try {
+        query_->reload();
+        if (current.isEmpty() || !readers_->locate(kNumber, current)) readers_->moveTo(std::min(row, readers_->recordCount() - 1));
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+    }
+    showPage();
+}
+
+QString ReaderListWindow::currentNumber() const {
+    if (!readers_->isActive() || readers_->recNo() < 0) return {};
+    return readers_->text(kNumber);
+}
+
+void ReaderListWindow::showReader(const QString& number) {
+    if (!number.isEmpty() && readers_->isActive() && !readers_->isEditing()) readers_->locate(kNumber, number);
+}
 
 QToolButton* ReaderListWindow::toolButton(const char* name, const QString& text) {
     auto* b = ui::named<QToolButton>(this, name, text);
@@ -120,36 +162,37 @@ QToolButton* ReaderListWindow::toolButton(const char* name, const QString& text)
 QHBoxLayout* ReaderListWindow::searchBar() {
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("查询内容：")));
-    bar->addWidget(Edit1, 1);
-    bar->addWidget(searchButton);
-    bar->addWidget(cardButton);
-    bar->addWidget(RadioButton1);
-    bar->addWidget(RadioButton2);
-    bar->addWidget(RadioButton3);
-    bar->addWidget(CheckBox1);
+    bar->addWidget(searchBox_, 1);
+    bar->addWidget(searchButton_);
+    bar->addWidget(cardButton_);
+    bar->addWidget(byNumber_);
+    bar->addWidget(byPinyin_);
+    bar->addWidget(byName_);
+    bar->addWidget(fuzzy_);
     return bar;
 }
 
 QHBoxLayout* ReaderListWindow::pageBar() {
     auto* bar = new QHBoxLayout;
-    for (QPushButton* b : {firstPage, priorPage, nextPage, lastPage}) bar->addWidget(b);
+    for (QPushButton* b : {firstPage_, priorPage_, nextPage_, lastPage_}) bar->addWidget(b);
     bar->addSpacing(12);
-    bar->addWidget(pageLabel);
+    bar->addWidget(pageLabel_);
     bar->addSpacing(12);
-    bar->addWidget(rowsLabel);
+    bar->addWidget(rowsLabel_);
     bar->addStretch();
     return bar;
 }
 
-void ReaderListWindow::layOut(const QList<QToolButton*>& tools, QWidget* below) {
+void ReaderListWindow::layOut(std::initializer_list<const char*> tools, QWidget* below) {
     auto* toolRow = new QHBoxLayout;
-    for (QToolButton* b : tools) toolRow->addWidget(b);
+    for (const char* name : tools)
+        if (auto* b = findChild<QToolButton*>(QLatin1String(name))) toolRow->addWidget(b);
     toolRow->addStretch();
     auto* list = new QWidget;
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addLayout(searchBar());
-    listLayout->addWidget(DBGridEh1, 1);
+    listLayout->addWidget(grid_, 1);
     listLayout->addLayout(pageBar());
     auto* right = new QSplitter(Qt::Vertical);
     right->addWidget(list);
@@ -159,7 +202,7 @@ void ReaderListWindow::layOut(const QList<QToolButton*>& tools, QWidget* below) 
         right->setStretchFactor(1, 2);
     }
     auto* middle = new QSplitter(Qt::Horizontal);
-    middle->addWidget(TreeView1);
+    middle->addWidget(tree_);
     middle->addWidget(right);
     middle->setStretchFactor(1, 1);
     auto* main = new QVBoxLayout(this);
@@ -168,18 +211,22 @@ void ReaderListWindow::layOut(const QList<QToolButton*>& tools, QWidget* below) 
 }
 
 void ReaderListWindow::showPage() {
-    const int pages = query_->pageCount();
-    pageLabel->setText(QStringLiteral("页数：%1/%2").arg(pages == 0 ? 1 : query_->currentPage()).arg(pages));
-    rowsLabel->setText(QStringLiteral("总行数：%1").arg(query_->totalRows()));
-    for (QPushButton* b : {firstPage, priorPage, nextPage, lastPage}) b->setEnabled(pages > 1);
+    const int pages = query_ ? query_->pageCount() : 0;
+    pageLabel_->setText(QStringLiteral("页数：%1/%2").arg(pages == 0 ? 1 : query_->currentPage()).arg(pages));
+    rowsLabel_->setText(QStringLiteral("总行数：%1").arg(query_ ? query_->totalRows() : 0));
+    for (QPushButton* b : {firstPage_, priorPage_, nextPage_, lastPage_}) b->setEnabled(pages > 1);
 }
 
 void ReaderListWindow::showCommon() {
-    readergrids::titleDepartment(DBGridEh1);
-    DBGridEh1->loadLayout(layout_);
+    readergrids::titleDepartment(grid_);
+    grid_->loadLayout(layout_);
     rebuildTree();
-    Edit1->clear();
-    Edit1->setFocus();
+    searchBox_->clear();
+    searchBox_->setFocus();
+}
+
+void ReaderListWindow::reloadIfStale() {
+    if (stale_) reloadPage();
 }
 
 bool ReaderListWindow::showCondition(const readerstore::Condition& c) { return load(c, false); }
@@ -187,13 +234,15 @@ bool ReaderListWindow::showCondition(const readerstore::Condition& c) { return l
 bool ReaderListWindow::load(const readerstore::Condition& c, bool quiet) {
     bool ok = true;
     try {
-        if (ADOQuery1->isEditing()) ADOQuery1->post();
+        const Connection& db = connection();
+        if (readers_->isEditing()) readers_->post();
         // Rows per page: 分页记录, as the book list reads it.
-        const int size = systemtablestore::readParameters(*ADOQuery1->connection()).pageSize.trimmed().toInt();
+        const int size = systemtablestore::readParameters(db).pageSize.trimmed().toInt();
         query_->setSource(QStringLiteral("读者资料"), {}, c.where, c.params);
         query_->setPageSize(size > 0 ? size : 100);
         query_->open();
         condition_ = c;
+        stale_ = false;
     } catch (const DbError& e) {
         // The pages keep coming from the condition shown.
         try {
@@ -210,15 +259,15 @@ bool ReaderListWindow::load(const readerstore::Condition& c, bool quiet) {
 void ReaderListWindow::showAll() { showCondition({}); }
 
 void ReaderListWindow::search() {
-    if (Edit1->text().trimmed().isEmpty()) {
+    if (searchBox_->text().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入查询内容！"), this);
-        Edit1->setFocus();
+        searchBox_->setFocus();
         return;
     }
-    const auto field = RadioButton2->isChecked()   ? readerstore::SearchField::Pinyin
-                       : RadioButton3->isChecked() ? readerstore::SearchField::Name
-                                                   : readerstore::SearchField::Number;
-    showCondition(readerstore::search(field, CheckBox1->isChecked(), Edit1->text()));
+    const auto field = byPinyin_->isChecked() ? readerstore::SearchField::Pinyin
+                       : byName_->isChecked() ? readerstore::SearchField::Name
+                                              : readerstore::SearchField::Number;
+    showCondition(readerstore::search(field, fuzzy_->isChecked(), searchBox_->text()));
 }
 
 void ReaderListWindow::cardRead() {
@@ -227,21 +276,21 @@ void ReaderListWindow::cardRead() {
         msg::error(QStringLiteral("初始化失败！"), this);
         return;
     }
-    Edit1->setText(fromGbk(number));
+    searchBox_->setText(fromGbk(number));
     search();
 }
 
-void ReaderListWindow::showExpired(const QDate& day) { showCondition(readerstore::expiredOn(day)); }
+void ReaderListWindow::showExpired(const Day& day) { showCondition(readerstore::expiredOn(day.isNull() ? Day::today() : day)); }
 
 void ReaderListWindow::advancedQuery() {
     auto* f = windows::open<TfrmFindTy>({}, [](TfrmFindTy* w) { w->TableName = QStringLiteral("读者资料"); });
     if (f->Ok) showCondition(readerstore::builderCondition(f->Condition.sql, f->Condition.params));
 }
 
-void ReaderListWindow::chooseColumns() { ::chooseColumns(DBGridEh1, layout_); }
+void ReaderListWindow::chooseColumns() { ::chooseColumns(grid_, layout_); }
 
 void ReaderListWindow::withWholeResult(const std::function<void(ListGrid*)>& f) {
-    DataSet all(ADOQuery1->connection());
+    DataSet all(&connection());
     ListGrid grid;
     grid.setDataSet(&all);
     readergrids::showReaderColumns(&grid, columns_);
@@ -251,7 +300,7 @@ void ReaderListWindow::withWholeResult(const std::function<void(ListGrid*)>& f) 
         msg::error(e.message(), this);
         return;
     }
-    grid.applyColumnStates(DBGridEh1->columnStates());
+    grid.applyColumnStates(grid_->columnStates());
     f(&grid);
 }
 
@@ -260,18 +309,18 @@ void ReaderListWindow::printReport() {
 }
 
 void ReaderListWindow::rebuildTree() {
-    TreeView1->clear();
-    auto* all = new QTreeWidgetItem(TreeView1, {kAllReaders});
-    auto* types = new QTreeWidgetItem(TreeView1, {kTypes});
-    auto* departments = new QTreeWidgetItem(TreeView1, {app::settings()->BranchGroupLabel});
-    Q_UNUSED(all);
+    tree_->clear();
+    new QTreeWidgetItem(tree_, {kAllReaders});
+    auto* types = new QTreeWidgetItem(tree_, {kTypes});
+    auto* departments = new QTreeWidgetItem(tree_, {app::settings()->BranchGroupLabel});
     try {
-        for (const QString& t : readertypestore::names(dm->ADOConnection1, true)) new QTreeWidgetItem(types, {t});
-        for (const QString& d : readertypestore::departmentsByName(dm->ADOConnection1)) new QTreeWidgetItem(departments, {d});
+        const Connection& c = connection();
+        for (const QString& t : readertypestore::names(c, true)) new QTreeWidgetItem(types, {t});
+        for (const QString& d : readertypestore::departmentsByName(c)) new QTreeWidgetItem(departments, {d});
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    TreeView1->expandAll();
+    tree_->expandAll();
 }
 
 void ReaderListWindow::treeClick(QTreeWidgetItem* item) {
@@ -280,7 +329,7 @@ void ReaderListWindow::treeClick(QTreeWidgetItem* item) {
     readerstore::Condition c;
     if (!parent) {
         if (item->text(0) != kAllReaders) return;
-    } else if (TreeView1->indexOfTopLevelItem(parent) == 1) {
+    } else if (tree_->indexOfTopLevelItem(parent) == 1) {
         c = readerstore::byType(item->text(0));
     } else {
         c = readerstore::byDepartment(item->text(0));

@@ -2,16 +2,21 @@
 // What the reader list (读者资料管理) and the reader query share: the grid of readers read page
 // by page, the tree of types and departments, the quick search with its three fields and
 // 模糊查询, the card read, 到期查询, 高级查询, 显示全部, the column chooser and the grid print.
+// The list reads the session's connection and follows its changes: when readers are added,
+// changed or removed it reads its current page again (a hidden list does so when it is shown
+// next), keeping the reader it stood on.
 
-#include <QDate>
 #include <QString>
 #include <functional>
-#include <QList>
+#include <initializer_list>
 #include <memory>
 
 #include "circulation/storage/ReaderStore.h"
+#include "core/Changes.h"
+#include "core/Day.h"
 #include "shell/DlgKit.h"
 
+class Connection;
 class DataSet;
 class ListGrid;
 class ListQuery;
@@ -29,8 +34,9 @@ class QTreeWidgetItem;
 class ReaderListWindow : public dlgkit::FormDialog {
     Q_OBJECT
 public:
-    DataSet* dataSet() const { return ADOQuery1; }
     ~ReaderListWindow() override;
+    // The readers listed (ADOQuery1): the page shown.
+    DataSet* dataSet() const { return readers_; }
     ListQuery* listQuery() const { return query_.get(); }
     const readerstore::Condition& condition() const { return condition_; }
 
@@ -43,8 +49,8 @@ public:
     void search();
     // 读卡: the card's number into the search box, then the search.
     void cardRead();
-    // 到期查询: the limited cards that expired before `day`.
-    void showExpired(const QDate& day = QDate::currentDate());
+    // 到期查询: the limited cards that expired before `day` (no day: today).
+    void showExpired(const Day& day = {});
     // 高级查询: the condition builder on 读者资料.
     void advancedQuery();
     // 设置列选.
@@ -59,30 +65,6 @@ public:
     // the columns of the list's grid: what prints, exports and reports cover.
     void withWholeResult(const std::function<void(ListGrid*)>& f);
 
-    DataSet* ADOQuery1;
-    ListGrid* DBGridEh1;
-    QTreeWidget* TreeView1;
-    QLineEdit* Edit1;
-    QRadioButton* RadioButton1;  // 按读者编号
-    QRadioButton* RadioButton2;  // 按姓名拼音
-    QRadioButton* RadioButton3;  // 按读者姓名
-    QCheckBox* CheckBox1;        // 模糊查询
-    QToolButton* SpeedButton13;  // 设置列选
-    QToolButton* SpeedButton19;  // 高级查询
-    QToolButton* SpeedButton20;  // 显示全部
-    QToolButton* SpeedButton23;  // 报表打印
-    QToolButton* SpeedButton25;  // 退出操作
-    QToolButton* SpeedButton2;   // 到期查询
-    QAbstractButton* searchButton;  // the glyph button of the search box
-    QAbstractButton* cardButton;    // 读卡
-    // The paging bar.
-    QPushButton* firstPage;
-    QPushButton* priorPage;
-    QPushButton* nextPage;
-    QPushButton* lastPage;
-    QLabel* pageLabel;
-    QLabel* rowsLabel;
-
 protected:
     // `layout`: the grid layout name ("reader", "readerfind"); `columns`: the grid's columns.
     // The search glyph and the card button take the names the window gives them.
@@ -92,21 +74,53 @@ protected:
     // Steps of the show that both windows take: the department title, the grid layout, the
     // tree, the search box.
     void showCommon();
+    // Reads the page shown again when readers changed while the window was hidden.
+    void reloadIfStale();
     QToolButton* toolButton(const char* name, const QString& text);
-    // The search bar (box, glyph, card, radio buttons, 模糊查询) as one row.
-    QHBoxLayout* searchBar();
-    QHBoxLayout* pageBar();
-    // The window's layout: the tool buttons on top, the tree on the left, beside it the search
-    // bar, the grid and the paging bar, with `below` (when given) under them.
-    void layOut(const QList<QToolButton*>& tools, QWidget* below);
+    // The window's layout: the tool buttons named (in this order) on top, the tree on the
+    // left, beside it the search bar, the grid and the paging bar, with `below` (when given)
+    // under them.
+    void layOut(std::initializer_list<const char*> tools, QWidget* below);
     QString layoutName() const { return layout_; }
+    ListGrid* grid() const { return grid_; }
+    // The number of the current reader, empty when there is none.
+    QString currentNumber() const;
+    // Makes the reader numbered `number` the current row when it is on the page shown.
+    void showReader(const QString& number);
+    // The connection the list reads (the session's), with its changes followed.
+    Connection& connection();
 
 private:
+    QHBoxLayout* searchBar();
+    QHBoxLayout* pageBar();
     void showPage();
     bool load(const readerstore::Condition& c, bool quiet);
+    void readersChanged(const changes::Change& change);
+    // Reads the page shown again, staying on the current reader.
+    void reloadPage();
 
     QStringList columns_;
+    QString layout_;
+    DataSet* readers_;                 // ADOQuery1
     std::unique_ptr<ListQuery> query_;
     readerstore::Condition condition_;
-    QString layout_;
+    Connection* followed_ = nullptr;
+    QMetaObject::Connection subscription_;
+    bool stale_ = false;               // readers changed while the window was hidden
+
+    ListGrid* grid_;                   // DBGridEh1
+    QTreeWidget* tree_;                // TreeView1: 全部读者, the types, the departments
+    QLineEdit* searchBox_;             // Edit1
+    QRadioButton* byNumber_;           // RadioButton1 按读者编号
+    QRadioButton* byPinyin_;           // RadioButton2 按姓名拼音
+    QRadioButton* byName_;             // RadioButton3 按读者姓名
+    QCheckBox* fuzzy_;                 // CheckBox1 模糊查询
+    QAbstractButton* searchButton_;    // the glyph button of the search box
+    QAbstractButton* cardButton_;      // 读卡
+    QPushButton* firstPage_;           // the paging bar
+    QPushButton* priorPage_;
+    QPushButton* nextPage_;
+    QPushButton* lastPage_;
+    QLabel* pageLabel_;
+    QLabel* rowsLabel_;
 };

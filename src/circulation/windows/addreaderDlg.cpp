@@ -21,19 +21,20 @@
 
 #include "circulation/rules/ReaderRecord.h"
 #include "circulation/windows/IdCard.h"
-#include "circulation/windows/readerDlg.h"
 #include "circulation/windows/readerTypeDlg.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/DataSet.h"
+#include "core/Db.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
+#include "core/storage/DictionaryStore.h"
 #include "shell/Devices.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/setNumLengthDlg.h"
 
 namespace {
@@ -48,8 +49,8 @@ constexpr int kCardBytes = 250;  // what the card holds of a reader number
 TfrmAddreader::TfrmAddreader(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmAddreader"));
     setWindowTitle(QStringLiteral("添加修改读者资料"));
-    DataSet* ds = dataSet();
-    binder_ = new FieldBinder(ds, this);
+    reader_ = new DataSet(this);
+    binder_ = new FieldBinder(reader_, this);
 
     auto edit = [this](const char* name, const QString& field) {
         auto* e = ui::named<QLineEdit>(this, name);
@@ -71,73 +72,73 @@ TfrmAddreader::TfrmAddreader(QWidget* parent) : FormDialog(parent) {
         return b;
     };
 
-    DBEdit1 = edit("DBEdit1", kNumber);
-    SpeedButton5 = glyph("SpeedButton5", QStringLiteral("自动编号"), QStyle::SP_ArrowRight);
-    SpeedButton3 = glyph("SpeedButton3", QStringLiteral("写卡"), QStyle::SP_DriveFDIcon);
-    SpeedButton3->hide();  // not shown in the window as laid out
-    DBEdit3 = edit("DBEdit3", QStringLiteral("身份证号"));
-    SpeedButton4 = glyph("SpeedButton4", QStringLiteral("读身份证"), QStyle::SP_FileDialogInfoView);
-    DBEdit2 = edit("DBEdit2", QStringLiteral("读者姓名"));
-    DBEdit4 = edit("DBEdit4", QStringLiteral("读者类型"));
-    SpeedButton1 = glyph("SpeedButton1", QString(), QStyle::SP_FileDialogListView);
-    SpeedButton1->setToolTip(QStringLiteral("选择读者类型"));
-    DBComboBox4 = combo("DBComboBox4", QStringLiteral("读者性别"), {QStringLiteral("男"), QStringLiteral("女")}, true);
-    departmentLabel = new QLabel(this);
-    DBComboBox3 = combo("DBComboBox3", QStringLiteral("单位部门"), {}, true);
-    DBEdit6 = edit("DBEdit6", QStringLiteral("押金金额"));
-    DBEdit6->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}(\\.\\d{0,2})?")), DBEdit6));
-    DBDateTimeEditEh1 = edit("DBDateTimeEditEh1", QStringLiteral("出生日期"));
-    DBDateTimeEditEh2 = edit("DBDateTimeEditEh2", QStringLiteral("办证日期"));
-    DBComboBox1 = combo("DBComboBox1", QStringLiteral("无限制"), {QStringLiteral("否"), QStringLiteral("是")}, false);
-    DBDateTimeEditEh3 = edit("DBDateTimeEditEh3", kValidTo);
-    for (QLineEdit* d : {DBDateTimeEditEh1, DBDateTimeEditEh2, DBDateTimeEditEh3}) d->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-    DBEdit10 = edit("DBEdit10", QStringLiteral("联系电话"));
-    DBEdit11 = edit("DBEdit11", QStringLiteral("电子邮件"));
-    DBEdit12 = edit("DBEdit12", QStringLiteral("联系地址"));
-    DBComboBox2 = combo("DBComboBox2", QStringLiteral("读者状态"),
+    numberBox_ = edit("DBEdit1", kNumber);
+    autoNumber_ = glyph("SpeedButton5", QStringLiteral("自动编号"), QStyle::SP_ArrowRight);
+    writeCard_ = glyph("SpeedButton3", QStringLiteral("写卡"), QStyle::SP_DriveFDIcon);
+    writeCard_->hide();  // not shown in the window as laid out
+    idNumberBox_ = edit("DBEdit3", QStringLiteral("身份证号"));
+    readIdCard_ = glyph("SpeedButton4", QStringLiteral("读身份证"), QStyle::SP_FileDialogInfoView);
+    nameBox_ = edit("DBEdit2", QStringLiteral("读者姓名"));
+    typeBox_ = edit("DBEdit4", QStringLiteral("读者类型"));
+    typePicker_ = glyph("SpeedButton1", QString(), QStyle::SP_FileDialogListView);
+    typePicker_->setToolTip(QStringLiteral("选择读者类型"));
+    sexBox_ = combo("DBComboBox4", QStringLiteral("读者性别"), {QStringLiteral("男"), QStringLiteral("女")}, true);
+    departmentLabel_ = new QLabel(this);
+    departmentBox_ = combo("DBComboBox3", QStringLiteral("单位部门"), {}, true);
+    depositBox_ = edit("DBEdit6", QStringLiteral("押金金额"));
+    depositBox_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,9}(\\.\\d{0,2})?")), depositBox_));
+    birthBox_ = edit("DBDateTimeEditEh1", QStringLiteral("出生日期"));
+    issuedBox_ = edit("DBDateTimeEditEh2", QStringLiteral("办证日期"));
+    unlimitedBox_ = combo("DBComboBox1", QStringLiteral("无限制"), {QStringLiteral("否"), QStringLiteral("是")}, false);
+    validToBox_ = edit("DBDateTimeEditEh3", kValidTo);
+    for (QLineEdit* d : {birthBox_, issuedBox_, validToBox_}) d->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+    phoneBox_ = edit("DBEdit10", QStringLiteral("联系电话"));
+    emailBox_ = edit("DBEdit11", QStringLiteral("电子邮件"));
+    addressBox_ = edit("DBEdit12", QStringLiteral("联系地址"));
+    stateBox_ = combo("DBComboBox2", QStringLiteral("读者状态"),
                         {QStringLiteral("正常"), QStringLiteral("挂失"), QStringLiteral("注销")}, false);
-    DBMemo1 = ui::named<QPlainTextEdit>(this, "DBMemo1");
-    DBMemo1->setTabChangesFocus(true);
-    DBMemo1->setMaximumHeight(70);
-    binder_->bind(DBMemo1, QStringLiteral("备注信息"));
-    DBEdit18 = edit("DBEdit18", QStringLiteral("照片"));
-    DBEdit14 = edit("DBEdit14", QStringLiteral("拼音"));
-    DBEdit18->hide();
-    DBEdit14->hide();
+    remarkBox_ = ui::named<QPlainTextEdit>(this, "DBMemo1");
+    remarkBox_->setTabChangesFocus(true);
+    remarkBox_->setMaximumHeight(70);
+    binder_->bind(remarkBox_, QStringLiteral("备注信息"));
+    photoFileBox_ = edit("DBEdit18", QStringLiteral("照片"));
+    pinyinBox_ = edit("DBEdit14", QStringLiteral("拼音"));
+    photoFileBox_->hide();
+    pinyinBox_->hide();
 
-    Image1 = ui::named<QLabel>(this, "Image1");
-    Image1->setFixedSize(150, 190);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setFrameShape(QFrame::StyledPanel);
-    SpeedButton2 = glyph("SpeedButton2", QStringLiteral("选择照片"), QStyle::SP_DirOpenIcon);
-    SpeedButton7 = glyph("SpeedButton7", QStringLiteral("取消照片"), QStyle::SP_DialogDiscardButton);
-    SpeedButton19 = glyph("SpeedButton19", QStringLiteral("视频照相"), QStyle::SP_ComputerIcon);
-    BitBtn1 = dlgkit::button("BitBtn1", QStringLiteral("保存信息(&S)"), this, &TfrmAddreader::BitBtn1Click);
-    BitBtn2 = dlgkit::button("BitBtn2", QStringLiteral("取消退出(&C)"), this, &TfrmAddreader::BitBtn2Click);
-    for (QPushButton* b : {BitBtn1, BitBtn2}) b->setFocusPolicy(Qt::TabFocus);
-    SpeedButton6 = glyph("SpeedButton6", QString(), QStyle::SP_DialogSaveButton);
-    SpeedButton8 = glyph("SpeedButton8", QString(), QStyle::SP_DialogCancelButton);
-    SpeedButton10 = glyph("SpeedButton10", QString(), QStyle::SP_FileDialogDetailedView);
-    SpeedButton6->setToolTip(QStringLiteral("保存"));
-    SpeedButton8->setToolTip(QStringLiteral("取消"));
-    SpeedButton10->setToolTip(QStringLiteral("编号宽度设置"));
+    photo_ = ui::named<QLabel>(this, "Image1");
+    photo_->setFixedSize(150, 190);
+    photo_->setAlignment(Qt::AlignCenter);
+    photo_->setFrameShape(QFrame::StyledPanel);
+    choosePhoto_ = glyph("SpeedButton2", QStringLiteral("选择照片"), QStyle::SP_DirOpenIcon);
+    dropPhoto_ = glyph("SpeedButton7", QStringLiteral("取消照片"), QStyle::SP_DialogDiscardButton);
+    camera_ = glyph("SpeedButton19", QStringLiteral("视频照相"), QStyle::SP_ComputerIcon);
+    saveButton_ = dlgkit::button("BitBtn1", QStringLiteral("保存信息(&S)"), this, &TfrmAddreader::BitBtn1Click);
+    cancelButton_ = dlgkit::button("BitBtn2", QStringLiteral("取消退出(&C)"), this, &TfrmAddreader::BitBtn2Click);
+    for (QPushButton* b : {saveButton_, cancelButton_}) b->setFocusPolicy(Qt::TabFocus);
+    saveGlyph_ = glyph("SpeedButton6", QString(), QStyle::SP_DialogSaveButton);
+    cancelGlyph_ = glyph("SpeedButton8", QString(), QStyle::SP_DialogCancelButton);
+    widthButton_ = glyph("SpeedButton10", QString(), QStyle::SP_FileDialogDetailedView);
+    saveGlyph_->setToolTip(QStringLiteral("保存"));
+    cancelGlyph_->setToolTip(QStringLiteral("取消"));
+    widthButton_->setToolTip(QStringLiteral("编号宽度设置"));
 
-    connect(SpeedButton5, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton5Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton4Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton2Click);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton7Click);
-    connect(SpeedButton19, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton19Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TfrmAddreader::BitBtn1Click);
-    connect(SpeedButton8, &QToolButton::clicked, this, &TfrmAddreader::BitBtn2Click);
-    connect(SpeedButton10, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton10Click);
+    connect(autoNumber_, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton5Click);
+    connect(writeCard_, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton3Click);
+    connect(readIdCard_, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton4Click);
+    connect(typePicker_, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton1Click);
+    connect(choosePhoto_, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton2Click);
+    connect(dropPhoto_, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton7Click);
+    connect(camera_, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton19Click);
+    connect(saveGlyph_, &QToolButton::clicked, this, &TfrmAddreader::BitBtn1Click);
+    connect(cancelGlyph_, &QToolButton::clicked, this, &TfrmAddreader::BitBtn2Click);
+    connect(widthButton_, &QToolButton::clicked, this, &TfrmAddreader::SpeedButton10Click);
     // After the binder's own handler (bound above), so the record holds the name already.
-    connect(DBEdit2, &QLineEdit::textChanged, this, &TfrmAddreader::nameChanged);
-    connect(DBEdit2, &QLineEdit::textEdited, this, &TfrmAddreader::nameChanged);
-    connect(DBComboBox1, &QComboBox::activated, this, &TfrmAddreader::DBComboBox1Click);
-    connect(DBComboBox4, &QComboBox::activated, this, [this] { DBComboBox3->setFocus(); });
-    connect(DBComboBox3, &QComboBox::activated, this, [this] { DBEdit6->setFocus(); });
+    connect(nameBox_, &QLineEdit::textChanged, this, &TfrmAddreader::nameChanged);
+    connect(nameBox_, &QLineEdit::textEdited, this, &TfrmAddreader::nameChanged);
+    connect(unlimitedBox_, &QComboBox::activated, this, &TfrmAddreader::DBComboBox1Click);
+    connect(sexBox_, &QComboBox::activated, this, [this] { departmentBox_->setFocus(); });
+    connect(departmentBox_, &QComboBox::activated, this, [this] { depositBox_->setFocus(); });
 
     photoChooser = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("选择照片"), paths::file(QStringLiteral("bookpic")),
@@ -145,9 +146,9 @@ TfrmAddreader::TfrmAddreader(QWidget* parent) : FormDialog(parent) {
     };
 
     // Arrows, Enter, the aqua field and the number's double click.
-    for (QWidget* w : std::initializer_list<QWidget*>{DBEdit1, DBEdit3, DBEdit2, DBEdit4, DBComboBox4, DBComboBox3, DBEdit6,
-                                                      DBDateTimeEditEh1, DBDateTimeEditEh2, DBComboBox1, DBDateTimeEditEh3,
-                                                      DBEdit10, DBEdit11, DBEdit12, DBComboBox2}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{numberBox_, idNumberBox_, nameBox_, typeBox_, sexBox_, departmentBox_, depositBox_,
+                                                      birthBox_, issuedBox_, unlimitedBox_, validToBox_,
+                                                      phoneBox_, emailBox_, addressBox_, stateBox_}) {
         w->installEventFilter(this);
         if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit()) c->lineEdit()->installEventFilter(this);
     }
@@ -164,102 +165,138 @@ TfrmAddreader::TfrmAddreader(QWidget* parent) : FormDialog(parent) {
         fields->addLayout(h, row, 1);
         ++row;
     };
-    line(QStringLiteral("读者编号："), DBEdit1, SpeedButton5, SpeedButton3);
-    line(QStringLiteral("身份证号："), DBEdit3, SpeedButton4);
-    line(QStringLiteral("读者姓名："), DBEdit2);
-    line(QStringLiteral("读者类型："), DBEdit4, SpeedButton1);
-    line(QStringLiteral("读者性别："), DBComboBox4);
-    fields->addWidget(departmentLabel, row, 0);
-    fields->addWidget(DBComboBox3, row++, 1);
-    line(QStringLiteral("押金金额："), DBEdit6);
-    line(QStringLiteral("出生日期："), DBDateTimeEditEh1);
-    line(QStringLiteral("办证日期："), DBDateTimeEditEh2);
-    line(QStringLiteral("无截止日期："), DBComboBox1);
-    line(QStringLiteral("截止日期："), DBDateTimeEditEh3);
-    line(QStringLiteral("联系电话："), DBEdit10);
-    line(QStringLiteral("电子邮件："), DBEdit11);
-    line(QStringLiteral("联系地址："), DBEdit12);
-    line(QStringLiteral("读者状态："), DBComboBox2);
-    line(QStringLiteral("备注信息："), DBMemo1);
+    line(QStringLiteral("读者编号："), numberBox_, autoNumber_, writeCard_);
+    line(QStringLiteral("身份证号："), idNumberBox_, readIdCard_);
+    line(QStringLiteral("读者姓名："), nameBox_);
+    line(QStringLiteral("读者类型："), typeBox_, typePicker_);
+    line(QStringLiteral("读者性别："), sexBox_);
+    fields->addWidget(departmentLabel_, row, 0);
+    fields->addWidget(departmentBox_, row++, 1);
+    line(QStringLiteral("押金金额："), depositBox_);
+    line(QStringLiteral("出生日期："), birthBox_);
+    line(QStringLiteral("办证日期："), issuedBox_);
+    line(QStringLiteral("无截止日期："), unlimitedBox_);
+    line(QStringLiteral("截止日期："), validToBox_);
+    line(QStringLiteral("联系电话："), phoneBox_);
+    line(QStringLiteral("电子邮件："), emailBox_);
+    line(QStringLiteral("联系地址："), addressBox_);
+    line(QStringLiteral("读者状态："), stateBox_);
+    line(QStringLiteral("备注信息："), remarkBox_);
 
     auto* photoBox = new QGroupBox(QStringLiteral("此处为照片"));
     auto* photoLayout = new QVBoxLayout(photoBox);
-    photoLayout->addWidget(Image1, 0, Qt::AlignHCenter);
-    for (QToolButton* b : {SpeedButton2, SpeedButton7, SpeedButton19}) photoLayout->addWidget(b);
+    photoLayout->addWidget(photo_, 0, Qt::AlignHCenter);
+    for (QToolButton* b : {choosePhoto_, dropPhoto_, camera_}) photoLayout->addWidget(b);
     photoLayout->addStretch();
 
     auto* top = new QHBoxLayout;
     top->addLayout(fields, 1);
     top->addWidget(photoBox);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton10);
+    buttons->addWidget(widthButton_);
     buttons->addStretch();
-    buttons->addWidget(SpeedButton6);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(SpeedButton8);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(saveGlyph_);
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(cancelGlyph_);
+    buttons->addWidget(cancelButton_);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addLayout(buttons);
 
-    setTabOrder(DBEdit1, DBEdit3);
-    QWidget* order[] = {DBEdit3, DBEdit2, DBEdit4, DBComboBox4, DBComboBox3, DBEdit6, DBDateTimeEditEh1,
-                        DBDateTimeEditEh2, DBComboBox1, DBDateTimeEditEh3, DBEdit10, DBEdit11, DBEdit12, DBComboBox2,
-                        DBMemo1, BitBtn1, BitBtn2};
+    setTabOrder(numberBox_, idNumberBox_);
+    QWidget* order[] = {idNumberBox_, nameBox_, typeBox_, sexBox_, departmentBox_, depositBox_, birthBox_,
+                        issuedBox_, unlimitedBox_, validToBox_, phoneBox_, emailBox_, addressBox_, stateBox_,
+                        remarkBox_, saveButton_, cancelButton_};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
-DataSet* TfrmAddreader::dataSet() const { return windows::instance<Tfrmreader>()->dataSet(); }
+namespace {
+const Connection& db() { return app::session().connection(); }
+}  // namespace
 
-QString TfrmAddreader::getNum() { return readerrecord::nextNumber(dm->ADOConnection1); }
-int TfrmAddreader::getNumLength() { return readerrecord::numberWidth(dm->ADOConnection1); }
-void TfrmAddreader::incNum() { readerrecord::raiseCounter(dm->ADOConnection1); }
+QString TfrmAddreader::getNum() { return readerrecord::nextNumber(db()); }
+int TfrmAddreader::getNumLength() { return readerrecord::numberWidth(db()); }
+void TfrmAddreader::incNum() { readerrecord::raiseCounter(db()); }
 
-void TfrmAddreader::showForNew() {
-    windows::open<TfrmAddreader>({}, [](TfrmAddreader* w) {
-        w->setWindowTitle(QStringLiteral("添加新读者"));
-        w->DBDateTimeEditEh3->setEnabled(false);
-    });
+void TfrmAddreader::startNew() {
+    if (reader_->isEditing()) reader_->cancel();
+    reader_->setConnection(&db());
+    reader_->openEmpty(QStringLiteral("读者资料"));
+    reader_->append();
+    readerrecord::presetNew(*reader_, Day::today());
 }
 
-void TfrmAddreader::showForEdit() {
-    windows::open<TfrmAddreader>({}, [](TfrmAddreader* w) { w->setWindowTitle(QStringLiteral("修改读者资料")); });
+void TfrmAddreader::startEdit(const QString& number) {
+    if (reader_->isEditing()) reader_->cancel();
+    reader_->setConnection(&db());
+    reader_->openRecord(QStringLiteral("读者资料"), number);
+    if (reader_->isEmpty()) throw DbError(QStringLiteral("这个读者已经被删除了！"));
+    reader_->edit();
+}
+
+QString TfrmAddreader::showForNew() {
+    TfrmAddreader* w = windows::instance<TfrmAddreader>();
+    w->saved_.clear();
+    try {
+        w->startNew();
+    } catch (const DbError& e) {
+        msg::error(e.message());
+        return {};
+    }
+    windows::open<TfrmAddreader>({}, [](TfrmAddreader* a) {
+        a->setWindowTitle(QStringLiteral("添加新读者"));
+        a->validToBox_->setEnabled(false);
+    });
+    return w->saved_;
+}
+
+QString TfrmAddreader::showForEdit(const QString& number) {
+    TfrmAddreader* w = windows::instance<TfrmAddreader>();
+    w->saved_.clear();
+    try {
+        w->startEdit(number);
+    } catch (const DbError& e) {
+        msg::error(e.message());
+        return {};
+    }
+    windows::open<TfrmAddreader>({}, [](TfrmAddreader* a) { a->setWindowTitle(QStringLiteral("修改读者资料")); });
+    return w->saved_;
 }
 
 void TfrmAddreader::FormShow() {
     try {
-        dm->FillComboFromDictionary(DBComboBox3, QStringLiteral("单位部门"));
+        departmentBox_->clear();
+        departmentBox_->addItems(dictionarystore::values(db(), QStringLiteral("单位部门")));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    departmentLabel->setText(app::settings()->BranchGroupLabel + QStringLiteral("："));
+    departmentLabel_->setText(app::settings()->BranchGroupLabel + QStringLiteral("："));
     binder_->load();
-    DataSet* ds = dataSet();
-    if (ds->state() == DataSet::State::Insert) showPhoto({});
-    else showPhoto(ds->isActive() && ds->recNo() >= 0 ? ds->value(kImage).toByteArray() : QByteArray());
-    DBEdit1->setFocus();
+    if (reader_->state() == DataSet::State::Insert) showPhoto({});
+    else showPhoto(reader_->isActive() && reader_->recNo() >= 0 ? reader_->value(kImage).toByteArray() : QByteArray());
+    numberBox_->setFocus();
 }
 
 void TfrmAddreader::showPhoto(const QByteArray& bytes) {
     QPixmap p;
     if (!bytes.isEmpty()) p.loadFromData(bytes);  // the format is read from the data
     if (p.isNull()) {
-        Image1->setPixmap(QPixmap());
-        Image1->setText(QStringLiteral("此处为照片"));
+        photo_->setPixmap(QPixmap());
+        photo_->setText(QStringLiteral("此处为照片"));
         return;
     }
-    Image1->setPixmap(p.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    photo_->setPixmap(p.scaled(photo_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TfrmAddreader::setPhoto(const QByteArray& bytes) {
-    DataSet* ds = dataSet();
+    DataSet* ds = reader_;
     if (!ds->isEditing()) ds->edit();
     ds->setValue(kImage, bytes);
     showPhoto(bytes);
 }
 
 void TfrmAddreader::nameChanged(const QString& name) {
-    DataSet* ds = dataSet();
+    DataSet* ds = reader_;
     if (!ds->isEditing() || !ds->hasField(QStringLiteral("拼音"))) return;
     // Typing signals the change before the binder has put it into the record; the pinyin
     // follows once it is there.
@@ -269,28 +306,28 @@ void TfrmAddreader::nameChanged(const QString& name) {
 }
 
 void TfrmAddreader::BitBtn1Click() {
-    DataSet* ds = dataSet();
+    DataSet* ds = reader_;
     if (!ds->isEditing()) return;
-    if (ds->state() == DataSet::State::Edit) DBMemo1->setFocus();
+    if (ds->state() == DataSet::State::Edit) remarkBox_->setFocus();
     try {
         binder_->store();
     } catch (const DbError& e) {
         msg::warn(e.message(), this);  // a box whose text the field does not take
         return;
     }
-    const readerrecord::SaveOutcome o = readerrecord::save(dm->ADOConnection1, *ds);
+    const readerrecord::SaveOutcome o = readerrecord::save(db(), *ds);
     switch (o.result) {
     case readerrecord::Save::NoNumber:
         msg::warn(QStringLiteral("请输入读者编号！"), this);
-        DBEdit1->setFocus();
+        numberBox_->setFocus();
         return;
     case readerrecord::Save::NoName:
         msg::warn(QStringLiteral("请输入读者名称！"), this);
-        DBEdit2->setFocus();
+        nameBox_->setFocus();
         return;
     case readerrecord::Save::NoType:
         msg::warn(QStringLiteral("请选择读者类型！"), this);
-        DBEdit4->setFocus();
+        typeBox_->setFocus();
         return;
     case readerrecord::Save::BadDate: {
         QLineEdit* box = binder_->widgetOf(o.field) ? qobject_cast<QLineEdit*>(binder_->widgetOf(o.field)) : nullptr;
@@ -300,17 +337,18 @@ void TfrmAddreader::BitBtn1Click() {
     }
     case readerrecord::Save::NumberTaken:
         msg::warn(QStringLiteral("读者编号已经存在！请重新输入！"), this);
-        DBEdit1->setFocus();
+        numberBox_->setFocus();
         return;
     case readerrecord::Save::WriteRefused:
         msg::errorAs(QStringLiteral("警告"), QStringLiteral("读者编号已经存在！请重新输入！"), this);
-        DBEdit1->setFocus();
+        numberBox_->setFocus();
         return;
     case readerrecord::Save::WriteFailed:
         msg::error(o.error, this);
         return;
     case readerrecord::Save::Saved: break;
     }
+    saved_ = ds->text(kNumber);
     if (!isAdding()) {
         msg::info(QStringLiteral("读者资料修改成功！"), this);
         accept();
@@ -324,17 +362,15 @@ void TfrmAddreader::BitBtn1Click() {
 }
 
 void TfrmAddreader::startNewRow() {
-    DataSet* ds = dataSet();
     try {
-        ds->append();
-        readerrecord::presetNew(*ds, QDate::currentDate());
+        startNew();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
     }
-    DBDateTimeEditEh3->setEnabled(false);
+    validToBox_->setEnabled(false);
     showPhoto({});
-    DBEdit1->setFocus();
+    numberBox_->setFocus();
 }
 
 void TfrmAddreader::BitBtn2Click() { reject(); }
@@ -342,13 +378,13 @@ void TfrmAddreader::BitBtn2Click() { reject(); }
 void TfrmAddreader::done(int r) {
     // Whatever closes the window: the camera closes with it and unsaved input is dropped.
     camera::closeFor(this);
-    DataSet* ds = dataSet();
+    DataSet* ds = reader_;
     if (ds->isEditing()) ds->cancel();
     FormDialog::done(r);
 }
 
 void TfrmAddreader::SpeedButton5Click() {
-    DataSet* ds = dataSet();
+    DataSet* ds = reader_;
     if (!ds->isActive() || ds->recNo() < 0) return;
     try {
         ds->setValue(kNumber, getNum());
@@ -358,21 +394,21 @@ void TfrmAddreader::SpeedButton5Click() {
 }
 
 void TfrmAddreader::SpeedButton3Click() {
-    const QString number = DBEdit1->text();
+    const QString number = numberBox_->text();
     if (number.isEmpty()) {
         msg::warn(QStringLiteral("请先输入读者编号，在写卡！"), this);
-        DBEdit1->setFocus();
+        numberBox_->setFocus();
         return;
     }
     const QByteArray bytes = toGbk(number);
     if (bytes.size() > kCardBytes) {
         msg::warn(QStringLiteral("读者编号太长，卡上最多只能写入%1个字节！").arg(kCardBytes), this);
-        DBEdit1->setFocus();
+        numberBox_->setFocus();
         return;
     }
     if (devices::cardReader()->Write(2, bytes) == 0) {
         msg::info(QStringLiteral("写卡成功！请继续输入其它信息！"), this);
-        DBEdit2->setFocus();
+        nameBox_->setFocus();
     } else {
         msg::error(QStringLiteral("初始化失败！请重新写入！"), this);
     }
@@ -381,7 +417,7 @@ void TfrmAddreader::SpeedButton3Click() {
 void TfrmAddreader::SpeedButton4Click() {
     const auto card = idcard::ReadIdCard(this);
     if (!card) return;
-    DataSet* ds = dataSet();
+    DataSet* ds = reader_;
     try {
         if (!ds->isEditing()) ds->edit();
         ds->setValue(QStringLiteral("读者姓名"), card->name);
@@ -400,7 +436,7 @@ void TfrmAddreader::SpeedButton4Click() {
 void TfrmAddreader::SpeedButton1Click() {
     auto* types = windows::open<Tfrmreadertype>({}, [](Tfrmreadertype* w) { w->setPicking(true); });
     if (!types->Ok) return;
-    DataSet* ds = dataSet();
+    DataSet* ds = reader_;
     if (ds->isActive() && ds->recNo() >= 0) ds->setValue(QStringLiteral("读者类型"), types->chosenName());
 }
 
@@ -423,7 +459,7 @@ void TfrmAddreader::SpeedButton2Click() {
 }
 
 void TfrmAddreader::SpeedButton7Click() {
-    DataSet* ds = dataSet();
+    DataSet* ds = reader_;
     if (!ds->isActive() || ds->recNo() < 0) return;
     if (!ds->isEditing()) ds->edit();
     if (!ds->value(kImage).isNull()) ds->setValue(kImage, QVariant());
@@ -431,9 +467,9 @@ void TfrmAddreader::SpeedButton7Click() {
 }
 
 void TfrmAddreader::SpeedButton19Click() {
-    if (DBEdit1->text().isEmpty()) {
+    if (numberBox_->text().isEmpty()) {
         msg::info(QStringLiteral("请先输入读者编号！"), this);
-        DBEdit1->setFocus();
+        numberBox_->setFocus();
         return;
     }
     camera::openFor(this);
@@ -442,20 +478,19 @@ void TfrmAddreader::SpeedButton19Click() {
 void TfrmAddreader::SpeedButton10Click() { windows::open<TfrmSetNumLength>(); }
 
 void TfrmAddreader::DBComboBox1Click() {
-    if (DBComboBox1->currentText() == QStringLiteral("是")) {
-        DBDateTimeEditEh3->setEnabled(false);
+    if (unlimitedBox_->currentText() == QStringLiteral("是")) {
+        validToBox_->setEnabled(false);
         return;
     }
-    DBDateTimeEditEh3->setEnabled(true);
-    DataSet* ds = dataSet();
+    validToBox_->setEnabled(true);
+    DataSet* ds = reader_;
     if (!ds->isActive() || ds->recNo() < 0) return;
-    const QDate until = readerrecord::validUntil(QDate::currentDate(), app::settings()->ValidPeriod);
-    ds->setValue(kValidTo, until.toString(QStringLiteral("yyyy-MM-dd")));
+    ds->setValue(kValidTo, readerrecord::validUntil(Day::today(), app::settings()->ValidPeriod).toString());
 }
 
-QString TfrmAddreader::pictureNumber() const { return DBEdit1->text(); }
+QString TfrmAddreader::pictureNumber() const { return numberBox_->text(); }
 
-void TfrmAddreader::focusPictureNumber() { DBEdit1->setFocus(); }
+void TfrmAddreader::focusPictureNumber() { numberBox_->setFocus(); }
 
 void TfrmAddreader::takePicture(const QString& jpegFile) {
     QFile f(jpegFile);
@@ -469,19 +504,19 @@ void TfrmAddreader::takePicture(const QString& jpegFile) {
 
 QWidget* TfrmAddreader::nextInChain(QWidget* w, bool down, bool enter) const {
     // Enter walks the whole form (passing over a disabled 截止日期); the arrows walk two chains.
-    const QVector<QWidget*> all = {DBEdit1, DBEdit3, DBEdit2, DBEdit4, DBComboBox4, DBComboBox3, DBEdit6, DBDateTimeEditEh1,
-                                   DBDateTimeEditEh2, DBComboBox1, DBDateTimeEditEh3, DBEdit10, DBEdit11, DBEdit12,
-                                   DBComboBox2, DBMemo1};
+    const QVector<QWidget*> all = {numberBox_, idNumberBox_, nameBox_, typeBox_, sexBox_, departmentBox_, depositBox_, birthBox_,
+                                   issuedBox_, unlimitedBox_, validToBox_, phoneBox_, emailBox_, addressBox_,
+                                   stateBox_, remarkBox_};
     if (enter) {
         for (int i = all.indexOf(w) + 1; i > 0 && i < all.size(); ++i)
             if (all[i]->isEnabled()) return all[i];
         return nullptr;
     }
-    if (w == DBDateTimeEditEh3) return down ? DBEdit10 : static_cast<QWidget*>(DBComboBox1);
-    if (w == DBEdit6 && !down) return DBComboBox3;
+    if (w == validToBox_) return down ? phoneBox_ : static_cast<QWidget*>(unlimitedBox_);
+    if (w == depositBox_ && !down) return departmentBox_;
     const QVector<QWidget*> chains[] = {
-        {DBEdit1, DBEdit3, DBEdit2, DBEdit4, DBComboBox4},
-        {DBEdit6, DBDateTimeEditEh1, DBDateTimeEditEh2, DBComboBox1, DBEdit10, DBEdit11, DBEdit12, DBComboBox2},
+        {numberBox_, idNumberBox_, nameBox_, typeBox_, sexBox_},
+        {depositBox_, birthBox_, issuedBox_, unlimitedBox_, phoneBox_, emailBox_, addressBox_, stateBox_},
     };
     for (const auto& chain : chains) {
         const int i = chain.indexOf(w);
@@ -524,7 +559,7 @@ bool TfrmAddreader::eventFilter(QObject* o, QEvent* e) {
         break;
     }
     case QEvent::MouseButtonDblClick:
-        if (w == DBEdit1) SpeedButton5Click();
+        if (w == numberBox_) SpeedButton5Click();
         break;
     default: break;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// "添加新读者" / "修改读者资料": the reader entry window. It edits the row of the reader list's
-// query that its opener appended or put into edit state; the save checks, numbers, renumbers
-// and writes that row (readerrecord::save). Also the reader numbering routines that other
+// "添加新读者" / "修改读者资料": the reader entry window. It edits a reader of its own: a new
+// one with the presets, or the reader of a number, opened from 读者资料. The save checks,
+// numbers, renumbers and writes it (readerrecord::save); the lists of readers refresh
+// themselves from what the save announces. Also the reader numbering routines that other
 // windows call, the identity-card read into the record, the card write, the photo commands
 // and the camera.
 
@@ -11,7 +12,6 @@
 #include "catalogue/PictureCamera.h"
 #include "shell/DlgKit.h"
 
-class Connection;
 class DataSet;
 class FieldBinder;
 class QComboBox;
@@ -30,11 +30,15 @@ public:
     static int getNumLength();    // the width of generated numbers
     static void incNum();         // raises the counter
 
-    // The openers: the list's dataset holds a new row with its presets / the row being changed.
-    static void showForNew();
-    static void showForEdit();
+    // The openers: the window on a new reader with its presets ("添加新读者") / on the reader
+    // numbered `number` ("修改读者资料"), shown modally. They return the number of the last
+    // reader saved in it (empty when none was saved). A database error is shown and opens
+    // nothing.
+    static QString showForNew();
+    static QString showForEdit(const QString& number);
 
-    DataSet* dataSet() const;
+    // The reader edited.
+    DataSet* record() const { return reader_; }
     bool isAdding() const { return windowTitle() == QStringLiteral("添加新读者"); }
 
     void FormShow() override;
@@ -59,49 +63,54 @@ public:
     void focusPictureNumber() override;
     void takePicture(const QString& jpegFile) override;
 
-    QLineEdit* DBEdit1;             // 读者编号
-    QToolButton* SpeedButton5;      // 自动编号
-    QToolButton* SpeedButton3;      // 写卡 (not shown as laid out)
-    QLineEdit* DBEdit3;             // 身份证号
-    QToolButton* SpeedButton4;      // 读身份证
-    QLineEdit* DBEdit2;             // 读者姓名
-    QLineEdit* DBEdit4;             // 读者类型
-    QToolButton* SpeedButton1;      // type picker
-    QComboBox* DBComboBox4;         // 读者性别
-    QLabel* departmentLabel;
-    QComboBox* DBComboBox3;         // 单位部门
-    QLineEdit* DBEdit6;             // 押金金额
-    QLineEdit* DBDateTimeEditEh1;   // 出生日期
-    QLineEdit* DBDateTimeEditEh2;   // 办证日期
-    QComboBox* DBComboBox1;         // 无限制
-    QLineEdit* DBDateTimeEditEh3;   // 截止日期
-    QLineEdit* DBEdit10;            // 联系电话
-    QLineEdit* DBEdit11;            // 电子邮件
-    QLineEdit* DBEdit12;            // 联系地址
-    QComboBox* DBComboBox2;         // 读者状态
-    QPlainTextEdit* DBMemo1;        // 备注信息
-    QLineEdit* DBEdit18;            // 照片 (hidden)
-    QLineEdit* DBEdit14;            // 拼音 (hidden)
-    QLabel* Image1;                 // the photo
-    QToolButton* SpeedButton2;      // 选择照片
-    QToolButton* SpeedButton7;      // 取消照片
-    QToolButton* SpeedButton19;     // 视频照相
-    QPushButton* BitBtn1;           // 保存信息(&S)
-    QToolButton* SpeedButton6;
-    QPushButton* BitBtn2;           // 取消退出(&C)
-    QToolButton* SpeedButton8;
-    QToolButton* SpeedButton10;     // 编号宽度设置
-
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void done(int r) override;
 
 private:
+    // A new reader with the presets / the reader of `number` (DbError when it is gone).
+    void startNew();
+    void startEdit(const QString& number);
     void showPhoto(const QByteArray& bytes);
     void setPhoto(const QByteArray& bytes);
     void nameChanged(const QString& name);
     void startNewRow();
     QWidget* nextInChain(QWidget* w, bool down, bool enter) const;
 
+    DataSet* reader_;  // the reader edited
     FieldBinder* binder_;
+    QString saved_;    // the number of the last reader saved
+
+    QLineEdit* numberBox_;          // DBEdit1 读者编号
+    QToolButton* autoNumber_;       // SpeedButton5 自动编号
+    QToolButton* writeCard_;        // SpeedButton3 写卡 (not shown as laid out)
+    QLineEdit* idNumberBox_;        // DBEdit3 身份证号
+    QToolButton* readIdCard_;       // SpeedButton4 读身份证
+    QLineEdit* nameBox_;            // DBEdit2 读者姓名
+    QLineEdit* typeBox_;            // DBEdit4 读者类型
+    QToolButton* typePicker_;       // SpeedButton1
+    QComboBox* sexBox_;             // DBComboBox4 读者性别
+    QLabel* departmentLabel_;
+    QComboBox* departmentBox_;      // DBComboBox3 单位部门
+    QLineEdit* depositBox_;         // DBEdit6 押金金额
+    QLineEdit* birthBox_;           // DBDateTimeEditEh1 出生日期
+    QLineEdit* issuedBox_;          // DBDateTimeEditEh2 办证日期
+    QComboBox* unlimitedBox_;       // DBComboBox1 无限制
+    QLineEdit* validToBox_;         // DBDateTimeEditEh3 截止日期
+    QLineEdit* phoneBox_;           // DBEdit10 联系电话
+    QLineEdit* emailBox_;           // DBEdit11 电子邮件
+    QLineEdit* addressBox_;         // DBEdit12 联系地址
+    QComboBox* stateBox_;           // DBComboBox2 读者状态
+    QPlainTextEdit* remarkBox_;     // DBMemo1 备注信息
+    QLineEdit* photoFileBox_;       // DBEdit18 照片 (hidden)
+    QLineEdit* pinyinBox_;          // DBEdit14 拼音 (hidden)
+    QLabel* photo_;                 // Image1
+    QToolButton* choosePhoto_;      // SpeedButton2 选择照片
+    QToolButton* dropPhoto_;        // SpeedButton7 取消照片
+    QToolButton* camera_;           // SpeedButton19 视频照相
+    QPushButton* saveButton_;       // BitBtn1 保存信息(&S)
+    QToolButton* saveGlyph_;        // SpeedButton6
+    QPushButton* cancelButton_;     // BitBtn2 取消退出(&C)
+    QToolButton* cancelGlyph_;      // SpeedButton8
+    QToolButton* widthButton_;      // SpeedButton10 编号宽度设置
 };

@@ -30,17 +30,18 @@ public:
 
     // The report shown (nullptr when its layout could not be read).
     report::Report* shownReport() const { return report_.get(); }
-
-    DataSet* ADOQuery1;           // the readers to print
-    PageView* frPreview1;
-    QToolButton* SpeedButton19;
-    QToolButton* SpeedButton20;
-    QToolButton* SpeedButton23;
-    QToolButton* SpeedButton25;
-    QRadioButton* RadioButton1;   // 预览读者条形码
-    QRadioButton* RadioButton2;   // 预览读者借阅证
+    // The readers to print (ADOQuery1).
+    DataSet* dataSet() const { return readers_; }
 
 private:
+    DataSet* readers_;              // ADOQuery1
+    PageView* preview_;             // frPreview1
+    QToolButton* advancedButton_;   // SpeedButton19 高级查询
+    QToolButton* allButton_;        // SpeedButton20 显示全部
+    QToolButton* printButton_;      // SpeedButton23 开始打印
+    QToolButton* closeButton_;      // SpeedButton25 退出操作
+    QRadioButton* labelsChoice_;    // RadioButton1 预览读者条形码
+    QRadioButton* cardsChoice_;     // RadioButton2 预览读者借阅证
     std::unique_ptr<report::DataSetRows> rows_;
     std::unique_ptr<report::Report> report_;
 };

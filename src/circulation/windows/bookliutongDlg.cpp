@@ -13,13 +13,13 @@
 #include "catalogue/windows/DaoChuDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/ReportEngine.h"
-#include "shell/dmdal.h"
 #include "shell/windows/StatWindows.h"
 #include "shell/windows/yulandlg.h"
 
@@ -42,7 +42,7 @@ TfrmbookLiutong::TfrmbookLiutong(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbookLiutong"));
     setWindowTitle(QStringLiteral("流通率、借阅率统计"));
     resize(920, 640);
-    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    ds_ = new DataSet(this);
 
     auto* top = new QHBoxLayout;
     days_ = new stats::PeriodChoice(this, QStringLiteral("统计所有时间段"), QStringLiteral("按时段统计"), top);
@@ -72,25 +72,25 @@ TfrmbookLiutong::TfrmbookLiutong(QWidget* parent) : FormDialog(parent) {
         QLineEdit* e = ui::named<QLineEdit>(results, name.constData());
         e->setReadOnly(true);
         e->setAlignment(Qt::AlignRight);
-        Edit[places[i].edit] = e;
+        figures_[places[i].edit] = e;
         figures->addWidget(new QLabel(QString::fromUtf8(places[i].label), results), i / 2, (i % 2) * 2);
         figures->addWidget(e, i / 2, (i % 2) * 2 + 1);
     }
 
-    DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
-    DBGridEh1->setDataSet(ds_);
-    DBGridEh1->setColumns({QStringLiteral("书籍类型"), QStringLiteral("总册数"), QStringLiteral("流通次数"), QStringLiteral("流通册数"),
+    grid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(ds_);
+    grid_->setColumns({QStringLiteral("书籍类型"), QStringLiteral("总册数"), QStringLiteral("流通次数"), QStringLiteral("流通册数"),
                            QStringLiteral("借阅人数"), QStringLiteral("流通率"), QStringLiteral("借阅率"), QStringLiteral("占总流通率")});
     for (const char* rate : {"流通率", "借阅率", "占总流通率"})
-        DBGridEh1->setNumberFormat(QString::fromUtf8(rate), 2, {}, QStringLiteral("%"));
-    DBGridEh1->setFieldWidth(QStringLiteral("书籍类型"), 260);
-    DBGridEh1->setFooterText(QStringLiteral("书籍类型"), QStringLiteral("合计"));
-    for (const char* sum : {"总册数", "流通次数", "流通册数"}) DBGridEh1->setFooterSum(QString::fromUtf8(sum));
+        grid_->setNumberFormat(QString::fromUtf8(rate), 2, {}, QStringLiteral("%"));
+    grid_->setFieldWidth(QStringLiteral("书籍类型"), 260);
+    grid_->setFooterText(QStringLiteral("书籍类型"), QStringLiteral("合计"));
+    for (const char* sum : {"总册数", "流通次数", "流通册数"}) grid_->setFooterSum(QString::fromUtf8(sum));
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(results);
-    main->addWidget(DBGridEh1, 1);
+    main->addWidget(grid_, 1);
 }
 
 TfrmbookLiutong::~TfrmbookLiutong() { delete days_; }
@@ -101,7 +101,7 @@ std::optional<DateRange> TfrmbookLiutong::period() const { return days_->period(
 
 void TfrmbookLiutong::BitBtn1Click() {
     try {
-        totals_ = circrates::totals(dm->ADOConnection1, app::settings()->OneToOne == 1, period());
+        totals_ = circrates::totals(app::session().connection(), app::settings()->OneToOne == 1, period());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -112,27 +112,28 @@ void TfrmbookLiutong::BitBtn1Click() {
 
 void TfrmbookLiutong::showTotals() {
     const circrates::Totals& t = totals_;
-    Edit[7]->setText(QString::number(t.holdings));
-    Edit[8]->setText(QString::number(t.readers));
-    Edit[1]->setText(QString::number(t.all.events));
-    Edit[2]->setText(QString::number(t.all.books));
-    Edit[3]->setText(QString::number(t.all.borrowers));
-    Edit[4]->setText(circrates::percentText(t.all.books, t.holdings));
-    Edit[5]->setText(circrates::percentText(t.all.books, t.readers));
-    Edit[6]->setText(circrates::percentText(t.all.borrowers, t.readers));
+    figures_[7]->setText(QString::number(t.holdings));
+    figures_[8]->setText(QString::number(t.readers));
+    figures_[1]->setText(QString::number(t.all.events));
+    figures_[2]->setText(QString::number(t.all.books));
+    figures_[3]->setText(QString::number(t.all.borrowers));
+    figures_[4]->setText(circrates::percentText(t.all.books, t.holdings));
+    figures_[5]->setText(circrates::percentText(t.all.books, t.readers));
+    figures_[6]->setText(circrates::percentText(t.all.borrowers, t.readers));
 }
 
 void TfrmbookLiutong::BitBtn5Click() {
     TfrmDaoChu progress;
     progress.start(QStringLiteral("系统正在统计......"), 22);
     try {
-        const auto rows = circrates::classRows(dm->ADOConnection1, app::settings()->OneToOne == 1, period(), totals_,
+        const auto rows = circrates::classRows(app::session().connection(), app::settings()->OneToOne == 1, period(), totals_,
                                                [&](int i, int n) {
                                                    if (i == 1) progress.setSteps(n);
                                                    progress.setText(QStringLiteral("系统正在统计... %1").arg(i));
                                                    progress.setPosition(i);
                                                });
-        circulationstatisticsstore::refillCirculationTable(dm->ADOConnection1, rows);
+        circulationstatisticsstore::refillCirculationTable(app::session().connection(), rows);
+        ds_->setConnection(&app::session().connection());
         circulationstatisticsstore::openCirculationTable(*ds_);
     } catch (const DbError& e) {
         progress.hide();
@@ -141,10 +142,10 @@ void TfrmbookLiutong::BitBtn5Click() {
 }
 
 void TfrmbookLiutong::BitBtn2Click() {
-    const ShownRows rows(DBGridEh1);
+    const ShownRows rows(grid_);
     previewReportFile(QStringLiteral("liutong"), &rows, [&](report::Report& r) {
-        for (int i = 1; i <= 8; ++i) r.setText(QStringLiteral("edit%1").arg(i), Edit[i]->text());
+        for (int i = 1; i <= 8; ++i) r.setText(QStringLiteral("edit%1").arg(i), figures_[i]->text());
     }, this);
 }
 
-void TfrmbookLiutong::BitBtn3Click() { gridexport::exportGrid(DBGridEh1, gridexport::Format::Excel, this); }
+void TfrmbookLiutong::BitBtn3Click() { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); }

@@ -28,7 +28,7 @@ public:
     void BitBtn5Click();  // 分类统计 (hidden): the classes, with the totals of the last run
 
     DataSet* dataSet() const { return ds_; }
-    ListGrid* grid() const { return DBGridEh1; }
+    ListGrid* grid() const { return grid_; }
 
 private:
     std::optional<DateRange> period() const;
@@ -38,7 +38,7 @@ private:
     stats::PeriodChoice* days_;
     // Edit1 总流通次数, Edit2 总流通册数, Edit3 总借阅人数, Edit4 图书流通率, Edit5 读者借阅率,
     // Edit6 读者到馆率, Edit7 图书总册数, Edit8 读者总人数
-    QLineEdit* Edit[9] = {};
-    ListGrid* DBGridEh1;
+    QLineEdit* figures_[9] = {};
+    ListGrid* grid_;
     circrates::Totals totals_;
 };

@@ -13,21 +13,20 @@
 #include <QVBoxLayout>
 #include <random>
 
-#include "catalogue/storage/BookStore.h"
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/booktypeslDlg.h"
 #include "circulation/storage/LoanRecordStore.h"
 #include "circulation/storage/ReaderTypeStore.h"
 #include "core/App.h"
+#include "core/Day.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"
 
 namespace {
-const Connection& db() { return dm->ADOConnection1; }
+const Connection& db() { return app::session().connection(); }
 const QString kType = QStringLiteral("读者类型");
 }  // namespace
 
@@ -35,142 +34,141 @@ TfrmCreateJh::TfrmCreateJh(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmCreateJh"));
     setWindowTitle(QStringLiteral("生成借还流通记录"));
 
-    Edit1 = ui::named<QSpinBox>(this, "Edit1");
-    Edit1->setRange(0, 9999);
-    Edit1->setValue(1);
-    Edit2 = ui::named<QLineEdit>(this, "Edit2");
-    Edit3 = ui::named<QSpinBox>(this, "Edit3");
-    Edit3->setRange(0, 9999);
-    Edit3->setValue(5);
-    DateTimePicker1 = ui::named<QDateEdit>(this, "DateTimePicker1");
-    DateTimePicker2 = ui::named<QDateEdit>(this, "DateTimePicker2");
-    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
+    perReaderBox_ = ui::named<QSpinBox>(this, "Edit1");
+    perReaderBox_->setRange(0, 9999);
+    perReaderBox_->setValue(1);
+    countBox_ = ui::named<QLineEdit>(this, "Edit2");
+    daysBox_ = ui::named<QSpinBox>(this, "Edit3");
+    daysBox_->setRange(0, 9999);
+    daysBox_->setValue(5);
+    fromDate_ = ui::named<QDateEdit>(this, "DateTimePicker1");
+    toDate_ = ui::named<QDateEdit>(this, "DateTimePicker2");
+    for (QDateEdit* d : {fromDate_, toDate_}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    CheckBox1 = ui::named<QCheckBox>(this, "CheckBox1", QStringLiteral("周六日不借书"));
-    CheckBox1->setChecked(true);
+    noWeekends_ = ui::named<QCheckBox>(this, "CheckBox1", QStringLiteral("周六日不借书"));
+    noWeekends_->setChecked(true);
     auto* settingsBox = new QGroupBox(QStringLiteral("设置条件"));
     auto* settingsForm = new QFormLayout(settingsBox);
-    settingsForm->addRow(QStringLiteral("每人最多借出数量"), Edit1);
-    settingsForm->addRow(QStringLiteral("要生成的借还数量"), Edit2);
-    settingsForm->addRow(QStringLiteral("每人借出天数"), Edit3);
+    settingsForm->addRow(QStringLiteral("每人最多借出数量"), perReaderBox_);
+    settingsForm->addRow(QStringLiteral("要生成的借还数量"), countBox_);
+    settingsForm->addRow(QStringLiteral("每人借出天数"), daysBox_);
     auto* range = new QHBoxLayout;
-    range->addWidget(DateTimePicker1);
+    range->addWidget(fromDate_);
     range->addWidget(new QLabel(QStringLiteral(" 到")));
-    range->addWidget(DateTimePicker2);
+    range->addWidget(toDate_);
     settingsForm->addRow(QStringLiteral("借书时间 从"), range);
-    settingsForm->addRow(QString(), CheckBox1);
+    settingsForm->addRow(QString(), noWeekends_);
 
-    RadioButton1 = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("全部读者"));
-    RadioButton2 = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("筛选读者"));
-    ComboBox1 = ui::named<QComboBox>(this, "ComboBox1");
-    ComboBox2 = ui::named<QComboBox>(this, "ComboBox2");
-    Edit4 = ui::named<QLineEdit>(this, "Edit4");
-    Edit4->setReadOnly(true);
-    Button3 = dlgkit::button("Button3", QStringLiteral("高级查询"), this, &TfrmCreateJh::Button3Click);
-    connect(RadioButton1, &QRadioButton::toggled, this, &TfrmCreateJh::readerModeChanged);
-    connect(ComboBox1, &QComboBox::activated, this, &TfrmCreateJh::ComboBox1Change);
-    connect(ComboBox2, &QComboBox::activated, this, &TfrmCreateJh::ComboBox2Change);
+    allReaders_ = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("全部读者"));
+    someReaders_ = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("筛选读者"));
+    readerColumn_ = ui::named<QComboBox>(this, "ComboBox1");
+    readerValue_ = ui::named<QComboBox>(this, "ComboBox2");
+    readerFilterBox_ = ui::named<QLineEdit>(this, "Edit4");
+    readerFilterBox_->setReadOnly(true);
+    readerQueryButton_ = dlgkit::button("Button3", QStringLiteral("高级查询"), this, &TfrmCreateJh::Button3Click);
+    connect(allReaders_, &QRadioButton::toggled, this, &TfrmCreateJh::readerModeChanged);
+    connect(readerColumn_, &QComboBox::activated, this, &TfrmCreateJh::ComboBox1Change);
+    connect(readerValue_, &QComboBox::activated, this, &TfrmCreateJh::ComboBox2Change);
     auto* readerBox = new QGroupBox(QStringLiteral("选择读者"));
     auto* readerLay = new QVBoxLayout(readerBox);
     auto* readerModes = new QHBoxLayout;
-    readerModes->addWidget(RadioButton1);
-    readerModes->addWidget(RadioButton2);
+    readerModes->addWidget(allReaders_);
+    readerModes->addWidget(someReaders_);
     readerModes->addStretch(1);
     auto* readerPick = new QHBoxLayout;
-    readerPick->addWidget(ComboBox1);
+    readerPick->addWidget(readerColumn_);
     readerPick->addWidget(new QLabel(QStringLiteral("=")));
-    readerPick->addWidget(ComboBox2, 1);
-    readerPick->addWidget(Button3);
+    readerPick->addWidget(readerValue_, 1);
+    readerPick->addWidget(readerQueryButton_);
     readerLay->addLayout(readerModes);
     readerLay->addLayout(readerPick);
-    readerLay->addWidget(Edit4);
+    readerLay->addWidget(readerFilterBox_);
 
-    RadioButton3 = ui::named<QRadioButton>(this, "RadioButton3", QStringLiteral("全部图书"));
-    RadioButton4 = ui::named<QRadioButton>(this, "RadioButton4", QStringLiteral("分类筛选"));
-    Button4 = dlgkit::button("Button4", QStringLiteral("选择图书分类"), this, &TfrmCreateJh::Button4Click);
-    Button5 = dlgkit::button("Button5", QStringLiteral("高级查询"), this, &TfrmCreateJh::Button5Click);
-    Edit6 = ui::named<QLineEdit>(this, "Edit6");
-    Edit6->setReadOnly(true);
-    connect(RadioButton3, &QRadioButton::toggled, this, &TfrmCreateJh::bookModeChanged);
+    allBooks_ = ui::named<QRadioButton>(this, "RadioButton3", QStringLiteral("全部图书"));
+    someBooks_ = ui::named<QRadioButton>(this, "RadioButton4", QStringLiteral("分类筛选"));
+    classButton_ = dlgkit::button("Button4", QStringLiteral("选择图书分类"), this, &TfrmCreateJh::Button4Click);
+    bookQueryButton_ = dlgkit::button("Button5", QStringLiteral("高级查询"), this, &TfrmCreateJh::Button5Click);
+    bookFilterBox_ = ui::named<QLineEdit>(this, "Edit6");
+    bookFilterBox_->setReadOnly(true);
+    connect(allBooks_, &QRadioButton::toggled, this, &TfrmCreateJh::bookModeChanged);
     auto* bookBox = new QGroupBox(QStringLiteral("选择书籍"));
     auto* bookLay = new QVBoxLayout(bookBox);
     auto* bookModes = new QHBoxLayout;
-    bookModes->addWidget(RadioButton3);
-    bookModes->addWidget(RadioButton4);
+    bookModes->addWidget(allBooks_);
+    bookModes->addWidget(someBooks_);
     bookModes->addStretch(1);
-    bookModes->addWidget(Button4);
-    bookModes->addWidget(Button5);
+    bookModes->addWidget(classButton_);
+    bookModes->addWidget(bookQueryButton_);
     bookLay->addLayout(bookModes);
-    bookLay->addWidget(Edit6);
+    bookLay->addWidget(bookFilterBox_);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(settingsBox);
     main->addWidget(readerBox);
     main->addWidget(bookBox);
-    BitBtn1 = dlgkit::button("BitBtn1", QStringLiteral("开始生成"), this, &TfrmCreateJh::BitBtn1Click);
-    main->addLayout(dlgkit::buttonRow({BitBtn1,
+    startButton_ = dlgkit::button("BitBtn1", QStringLiteral("开始生成"), this, &TfrmCreateJh::BitBtn1Click);
+    main->addLayout(dlgkit::buttonRow({startButton_,
                                        dlgkit::button("BitBtn2", QStringLiteral("关闭"), this, &QDialog::reject)}));
     resize(520, 480);
 }
 
 void TfrmCreateJh::FormShow() {
-    const QDate today = QDate::currentDate();
-    DateTimePicker1->setDate(QDate(today.year(), 1, 1));
-    DateTimePicker2->setDate(today);
-    ComboBox1->clear();
-    ComboBox1->addItems({kType, app::settings()->BranchGroupLabel});
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox2->clear();
+    const Day today = Day::today();
+    fromDate_->setDate(QDate(today.date().year(), 1, 1));
+    toDate_->setDate(today.date());
+    readerColumn_->clear();
+    readerColumn_->addItems({kType, app::settings()->BranchGroupLabel});
+    readerColumn_->setCurrentIndex(-1);
+    readerValue_->clear();
     setReaderFilter({}, {});
     setBookFilter({}, {});
-    RadioButton1->setChecked(true);
-    RadioButton3->setChecked(true);
+    allReaders_->setChecked(true);
+    allBooks_->setChecked(true);
     readerModeChanged();
     bookModeChanged();
 }
 
 void TfrmCreateJh::setReaderFilter(const QString& shown, const query::SqlCondition& c) {
-    Edit4->setText(shown);
+    readerFilterBox_->setText(shown);
     readerFilter_ = c;
 }
 
 void TfrmCreateJh::setBookFilter(const QString& shown, const query::SqlCondition& c) {
-    Edit6->setText(shown);
+    bookFilterBox_->setText(shown);
     bookFilter_ = c;
 }
 
 void TfrmCreateJh::readerModeChanged() {
-    const bool filtering = RadioButton2->isChecked();
+    const bool filtering = someReaders_->isChecked();
     if (!filtering) setReaderFilter({}, {});
-    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, Button3}) w->setEnabled(filtering);
+    for (QWidget* w : std::initializer_list<QWidget*>{readerColumn_, readerValue_, readerQueryButton_}) w->setEnabled(filtering);
 }
 
 void TfrmCreateJh::bookModeChanged() {
-    const bool filtering = RadioButton4->isChecked();
+    const bool filtering = someBooks_->isChecked();
     if (!filtering) setBookFilter({}, {});
-    Button4->setEnabled(filtering);
-    Button5->setEnabled(filtering);
+    classButton_->setEnabled(filtering);
+    bookQueryButton_->setEnabled(filtering);
 }
 
 void TfrmCreateJh::ComboBox1Change() {
     setReaderFilter({}, {});
-    ComboBox2->clear();
+    readerValue_->clear();
     try {
-        ComboBox2->addItems(ComboBox1->currentText() == kType ? readertypestore::names(db(), true) : readertypestore::departmentsByName(db()));
+        readerValue_->addItems(readerColumn_->currentText() == kType ? readertypestore::names(db(), true) : readertypestore::departmentsByName(db()));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    ComboBox2->setCurrentIndex(-1);
+    readerValue_->setCurrentIndex(-1);
 }
 
 void TfrmCreateJh::ComboBox2Change() {
-    const QString value = ComboBox2->currentText();
     // The class or department column shows under its label and is the column 单位部门.
-    const QString column = ComboBox1->currentText() == kType ? kType : QStringLiteral("单位部门");
-    setReaderFilter(ComboBox1->currentText() + QStringLiteral("='") + value + QLatin1Char('\''),
-                    {QLatin1Char('[') + column + QStringLiteral("]=?"), {value}});
+    const auto f = loanrecordstore::readerGroupFilter(readerColumn_->currentText() == kType, readerColumn_->currentText(),
+                                                      readerValue_->currentText());
+    setReaderFilter(f.shown, f.condition);
 }
 
 void TfrmCreateJh::Button3Click() {
@@ -183,8 +181,8 @@ void TfrmCreateJh::Button4Click() {
     windows::execModal(picker);
     const QString code = picker->selectedCode();
     if (!picker->Ok || code.isEmpty()) return;
-    setBookFilter(QStringLiteral(" left([中图分类],%1)='%2'").arg(code.size()).arg(code),
-                  bookstore::classPrefix(db().dialect(), code));
+    const auto f = loanrecordstore::classFilter(db().dialect(), code);
+    setBookFilter(f.shown, f.condition);
 }
 
 void TfrmCreateJh::Button5Click() {
@@ -193,36 +191,36 @@ void TfrmCreateJh::Button5Click() {
 }
 
 void TfrmCreateJh::BitBtn1Click() {
-    const QString countText = Edit2->text().trimmed();
+    const QString countText = countBox_->text().trimmed();
     if (countText.isEmpty()) {
         msg::warn(QStringLiteral("请输入生成数量！"), this);
-        Edit2->setFocus();
+        countBox_->setFocus();
         return;
     }
     bool ok = false;
     const int count = countText.toInt(&ok);
     if (!ok || count <= 0) {
         msg::warn(QStringLiteral("生成数量输入错误！"), this);
-        Edit2->setFocus();
+        countBox_->setFocus();
         return;
     }
-    if (RadioButton2->isChecked() && readerFilter_.isEmpty()) {
+    if (someReaders_->isChecked() && readerFilter_.isEmpty()) {
         msg::warn(QStringLiteral("请筛选读者！"), this);
         return;
     }
-    if (RadioButton4->isChecked() && bookFilter_.isEmpty()) {
+    if (someBooks_->isChecked() && bookFilter_.isEmpty()) {
         msg::warn(QStringLiteral("请筛选图书！"), this);
         return;
     }
     if (!msg::ask(QStringLiteral("是否确定生成记录？"), this)) return;
 
     loanrecordstore::Settings s;
-    s.maxPerReader = Edit1->value();
+    s.maxPerReader = perReaderBox_->value();
     s.count = count;
-    s.days = Edit3->value();
-    s.from = DateTimePicker1->date();
-    s.to = DateTimePicker2->date();
-    s.noWeekends = CheckBox1->isChecked();
+    s.days = daysBox_->value();
+    s.from = Day(fromDate_->date());
+    s.to = Day(toDate_->date());
+    s.noWeekends = noWeekends_->isChecked();
     s.readers = readerFilter_;
     s.books = bookFilter_;
     s.operatorName = app::session().OperatorName;

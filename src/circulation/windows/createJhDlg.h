@@ -32,31 +32,31 @@ public:
     // Seeds the random draws (tests); without it each run draws differently.
     void setSeed(unsigned seed) { seed_ = seed; }
 
-    QSpinBox* Edit1;               // 每人最多借出数量
-    QLineEdit* Edit2;              // 要生成的借还数量
-    QSpinBox* Edit3;               // 每人借出天数
-    QDateEdit* DateTimePicker1;    // from
-    QDateEdit* DateTimePicker2;    // to
-    QCheckBox* CheckBox1;          // 周六日不借书
-    QRadioButton* RadioButton1;    // 全部读者
-    QRadioButton* RadioButton2;    // 筛选读者
-    QComboBox* ComboBox1;
-    QComboBox* ComboBox2;
-    QLineEdit* Edit4;              // the reader filter as shown
-    QPushButton* Button3;
-    QRadioButton* RadioButton3;    // 全部图书
-    QRadioButton* RadioButton4;    // 分类筛选
-    QPushButton* Button4;
-    QPushButton* Button5;
-    QLineEdit* Edit6;              // the book filter as shown
-    QPushButton* BitBtn1;          // 开始生成
-
     const query::SqlCondition& readerFilter() const { return readerFilter_; }  // Edit5
     const query::SqlCondition& bookFilter() const { return bookFilter_; }
 
 private:
     void setReaderFilter(const QString& shown, const query::SqlCondition& c);
     void setBookFilter(const QString& shown, const query::SqlCondition& c);
+
+    QSpinBox* perReaderBox_;         // Edit1 每人最多借出数量
+    QLineEdit* countBox_;            // Edit2 要生成的借还数量
+    QSpinBox* daysBox_;              // Edit3 每人借出天数
+    QDateEdit* fromDate_;            // DateTimePicker1
+    QDateEdit* toDate_;              // DateTimePicker2
+    QCheckBox* noWeekends_;          // CheckBox1 周六日不借书
+    QRadioButton* allReaders_;       // RadioButton1 全部读者
+    QRadioButton* someReaders_;      // RadioButton2 筛选读者
+    QComboBox* readerColumn_;        // ComboBox1
+    QComboBox* readerValue_;         // ComboBox2
+    QLineEdit* readerFilterBox_;     // Edit4 the reader filter as shown
+    QPushButton* readerQueryButton_; // Button3 高级查询
+    QRadioButton* allBooks_;         // RadioButton3 全部图书
+    QRadioButton* someBooks_;        // RadioButton4 分类筛选
+    QPushButton* classButton_;       // Button4 选择图书分类
+    QPushButton* bookQueryButton_;   // Button5 高级查询
+    QLineEdit* bookFilterBox_;       // Edit6 the book filter as shown
+    QPushButton* startButton_;       // BitBtn1 开始生成
 
     query::SqlCondition readerFilter_;
     query::SqlCondition bookFilter_;

@@ -8,9 +8,11 @@
 #include "circulation/SmsJob.h"
 #include "circulation/rules/SmsAccount.h"
 #include "core/Settings.h"
+#include "core/App.h"
+#include "core/Db.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 TfrmDuanxinEditpass::TfrmDuanxinEditpass(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmDuanxinEditpass"));
@@ -68,7 +70,7 @@ void TfrmDuanxinEditpass::BitBtn1Click() {
     // The gateway has the new password now; say so plainly when it could not be kept here.
     const QString notKept = QStringLiteral("短信服务器上的密码已经修改，但没有保存到本系统：%1\n请在【短信帐号设置】中重新保存帐号！");
     try {
-        if (!sms::savePassword(dm->ADOConnection1, newP.trimmed())) {
+        if (!sms::savePassword(app::session().connection(), newP.trimmed())) {
             msg::error(notKept.arg(Settings::notWrittenMessage()), this);
             return;
         }

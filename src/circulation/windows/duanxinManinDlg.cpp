@@ -1,6 +1,5 @@
 #include "circulation/windows/duanxinManinDlg.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -23,10 +22,13 @@
 #include "circulation/rules/SmsRules.h"
 #include "circulation/windows/duanxinAdd.h"
 #include "circulation/windows/selreaderDlg.h"
+#include "core/App.h"
+#include "core/Day.h"
+#include "core/Db.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 using smsreaderstore::Group;
 
@@ -140,7 +142,7 @@ bool TfrmDuanXinMain::eventFilter(QObject* watched, QEvent* e) {
 void TfrmDuanXinMain::FormShow() {
     content->clear();
     failedNumbers->clear();
-    const sms::Account a = dm ? sms::readAccount(dm->ADOConnection1) : sms::Account();
+    const sms::Account a = sms::readAccount(app::session().connection());
     SmsUser = a.user;
     SmsPassword = a.password;
     passwordLost_ = a.passwordLost;
@@ -204,7 +206,7 @@ void TfrmDuanXinMain::importReaders(Group g) {
     numberList->clear();
     listChanged();
     try {
-        for (const auto& p : smsreaderstore::phones(dm->ADOConnection1, g, QDate::currentDate())) offerNumber(p.phone, p.name);
+        for (const auto& p : smsreaderstore::phones(app::session().connection(), g, Day::today())) offerNumber(p.phone, p.name);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -215,7 +217,7 @@ void TfrmDuanXinMain::lookUpReader() {
     std::optional<smsreaderstore::Phone> found;
     if (!number.isEmpty()) {
         try {
-            found = smsreaderstore::phoneOf(dm->ADOConnection1, number);
+            found = smsreaderstore::phoneOf(app::session().connection(), number);
         } catch (const DbError& e) {
             msg::error(e.message(), this);
             return;

@@ -35,10 +35,6 @@ public:
     void BitBtn8Click();   // 【测试服务器】
     void BitBtn11Click();  // 发送短信
 
-    // The account read at the last showing.
-    QString SmsUser;
-    QString SmsPassword;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -46,6 +42,10 @@ private:
     void listChanged();
     // False (after a message) when the stored password cannot be used.
     bool accountUsable();
+
+    // The account read at the last showing.
+    QString SmsUser;
+    QString SmsPassword;
 
     QTreeWidget* numberList;      // ListView1: 手机号码, 姓名
     QLabel* numberCount;          // "手机号码数量：" n

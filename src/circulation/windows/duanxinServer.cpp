@@ -10,10 +10,11 @@
 #include "circulation/SmsJob.h"
 #include "circulation/rules/SmsAccount.h"
 #include "core/App.h"
+#include "core/Db.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 TfrmDuanXinServer::TfrmDuanXinServer(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmDuanXinServer"));
@@ -42,7 +43,7 @@ TfrmDuanXinServer::TfrmDuanXinServer(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmDuanXinServer::FormShow() {
-    const sms::Account a = dm ? sms::readAccount(dm->ADOConnection1) : sms::Account();
+    const sms::Account a = sms::readAccount(app::session().connection());
     gateway->setText(app::settings().iniText(QStringLiteral("sms"), QStringLiteral("gateway")));
     user->setText(a.user);
     password->clear();
@@ -84,7 +85,7 @@ void TfrmDuanXinServer::BitBtn1Click() {
     if (!address.isValid()) return;
     const QString newPassword = passwordToUse().trimmed();
     try {
-        if (!sms::saveGatewayAddress(address) || !sms::saveAccount(dm->ADOConnection1, user->text().trimmed(), newPassword)) {
+        if (!sms::saveGatewayAddress(address) || !sms::saveAccount(app::session().connection(), user->text().trimmed(), newPassword)) {
             msg::error(Settings::notWrittenMessage(), this);
             return;
         }

@@ -13,22 +13,23 @@ class TfrmEditpiliangReader : public dlgkit::FormDialog {
 public:
     explicit TfrmEditpiliangReader(QWidget* parent = nullptr);
 
-    QCheckBox* CheckBox1;  // 修改读者类型
-    QComboBox* ComboBox1;  // old type
-    QComboBox* ComboBox2;  // new type
-    QCheckBox* CheckBox2;  // 修改 department
-    QComboBox* ComboBox3;  // old department (with "空")
-    QLabel* Label2;
-    QComboBox* ComboBox4;  // new department (with "空")
-    QPushButton* BitBtn1;  // 确定修改
-    QCheckBox* CheckBox3;  // 批量删除读者类型
-    QComboBox* ComboBox5;
-    QCheckBox* CheckBox4;  // 批量删除 department
-    QComboBox* ComboBox6;
-    QPushButton* BitBtn3;  // 确定删除
-    QPushButton* BitBtn2;  // 关闭
-
     void FormShow() override;
     void BitBtn1Click();
     void BitBtn3Click();
+
+private:
+    QCheckBox* retypeTick_;            // CheckBox1 修改读者类型
+    QComboBox* oldType_;               // ComboBox1
+    QComboBox* newType_;               // ComboBox2
+    QCheckBox* moveTick_;              // CheckBox2 修改 (the department)
+    QComboBox* oldDepartment_;         // ComboBox3 (with "空")
+    QLabel* newDepartmentLabel_;       // Label2
+    QComboBox* newDepartment_;         // ComboBox4 (with "空")
+    QPushButton* changeButton_;        // BitBtn1 确定修改
+    QCheckBox* removeTypeTick_;        // CheckBox3 批量删除读者类型
+    QComboBox* removedType_;           // ComboBox5
+    QCheckBox* removeDepartmentTick_;  // CheckBox4 批量删除 (the department)
+    QComboBox* removedDepartment_;     // ComboBox6
+    QPushButton* removeButton_;        // BitBtn3 确定删除
+    QPushButton* closeButton_;         // BitBtn2 关闭
 };

@@ -19,15 +19,15 @@ public:
     void BitBtn1Click();  // 统计(&E)
     void BitBtn2Click();  // 打印(&P)
 
-    StatChart* fineChart() const { return Chart1; }
-    StatChart* rentChart() const { return Chart2; }
+    StatChart* fineChart() const { return fineChart_; }
+    StatChart* rentChart() const { return rentChart_; }
 
 private:
-    QDateEdit* fromDate;  // DateTimePicker1
-    QDateEdit* toDate;    // DateTimePicker2
+    QDateEdit* fromDate_;  // DateTimePicker1
+    QDateEdit* toDate_;    // DateTimePicker2
     // Edit1 书籍超期罚款, Edit2 期刊超期罚款, Edit3 共计超期罚款, Edit4 书籍租金金额,
     // Edit5 期刊租金金额, Edit6 共计租金金额, Edit7 合计金额, Edit8 丢失罚款金额
-    QLineEdit* Edit[9] = {};
-    StatChart* Chart1;  // 罚款金额统计
-    StatChart* Chart2;  // 租金金额统计
+    QLineEdit* sums_[9] = {};
+    StatChart* fineChart_;  // 罚款金额统计
+    StatChart* rentChart_;  // 租金金额统计
 };

@@ -1,6 +1,5 @@
 #include "circulation/windows/readerCzDlg.h"
 
-#include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -19,10 +18,10 @@
 #include "circulation/windows/CounterPickers.h"
 #include "circulation/windows/DeskWindows.h"
 #include "core/App.h"
+#include "core/Day.h"
 #include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 using ui::named;
 
@@ -103,7 +102,7 @@ TfrmReaderCz::TfrmReaderCz(QWidget* parent) : FormDialog(parent) {
 
 void TfrmReaderCz::FormShow() {
     operatorName->setText(app::session().OperatorName);
-    date->setDate(QDate::currentDate());
+    date->setDate(Day::today().date());
 }
 
 void TfrmReaderCz::SpeedButton1Click() { lookUp(readerNumber->text().trimmed()); }
@@ -111,7 +110,7 @@ void TfrmReaderCz::SpeedButton1Click() { lookUp(readerNumber->text().trimmed());
 void TfrmReaderCz::lookUp(const QString& number) {
     std::optional<counter::Reader> r;
     try {
-        if (!number.isEmpty()) r = counterstore::reader(dm->ADOConnection1, number);
+        if (!number.isEmpty()) r = counterstore::reader(app::session().connection(), number);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -195,7 +194,7 @@ void TfrmReaderCz::BitBtn1Click() {
     mv.operatorName = operatorName->text();
     mv.remark = remark->toPlainText();
     try {
-        if (!depositstore::record(dm->ADOConnection1, mv)) {
+        if (!depositstore::record(app::session().connection(), mv)) {
             clearReader();
             msg::warn(QStringLiteral("没有找到该读者，请重新输入读者编号！"), this);
             readerNumber->setFocus();

@@ -30,6 +30,10 @@ public:
     // The deduction a return or fine window hands over.
     void prepareDeduction(const QString& reader, Money amount, const QString& reason);
 
+private:
+    void lookUp(const QString& number);
+    void clearReader();
+
     QLineEdit* readerNumber;   // Edit1
     QToolButton* lookUpButton; // SpeedButton1 (not shown)
     QLineEdit* idNumber;       // Edit11
@@ -43,11 +47,6 @@ public:
     QDateEdit* date;           // DateTimePicker2
     QLineEdit* operatorName;   // Edit6
     QPlainTextEdit* remark;    // memo1
-
-private:
-    void lookUp(const QString& number);
-    void clearReader();
-
     std::optional<counter::Reader> reader_;
     bool filling_ = false;
 };

@@ -19,6 +19,7 @@
 #include "circulation/windows/editpiliangReaderDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Db.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/GridExport.h"
@@ -28,7 +29,6 @@
 #include "shell/QueryLinks.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulandlg.h"
 
@@ -44,8 +44,6 @@ void setReturnQuery(Opener open) { links().returns = std::move(open); }
 }  // namespace readerlinks
 
 namespace {
-
-const QString kNumber = QStringLiteral("读者编号");
 
 // The StatisticsMode value that shows the photo and the loans under the list.
 bool fullStatistics() { return app::settings()->StatisticsMode == SettingValues().StatisticsMode; }
@@ -87,41 +85,37 @@ Tfrmreader::Tfrmreader(QWidget* parent)
     setWindowTitle(QStringLiteral("读者资料管理"));
     resize(1100, 700);
 
-    SpeedButton14 = toolButton("SpeedButton14", QStringLiteral("添加读者"));
-    SpeedButton15 = toolButton("SpeedButton15", QStringLiteral("修改资料"));
-    SpeedButton16 = toolButton("SpeedButton16", QStringLiteral("删除读者"));
-    SpeedButton17 = toolButton("SpeedButton17", QStringLiteral("删除选中"));
-    SpeedButton17->hide();  // not shown in the window as laid out
-    SpeedButton18 = toolButton("SpeedButton18", QStringLiteral("选中操作"));
-    SpeedButton21 = toolButton("SpeedButton21", QStringLiteral("打印条码"));
-    SpeedButton22 = toolButton("SpeedButton22", QStringLiteral("条码设计"));
-    SpeedButton24 = toolButton("SpeedButton24", QStringLiteral("导出数据"));
-    SpeedButton4 = toolButton("SpeedButton4", QStringLiteral("批量修改"));
-    connect(SpeedButton14, &QToolButton::clicked, this, &Tfrmreader::SpeedButton14Click);
-    connect(SpeedButton15, &QToolButton::clicked, this, &Tfrmreader::SpeedButton15Click);
-    connect(SpeedButton16, &QToolButton::clicked, this, &Tfrmreader::SpeedButton16Click);
-    connect(SpeedButton17, &QToolButton::clicked, this, &Tfrmreader::SpeedButton17Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &Tfrmreader::SpeedButton4Click);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tfrmreader::SpeedButton15Click);
+    connect(toolButton("SpeedButton14", QStringLiteral("添加读者")), &QToolButton::clicked, this, &Tfrmreader::SpeedButton14Click);
+    connect(toolButton("SpeedButton15", QStringLiteral("修改资料")), &QToolButton::clicked, this, &Tfrmreader::SpeedButton15Click);
+    connect(toolButton("SpeedButton16", QStringLiteral("删除读者")), &QToolButton::clicked, this, &Tfrmreader::SpeedButton16Click);
+    QToolButton* removeMarked = toolButton("SpeedButton17", QStringLiteral("删除选中"));
+    removeMarked->hide();  // not shown in the window as laid out
+    connect(removeMarked, &QToolButton::clicked, this, &Tfrmreader::SpeedButton17Click);
+    QToolButton* marks = toolButton("SpeedButton18", QStringLiteral("选中操作"));
+    QToolButton* print = toolButton("SpeedButton21", QStringLiteral("打印条码"));
+    QToolButton* design = toolButton("SpeedButton22", QStringLiteral("条码设计"));
+    QToolButton* exportData = toolButton("SpeedButton24", QStringLiteral("导出数据"));
+    connect(toolButton("SpeedButton4", QStringLiteral("批量修改")), &QToolButton::clicked, this, &Tfrmreader::SpeedButton4Click);
+    connect(grid(), &QAbstractItemView::doubleClicked, this, &Tfrmreader::SpeedButton15Click);
 
     auto menuUnder = [this](QToolButton* b, QMenu* m) {
         connect(b, &QToolButton::clicked, this, [b, m] { m->popup(b->mapToGlobal(QPoint(0, b->height()))); });
     };
-    selectionMenu = new QMenu(this);
-    selectionMenu->addAction(QStringLiteral("【只显示选中记录】"), this, &Tfrmreader::showMarked);
-    selectionMenu->addAction(QStringLiteral("【选中全部记录】"), this, &Tfrmreader::markAll);
-    selectionMenu->addAction(QStringLiteral("【把选中记录变为不选中】"), this, &Tfrmreader::unmarkAll);
-    selectionMenu->addAction(QStringLiteral("【批量获取读者姓名拼音简码】"), this, &Tfrmreader::batchPinyin);
-    menuUnder(SpeedButton18, selectionMenu);
-    printMenu = new QMenu(this);
-    printMenu->addAction(QStringLiteral("打印读者条形码"), this, [this] { printReport(QStringLiteral("readercode")); });
-    printMenu->addAction(QStringLiteral("打印读者借阅证"), this, [this] { printReport(QStringLiteral("reader")); });
-    menuUnder(SpeedButton21, printMenu);
-    designMenu = new QMenu(this);
-    designMenu->addAction(QStringLiteral("设计读者条形码"), this, [this] { designReport(QStringLiteral("readerCode")); });
-    designMenu->addAction(QStringLiteral("设计读者借阅证"), this, [this] { designReport(QStringLiteral("reader")); });
-    menuUnder(SpeedButton22, designMenu);
-    exportMenu = new QMenu(this);
+    selectionMenu_ = new QMenu(this);
+    selectionMenu_->addAction(QStringLiteral("【只显示选中记录】"), this, &Tfrmreader::showMarked);
+    selectionMenu_->addAction(QStringLiteral("【选中全部记录】"), this, &Tfrmreader::markAll);
+    selectionMenu_->addAction(QStringLiteral("【把选中记录变为不选中】"), this, &Tfrmreader::unmarkAll);
+    selectionMenu_->addAction(QStringLiteral("【批量获取读者姓名拼音简码】"), this, &Tfrmreader::batchPinyin);
+    menuUnder(marks, selectionMenu_);
+    printMenu_ = new QMenu(this);
+    printMenu_->addAction(QStringLiteral("打印读者条形码"), this, [this] { printReport(QStringLiteral("readercode")); });
+    printMenu_->addAction(QStringLiteral("打印读者借阅证"), this, [this] { printReport(QStringLiteral("reader")); });
+    menuUnder(print, printMenu_);
+    designMenu_ = new QMenu(this);
+    designMenu_->addAction(QStringLiteral("设计读者条形码"), this, [this] { designReport(QStringLiteral("readerCode")); });
+    designMenu_->addAction(QStringLiteral("设计读者借阅证"), this, [this] { designReport(QStringLiteral("reader")); });
+    menuUnder(design, designMenu_);
+    exportMenu_ = new QMenu(this);
     const std::pair<const char*, gridexport::Format> formats[] = {
         {"导出数据到Excel", gridexport::Format::Excel},
         {"导出数据到Word", gridexport::Format::Word},
@@ -130,90 +124,83 @@ Tfrmreader::Tfrmreader(QWidget* parent)
     };
     for (const auto& [text, format] : formats) {
         const gridexport::Format f = format;
-        exportMenu->addAction(QString::fromUtf8(text), this,
-                              [this, f] { withWholeResult([this, f](ListGrid* g) { gridexport::exportGrid(g, f, this); }); });
+        exportMenu_->addAction(QString::fromUtf8(text), this,
+                               [this, f] { withWholeResult([this, f](ListGrid* g) { gridexport::exportGrid(g, f, this); }); });
     }
-    menuUnder(SpeedButton24, exportMenu);
-    gridMenu = new QMenu(this);
-    gridMenu->addAction(QStringLiteral("查看照片"), this, &Tfrmreader::showPhoto);
-    gridMenu->addAction(QStringLiteral("查询正在借阅的书籍"), this, &Tfrmreader::queryLoans);
-    gridMenu->addAction(QStringLiteral("查询历史借阅记录"), this, &Tfrmreader::queryReturns);
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { gridMenu->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+    menuUnder(exportData, exportMenu_);
+    gridMenu_ = new QMenu(this);
+    gridMenu_->addAction(QStringLiteral("查看照片"), this, &Tfrmreader::showPhoto);
+    gridMenu_->addAction(QStringLiteral("查询正在借阅的书籍"), this, &Tfrmreader::queryLoans);
+    gridMenu_->addAction(QStringLiteral("查询历史借阅记录"), this, &Tfrmreader::queryReturns);
+    grid()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { gridMenu_->popup(grid()->viewport()->mapToGlobal(p)); });
 
     // The photo and the four tabs.
-    Panel2 = ui::named<QWidget>(this, "Panel2");
-    Image1 = ui::named<QLabel>(Panel2, "Image1");
-    Image1->setFixedSize(120, 150);
-    Image1->setScaledContents(true);
-    Image1->setFrameShape(QFrame::StyledPanel);
-    PageControl1 = ui::named<QTabWidget>(Panel2, "PageControl1");
-    DataSet** queries[] = {&ADOQuery4, &ADOQuery5, &ADOQuery6, &ADOQuery7};
-    ListGrid** grids[] = {&DBGridEh2, &DBGridEh3, &DBGridEh4, &DBGridEh5};
+    loanPanel_ = ui::named<QWidget>(this, "Panel2");
+    photo_ = ui::named<QLabel>(loanPanel_, "Image1");
+    photo_->setFixedSize(120, 150);
+    photo_->setScaledContents(true);
+    photo_->setFrameShape(QFrame::StyledPanel);
+    loanTabs_ = ui::named<QTabWidget>(loanPanel_, "PageControl1");
     for (int i = 0; i < 4; ++i) {
         const TabGrid& t = kTabs[i];
-        *queries[i] = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
-        auto* g = new ListGrid(PageControl1);
+        tabRows_[i] = new DataSet(this);
+        tabRows_[i]->setObjectName(QStringLiteral("ADOQuery%1").arg(i + 4));
+        auto* g = new ListGrid(loanTabs_);
         g->setObjectName(QStringLiteral("DBGridEh%1").arg(i + 2));
-        g->setDataSet(*queries[i]);
+        g->setDataSet(tabRows_[i]);
         g->setColumns(kReaderColumns + t.columns);
         g->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
         for (const QString& f : t.counts) g->setFooterCount(f);
         for (const QString& f : t.sums) g->setFooterSum(f, 2);
-        *grids[i] = g;
-        PageControl1->addTab(g, QString::fromUtf8(t.title));
+        tabGrids_[i] = g;
+        loanTabs_->addTab(g, QString::fromUtf8(t.title));
     }
-    DBGridEh5->horizontalHeader()->setSectionsClickable(false);  // 借阅期刊历史 does not sort
-    auto* panelLayout = new QHBoxLayout(Panel2);
+    tabGrids_[3]->horizontalHeader()->setSectionsClickable(false);  // 借阅期刊历史 does not sort
+    auto* panelLayout = new QHBoxLayout(loanPanel_);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(Image1, 0, Qt::AlignTop);
-    panelLayout->addWidget(PageControl1, 1);
+    panelLayout->addWidget(photo_, 0, Qt::AlignTop);
+    panelLayout->addWidget(loanTabs_, 1);
 
     auto refresh = [this] { DataSource1DataChange(); };
-    connect(ADOQuery1, &DataSet::currentChanged, this, refresh);
-    connect(ADOQuery1, &DataSet::stateChanged, this, refresh);
-    connect(ADOQuery1, &DataSet::opened, this, refresh);
+    connect(dataSet(), &DataSet::currentChanged, this, refresh);
+    connect(dataSet(), &DataSet::stateChanged, this, refresh);
+    connect(dataSet(), &DataSet::opened, this, refresh);
 
-    layOut({SpeedButton13, SpeedButton14, SpeedButton15, SpeedButton16, SpeedButton17, SpeedButton18, SpeedButton19,
-            SpeedButton20, SpeedButton21, SpeedButton22, SpeedButton23, SpeedButton24, SpeedButton2, SpeedButton4, SpeedButton25},
-           Panel2);
-}
-
-bool Tfrmreader::panelFilled() const { return fullStatistics(); }
-
-QString Tfrmreader::currentNumber() const {
-    if (!ADOQuery1->isActive() || ADOQuery1->recNo() < 0) return {};
-    return ADOQuery1->text(kNumber);
+    layOut({"SpeedButton13", "SpeedButton14", "SpeedButton15", "SpeedButton16", "SpeedButton17", "SpeedButton18", "SpeedButton19",
+            "SpeedButton20", "SpeedButton21", "SpeedButton22", "SpeedButton23", "SpeedButton24", "SpeedButton2", "SpeedButton4",
+            "SpeedButton25"},
+           loanPanel_);
 }
 
 void Tfrmreader::FormShow() {
     const QString mode = app::settings()->StatisticsMode;
-    Panel2->setVisible(mode != QStringLiteral("0"));
+    loanPanel_->setVisible(mode != QStringLiteral("0"));
     showCommon();
     showAll();
 }
 
 void Tfrmreader::DataSource1DataChange() {
-    if (!panelFilled()) return;
-    DataSet* tabs[] = {ADOQuery4, ADOQuery5, ADOQuery6, ADOQuery7};
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty() || ADOQuery1->recNo() < 0 || ADOQuery1->isEditing()) {
-        for (DataSet* t : tabs) t->close();
-        Image1->clear();
-        Image1->hide();
+    if (!fullStatistics()) return;
+    DataSet* list = dataSet();
+    if (!list->isActive() || list->isEmpty() || list->recNo() < 0 || list->isEditing()) {
+        for (DataSet* t : tabRows_) t->close();
+        photo_->clear();
+        photo_->hide();
         return;
     }
-    const QByteArray photo = ADOQuery1->value(QStringLiteral("Image")).toByteArray();
+    const QByteArray bytes = list->value(QStringLiteral("Image")).toByteArray();
     QPixmap p;
-    if (!photo.isEmpty()) p.loadFromData(photo);  // the format is read from the data
-    Image1->setPixmap(p);
-    Image1->setVisible(!photo.isEmpty());
-    const QString number = ADOQuery1->text(kNumber);
-    ListGrid* grids[] = {DBGridEh2, DBGridEh3, DBGridEh4, DBGridEh5};
+    if (!bytes.isEmpty()) p.loadFromData(bytes);  // the format is read from the data
+    photo_->setPixmap(p);
+    photo_->setVisible(!bytes.isEmpty());
+    const QString number = currentNumber();
     try {
         for (int i = 0; i < 4; ++i) {
-            readerstore::openLoanTab(*tabs[i], kTabs[i].tab, number);
-            for (const QString& f : kReaderColumns) grids[i]->setColumnVisible(f, false);
+            tabRows_[i]->setConnection(list->connection());
+            readerstore::openLoanTab(*tabRows_[i], kTabs[i].tab, number);
+            for (const QString& f : kReaderColumns) tabGrids_[i]->setColumnVisible(f, false);
         }
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -221,55 +208,46 @@ void Tfrmreader::DataSource1DataChange() {
 }
 
 void Tfrmreader::SpeedButton14Click() {
-    try {
-        if (!ADOQuery1->isActive()) showAll();
-        ADOQuery1->append();
-        readerrecord::presetNew(*ADOQuery1, QDate::currentDate());
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-        return;
-    }
-    TfrmAddreader::showForNew();
+    // The list shows the new reader when it falls on the page shown.
+    showReader(TfrmAddreader::showForNew());
 }
 
 void Tfrmreader::SpeedButton15Click() {
-    if (!ADOQuery1->isActive() || ADOQuery1->recNo() < 0) return;
-    try {
-        ADOQuery1->edit();
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-        return;
-    }
-    TfrmAddreader::showForEdit();
+    const QString number = currentNumber();
+    if (number.isEmpty()) return;
+    showReader(TfrmAddreader::showForEdit(number));
 }
 
 void Tfrmreader::SpeedButton16Click() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty() || ADOQuery1->recNo() < 0) return;
-    const QString number = ADOQuery1->text(kNumber);
+    DataSet* list = dataSet();
+    if (!list->isActive() || list->isEmpty() || list->recNo() < 0) return;
+    const QString number = currentNumber();
     try {
-        if (readerstore::openBookLoans(dm->ADOConnection1, number) > 0) {
+        const Connection& c = connection();
+        if (readerstore::openBookLoans(c, number) > 0) {
             msg::warn(QStringLiteral("此读者有书籍未归还，不能删除！"), this);
             return;
         }
-        if (readerstore::openPeriodicalLoans(dm->ADOConnection1, number) > 0) {
+        if (readerstore::openPeriodicalLoans(c, number) > 0) {
             msg::warn(QStringLiteral("此读者有期刊未归还，不能删除！"), this);
             return;
         }
-        if (!msg::askNo(QStringLiteral("是否确定删除读者：《") + ADOQuery1->text(QStringLiteral("读者姓名")) + QStringLiteral("》？"), this))
+        if (!msg::askNo(QStringLiteral("是否确定删除读者：《") + list->text(QStringLiteral("读者姓名")) + QStringLiteral("》？"), this))
             return;
-        ADOQuery1->remove();
+        list->remove();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
 }
 
 void Tfrmreader::SpeedButton17Click() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    DataSet* list = dataSet();
+    if (!list->isActive() || list->isEmpty()) return;
     try {
-        if (ADOQuery1->isEditing()) ADOQuery1->post();
+        if (list->isEditing()) list->post();
         if (!msg::askNo(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
         if (!msg::askNo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), this)) return;
-        readerstore::removeMarked(dm->ADOConnection1);
+        readerstore::removeMarked(connection());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -287,8 +265,8 @@ void Tfrmreader::unmarkAll() { changeMarks(false); }
 
 void Tfrmreader::changeMarks(bool on) {
     try {
-        if (on) readerstore::markAll(dm->ADOConnection1);
-        else readerstore::unmarkAll(dm->ADOConnection1);
+        if (on) readerstore::markAll(connection());
+        else readerstore::unmarkAll(connection());
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -298,19 +276,18 @@ void Tfrmreader::changeMarks(bool on) {
 
 void Tfrmreader::batchPinyin() {
     if (!msg::ask(QStringLiteral("是否确定执行【批量获取读者姓名拼音简码】？"), this)) return;
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c = connection();
     try {
         const auto rows = readerstore::numbersAndNames(c);
+        QVector<QPair<QString, QString>> pinyins;
+        for (const auto& [number, name] : rows)
+            if (!name.trimmed().isEmpty()) pinyins.push_back({number, PinyinInitials(name.trimmed())});
         TfrmDaoChu progress;
-        progress.start(QStringLiteral("系统正在执行操作... "), int(rows.size()));
-        Transaction tx(c);
-        for (int i = 0; i < rows.size(); ++i) {
-            progress.setText(QStringLiteral("系统正在执行操作... ") + QString::number(i + 1));
-            progress.setPosition(i + 1);
-            const QString name = rows[i].second.trimmed();
-            if (!name.isEmpty()) readerstore::setPinyin(c, rows[i].first, PinyinInitials(name));
-        }
-        tx.commit();
+        progress.start(QStringLiteral("系统正在执行操作... "), int(pinyins.size()));
+        readerstore::setPinyins(c, pinyins, [&progress](int i) {
+            progress.setText(QStringLiteral("系统正在执行操作... ") + QString::number(i));
+            progress.setPosition(i);
+        });
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -335,7 +312,7 @@ void Tfrmreader::showPhoto() {
     if (number.isEmpty()) return;
     QByteArray bytes;
     try {
-        bytes = readerstore::photo(dm->ADOConnection1, number);
+        bytes = readerstore::photo(connection(), number);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;

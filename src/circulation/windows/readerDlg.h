@@ -43,34 +43,19 @@ public:
     void queryLoans();          // 查询正在借阅的书籍
     void queryReturns();        // 查询历史借阅记录
 
-    QToolButton* SpeedButton14;
-    QToolButton* SpeedButton15;
-    QToolButton* SpeedButton16;
-    QToolButton* SpeedButton17;
-    QToolButton* SpeedButton18;  // 选中操作
-    QToolButton* SpeedButton21;  // 打印条码
-    QToolButton* SpeedButton22;  // 条码设计
-    QToolButton* SpeedButton24;  // 导出数据
-    QToolButton* SpeedButton4;   // 批量修改
-    QMenu* selectionMenu;
-    QMenu* printMenu;
-    QMenu* designMenu;
-    QMenu* exportMenu;
-    QMenu* gridMenu;
-    QWidget* Panel2;  // photo and tabs
-    QLabel* Image1;
-    QTabWidget* PageControl1;
-    ListGrid* DBGridEh2;  // 正在借阅的图书
-    ListGrid* DBGridEh3;  // 正在借阅的期刊
-    ListGrid* DBGridEh4;  // 借阅图书历史
-    ListGrid* DBGridEh5;  // 借阅期刊历史
-    DataSet* ADOQuery4;
-    DataSet* ADOQuery5;
-    DataSet* ADOQuery6;
-    DataSet* ADOQuery7;
-
 private:
-    bool panelFilled() const;
     void changeMarks(bool on);
-    QString currentNumber() const;
+
+    QMenu* selectionMenu_;  // under 选中操作 (SpeedButton18)
+    QMenu* printMenu_;      // under 打印条码 (SpeedButton21)
+    QMenu* designMenu_;     // under 条码设计 (SpeedButton22)
+    QMenu* exportMenu_;     // under 导出数据 (SpeedButton24)
+    QMenu* gridMenu_;       // the grid's pop-up
+    QWidget* loanPanel_;    // Panel2: the photo and the tabs
+    QLabel* photo_;         // Image1
+    QTabWidget* loanTabs_;  // PageControl1
+    // The tabs 正在借阅的图书, 正在借阅的期刊, 借阅图书历史, 借阅期刊历史: their grids
+    // (DBGridEh2..5) and rows (ADOQuery4..7).
+    ListGrid* tabGrids_[4] = {};
+    DataSet* tabRows_[4] = {};
 };

@@ -3,19 +3,20 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 TfrmReaderTk::TfrmReaderTk(QWidget* parent)
     : ReaderCardDlg("frmReaderTk", QStringLiteral("读者退卡"), QStringLiteral("退卡(&E)"), parent) {
-    Edit4 = ui::named<QLineEdit>(this, "Edit4");
-    Edit4->setReadOnly(true);
-    Edit4->setFocusPolicy(Qt::NoFocus);
-    form()->addRow(QStringLiteral("退还押金："), Edit4);
+    refundBox_ = ui::named<QLineEdit>(this, "Edit4");
+    refundBox_->setReadOnly(true);
+    refundBox_->setFocusPolicy(Qt::NoFocus);
+    form()->addRow(QStringLiteral("退还押金："), refundBox_);
 }
 
 void TfrmReaderTk::showReader(const std::optional<readerstore::Reader>& r) {
-    Edit4->setText(r ? r->deposit.toString() : QString());
+    refundBox_->setText(r ? r->deposit.toString() : QString());
 }
 
 QString TfrmReaderTk::question(const readerstore::Reader& r) const {
@@ -24,6 +25,6 @@ QString TfrmReaderTk::question(const readerstore::Reader& r) const {
 }
 
 QString TfrmReaderTk::act(const readerstore::Reader& r) {
-    readerstore::remove(dm->ADOConnection1, r.number);
+    readerstore::remove(app::session().connection(), r.number);
     return QStringLiteral("读者退卡成功！");
 }

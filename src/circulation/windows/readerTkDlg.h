@@ -8,10 +8,11 @@ class TfrmReaderTk : public ReaderCardDlg {
 public:
     explicit TfrmReaderTk(QWidget* parent = nullptr);
 
-    QLineEdit* Edit4;  // 退还押金
-
 protected:
     void showReader(const std::optional<readerstore::Reader>& r) override;
     QString question(const readerstore::Reader& r) const override;
     QString act(const readerstore::Reader& r) override;
+
+private:
+    QLineEdit* refundBox_;  // Edit4 退还押金
 };

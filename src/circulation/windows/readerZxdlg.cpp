@@ -1,6 +1,7 @@
 #include "circulation/windows/readerZxdlg.h"
 
-#include "shell/dmdal.h"
+#include "core/App.h"
+#include "core/Session.h"
 
 TfrmReaderZx::TfrmReaderZx(QWidget* parent)
     : ReaderCardDlg("frmReaderZx", QStringLiteral("读者注销"), QStringLiteral("注销(&E)"), parent) {}
@@ -10,6 +11,6 @@ QString TfrmReaderZx::question(const readerstore::Reader& r) const {
 }
 
 QString TfrmReaderZx::act(const readerstore::Reader& r) {
-    readerstore::setState(dm->ADOConnection1, r.number, QStringLiteral("注销"));
+    readerstore::setState(app::session().connection(), r.number, QStringLiteral("注销"));
     return QStringLiteral("读者注销成功！");
 }

@@ -4,38 +4,39 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "circulation/storage/DepositStore.h"
 #include "circulation/windows/CounterPanel.h"
 #include "circulation/windows/readerCzDlg.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findDlg.h"
 #include "shell/windows/frmselectitem.h"
 #include "shell/windows/yulan2Dlg.h"
 
 namespace {
 const QString kTable = QStringLiteral("读者充押金");
-const QString kNewestFirst = QStringLiteral("[充值日期] desc");
 }  // namespace
 
 TfrmReaderCzMan::TfrmReaderCzMan(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmReaderCzMan"));
     setWindowTitle(QStringLiteral("读者充押金"));
     resize(900, 560);
-    movements = new DataSet(&dm->ADOConnection1, this);
-    grid = ui::named<ListGrid>(this, "DBGridEh1");
-    grid->setDataSet(movements);
-    grid->setEditable(false);
-    grid->setColumns({"读者编号", "读者姓名", "读者类型", "充押金额", "充值日期", "操作员", "备注"});
-    grid->setTitle("充值日期", QStringLiteral("日期"));
-    grid->setFooterText("读者编号", QStringLiteral("合计"));
-    grid->setFooterCount("读者姓名");
-    grid->setFooterSum("充押金额", 2, QStringLiteral("￥"));
-    grid->setMoneyFormat("充押金额", QStringLiteral("￥"));
+    movements_ = new DataSet(this);
+    grid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(movements_);
+    grid_->setEditable(false);
+    grid_->setColumns({"读者编号", "读者姓名", "读者类型", "充押金额", "充值日期", "操作员", "备注"});
+    grid_->setTitle("充值日期", QStringLiteral("日期"));
+    grid_->setFooterText("读者编号", QStringLiteral("合计"));
+    grid_->setFooterCount("读者姓名");
+    grid_->setFooterSum("充押金额", 2, QStringLiteral("￥"));
+    grid_->setMoneyFormat("充押金额", QStringLiteral("￥"));
 
     auto* bar = new QHBoxLayout;
     auto tool = [&](const char* name, const QString& text, void (TfrmReaderCzMan::*slot)()) {
@@ -58,7 +59,7 @@ TfrmReaderCzMan::TfrmReaderCzMan(QWidget* parent) : FormDialog(parent) {
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(bar);
-    main->addWidget(grid, 1);
+    main->addWidget(grid_, 1);
 }
 
 void TfrmReaderCzMan::setManagement(bool on) {
@@ -70,7 +71,8 @@ void TfrmReaderCzMan::FormShow() { ToolButton6Click(); }
 
 void TfrmReaderCzMan::ToolButton6Click() {
     counterpanel::guarded(this, [&] {
-        movements->openTable(kTable, {}, {}, kNewestFirst);
+        movements_->setConnection(&app::session().connection());
+        depositstore::openMovements(*movements_);
     });
 }
 
@@ -80,10 +82,10 @@ void TfrmReaderCzMan::ToolButton2Click() {
 }
 
 void TfrmReaderCzMan::ToolButton3Click() {
-    if (movements->isEmpty()) return;
+    if (movements_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定删除当前记录？"), this)) return;
     counterpanel::guarded(this, [&] {
-        movements->remove();
+        movements_->remove();
     });
 }
 
@@ -94,10 +96,11 @@ void TfrmReaderCzMan::ToolButton5Click() {
     });
     if (!f->Ok) return;
     counterpanel::guarded(this, [&] {
-        movements->openTable(kTable, f->Condition.sql, f->Condition.params, kNewestFirst);
+        movements_->setConnection(&app::session().connection());
+        depositstore::openMovements(*movements_, f->Condition.sql, f->Condition.params);
     });
 }
 
-void TfrmReaderCzMan::ToolButton1Click() { chooseColumns(grid, {}); }
-void TfrmReaderCzMan::ToolButton8Click() { gridexport::exportGrid(grid, gridexport::Format::Excel, this); }
-void TfrmReaderCzMan::ToolButton9Click() { printGrid(grid, QStringLiteral("读者充押金报表"), this); }
+void TfrmReaderCzMan::ToolButton1Click() { chooseColumns(grid_, {}); }
+void TfrmReaderCzMan::ToolButton8Click() { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); }
+void TfrmReaderCzMan::ToolButton9Click() { printGrid(grid_, QStringLiteral("读者充押金报表"), this); }

@@ -26,10 +26,12 @@ public:
     void ToolButton8Click();   // 导出数据
     void ToolButton9Click();   // 报表打印
 
-    ListGrid* grid;  // DBGridEh1
-    DataSet* movements;
+    // The movements listed.
+    DataSet* dataSet() const { return movements_; }
 
 private:
+    DataSet* movements_;
+    ListGrid* grid_;  // DBGridEh1
     QToolButton* topUp_;
     QToolButton* delete_;
 };

@@ -11,6 +11,4 @@ public:
     explicit Tfrmreaderfind(QWidget* parent = nullptr);
 
     void FormShow() override;
-
-    QPushButton* BitBtn6;  // 读卡
 };

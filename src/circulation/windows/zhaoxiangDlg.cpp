@@ -22,35 +22,35 @@ TfrmZhaoxiang::TfrmZhaoxiang(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmZhaoxiang"));
     setWindowTitle(QStringLiteral("照相机"));
     setModal(false);
-    Panel1 = ui::named<QLabel>(this, "Panel1");
-    Panel1->setMinimumSize(400, 300);
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setStyleSheet(QStringLiteral("background-color: black;"));
+    picture_ = ui::named<QLabel>(this, "Panel1");
+    picture_->setMinimumSize(400, 300);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setFrameShape(QFrame::StyledPanel);
+    picture_->setStyleSheet(QStringLiteral("background-color: black;"));
     auto button = [this](const char* name, const QString& text, void (TfrmZhaoxiang::*slot)()) {
         auto* b = ui::named<QToolButton>(this, name, text);
         connect(b, &QToolButton::clicked, this, slot);
         return b;
     };
-    SpeedButton1 = button("SpeedButton1", QStringLiteral("启动视频"), &TfrmZhaoxiang::SpeedButton1Click);
-    SpeedButton2 = button("SpeedButton2", QStringLiteral("停止视频"), &TfrmZhaoxiang::SpeedButton2Click);
-    SpeedButton3 = button("SpeedButton3", QStringLiteral("保存读者图像"), &TfrmZhaoxiang::saveForTarget);
-    SpeedButton8 = button("SpeedButton8", QStringLiteral("保存书籍图像"), &TfrmZhaoxiang::saveForTarget);
-    SpeedButton9 = button("SpeedButton9", QStringLiteral("保存期刊图像"), &TfrmZhaoxiang::saveForTarget);
-    SpeedButton7 = button("SpeedButton7", QStringLiteral("保存图像"), &TfrmZhaoxiang::SpeedButton7Click);
-    SpeedButton4 = button("SpeedButton4", QStringLiteral("开始录像"), &TfrmZhaoxiang::SpeedButton4Click);
-    SpeedButton5 = button("SpeedButton5", QStringLiteral("停止录像"), &TfrmZhaoxiang::SpeedButton5Click);
-    SpeedButton6 = button("SpeedButton6", QStringLiteral("清屏"), &TfrmZhaoxiang::SpeedButton6Click);
-    for (QToolButton* b : {SpeedButton4, SpeedButton5, SpeedButton6}) b->hide();
+    startButton_ = button("SpeedButton1", QStringLiteral("启动视频"), &TfrmZhaoxiang::SpeedButton1Click);
+    stopButton_ = button("SpeedButton2", QStringLiteral("停止视频"), &TfrmZhaoxiang::SpeedButton2Click);
+    saveReader_ = button("SpeedButton3", QStringLiteral("保存读者图像"), &TfrmZhaoxiang::saveForTarget);
+    saveBook_ = button("SpeedButton8", QStringLiteral("保存书籍图像"), &TfrmZhaoxiang::saveForTarget);
+    savePeriodical_ = button("SpeedButton9", QStringLiteral("保存期刊图像"), &TfrmZhaoxiang::saveForTarget);
+    savePlain_ = button("SpeedButton7", QStringLiteral("保存图像"), &TfrmZhaoxiang::SpeedButton7Click);
+    startRecording_ = button("SpeedButton4", QStringLiteral("开始录像"), &TfrmZhaoxiang::SpeedButton4Click);
+    stopRecording_ = button("SpeedButton5", QStringLiteral("停止录像"), &TfrmZhaoxiang::SpeedButton5Click);
+    clearButton_ = button("SpeedButton6", QStringLiteral("清屏"), &TfrmZhaoxiang::SpeedButton6Click);
+    for (QToolButton* b : {startRecording_, stopRecording_, clearButton_}) b->hide();
     fileOpener = [](const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
 
     auto* buttons = new QHBoxLayout;
-    for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton8, SpeedButton9, SpeedButton7, SpeedButton4,
-                           SpeedButton5, SpeedButton6})
+    for (QToolButton* b : {startButton_, stopButton_, saveReader_, saveBook_, savePeriodical_, savePlain_, startRecording_,
+                           stopRecording_, clearButton_})
         buttons->addWidget(b);
     buttons->addStretch();
     auto* main = new QVBoxLayout(this);
-    main->addWidget(Panel1, 1);
+    main->addWidget(picture_, 1);
     main->addLayout(buttons);
 }
 
@@ -59,10 +59,10 @@ TfrmZhaoxiang::~TfrmZhaoxiang() = default;
 void TfrmZhaoxiang::showButtonFor(PictureTarget* target) {
     target_ = target;
     const auto kind = target ? target->pictureKind() : PictureTarget::Kind::Reader;
-    SpeedButton3->setVisible(target && kind == PictureTarget::Kind::Reader);
-    SpeedButton8->setVisible(target && kind == PictureTarget::Kind::Book);
-    SpeedButton9->setVisible(target && kind == PictureTarget::Kind::Periodical);
-    SpeedButton7->setVisible(!target);
+    saveReader_->setVisible(target && kind == PictureTarget::Kind::Reader);
+    saveBook_->setVisible(target && kind == PictureTarget::Kind::Book);
+    savePeriodical_->setVisible(target && kind == PictureTarget::Kind::Periodical);
+    savePlain_->setVisible(!target);
 }
 
 void TfrmZhaoxiang::openFor(PictureTarget* target) {
@@ -97,7 +97,7 @@ void TfrmZhaoxiang::SpeedButton1Click() {
 void TfrmZhaoxiang::showFrame() {
     const QImage f = camera_ ? camera_->snapshot() : QImage();
     if (f.isNull()) return;
-    Panel1->setPixmap(QPixmap::fromImage(f.scaled(Panel1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    picture_->setPixmap(QPixmap::fromImage(f.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TfrmZhaoxiang::SpeedButton2Click() {
@@ -158,5 +158,5 @@ void TfrmZhaoxiang::SpeedButton5Click() {
 void TfrmZhaoxiang::SpeedButton6Click() {
     if (!hasCapture()) return;
     camera_->stop();
-    Panel1->clear();
+    picture_->clear();
 }

@@ -34,17 +34,6 @@ public:
     // Opens the plain picture with the program the desktop has for it (tests replace it).
     std::function<void(const QString& file)> fileOpener;
 
-    QLabel* Panel1;              // the live picture
-    QToolButton* SpeedButton1;   // 启动视频
-    QToolButton* SpeedButton2;   // 停止视频
-    QToolButton* SpeedButton3;   // 保存读者图像
-    QToolButton* SpeedButton8;   // 保存书籍图像
-    QToolButton* SpeedButton9;   // 保存期刊图像
-    QToolButton* SpeedButton7;   // 保存图像
-    QToolButton* SpeedButton4;   // 开始录像 (not shown as laid out)
-    QToolButton* SpeedButton5;   // 停止录像 (not shown as laid out)
-    QToolButton* SpeedButton6;   // 清屏 (not shown as laid out)
-
     void SpeedButton1Click();
     void SpeedButton2Click();
     void saveForTarget();        // the three entry-window save buttons
@@ -65,4 +54,14 @@ private:
 
     std::unique_ptr<CameraDevice> camera_;
     PictureTarget* target_ = nullptr;
+    QLabel* picture_;               // Panel1: the live picture
+    QToolButton* startButton_;      // SpeedButton1 启动视频
+    QToolButton* stopButton_;       // SpeedButton2 停止视频
+    QToolButton* saveReader_;       // SpeedButton3 保存读者图像
+    QToolButton* saveBook_;         // SpeedButton8 保存书籍图像
+    QToolButton* savePeriodical_;   // SpeedButton9 保存期刊图像
+    QToolButton* savePlain_;        // SpeedButton7 保存图像
+    QToolButton* startRecording_;   // SpeedButton4 开始录像 (not shown as laid out)
+    QToolButton* stopRecording_;    // SpeedButton5 停止录像 (not shown as laid out)
+    QToolButton* clearButton_;      // SpeedButton6 清屏 (not shown as laid out)
 };
