@@ -6,6 +6,9 @@
 #include "serials/windows/findlhbQikanDlg.h"
 #include "serials/windows/qikandlg.h"
 #include "serials/windows/qikanfindDlg.h"
+#include "serials/windows/qikanlendDlg.h"
+#include "serials/windows/qikanreturnDlg.h"
+#include "serials/windows/qikanxulenddlg.h"
 #include "serials/windows/qikanmuluDlg.h"
 #include "serials/windows/qikanzxDlg.h"
 #include "serials/windows/qikanzxManDlg.h"
@@ -57,11 +60,21 @@ void registerWithdrawal() {
     entries::add(QStringLiteral("actQikanZxFind"), [openRegister] { openRegister(false); });
 }
 
+// The periodical counter: 期刊借阅 (F4), 期刊续借 (F5) and 期刊归还 (F6), modeless at the corner
+// of the main window's picture.
+void registerCounter() {
+    constexpr windows::OpenOptions counter{windows::Show::Modeless, windows::Place::Corner};
+    entries::add(QStringLiteral("actQikanLend"), [counter] { windows::open<Tfrmqikanlend>(counter); });
+    entries::add(QStringLiteral("actQikanXuLend"), [counter] { windows::open<Tfrmqikanxulend>(counter); });
+    entries::add(QStringLiteral("actQikanReturn"), [counter] { windows::open<Tfrmqikanreturn>(counter); });
+}
+
 }  // namespace
 
 void registerEntries() {
     registerCatalogue();
     registerWithdrawal();
+    registerCounter();
 }
 
 }  // namespace serials
