@@ -25,6 +25,10 @@ Stats readStats(const Connection& c, const Filter& filter, bool oneToOne, const 
     return itemliststore::readStats(c, books(), filter, oneToOne, kindColumns);
 }
 
+void listBooks(ListQuery& q, const QStringList& columns, const query::SqlCondition& where) {
+    itemliststore::setSource(q, books(), columns, where);
+}
+
 int markBooks(const Connection& c, const query::SqlCondition& where) { return itemliststore::mark(c, books(), where); }
 
 const QStringList& borrowerColumns() { return books().borrowerColumns; }

@@ -14,6 +14,7 @@
 #include "core/rules/QueryCondition.h"
 
 class DataSet;
+class ListQuery;
 
 namespace bookliststore {
 
@@ -44,6 +45,10 @@ using Stats = itemliststore::Stats;
 // shelf ("在馆"; other states count in neither); otherwise the copy counters are summed.
 // Titles are the groups of equal `kindColumns` (kindcolumns::groupBy). Throws DbError.
 Stats readStats(const Connection& c, const Filter& books, bool oneToOne, const QString& kindColumns);
+
+// Makes `q` page the books of `where` (empty: every book), reading `columns` (empty: every
+// column). Throws DbError.
+void listBooks(ListQuery& q, const QStringList& columns, const query::SqlCondition& where);
 
 // Marks every book of `where` as 选中; marks set before stay. Returns the rows marked.
 // Throws DbError.

@@ -121,8 +121,8 @@ query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const quer
     return {QStringLiteral("[ID] in (select [ID] from temp.%1)").arg(keys), {}};
 }
 
-void setSource(ListQuery& q, const ListTable& t, const query::SqlCondition& where) {
-    q.setSource(t.table, {}, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
+void setSource(ListQuery& q, const ListTable& t, const QStringList& columns, const query::SqlCondition& where) {
+    q.setSource(t.table, columns, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
 }
 
 Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {

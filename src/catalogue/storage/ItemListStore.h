@@ -66,9 +66,9 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
 // Throws DbError.
 query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const query::SqlCondition& where);
 
-// Sets the rows `q` lists page by page: every column of the table, the rows of `where`.
-// Throws DbError.
-void setSource(ListQuery& q, const ListTable& t, const query::SqlCondition& where);
+// Makes `q` page the rows of `where` (empty: every row), reading `columns` (empty: every
+// column). Throws DbError.
+void setSource(ListQuery& q, const ListTable& t, const QStringList& columns, const query::SqlCondition& where);
 
 // The figures of the statistics bar for the items of a filter (empty: every item). A figure
 // the database gives as NULL (a sum over no rows) is empty.

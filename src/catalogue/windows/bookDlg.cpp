@@ -389,9 +389,7 @@ void Tfrmbook::list(const bookliststore::Filter& books, bool lastPage, bool mark
     bookliststore::Stats stats;
     if (mode_ == booklist::Mode::Full)
         stats = bookliststore::readStats(c, listed, app::settings()->OneToOne == 1, app::settings()->KindColumns);
-    auto source = [&](const query::SqlCondition& where) {
-        q.setSource(kTable, columns_, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
-    };
+    auto source = [&](const query::SqlCondition& where) { bookliststore::listBooks(q, columns_, where); };
     try {
         source(listed.where);
         q.open();

@@ -267,7 +267,7 @@ void TfrmqiKan::elseFind(const itemliststore::Filter& filter) {
     // listed by the keys it gave.
     const itemliststore::Filter listed =
         filter.classRange ? filter : itemliststore::Filter{itemliststore::keepKeys(c, periodicals(), filter.where), false};
-    auto source = [&](const query::SqlCondition& where) { itemliststore::setSource(q, periodicals(), where); };
+    auto source = [&](const query::SqlCondition& where) { itemliststore::setSource(q, periodicals(), {}, where); };
     try {
         source(listed.where);
         q.open();
