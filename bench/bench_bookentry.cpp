@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDate>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -17,11 +16,12 @@
 
 #include "catalogue/rules/BookNumbering.h"
 #include "catalogue/rules/BookSave.h"
+#include "catalogue/storage/BookEntryStore.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Settings.h"
-#include "core/storage/MainListStore.h"
 #include "shell/Messages.h"
 #include "shell/dmdal.h"
 
@@ -63,13 +63,12 @@ const Connection& bigCatalogue() {
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-// The window on a new row of its own dataset, as the book list hands it.
+// The window on a new book of its own, as its openers open it.
 struct Window {
-    Window() : ds(&bigCatalogue()) {
+    Window() : ds(*w.dataSet()) {
+        bigCatalogue();
         app::settings().valuesForTest().Auto = 1;
-        mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, QDate::currentDate());
-        w.setWindowTitle(TfrmAddBook::addCaption());
-        w.setDataSet(&ds);
+        w.startNew();
         w.show();
     }
     void typeBook(int i) {
@@ -80,8 +79,8 @@ struct Window {
         ds.setValue("种次号", QStringLiteral("7"));
         ds.setValue("书籍价格", QStringLiteral("64.80"));
     }
-    DataSet ds;
     TfrmAddBook w;
+    DataSet& ds;  // the window's record
 };
 
 void BM_SaveOneBook(benchmark::State& state) {
@@ -107,7 +106,7 @@ void BM_StoreOneRow(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, QDate::currentDate());
+        bookentrystore::openNew(ds, Day::today());
         ds.setValue("书籍名称", QStringLiteral("平凡的世界第%1部").arg(++i));
         ds.setValue("中图分类", QStringLiteral("I247.5"));
         state.ResumeTiming();
@@ -127,7 +126,7 @@ void BM_Copies100Store(benchmark::State& state) {
     DataSet ds(&c);
     static int i = 0;
     for (auto _ : state) {
-        mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, QDate::currentDate());
+        bookentrystore::openNew(ds, Day::today());
         ds.setValue("书籍名称", QStringLiteral("平凡的世界第%1部").arg(++i));
         ds.setValue("中图分类", QStringLiteral("I247.5"));
         ds.setValue("种次号", QStringLiteral("7"));

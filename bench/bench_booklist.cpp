@@ -154,8 +154,9 @@ REPEATED(BM_PageNext);
 void BM_TreeClass(benchmark::State& state) {
     Tfrmbook& w = window();
     QTreeWidgetItem* node = nullptr;
-    for (int i = 0; i < w.TreeView1->topLevelItemCount() && !node; ++i)
-        if (w.TreeView1->topLevelItem(i)->text(0).startsWith(QStringLiteral("TP*"))) node = w.TreeView1->topLevelItem(i);
+    const auto* tree = w.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+    for (int i = 0; i < tree->topLevelItemCount() && !node; ++i)
+        if (tree->topLevelItem(i)->text(0).startsWith(QStringLiteral("TP*"))) node = tree->topLevelItem(i);
     timed(state, [&] {
         if (node) w.TreeView1Click(node);
         else w.elseFind(bookliststore::classCondition(QStringLiteral("TP"), db().dialect()));
@@ -164,10 +165,10 @@ void BM_TreeClass(benchmark::State& state) {
 }
 REPEATED(BM_TreeClass);
 
-void quick(Tfrmbook& w, QRadioButton* by, bool fuzzy, const QString& text) {
-    by->setChecked(true);
-    w.CheckBox1->setChecked(fuzzy);
-    w.Edit1->setText(text);
+void quick(Tfrmbook& w, const char* by, bool fuzzy, const QString& text) {
+    w.findChild<QRadioButton*>(QLatin1String(by))->setChecked(true);
+    w.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(fuzzy);
+    w.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(text);
     w.quickSearch();
 }
 
@@ -175,7 +176,7 @@ void quick(Tfrmbook& w, QRadioButton* by, bool fuzzy, const QString& text) {
 void BM_QuickSearchNumber(benchmark::State& state) {
     Tfrmbook& w = window();
     int n = 123457;
-    timed(state, [&] { quick(w, w.RadioButton1, false, QStringLiteral("%1").arg(n += 7919, 8, 10, QLatin1Char('0'))); });
+    timed(state, [&] { quick(w, "RadioButton1", false, QStringLiteral("%1").arg(n += 7919, 8, 10, QLatin1Char('0'))); });
     state.counters["rows"] = w.TotalRows();
 }
 REPEATED(BM_QuickSearchNumber);
@@ -184,7 +185,7 @@ REPEATED(BM_QuickSearchNumber);
 // few titles.
 void BM_QuickSearchTitle(benchmark::State& state) {
     Tfrmbook& w = window();
-    timed(state, [&] { quick(w, w.RadioButton3, true, QStringLiteral("红楼梦研究人工智能")); });
+    timed(state, [&] { quick(w, "RadioButton3", true, QStringLiteral("红楼梦研究人工智能")); });
     state.counters["rows"] = w.TotalRows();
 }
 REPEATED(BM_QuickSearchTitle);

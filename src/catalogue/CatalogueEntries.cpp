@@ -1,6 +1,5 @@
 #include "catalogue/CatalogueEntries.h"
 
-#include <QDate>
 #include <functional>
 
 #include "catalogue/windows/AddBookTypeDlg.h"
@@ -23,6 +22,7 @@
 #include "catalogue/windows/bookfenleiDlg.h"
 #include "catalogue/windows/booktypeslDlg.h"
 #include "catalogue/windows/chubansheDlg.h"
+#include "core/Day.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "shell/windows/mainDlg.h"
@@ -65,7 +65,8 @@ void registerEntries() {
     entries::add(QStringLiteral("actBookMan"), [] {
         windows::open<Tfrmbook>({}, [](Tfrmbook* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });
-    entries::add(QStringLiteral("actAddBook"), [] { windows::instance<Tfrmbook>()->addFromMain(); });
+    // 新增书籍 (F7): the entry window on a new book of its own; nothing is read back.
+    entries::add(QStringLiteral("actAddBook"), [] { TfrmAddBook::showNew(); });
 
     entries::addStartupWindow(StartupSlot::Tfrmbook, [] { windows::instance<Tfrmbook>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddBook, [] { windows::instance<TfrmAddBook>(); });
@@ -91,7 +92,7 @@ void registerEntries() {
     };
     entries::add(QStringLiteral("actBookFind"), [openFind] { openFind({}); });
     entries::add(QStringLiteral("actTodayBooks"),
-                 [openFind] { openFind([](Tfrmbookfind* w) { w->showReceived(QDate::currentDate()); }); });
+                 [openFind] { openFind([](Tfrmbookfind* w) { w->showReceived(Day::today()); }); });
     entries::add(QStringLiteral("actBookZL"), [] {
         windows::open<TfrmBookZL>({}, [](TfrmBookZL* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
     });

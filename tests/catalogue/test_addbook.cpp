@@ -23,7 +23,6 @@
 #include "core/Db.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
-#include "core/storage/MainListStore.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"
@@ -45,15 +44,16 @@ QByteArray pictureBytes(const char* format) {
     return b;
 }
 
-// The entry window on a new row of the caller's dataset, as the book list opens it.
+qint64 bookId(const QString& number) { return db().scalar("select [ID] from [书籍资料] where [书籍编号]=?", {number}).toLongLong(); }
+
+// The entry window on a new book of its own, as its openers open it; in edit mode the test
+// opens the book to edit (w.startEdit).
 struct Entry {
-    explicit Entry(TestHome& home, const QString& caption = TfrmAddBook::addCaption()) : ds(&db()) {
+    explicit Entry(TestHome& home, const QString& caption = TfrmAddBook::addCaption()) : ds(*w.dataSet()) {
         (void)home;
-        if (caption == TfrmAddBook::addCaption()) mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, QDate::currentDate());
-        w.setWindowTitle(caption);
+        if (caption == TfrmAddBook::addCaption()) w.startNew();
     }
     void show() {
-        w.setDataSet(&ds);
         w.show();
         w.activateWindow();
         (void)QTest::qWaitForWindowActive(&w);
@@ -74,8 +74,8 @@ struct Entry {
     QString focus() const { return w.focusWidget() ? w.focusWidget()->objectName() : QString(); }
     void save() { child<QPushButton>(w, "BitBtn1")->click(); }
 
-    DataSet ds;
     TfrmAddBook w;
+    DataSet& ds;  // the window's record
 };
 
 // A stored book with every column the copies pass on.
@@ -258,8 +258,7 @@ private slots:
 
         // Edit mode never offers a copy.
         Entry edit(home, TfrmAddBook::editCaption());
-        edit.ds.openTable("书籍资料", "[书籍编号]=?", {"S2"});
-        edit.ds.edit();
+        QVERIFY(edit.w.startEdit(bookId("S2")));
         edit.show();
         QVERIFY(!child(edit.w, "Panel3")->isVisible());
         edit.type("DBEdit3", "9787530212345");
@@ -434,8 +433,7 @@ private slots:
         db().exec("insert into [馆藏地] ([馆藏地]) values ('总馆')");
         const int start = counter();
         Entry e(home, TfrmAddBook::editCaption());
-        e.ds.openTable("书籍资料", "[书籍编号]=?", {"S2"});
-        e.ds.edit();
+        QVERIFY(e.w.startEdit(bookId("S2")));
         child<QCheckBox>(e.w, "CheckBox4")->setChecked(true);
         e.show();
         QVERIFY(!child(e.w, "Panel3")->isVisible());

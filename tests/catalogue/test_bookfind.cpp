@@ -3,13 +3,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "catalogue/CatalogueEntries.h"
+#include "catalogue/storage/WithdrawalStore.h"
 #include "catalogue/windows/bookFindDlg.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/GridLayouts.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
@@ -27,17 +30,18 @@ void add(const QString& number, const QString& title, const QString& cls, const 
               {number, title, cls, day, "978-" + number});
 }
 
-QStringList shown(const Tfrmbookfind& w) {
+QStringList shown(Tfrmbookfind& w) {
     QStringList out;
-    for (int r = 0; r < w.ADOQuery1->recordCount(); ++r) out << w.ADOQuery1->valueAt(r, w.ADOQuery1->fieldIndex("书籍编号")).toString();
+    const DataSet* ds = child<DataSet>(w, "ADOQuery1");
+    for (int r = 0; r < ds->recordCount(); ++r) out << ds->valueAt(r, ds->fieldIndex("书籍编号")).toString();
     return out;
 }
 
 void search(Tfrmbookfind& w, const char* radio, const QString& text, bool fuzzy) {
     child<QRadioButton>(w, radio)->setChecked(true);
-    w.CheckBox1->setChecked(fuzzy);
-    w.Edit1->setText(text);
-    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    child<QCheckBox>(w, "CheckBox1")->setChecked(fuzzy);
+    child<QLineEdit>(w, "Edit1")->setText(text);
+    QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);
 }
 
 }  // namespace
@@ -61,11 +65,11 @@ private slots:
         add("F3", "红楼梦", "I242", today);
         Tfrmbookfind w;
         w.show();
-        QVERIFY(!w.ADOQuery1->isActive() || w.ADOQuery1->isEmpty());
+        QVERIFY(!child<DataSet>(w, "ADOQuery1")->isActive() || child<DataSet>(w, "ADOQuery1")->isEmpty());
 
         child<QToolButton>(w, "SpeedButton21")->click();
         QCOMPARE(shown(w), (QStringList{"F1", "F2", "F3"}));
-        QVERIFY(!w.ADOQuery1->hasField("bookimage"));  // the cover is never shown here
+        QVERIFY(!child<DataSet>(w, "ADOQuery1")->hasField("bookimage"));  // the cover is never shown here
 
         search(w, "RadioButton1", "   ", true);
         QCOMPARE(home.messages.texts(), QStringList{"请输入查询内容！"});
@@ -79,11 +83,43 @@ private slots:
         QCOMPARE(shown(w), QStringList{"F3"});
         QCOMPARE(db().scalar("select count(*) from [书籍资料] where [选中]=1").toInt(), 0);
 
-        for (QTreeWidgetItemIterator it(w.TreeView1); *it; ++it)
+        for (QTreeWidgetItemIterator it(child<QTreeWidget>(w, "TreeView1")); *it; ++it)
             if ((*it)->text(0).startsWith("T*")) w.TreeView1Click(*it);
         QCOMPARE(shown(w).size(), 2);  // TP3 and TP311 under T
-        QCOMPARE(w.DBGridEh1->isColumnVisible("内容简介"), true);
-        QVERIFY(!w.DBGridEh1->visibleFields().contains("选中"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->isColumnVisible("内容简介"), true);
+        QVERIFY(!child<ListGrid>(w, "DBGridEh1")->visibleFields().contains("选中"));
+    }
+
+    // While shown, the result is read again when a book it holds changes or a book is added
+    // (a new one may belong to it); a change of a book it does not hold reads nothing.
+    void followsChangedBooks() {
+        TestHome home;
+        home.createDm();
+        add("C1", "红楼梦", "I242", "2020-01-01");
+        add("C2", "水浒传", "I242", "2020-01-01");
+        add("C3", "编译原理", "TP3", "2020-01-01");
+        Tfrmbookfind w;
+        w.show();
+        search(w, "RadioButton3", "传", true);
+        QCOMPARE(shown(w), QStringList{"C2"});
+        DataSet* result = child<DataSet>(w, "ADOQuery1");
+        QSignalSpy reads(result, &DataSet::opened);
+        auto retitle = [](const QString& number, const QString& title) {
+            DataSet book(&db());
+            book.openTable("书籍资料", "[书籍编号]=?", {number});
+            book.setValue("书籍名称", title);
+            book.post();
+        };
+        retitle("C3", "编译原理第二版");
+        QCOMPARE(reads.count(), 0);
+        retitle("C2", "水浒传（全本）");
+        QCOMPARE(result->text("书籍名称"), QString("水浒传（全本）"));
+        // Withdrawn, the book leaves the result; put back on the shelf (a new row), it returns.
+        const int id = db().scalar("select [ID] from [书籍资料] where [书籍编号]='C2'").toInt();
+        const int registered = withdrawalstore::withdraw(db(), id, {Day(2026, 1, 1), "破损", {}, "admin"});
+        QCOMPARE(shown(w), QStringList{});
+        withdrawalstore::restore(db(), registered, Day::today());
+        QCOMPARE(shown(w), QStringList{"C2"});
     }
 
     // database/bookfind.txt applies once the first result gives the grid its columns, and
@@ -96,9 +132,9 @@ private slots:
         Tfrmbookfind w;
         w.show();
         child<QToolButton>(w, "SpeedButton21")->click();
-        QVERIFY(!w.DBGridEh1->isColumnVisible("作者信息"));
-        QCOMPARE(w.DBGridEh1->fieldWidth("书籍编号"), 77);
-        QCOMPARE(w.DBGridEh1->fieldWidth("书籍名称"), 200);
+        QVERIFY(!child<ListGrid>(w, "DBGridEh1")->isColumnVisible("作者信息"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->fieldWidth("书籍编号"), 77);
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->fieldWidth("书籍名称"), 200);
         QVERIFY(!QFile::exists(gridlayouts::layoutFile("bookfind")));
         QVERIFY(QFile::exists(gridlayouts::workingFile("bookfind")));
     }

@@ -78,9 +78,9 @@ class TestBookLabels : public QObject {
         *shown = false;
         windows::setModalRunner([&](QDialog* d) {
             if (auto* c = qobject_cast<TfrmSelShubiao*>(d)) {
-                (how.range ? c->byRange : c->direct)->setChecked(true);
-                c->fromNumber->setText(how.from);
-                c->toNumber->setText(how.to);
+                (how.range ? child<QRadioButton>(*c, "RadioButton2") : child<QRadioButton>(*c, "RadioButton1"))->setChecked(true);
+                child<QLineEdit>(*c, "Edit1")->setText(how.from);
+                child<QLineEdit>(*c, "Edit2")->setText(how.to);
                 child<QPushButton>(*c, how.button)->click();
             } else if (auto* y = qobject_cast<TfrmYulan*>(d)) {
                 *shown = true;
@@ -164,17 +164,17 @@ private slots:
         c->setList(&rows);
         c->show();
         QVERIFY(QTest::qWaitForWindowActive(c));
-        c->byRange->setChecked(true);
-        c->fromNumber->setText(from);
-        c->toNumber->setText(to);
+        child<QRadioButton>(*c, "RadioButton2")->setChecked(true);
+        child<QLineEdit>(*c, "Edit1")->setText(from);
+        child<QLineEdit>(*c, "Edit2")->setText(to);
         c->BitBtn1Click();
         QCOMPARE(home->messages.texts(), QStringList{"请输入编号范围！"});
         QVERIFY(c->isVisible());
         QVERIFY(!c->Ok);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QCOMPARE(list.recordCount(), 5);
-        c->fromNumber->setText("10");
-        c->toNumber->setText("10");
+        child<QLineEdit>(*c, "Edit1")->setText("10");
+        child<QLineEdit>(*c, "Edit2")->setText("10");
         c->BitBtn1Click();
         QVERIFY(c->Ok);
         QVERIFY(!c->isVisible());
@@ -200,9 +200,9 @@ private slots:
         home->messages.clear();
         auto* w = windows::instance<TfrmAllBook>();
         w->show();
-        w->layoutButtons[3]->click();
+        child<QRadioButton>(*w, "RadioButton4")->click();
         QVERIFY(!w->shownReport());
-        QCOMPARE(w->frPreview1->document(), nullptr);
+        QCOMPARE(child<PageView>(*w, "frPreview1")->document(), nullptr);
         QVERIFY(home->messages.last().contains("fenlei_name.json"));
         bool printDialog = false;
         windows::setModalRunner([&](QDialog*) { printDialog = true; });
@@ -243,19 +243,19 @@ private slots:
         Tfrmbook w;
         w.show();
         w.lastPage();
-        const QStringList lastPage = numbers(w.ADOQuery1);
+        const QStringList lastPage = numbers(child<DataSet>(w, "ADOQuery1"));
         QCOMPARE(lastPage.size(), 1);
-        QMenu* menu = w.SpeedButton25->menu();
+        QMenu* menu = child<QToolButton>(w, "SpeedButton25")->menu();
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 8);
-        QCOMPARE(w.SpeedButton26->menu()->actions().size(), 8);
+        QCOMPARE(child<QToolButton>(w, "SpeedButton26")->menu()->actions().size(), 8);
         const auto print = [&](const Chooser& how) {
             QStringList printed;
             windows::setModalRunner([&](QDialog* d) {
                 if (auto* c = qobject_cast<TfrmSelShubiao*>(d)) {
-                    (how.range ? c->byRange : c->direct)->setChecked(true);
-                    c->fromNumber->setText(how.from);
-                    c->toNumber->setText(how.to);
+                    (how.range ? child<QRadioButton>(*c, "RadioButton2") : child<QRadioButton>(*c, "RadioButton1"))->setChecked(true);
+                    child<QLineEdit>(*c, "Edit1")->setText(how.from);
+                    child<QLineEdit>(*c, "Edit2")->setText(how.to);
                     c->BitBtn1Click();
                 } else if (auto* y = qobject_cast<TfrmYulan*>(d)) {
                     printed = numbersShown(*y->shownReport(), kNumbers);
@@ -267,7 +267,7 @@ private slots:
         };
         QCOMPARE(print({}), lastPage);
         QCOMPARE(print({true, "1", "2"}), (QStringList{"1", "10", "199", "2"}));
-        QCOMPARE(numbers(w.ADOQuery1), (QStringList{"1", "10", "199", "2"}));
+        QCOMPARE(numbers(child<DataSet>(w, "ADOQuery1")), (QStringList{"1", "10", "199", "2"}));
         QVERIFY(home->messages.shown.isEmpty());
     }
 
@@ -281,23 +281,23 @@ private slots:
         w->show();
         QCOMPARE(w->windowTitle(), QString("书籍条码书标打印"));
         QCOMPARE(w->chosenLayout(), QString("suoshuhao"));
-        QCOMPARE(numbers(w->ADOQuery1), (QStringList{"1", "10", "199", "2", "3"}));
+        QCOMPARE(numbers(child<DataSet>(*w, "ADOQuery1")), (QStringList{"1", "10", "199", "2", "3"}));
         QVERIFY(w->shownReport());
         QCOMPARE(numbersShown(*w->shownReport(), kNumbers), (QStringList{"1", "10", "199", "2", "3"}));
 
-        QTreeWidgetItem* all = w->TreeView1->topLevelItem(0);
+        QTreeWidgetItem* all = child<QTreeWidget>(*w, "TreeView1")->topLevelItem(0);
         QCOMPARE(all->text(0), QString("全部图书"));
         QTreeWidgetItem* tp3 = all->child(0)->child(0);
         QCOMPARE(tp3->text(0), QString("TP3*计算技术、计算机技术"));
         w->TreeView1Click(tp3);
-        QCOMPARE(numbers(w->ADOQuery1), (QStringList{"1", "199", "2"}));
+        QCOMPARE(numbers(child<DataSet>(*w, "ADOQuery1")), (QStringList{"1", "199", "2"}));
 
-        QSignalSpy reads(w->ADOQuery1, &DataSet::opened);
-        w->layoutButtons[0]->click();
+        QSignalSpy reads(child<DataSet>(*w, "ADOQuery1"), &DataSet::opened);
+        child<QRadioButton>(*w, "RadioButton1")->click();
         QCOMPARE(w->chosenLayout(), QString("bookCode"));
         QCOMPARE(reads.count(), 0);
         QCOMPARE(w->shownReport()->layout().title, QString("书籍条形码"));
-        QCOMPARE(w->frPreview1->document(), w->shownReport());
+        QCOMPARE(child<PageView>(*w, "frPreview1")->document(), w->shownReport());
 
         windows::setModalRunner([](QDialog* d) {
             auto* f = qobject_cast<TfrmFindTy*>(d);
@@ -307,10 +307,10 @@ private slots:
             f->Condition = {"([书籍名称]=?)", {"小说"}};
         });
         w->ToolButton1Click();
-        QCOMPARE(numbers(w->ADOQuery1), QStringList{"10"});
+        QCOMPARE(numbers(child<DataSet>(*w, "ADOQuery1")), QStringList{"10"});
 
         w->TreeView1Click(all);
-        QCOMPARE(w->ADOQuery1->recordCount(), 5);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 5);
         QVERIFY(home->messages.shown.isEmpty());
     }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -14,10 +15,12 @@
 #include "catalogue/rules/BookList.h"
 #include "catalogue/rules/CategoryTree.h"
 #include "catalogue/storage/BookListStore.h"
+#include "catalogue/storage/WithdrawalStore.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "catalogue/windows/bookDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/ListQuery.h"
 #include "core/Money.h"
 #include "core/Settings.h"
@@ -63,8 +66,8 @@ QString label(Tfrmbook& w, const char* name) { return child<QLabel>(w, name)->te
 
 QStringList numbersShown(Tfrmbook& w) {
     QStringList out;
-    for (int r = 0; r < w.ADOQuery1->recordCount(); ++r)
-        out << w.ADOQuery1->valueAt(r, w.ADOQuery1->fieldIndex("书籍编号")).toString();
+    const DataSet* ds = child<DataSet>(w, "ADOQuery1");
+    for (int r = 0; r < ds->recordCount(); ++r) out << ds->valueAt(r, ds->fieldIndex("书籍编号")).toString();
     return out;
 }
 
@@ -86,6 +89,8 @@ void typeInto(QWidget& w, const char* name, const QString& text) {
     e->selectAll();
     QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, text, Qt::NoModifier);
 }
+
+qint64 bookId(const QString& number) { return db().scalar("select [ID] from [书籍资料] where [书籍编号]=?", {number}).toLongLong(); }
 
 int marked() { return db().scalar("select count(*) from [书籍资料] where [选中]=1").toInt(); }
 
@@ -119,7 +124,7 @@ private slots:
             w.show();
             const QString what = QString("%1 books at %2").arg(c.books).arg(c.pageSize);
             QVERIFY2(label(w, "Label15") == c.firstLabel, qPrintable(what + ": " + label(w, "Label15")));
-            QVERIFY2(w.ADOQuery1->recordCount() == c.firstRows, qPrintable(what));
+            QVERIFY2(child<DataSet>(w, "ADOQuery1")->recordCount() == c.firstRows, qPrintable(what));
             QVERIFY2(pagingButtonsEnabled(w) == c.buttons, qPrintable(what));
             QCOMPARE(w.TotalRows(), c.books);
             QVERIFY(home.messages.shown.isEmpty());
@@ -137,7 +142,7 @@ private slots:
         QCOMPARE(numbersShown(w), (QStringList{"B021", "B022", "B023", "B024", "B025"}));
         child<QPushButton>(w, "Button3")->click();  // stays on the last page
         QCOMPARE(label(w, "Label15"), QString("2/2"));
-        QCOMPARE(w.ADOQuery1->recordCount(), 5);
+        QCOMPARE(child<DataSet>(w, "ADOQuery1")->recordCount(), 5);
         child<QPushButton>(w, "Button2")->click();
         QCOMPARE(label(w, "Label15"), QString("1/2"));
         QCOMPARE(numbersShown(w).first(), QString("B001"));
@@ -146,9 +151,9 @@ private slots:
         child<QPushButton>(w, "Button1")->click();
         QCOMPARE(label(w, "Label15"), QString("1/2"));
         // The footer sums the page only.
-        QCOMPARE(w.DBGridEh1->footerText("书籍编号"), QString("本页合计"));
-        QCOMPARE(w.DBGridEh1->footerText("书籍名称"), QString("20"));
-        QCOMPARE(w.DBGridEh1->footerText("书籍价格"), QString("￥200.00"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("书籍编号"), QString("本页合计"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("书籍名称"), QString("20"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("书籍价格"), QString("￥200.00"));
     }
 
     // The statistics bar in the full mode with both copy formulas, the empty list, and the
@@ -185,7 +190,7 @@ private slots:
             QCOMPARE(label(w, "Label14"), QString("3"));  // 红楼梦 of two publishers, 水浒传
             QCOMPARE(label(w, "Label7"), QString("￥ 20,127.51"));
             QVERIFY(w.ColumnList().isEmpty());
-            QVERIFY(w.ADOQuery1->hasField("bookimage"));
+            QVERIFY(child<DataSet>(w, "ADOQuery1")->hasField("bookimage"));
         }
 
         // Nothing matches: sums are empty, the title count 0 and the value 0.
@@ -211,8 +216,8 @@ private slots:
         QVERIFY(child<QLabel>(counts, "Label2")->isVisibleTo(&counts));
         QCOMPARE(label(counts, "Label2"), QString("5"));
         QCOMPARE(counts.ColumnList().size(), 35);
-        QVERIFY(!counts.ADOQuery1->hasField("bookimage"));
-        QVERIFY(counts.ADOQuery1->hasField("书籍流水"));
+        QVERIFY(!child<DataSet>(counts, "ADOQuery1")->hasField("bookimage"));
+        QVERIFY(child<DataSet>(counts, "ADOQuery1")->hasField("书籍流水"));
     }
 
     // A node selects its class and every class below it; "全部图书" lists every book; a
@@ -284,7 +289,7 @@ private slots:
         QCOMPARE(w.TotalRows(), 13);
         QCOMPARE(label(w, "Label15"), QString("1/2"));
         QCOMPARE(marked(), 14);
-        QCOMPARE(w.DBGridEh1->cellText(0, "选中"), QString("1"));  // the page shows the marks
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(0, "选中"), QString("1"));  // the page shows the marks
         QCOMPARE(edit->selectedText(), QString(" abc "));
 
         struct Case {
@@ -386,30 +391,30 @@ private slots:
         w.show();
         auto* cover = child<QLabel>(w, "Image1");
         QVERIFY(cover->isVisibleTo(&w));
-        QCOMPARE(w.ADOQuery4->recordCount(), 1);
-        QCOMPARE(w.ADOQuery4->text("读者姓名"), QString("张三"));
-        QCOMPARE(w.ADOQuery4->text("应还日期"), QString("2027-01-01"));
-        QCOMPARE(w.ADOQuery5->recordCount(), 2);
-        QCOMPARE(w.ADOQuery5->text("读者编号"), QString("R1"));  // by reader number
-        QCOMPARE(w.DBGridEh3->footerText("罚款金额"), QString("2.00"));
-        QCOMPARE(w.DBGridEh2->footerText("读者编号"), QString("合计"));
-        QVERIFY(!w.DBGridEh2->isColumnVisible("书籍名称"));
-        QVERIFY(w.DBGridEh2->isColumnVisible("读者姓名"));
-        QVERIFY(!w.DBGridEh1->isColumnVisible("内容简介"));
-        QVERIFY(w.DBGridEh1->isColumnVisible("备注信息"));
+        QCOMPARE(child<DataSet>(w, "ADOQuery4")->recordCount(), 1);
+        QCOMPARE(child<DataSet>(w, "ADOQuery4")->text("读者姓名"), QString("张三"));
+        QCOMPARE(child<DataSet>(w, "ADOQuery4")->text("应还日期"), QString("2027-01-01"));
+        QCOMPARE(child<DataSet>(w, "ADOQuery5")->recordCount(), 2);
+        QCOMPARE(child<DataSet>(w, "ADOQuery5")->text("读者编号"), QString("R1"));  // by reader number
+        QCOMPARE(child<ListGrid>(w, "DBGridEh3")->footerText("罚款金额"), QString("2.00"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh2")->footerText("读者编号"), QString("合计"));
+        QVERIFY(!child<ListGrid>(w, "DBGridEh2")->isColumnVisible("书籍名称"));
+        QVERIFY(child<ListGrid>(w, "DBGridEh2")->isColumnVisible("读者姓名"));
+        QVERIFY(!child<ListGrid>(w, "DBGridEh1")->isColumnVisible("内容简介"));
+        QVERIFY(child<ListGrid>(w, "DBGridEh1")->isColumnVisible("备注信息"));
 
-        w.ADOQuery1->next();
+        child<DataSet>(w, "ADOQuery1")->next();
         QVERIFY(!cover->isVisibleTo(&w));
-        QCOMPARE(w.ADOQuery4->recordCount(), 0);
-        QCOMPARE(w.ADOQuery5->recordCount(), 0);
+        QCOMPARE(child<DataSet>(w, "ADOQuery4")->recordCount(), 0);
+        QCOMPARE(child<DataSet>(w, "ADOQuery5")->recordCount(), 0);
 
-        w.ADOQuery1->first();
-        QCOMPARE(w.ADOQuery5->recordCount(), 2);
-        w.ADOQuery1->edit();
-        QVERIFY(!w.ADOQuery4->isActive());
-        QVERIFY(!w.ADOQuery5->isActive());
+        child<DataSet>(w, "ADOQuery1")->first();
+        QCOMPARE(child<DataSet>(w, "ADOQuery5")->recordCount(), 2);
+        child<DataSet>(w, "ADOQuery1")->edit();
+        QVERIFY(!child<DataSet>(w, "ADOQuery4")->isActive());
+        QVERIFY(!child<DataSet>(w, "ADOQuery5")->isActive());
         QVERIFY(!cover->isVisibleTo(&w));
-        w.ADOQuery1->cancel();
+        child<DataSet>(w, "ADOQuery1")->cancel();
         QVERIFY(cover->isVisibleTo(&w));
     }
 
@@ -490,38 +495,97 @@ private slots:
         QCOMPARE(w.TotalRows(), 26);
         QCOMPARE(label(w, "Label15"), QString("2/3"));
         QCOMPARE(numbersShown(w).value(0), QString("B011"));
-        QVERIFY(!w.ADOQuery1->isEditing());
+        QVERIFY(!child<DataSet>(w, "ADOQuery1")->isEditing());
 
         // Edit in the full mode: the row changes in place, on its page.
-        w.ADOQuery1->moveTo(2);
+        child<DataSet>(w, "ADOQuery1")->moveTo(2);
         windows::setModalRunner(entry({}, "改过的书名"));
         child<QToolButton>(w, "SpeedButton15")->click();
         QCOMPARE(seen.last().caption, QString("修改书籍资料"));
         QCOMPARE(home.messages.last(), QString("书籍资料保存成功！"));
         QCOMPARE(label(w, "Label15"), QString("2/3"));
-        QCOMPARE(w.ADOQuery1->text("书籍名称"), QString("改过的书名"));
+        QCOMPARE(child<DataSet>(w, "ADOQuery1")->text("书籍名称"), QString("改过的书名"));
         QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B013'").toString(), QString("改过的书名"));
 
         // Counts-only mode: the edited book is read with every column, then the list starts again.
         app::settings().valuesForTest().StatisticsMode = "0";
         windows::setModalRunner(previous);
         w.FormShow();
-        QVERIFY(!w.ADOQuery1->hasField("bookimage"));
-        w.ADOQuery1->moveTo(1);
+        QVERIFY(!child<DataSet>(w, "ADOQuery1")->hasField("bookimage"));
+        child<DataSet>(w, "ADOQuery1")->moveTo(1);
         windows::setModalRunner(entry({}, "再改一次"));
         child<QToolButton>(w, "SpeedButton15")->click();
         QVERIFY(seen.last().allColumns);
         QCOMPARE(db().scalar("select [书籍名称] from [书籍资料] where [书籍编号]='B002'").toString(), QString("再改一次"));
         QCOMPARE(label(w, "Label15"), QString("1/3"));
         QCOMPARE(label(w, "Label2"), QString("26"));
-        QVERIFY(!w.ADOQuery1->hasField("bookimage"));
+        QVERIFY(!child<DataSet>(w, "ADOQuery1")->hasField("bookimage"));
         windows::setModalRunner(previous);
         app::settings().valuesForTest().StatisticsMode = "52716";
         windows::destroyAll();
     }
 
-    // 书籍资料管理 and 新增书籍 are the catalogue's entries; 新增书籍 gives the list's dataset a
-    // new row with its presets before the entry window opens.
+    // While shown, the list reads its current page again when books it shows are changed or
+    // removed elsewhere, or a book is added, and stays on its page and its current book; a
+    // change of books it does not show reads nothing, nor does any change while it is hidden.
+    void followsChangedBooks() {
+        TestHome home;
+        home.createDm();
+        addBooks(25);
+        setPageSize(10);
+        app::settings().valuesForTest().Auto = 0;
+        catalogue::registerEntries();
+        Tfrmbook w;
+        w.show();
+        DataSet* page = child<DataSet>(w, "ADOQuery1");
+        child<QPushButton>(w, "Button3")->click();
+        QVERIFY(page->locate("书籍编号", "B013"));
+        QSignalSpy reads(page, &DataSet::opened);
+        auto retitle = [](const QString& number, const QString& title) {
+            DataSet book(&db());
+            book.openRecord("书籍资料", bookId(number));
+            book.setValue("书籍名称", title);
+            book.post();
+        };
+
+        retitle("B013", "改过的书名");
+        QVERIFY(reads.count() > 0);
+        QCOMPARE(page->text("书籍编号"), QString("B013"));
+        QCOMPARE(page->text("书籍名称"), QString("改过的书名"));
+        QCOMPARE(label(w, "Label15"), QString("2/3"));
+
+        reads.clear();
+        retitle("B001", "别页的书");
+        QCOMPARE(reads.count(), 0);
+
+        withdrawalstore::withdraw(db(), int(bookId("B015")), {Day::today(), "破损", {}, "admin"});
+        QCOMPARE(numbersShown(w),
+                 (QStringList{"B011", "B012", "B013", "B014", "B016", "B017", "B018", "B019", "B020", "B021"}));
+        QCOMPARE(page->text("书籍编号"), QString("B013"));
+
+        // 新增书籍 (F7) while the list is open: the new book shows on the last page.
+        child<QPushButton>(w, "Button4")->click();
+        auto previous = windows::setModalRunner([](QDialog* d) {
+            if (auto* f = qobject_cast<TfrmAddBook*>(d)) {
+                typeInto(*f, "DBEdit1", "N001");
+                typeInto(*f, "DBEdit2", "新书");
+                child<QPushButton>(*f, "BitBtn1")->click();
+            }
+            d->reject();
+        });
+        QVERIFY(entries::open("actAddBook"));
+        windows::setModalRunner(previous);
+        QCOMPARE(numbersShown(w).last(), QString("N001"));
+
+        w.hide();
+        reads.clear();
+        retitle("B021", "藏起来时改的");
+        QCOMPARE(reads.count(), 0);
+        windows::destroyAll();
+    }
+
+    // 书籍资料管理 and 新增书籍 are the catalogue's entries; 新增书籍 opens the entry window on a
+    // new book of its own with its presets, and the list's rows are left alone.
     void mainWindowEntries() {
         TestHome home;
         home.createDm();
@@ -541,14 +605,24 @@ private slots:
         QCOMPARE(w->TotalRows(), 2);
 
         DataSet::State stateAtEntry = DataSet::State::Inactive;
-        QObject::connect(w->ADOQuery1, &DataSet::stateChanged, w, [&](DataSet::State s) {
-            if (s != DataSet::State::Insert) return;
-            stateAtEntry = s;
+        QString tableAtEntry, captionAtEntry, stateText;
+        windows::setModalRunner([&](QDialog* d) {
+            if (auto* f = qobject_cast<TfrmAddBook*>(d)) {
+                stateAtEntry = f->dataSet()->state();
+                tableAtEntry = f->dataSet()->table();
+                captionAtEntry = f->windowTitle();
+                stateText = f->dataSet()->text("在馆状态");
+            }
+            d->reject();
         });
         QVERIFY(entries::open("actAddBook"));
         windows::setModalRunner(previous);
         QCOMPARE(stateAtEntry, DataSet::State::Insert);
-        QCOMPARE(w->ADOQuery1->table(), QString("书籍资料"));
+        QCOMPARE(tableAtEntry, QString("书籍资料"));
+        QCOMPARE(captionAtEntry, QString("添加新书籍资料"));
+        QCOMPARE(stateText, QString("在馆"));
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->state(), DataSet::State::Browse);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 2);
         windows::destroyAll();
     }
 };

@@ -38,7 +38,8 @@ int count(const QString& table, const QString& where = "1=1", const Params& p = 
 
 QStringList numbersShown(Tfrmbook& w) {
     QStringList out;
-    for (int r = 0; r < w.ADOQuery1->recordCount(); ++r) out << w.ADOQuery1->valueAt(r, w.ADOQuery1->fieldIndex("书籍编号")).toString();
+    const DataSet* ds = child<DataSet>(w, "ADOQuery1");
+    for (int r = 0; r < ds->recordCount(); ++r) out << ds->valueAt(r, ds->fieldIndex("书籍编号")).toString();
     return out;
 }
 
@@ -48,7 +49,7 @@ void trigger(QMenu* m, const QString& text) {
     QFAIL(qPrintable("no menu entry " + text));
 }
 
-void selectRow(Tfrmbook& w, const QString& number) { QVERIFY(w.ADOQuery1->locate("书籍编号", number)); }
+void selectRow(Tfrmbook& w, const QString& number) { QVERIFY(child<DataSet>(w, "ADOQuery1")->locate("书籍编号", number)); }
 
 }  // namespace
 
@@ -124,25 +125,25 @@ private slots:
 
         // The quick search already marks its hits; clear them and mark through the condition.
         child<QRadioButton>(w, "RadioButton3")->setChecked(true);
-        w.Edit1->setText("数据");
-        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        child<QLineEdit>(w, "Edit1")->setText("数据");
+        QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);
         child<QToolButton>(w, "SpeedButton3")->click();
         QCOMPARE(count("书籍资料", "[选中]=1"), 0);
         QCOMPARE(numbersShown(w).size(), 3);  // 显示全部 after clearing
-        w.Edit1->setText("--");
-        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        child<QLineEdit>(w, "Edit1")->setText("--");
+        QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);
         child<QToolButton>(w, "SpeedButton3")->click();
-        w.Edit1->setText("'结构");
-        QTest::keyClick(w.Edit1, Qt::Key_Return);  // marks M1, condition M1
+        child<QLineEdit>(w, "Edit1")->setText("'结构");
+        QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);  // marks M1, condition M1
         db().exec("update [书籍资料] set [选中]=0");
         child<QToolButton>(w, "SpeedButton2")->click();
         QCOMPARE(numbersShown(w), QStringList{"M1"});
         QCOMPARE(count("书籍资料", "[选中]=1"), 1);
 
-        trigger(w.selectionMenu, "【选中全部记录】");
+        trigger(child<QMenu>(w, "PopupMenu2"), "【选中全部记录】");
         QCOMPARE(count("书籍资料", "[选中]=1"), 3);
         db().exec("update [书籍资料] set [选中]=0 where [书籍编号]='M2'");
-        trigger(w.selectionMenu, "【只显示选中记录】");
+        trigger(child<QMenu>(w, "PopupMenu2"), "【只显示选中记录】");
         QCOMPARE(numbersShown(w), (QStringList{"M1", "M3"}));
 
         home.messages.clear();
@@ -157,7 +158,7 @@ private slots:
         QCOMPARE(count("书籍注销", "[注销原因]='书库中删除'"), 2);
         QCOMPARE(numbersShown(w), QStringList{"M2"});
 
-        trigger(w.selectionMenu, "【把选中记录变为不选中】");
+        trigger(child<QMenu>(w, "PopupMenu2"), "【把选中记录变为不选中】");
         home.messages.clear();
         child<QToolButton>(w, "SpeedButton18")->click();
         QCOMPARE(home.messages.texts(), QStringList{"未选中记录！"});
@@ -176,15 +177,15 @@ private slots:
         Tfrmbook w;
         w.show();
         home.messages.answers = {false};
-        trigger(w.selectionMenu, "【批量获取书籍名称拼音简码】");
+        trigger(child<QMenu>(w, "PopupMenu2"), "【批量获取书籍名称拼音简码】");
         QCOMPARE(db().scalar("select [拼音] from [书籍资料] where [书籍编号]='P1'").toString(), QString());
-        trigger(w.selectionMenu, "【批量获取书籍名称拼音简码】");
+        trigger(child<QMenu>(w, "PopupMenu2"), "【批量获取书籍名称拼音简码】");
         QCOMPARE(db().scalar("select [拼音] from [书籍资料] where [书籍编号]='P1'").toString(), PinyinInitials("数据结构"));
         QCOMPARE(db().scalar("select [拼音] from [书籍资料] where [书籍编号]='P2'").toString(), QString("old"));
         QCOMPARE(db().scalar("select [拼音] from [书籍资料] where [书籍编号]='P3'").toString(), PinyinInitials("C语言"));
 
         home.messages.clear();
-        trigger(w.selectionMenu, "【批量修改ISBN为标准13位】");
+        trigger(child<QMenu>(w, "PopupMenu2"), "【批量修改ISBN为标准13位】");
         QCOMPARE(home.messages.shown.first().text, QString("是否确定执行【批量修改ISBN为13位】？"));
         auto isbn = [](const char* n) { return db().scalar("select [标准ISBN] from [书籍资料] where [书籍编号]=?", {n}).toString(); };
         QCOMPARE(isbn("P1"), IsbnToEan13("7-5600-1234-X"));
@@ -217,23 +218,23 @@ private slots:
             selectRow(w, c.number);
             home.messages.clear();
             opened.clear();
-            trigger(w.PopupMenu1, "查询借阅者");
+            trigger(child<QMenu>(w, "PopupMenu1"), "查询借阅者");
             QCOMPARE(home.messages.texts(), c.onShelf ? QStringList{"此书正在馆内！"} : QStringList{});
             QCOMPARE(opened, c.onShelf ? QString() : QString(c.number));
         }
         booklinks::setLoanQuery({});
 
-        w.Edit1->setText("Q3");
+        child<QLineEdit>(w, "Edit1")->setText("Q3");
         child<QRadioButton>(w, "RadioButton1")->setChecked(true);
-        w.CheckBox1->setChecked(false);
-        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        child<QCheckBox>(w, "CheckBox1")->setChecked(false);
+        QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);
         windows::setModalRunner([](QDialog* d) {
             auto* tj = qobject_cast<TfrmbookTj*>(d);
             QVERIFY(tj);
             tj->BitBtn1Click();
-            QCOMPARE(tj->copies->text(), QString("1"));
+            QCOMPARE(child<QLabel>(*tj, "Label2")->text(), QString("1"));
         });
-        trigger(w.PopupMenu1, "统计汇总");
+        trigger(child<QMenu>(w, "PopupMenu1"), "统计汇总");
     }
 };
 

@@ -3,11 +3,12 @@
 
 #include "catalogue/rules/BookSave.h"
 #include "catalogue/rules/PublisherKey.h"
+#include "catalogue/storage/BookEntryStore.h"
 #include "core/App.h"
+#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
 #include "core/Settings.h"
-#include "core/storage/MainListStore.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -17,16 +18,16 @@ namespace {
 
 const Connection& db() { return dm->ADOConnection1; }
 int counter() { return db().scalar("select [编号值] from [系统信息]").toInt(); }
-const QDate kToday(2026, 12, 14);
+const Day kToday(2026, 12, 14);
 
 // A title already catalogued in class I247 (so the class's next 种次号 is 2 before a save).
 void addOtherTitle() {
     db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[种次号]) values ('OLD1','呐喊','I247','1')");
 }
 
-// The new row as the book list hands it, with what the librarian typed.
+// A new book as the entry window opens it, with what the librarian typed.
 void typeRow(DataSet& ds, const QString& number, const QString& ssh, const QString& cls) {
-    mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, kToday);
+    bookentrystore::openNew(ds, kToday);
     ds.setValue("书籍编号", number);
     ds.setValue("书籍名称", "平凡的世界");
     ds.setValue("拼音", "PFDSJ");
@@ -41,6 +42,15 @@ void typeRow(DataSet& ds, const QString& number, const QString& ssh, const QStri
     ds.setValue("bookimage", QByteArray("\xFF\xD8\xFF picture"));
     ds.setValue("藏书总量", 1);
 }
+
+// What the connection announced.
+struct Heard {
+    Heard() {
+        QObject::connect(&db().changes(), &ChangeNotifier::changed, &context, [this](const changes::Change& c) { changes << c; });
+    }
+    QObject context;
+    QVector<changes::Change> changes;
+};
 
 // number 当前本数 种次号 索书号 of every book of this save, in the order stored.
 QStringList storedRows() {
@@ -161,11 +171,39 @@ private slots:
         }
     }
 
-    // A refusal anywhere in a save: nothing stored, the counter where it was, the edited row
-    // pending again with what was typed; the duplicate kind only for a number that is taken.
+    // The books a save stored are announced once its transaction commits, never while it
+    // stores: the edited row by its dataset, the further rows together.
+    void announcedAfterCommit() {
+        TestHome home;
+        home.createDm();
+        Heard heard;
+        DataSet ds(&db());
+        typeRow(ds, "B0001", "7", "I247");
+        int heardWhileStoring = 0;
+        const auto out = BookSaver(ds).storeNew({Mode::Copies, 3, "", SshOption::Keep, kToday},
+                                                [&](int) { heardWhileStoring += int(heard.changes.size()); });
+        QVERIFY(out.ok());
+        QCOMPARE(heardWhileStoring, 0);
+        QCOMPARE(heard.changes.size(), 2);
+        QVector<qint64> ids;
+        for (const changes::Change& c : heard.changes) {
+            QCOMPARE(c.kind, changes::Kind::Book);
+            QCOMPARE(c.action, changes::Action::Added);
+            ids += c.ids;
+        }
+        QCOMPARE(heard.changes[1].ids.size(), 2);
+        QVector<qint64> stored;
+        for (const Row& r : db().rows("select [ID] from [书籍资料] order by [ID]")) stored << r[0].toLongLong();
+        QCOMPARE(ids, stored);
+    }
+
+    // A refusal anywhere in a save: nothing stored or announced, the counter where it was, the
+    // edited row pending again with what was typed; the duplicate kind only for a number that
+    // is taken.
     void refusalStoresNothing() {
         TestHome home;
         home.createDm();
+        Heard heard;
         db().exec("update [系统信息] set [编号宽度]=6,[前置字符]='TS',[后置字符]=NULL");
         db().exec("create trigger refuse before insert on [书籍资料] when new.[书籍名称]='坏' "
                   "begin select raise(abort, 'refused by the test'); end");
@@ -199,6 +237,7 @@ private slots:
             ds.setValue("当前本数", "甲");
             const auto out = BookSaver(ds).storeNew({c.mode, c.count, "", SshOption::Keep, kToday});
             QVERIFY2(out.kind == c.kind, c.name);
+            QVERIFY2(heard.changes.isEmpty(), c.name);
             QCOMPARE(out.number, c.refused);
             QCOMPARE(out.editedRow, c.editedRow);
             if (c.kind == K::Failed) QVERIFY(out.message.contains("refused by the test"));
@@ -215,6 +254,7 @@ private slots:
             ds.setValue("书籍名称", "平凡的世界");
             QVERIFY2(BookSaver(ds).storeNew({}).ok(), c.name);
             QCOMPARE(counter(), 59);
+            heard.changes.clear();
         }
     }
 

@@ -100,7 +100,7 @@ private slots:
             qint64 collection;
             QMap<QString, Figures> classes;
         };
-        const bookstatisticsstore::Period january{QDate(2026, 1, 1), QDate(2026, 1, 31)};
+        const bookstatisticsstore::Period january{Day(2026, 1, 1), Day(2026, 1, 31)};
         const Case cases[] = {
             {"rows, all", true, std::nullopt, 6,
              {{"T", {3, 2, 1, 11001102, 50.0}}, {"TP", {1, 1, 1, 11000003, 33.33}}, {"I", {1, 1, 0, 2580, 16.67}}}},
@@ -154,25 +154,25 @@ private slots:
         app::settings().valuesForTest().KindColumns = "书籍名称";  // a fresh run counts with one row per copy
         TfrmBookZL w;
         w.show();
-        QCOMPARE(w.periodFrom->date(), QDate(2010, 11, 23));
-        QCOMPARE(w.periodTo->date(), QDate(2010, 11, 23));
-        QVERIFY(w.allBooks->isChecked());
-        QVERIFY(!w.ADOQuery1->isActive());
+        QCOMPARE(child<QDateEdit>(w, "DateTimePicker1")->date(), QDate(2010, 11, 23));
+        QCOMPARE(child<QDateEdit>(w, "DateTimePicker2")->date(), QDate(2010, 11, 23));
+        QVERIFY(child<QRadioButton>(w, "RadioButton1")->isChecked());
+        QVERIFY(!child<DataSet>(w, "ADOQuery1")->isActive());
         child<QPushButton>(w, "BitBtn1")->click();
-        QCOMPARE(w.ADOQuery1->recordCount(), 23);
-        QVERIFY(w.ADOQuery1->locate("书籍类型", "T-工业技术"));
-        const int row = w.ADOQuery1->recNo();
-        QCOMPARE(w.DBGridEh1->cellText(row, "总价格"), QString("110011.02"));
-        QCOMPARE(w.DBGridEh1->footerText("书籍类型"), QString("合计"));
-        QCOMPARE(w.DBGridEh1->footerText("总价格"), QString("￥220036.85"));
-        QCOMPARE(w.DBGridEh1->footerText("总数量"), QString("6"));
+        QCOMPARE(child<DataSet>(w, "ADOQuery1")->recordCount(), 23);
+        QVERIFY(child<DataSet>(w, "ADOQuery1")->locate("书籍类型", "T-工业技术"));
+        const int row = child<DataSet>(w, "ADOQuery1")->recNo();
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(row, "总价格"), QString("110011.02"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("书籍类型"), QString("合计"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("总价格"), QString("￥220036.85"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("总数量"), QString("6"));
 
-        w.byPeriod->setChecked(true);
-        w.periodFrom->setDate(QDate(2026, 1, 1));
-        w.periodTo->setDate(QDate(2026, 1, 31));
+        child<QRadioButton>(w, "RadioButton2")->setChecked(true);
+        child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
+        child<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2026, 1, 31));
         child<QPushButton>(w, "BitBtn1")->click();
-        QCOMPARE(w.ADOQuery1->recordCount(), 23);
-        QCOMPARE(w.DBGridEh1->footerText("总数量"), QString("4"));
+        QCOMPARE(child<DataSet>(w, "ADOQuery1")->recordCount(), 23);
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("总数量"), QString("4"));
         QVERIFY(home.messages.shown.isEmpty());
 
         QString title;
@@ -193,10 +193,10 @@ private slots:
         TfrmbookTj w;
         w.setCondition({}, "书籍名称");
         w.show();
-        for (QLabel* l : {w.copies, w.lent, w.remaining, w.titles, w.value}) QCOMPARE(l->text(), QString("0"));
+        for (QLabel* l : {child<QLabel>(w, "Label2"), child<QLabel>(w, "Label4"), child<QLabel>(w, "Label6"), child<QLabel>(w, "Label8"), child<QLabel>(w, "Label10")}) QCOMPARE(l->text(), QString("0"));
         child<QPushButton>(w, "BitBtn1")->click();
-        QCOMPARE(w.value->text(), QString("￥ 0.00"));
-        QCOMPARE(w.copies->text(), QString("0"));
+        QCOMPARE(child<QLabel>(w, "Label10")->text(), QString("￥ 0.00"));
+        QCOMPARE(child<QLabel>(w, "Label2")->text(), QString("0"));
         addFixture();
 
         struct Case {
@@ -216,15 +216,15 @@ private slots:
             w.setCondition(c.where, "书籍名称");
             w.hide();
             w.show();
-            QCOMPARE(w.titles->text(), QString("0"));
+            QCOMPARE(child<QLabel>(w, "Label8")->text(), QString("0"));
             child<QPushButton>(w, "BitBtn1")->click();
-            const QStringList got{w.copies->text(), w.lent->text(), w.remaining->text(), w.titles->text(), w.value->text()};
+            const QStringList got{child<QLabel>(w, "Label2")->text(), child<QLabel>(w, "Label4")->text(), child<QLabel>(w, "Label6")->text(), child<QLabel>(w, "Label8")->text(), child<QLabel>(w, "Label10")->text()};
             QCOMPARE(got, c.figures);
         }
         // Title columns that are not the list's own count by the default ones.
         w.setCondition({}, "书籍名称) t; delete from [书籍资料]; --");
         child<QPushButton>(w, "BitBtn1")->click();
-        QCOMPARE(w.titles->text(), QString("5"));
+        QCOMPARE(child<QLabel>(w, "Label8")->text(), QString("5"));
         QCOMPARE(db().scalar("select count(*) from [书籍资料]").toInt(), 6);
     }
 };

@@ -136,24 +136,24 @@ private slots:
         w.setPicture(p);
         w.show();
         QCOMPARE(w.windowTitle(), QString("放大"));
-        QVERIFY(w.Image1->hasScaledContents());
-        QCOMPARE(w.Image1->size(), w.size());
+        QVERIFY(child<QLabel>(w, "Image1")->hasScaledContents());
+        QCOMPARE(child<QLabel>(w, "Image1")->size(), w.size());
     }
 
     void progressWindow() {
         auto* p = new TfrmDaoChu;
-        QCOMPARE(p->Label1->text(), QString("系统正在执行操作,请稍后......"));
+        QCOMPARE(child<QLabel>(*p, "Label1")->text(), QString("系统正在执行操作,请稍后......"));
         p->start("系统正在将Marc数据导入预编库......", 3);
         QVERIFY(p->isVisible());
-        QCOMPARE(p->Label1->text(), QString("系统正在将Marc数据导入预编库......"));
-        QCOMPARE(p->pb->maximum(), 3);
-        QCOMPARE(p->pb->value(), 0);
+        QCOMPARE(child<QLabel>(*p, "Label1")->text(), QString("系统正在将Marc数据导入预编库......"));
+        QCOMPARE(child<QProgressBar>(*p, "pb")->maximum(), 3);
+        QCOMPARE(child<QProgressBar>(*p, "pb")->value(), 0);
         p->setPosition(2);
-        QCOMPARE(p->pb->value(), 2);
-        QTest::mouseClick(p->Image2, Qt::LeftButton);
+        QCOMPARE(child<QProgressBar>(*p, "pb")->value(), 2);
+        QTest::mouseClick(child<QLabel>(*p, "Image2"), Qt::LeftButton);
         QVERIFY(!p->isVisible());
         p->setPosition(3);  // the caller's work goes on
-        QCOMPARE(p->pb->value(), 3);
+        QCOMPARE(child<QProgressBar>(*p, "pb")->value(), 3);
         delete p;
     }
 };

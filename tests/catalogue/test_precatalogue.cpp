@@ -8,6 +8,7 @@
 #include "core/DataSet.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "support/FindChild.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -49,15 +50,15 @@ private slots:
         TestHome home;
         home.createDm();
         auto* w = openWithRows();
-        QCOMPARE(w->ADOQuery1->recordCount(), 4);
-        QCOMPARE(w->ADOQuery1->text("书籍名称"), QString("史记"));  // ordered by ISBN, empty first
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 4);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->text("书籍名称"), QString("史记"));  // ordered by ISBN, empty first
 
-        QTreeWidgetItem* node = findNode(w->TreeView1, "I24*");
+        QTreeWidgetItem* node = findNode(child<QTreeWidget>(*w, "TreeView1"), "I24*");
         QVERIFY(node);
         w->treeClick(node);
-        QCOMPARE(w->ADOQuery1->recordCount(), 3);
-        w->treeClick(findNode(w->TreeView1, "全部图书"));
-        QCOMPARE(w->ADOQuery1->recordCount(), 4);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 3);
+        w->treeClick(findNode(child<QTreeWidget>(*w, "TreeView1"), "全部图书"));
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 4);
 
         struct Case {
             bool byIsbn, fuzzy;
@@ -67,13 +68,13 @@ private slots:
         const Case cases[] = {{true, true, "7-", 2}, {true, false, "7-", 0}, {true, false, "9787111111115", 1},
                               {false, true, "平凡", 2}, {false, false, "平凡", 0}, {false, false, "红楼梦", 1}};
         for (const Case& c : cases) {
-            (c.byIsbn ? w->RadioButton1 : w->RadioButton2)->setChecked(true);
-            w->CheckBox1->setChecked(c.fuzzy);
-            w->Edit1->setText(c.text);
-            QTest::keyClick(w->Edit1, Qt::Key_Return);
-            QVERIFY2(w->ADOQuery1->recordCount() == c.rows, c.text);
+            (c.byIsbn ? child<QRadioButton>(*w, "RadioButton1") : child<QRadioButton>(*w, "RadioButton2"))->setChecked(true);
+            child<QCheckBox>(*w, "CheckBox1")->setChecked(c.fuzzy);
+            child<QLineEdit>(*w, "Edit1")->setText(c.text);
+            QTest::keyClick(child<QLineEdit>(*w, "Edit1"), Qt::Key_Return);
+            QVERIFY2(child<DataSet>(*w, "ADOQuery1")->recordCount() == c.rows, c.text);
         }
-        w->Edit1->setText("  ");
+        child<QLineEdit>(*w, "Edit1")->setText("  ");
         w->search();
         QCOMPARE(home.messages.last(), QString("请输入查询内容！"));
     }
@@ -84,7 +85,7 @@ private slots:
         home.createDm();
         auto* w = openWithRows();
         w->showMarked();
-        QCOMPARE(w->ADOQuery1->recordCount(), 1);
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 1);
         w->markAll();
         QCOMPARE(count("select count(*) from [书籍预编] where [选中]=1"), 4);
         w->unmarkAll();
@@ -126,13 +127,13 @@ private slots:
         home.createDm();
         auto* w = openWithRows();
         w->addClick();
-        QCOMPARE(w->ADOQuery1->state(), DataSet::State::Insert);
-        w->ADOQuery1->setValue("标准ISBN", "9787020002207");
-        w->ADOQuery1->setValue("书籍名称", "新书");
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->state(), DataSet::State::Insert);
+        child<DataSet>(*w, "ADOQuery1")->setValue("标准ISBN", "9787020002207");
+        child<DataSet>(*w, "ADOQuery1")->setValue("书籍名称", "新书");
         w->saveClick();
         QCOMPARE(count("select count(*) from [书籍预编] where [书籍名称]='新书' and [选中]=0"), 1);
         w->addClick();
-        w->ADOQuery1->setValue("书籍名称", "未存");
+        child<DataSet>(*w, "ADOQuery1")->setValue("书籍名称", "未存");
         w->reject();
         QCOMPARE(count("select count(*) from [书籍预编]"), 5);
     }

@@ -7,13 +7,16 @@
 #include <QToolButton>
 
 #include "catalogue/CatalogueEntries.h"
+#include "catalogue/storage/BookCommandStore.h"
 #include "catalogue/storage/WithdrawalStore.h"
 #include "catalogue/windows/SelBookLdDlg.h"
 #include "catalogue/windows/bookZxDlg.h"
 #include "catalogue/windows/bookZxManDlg.h"
 #include "core/App.h"
+#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
+#include "core/Day.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "core/Session.h"
@@ -77,13 +80,13 @@ int count(const QString& table, const QString& number) {
 }
 
 void lookUp(TfrmbookZx& w, const QString& number) {
-    w.bookNumber->setText(number);
-    QTest::keyClick(w.bookNumber, Qt::Key_Return);
+    child<QLineEdit>(w, "Edit1")->setText(number);
+    QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);
 }
 
 void withdrawFromRegister(const QString& number, const QString& reason) {
     withdrawalstore::withdraw(db(), db().scalar("select [ID] from [书籍资料] where [书籍编号]=?", {number}).toInt(),
-                          {QDate(2026, 5, 1), reason, {}, "admin"});
+                          {Day(2026, 5, 1), reason, {}, "admin"});
 }
 
 QToolButton* tool(QWidget& w, const char* name) { return child<QToolButton>(w, name); }
@@ -110,22 +113,22 @@ private slots:
 
         TfrmbookZx w;
         w.show();
-        QCOMPARE(w.withdrawDate->date(), QDate::currentDate());
+        QCOMPARE(child<QDateEdit>(w, "DateTimePicker1")->date(), QDate::currentDate());
         lookUp(w, "  B'1--]  ");
         QCOMPARE(home.messages.texts(), QStringList{"此书已经被借出！是否继续注销？"});  // 借出, answered Yes
-        QCOMPARE(w.bookFields[0]->text(), QString("数据结构"));
-        QCOMPARE(w.bookFields[3]->text(), QString("123456.78"));
-        QCOMPARE(w.bookFields[5]->text(), QString("中图分类·B'1--]"));
-        w.withdrawDate->setDate(QDate(2026, 12, 1));
-        w.reason->setText("破损 'x' --");
-        w.remark->setPlainText("第二行\n备注");
+        QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QString("数据结构"));
+        QCOMPARE(child<QLineEdit>(w, "Edit5")->text(), QString("123456.78"));
+        QCOMPARE(child<QLineEdit>(w, "Edit7")->text(), QString("中图分类·B'1--]"));
+        child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 12, 1));
+        child<QLineEdit>(w, "Edit11")->setText("破损 'x' --");
+        child<QPlainTextEdit>(w, "Memo1")->setPlainText("第二行\n备注");
         home.messages.clear();
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(home.messages.texts(), (QStringList{"是否确定注销当前书籍？", "书籍注销成功！"}));
         QCOMPARE(home.messages.shown.last().kind, msg::Kind::Information);
-        QVERIFY(w.bookNumber->text().isEmpty());
-        QVERIFY(w.bookFields[0]->text().isEmpty());
-        QCOMPARE(w.reason->text(), QString("破损 'x' --"));  // kept for the next book
+        QVERIFY(child<QLineEdit>(w, "Edit1")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(w, "Edit2")->text().isEmpty());
+        QCOMPARE(child<QLineEdit>(w, "Edit11")->text(), QString("破损 'x' --"));  // kept for the next book
 
         QCOMPARE(count("书籍资料", "B'1--]"), 0);
         QCOMPARE(copiedColumns("书籍注销", "B'1--]"), before);
@@ -136,11 +139,11 @@ private slots:
         TfrmBookZxMan man;
         man.setManagement(true);
         man.show();
-        QCOMPARE(man.ADOQuery1->recordCount(), 1);
+        QCOMPARE(child<DataSet>(man, "ADOQuery1")->recordCount(), 1);
         home.messages.clear();
         tool(man, "ToolButton2")->click();
         QCOMPARE(home.messages.texts(), (QStringList{"是否确定把当前书籍上架？", "书籍上架成功！"}));
-        QCOMPARE(man.ADOQuery1->recordCount(), 0);
+        QCOMPARE(child<DataSet>(man, "ADOQuery1")->recordCount(), 0);
         QCOMPARE(count("书籍注销", "B'1--]"), 0);
         QVariantMap expected = before;
         expected["入库时间"] = today();
@@ -179,8 +182,8 @@ private slots:
             const QString what = QString("%1 %2 %3/%4").arg(c.oneToOne).arg(c.state).arg(c.remaining).arg(c.total);
             QVERIFY2(home.messages.texts() == (c.asks ? QStringList{"此书已经被借出！是否继续注销？"} : QStringList{}), qPrintable(what));
             QVERIFY2((w.shownBook() != 0) == !c.asks, qPrintable(what));
-            QCOMPARE(w.bookNumber->text().isEmpty(), c.asks);
-            QCOMPARE(w.bookFields[0]->text().isEmpty(), c.asks);
+            QCOMPARE(child<QLineEdit>(w, "Edit1")->text().isEmpty(), c.asks);
+            QCOMPARE(child<QLineEdit>(w, "Edit2")->text().isEmpty(), c.asks);
             if (c.asks) {
                 home.messages.clear();
                 child<QPushButton>(w, "BitBtn1")->click();
@@ -207,19 +210,19 @@ private slots:
             picker->findChild<QToolButton*>("SpeedButton1")->click();
         });
         child<QPushButton>(w, "BitBtn5")->click();
-        QCOMPARE(w.bookNumber->text(), QString("A2"));
-        QCOMPARE(w.bookFields[0]->text(), QString("乙"));
+        QCOMPARE(child<QLineEdit>(w, "Edit1")->text(), QString("A2"));
+        QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QString("乙"));
         windows::setModalRunner([](QDialog* d) { d->reject(); });
         child<QPushButton>(w, "BitBtn5")->click();
-        QCOMPARE(w.bookFields[0]->text(), QString("乙"));
+        QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QString("乙"));
         windows::setModalRunner({});
         db().exec("delete from [书籍资料] where [书籍编号]='A2'");
 
         lookUp(w, "A1");
-        QCOMPARE(w.bookFields[0]->text(), QString("甲"));
+        QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QString("甲"));
         lookUp(w, "A1' or '1'='1");
         QCOMPARE(home.messages.texts(), QStringList{"没有找到该书籍编号！"});
-        QVERIFY(w.bookFields[0]->text().isEmpty());
+        QVERIFY(child<QLineEdit>(w, "Edit2")->text().isEmpty());
         QCOMPARE(w.shownBook(), 0);
         home.messages.clear();
         child<QPushButton>(w, "BitBtn1")->click();
@@ -231,7 +234,7 @@ private slots:
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(home.messages.texts(), QStringList{"是否确定注销当前书籍？"});
         QCOMPARE(count("书籍资料", "A1"), 1);
-        QCOMPARE(w.bookFields[0]->text(), QString("甲"));  // still shown
+        QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QString("甲"));  // still shown
 
         // Removed elsewhere between look-up and 确定: nothing is written.
         db().exec("delete from [书籍资料]");
@@ -241,12 +244,12 @@ private slots:
         QCOMPARE(db().scalar("select count(*) from [书籍注销]").toInt(), 0);
 
         // Shown again: every box cleared, the date today.
-        w.reason->setText("旧");
-        w.withdrawDate->setDate(QDate(2001, 1, 1));
+        child<QLineEdit>(w, "Edit11")->setText("旧");
+        child<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2001, 1, 1));
         w.hide();
         w.show();
-        QVERIFY(w.reason->text().isEmpty());
-        QCOMPARE(w.withdrawDate->date(), QDate::currentDate());
+        QVERIFY(child<QLineEdit>(w, "Edit11")->text().isEmpty());
+        QCOMPARE(child<QDateEdit>(w, "DateTimePicker1")->date(), QDate::currentDate());
     }
 
     // A move is one transaction: when its second half fails, the first is undone.
@@ -255,16 +258,16 @@ private slots:
         home.createDm();
         const int id = addFullBook("T1");
         db().exec("create trigger [keep] before delete on [书籍资料] begin select raise(abort, 'kept'); end");
-        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::withdraw(db(), id, {QDate(2026, 1, 1), "r", {}, "x"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::withdraw(db(), id, {Day(2026, 1, 1), "r", {}, "x"}));
         QCOMPARE(count("书籍资料", "T1"), 1);
         QCOMPARE(count("书籍注销", "T1"), 0);
-        QCOMPARE(withdrawalstore::withdraw(db(), id + 100, {QDate(2026, 1, 1), "r", {}, "x"}), 0);  // no such book
+        QCOMPARE(withdrawalstore::withdraw(db(), id + 100, {Day(2026, 1, 1), "r", {}, "x"}), 0);  // no such book
 
         db().exec("drop trigger [keep]");
-        const int reg = withdrawalstore::withdraw(db(), id, {QDate(2026, 1, 1), "r", {}, "x"});
+        const int reg = withdrawalstore::withdraw(db(), id, {Day(2026, 1, 1), "r", {}, "x"});
         QVERIFY(reg > 0);
         db().exec("create trigger [keep] before delete on [书籍注销] begin select raise(abort, 'kept'); end");
-        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::restore(db(), reg, QDate::currentDate()));
+        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::restore(db(), reg, Day::today()));
         QCOMPARE(count("书籍资料", "T1"), 0);
         QCOMPARE(count("书籍注销", "T1"), 1);
     }
@@ -291,9 +294,9 @@ private slots:
         app::session().logIn("馆员", Rights::all());
         man.setManagement(false);
         QVERIFY(tool(man, "ToolButton3")->isVisibleTo(&man));
-        man.searchText->setText("数据结构");
-        QTest::keyClick(man.searchText, Qt::Key_Return);
-        QCOMPARE(man.ADOQuery1->recordCount(), 2);
+        child<QLineEdit>(man, "Edit1")->setText("数据结构");
+        QTest::keyClick(child<QLineEdit>(man, "Edit1"), Qt::Key_Return);
+        QCOMPARE(child<DataSet>(man, "ADOQuery1")->recordCount(), 2);
 
         // C2 was catalogued again meanwhile: nothing is restored.
         addBook("c2", "新书", "在馆", 1, 1);
@@ -304,10 +307,10 @@ private slots:
         QVERIFY(home.messages.texts()[1].startsWith("书籍编号【C2】已经存在！"));
         QCOMPARE(count("书籍资料", "C1"), 0);
         QCOMPARE(db().scalar("select count(*) from [书籍注销]").toInt(), 3);
-        QCOMPARE(man.ADOQuery1->recordCount(), 2);
+        QCOMPARE(child<DataSet>(man, "ADOQuery1")->recordCount(), 2);
 
         // A single restore of C2 is refused the same way and keeps its register row.
-        man.ADOQuery1->locate("书籍编号", "C2");
+        child<DataSet>(man, "ADOQuery1")->locate("书籍编号", "C2");
         home.messages.clear();
         man.setManagement(true);
         tool(man, "ToolButton2")->click();
@@ -318,10 +321,45 @@ private slots:
         home.messages.clear();
         tool(man, "ToolButton3")->click();
         QCOMPARE(home.messages.texts(), QStringList{"是否确定把当前显示的所有书籍都上架吗？"});  // no box after it
-        QCOMPARE(man.ADOQuery1->recordCount(), 0);
+        QCOMPARE(child<DataSet>(man, "ADOQuery1")->recordCount(), 0);
         const QVector<Row> back = db().rows("select [书籍编号],[入库时间],[在馆状态],[馆内剩余],[藏书总量] from [书籍资料] order by [书籍编号]");
         QCOMPARE(back, (QVector<Row>{{"C1", today(), "在馆", 1, 2}, {"C2", today(), "在馆", 1, 2}}));
         QCOMPARE(db().rows("select [书籍编号] from [书籍注销]"), QVector<Row>{{"C3"}});
+    }
+
+    // A move announces its books when it commits, a batch once for all of them; a batch that
+    // stops announces nothing.
+    void movesAnnounceTheirBooks() {
+        TestHome home;
+        home.createDm();
+        for (const QString n : {"M1", "M2", "M3"}) addBook(n, "书" + n, "在馆", 1, 1);
+        db().exec("update [书籍资料] set [选中]=1 where [书籍编号]<>'M3'");
+        const QVector<Row> marked = db().rows("select [ID] from [书籍资料] where [选中]=1 order by [书籍编号]");
+        QVector<changes::Change> heard;
+        QObject context;
+        QObject::connect(&db().changes(), &ChangeNotifier::changed, &context, [&](const changes::Change& c) { heard << c; });
+        auto ids = [](const QVector<Row>& rows) {
+            QVector<qint64> out;
+            for (const Row& r : rows) out << r[0].toLongLong();
+            return out;
+        };
+
+        bookcommandstore::withdrawMarked(db(), {Day(2026, 3, 1), "书库中删除", {}, "admin"});
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard[0].action, changes::Action::Removed);
+        QCOMPARE(heard[0].ids, ids(marked));
+
+        QVector<int> registered;
+        for (const Row& r : db().rows("select [ID] from [书籍注销] order by [书籍编号]")) registered << r[0].toInt();
+        addBook("m2", "又一本", "在馆", 1, 1);  // the number is on the shelf again: the batch stops
+        heard.clear();
+        QCOMPARE(withdrawalstore::restoreAll(db(), registered, Day::today()).outcome, withdrawalstore::Outcome::NumberTaken);
+        QVERIFY(heard.isEmpty());
+        db().exec("delete from [书籍资料] where [书籍编号]='m2'");
+        withdrawalstore::restoreAll(db(), registered, Day::today());
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard[0].action, changes::Action::Added);
+        QCOMPARE(heard[0].ids, ids(db().rows("select [ID] from [书籍资料] where [书籍编号]<>'M3' order by [书籍编号]")));
     }
 
     // The register's list commands: quick search, deletes, advanced search, print; query mode.
@@ -340,8 +378,8 @@ private slots:
             withdrawFromRegister(n, n == "D2" ? "丢失" : "破损");
         }
         tool(man, "ToolButton7")->click();
-        QCOMPARE(man.ADOQuery1->recordCount(), 3);
-        auto* grid = man.DBGridEh1;
+        QCOMPARE(child<DataSet>(man, "ADOQuery1")->recordCount(), 3);
+        auto* grid = child<ListGrid>(man, "DBGridEh1");
         QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QString("ISBN"));
         QCOMPARE(grid->footerText("书籍编号"), QString("合计"));
         QCOMPARE(grid->footerText("书籍名称"), QString("3"));
@@ -354,17 +392,17 @@ private slots:
             {" D2", {}},                     // as typed
         };
         for (const Search& s : searches) {
-            man.searchText->setText(s.text);
+            child<QLineEdit>(man, "Edit1")->setText(s.text);
             tool(man, "SpeedButton1")->click();
             QStringList got;
-            for (int r = 0; r < man.ADOQuery1->recordCount(); ++r) got << man.ADOQuery1->valueAt(r, man.ADOQuery1->fieldIndex("书籍编号")).toString();
+            for (int r = 0; r < child<DataSet>(man, "ADOQuery1")->recordCount(); ++r) got << child<DataSet>(man, "ADOQuery1")->valueAt(r, child<DataSet>(man, "ADOQuery1")->fieldIndex("书籍编号")).toString();
             got.sort();
             QStringList want = s.numbers;
             want.sort();
             QVERIFY2(got == want, qPrintable(s.text + ": " + got.join(",")));
         }
         home.messages.clear();
-        man.searchText->setText("   ");
+        child<QLineEdit>(man, "Edit1")->setText("   ");
         tool(man, "SpeedButton1")->click();
         QCOMPARE(home.messages.texts(), QStringList{"请输入书籍编号或书籍名称！"});
 
@@ -380,8 +418,8 @@ private slots:
             f->okButton->click();
         });
         tool(man, "ToolButton6")->click();
-        QCOMPARE(man.ADOQuery1->recordCount(), 1);
-        QCOMPARE(man.ADOQuery1->text("书籍编号"), QString("D2"));
+        QCOMPARE(child<DataSet>(man, "ADOQuery1")->recordCount(), 1);
+        QCOMPARE(child<DataSet>(man, "ADOQuery1")->text("书籍编号"), QString("D2"));
 
         // 删除记录 deletes the register row only; 删除全部 empties the table whatever is shown.
         home.messages.clear();
@@ -389,7 +427,7 @@ private slots:
         QCOMPARE(home.messages.texts(), QStringList{"是否确定删除当前记录？"});
         QCOMPARE(count("书籍注销", "D2"), 0);
         QCOMPARE(count("书籍资料", "D2"), 0);
-        man.searchText->setText("D1");
+        child<QLineEdit>(man, "Edit1")->setText("D1");
         tool(man, "SpeedButton1")->click();
         home.messages.clear();
         home.messages.answers = {false};
@@ -399,7 +437,7 @@ private slots:
         tool(man, "ToolButton5")->click();
         QCOMPARE(home.messages.texts(), (QStringList{"是否确定删除全部记录？", "删除全部记录成功！"}));
         QCOMPARE(db().scalar("select count(*) from [书籍注销]").toInt(), 0);
-        QCOMPARE(man.ADOQuery1->recordCount(), 0);
+        QCOMPARE(child<DataSet>(man, "ADOQuery1")->recordCount(), 0);
 
         // Query mode: the management commands hidden, the grid read-only.
         addBook("E1", "甲", "在馆", 1, 1);

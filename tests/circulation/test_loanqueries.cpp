@@ -250,7 +250,7 @@ private slots:
         // The book list's pop-up on its current book (lent): searched by its whole number.
         auto* books = windows::instance<Tfrmbook>();
         books->showAll();
-        QVERIFY(books->ADOQuery1->locate("书籍编号", "B12"));
+        QVERIFY(books->dataSet()->locate("书籍编号", "B12"));
         run.script.steps << [](QDialog*) {};
         books->queryBorrowers();
         QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), "B12");

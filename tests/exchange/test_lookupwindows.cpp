@@ -3,7 +3,6 @@
 // pickers driven while they are open.
 #include <QApplication>
 #include <QCheckBox>
-#include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +23,6 @@
 #include "catalogue/windows/addbookDlg.h"
 #include "core/Registry.h"
 #include "core/Schema.h"
-#include "core/storage/MainListStore.h"
 #include "core/storage/SchemaStore.h"
 #include "exchange/rules/IsbnText.h"
 #include "exchange/windows/BookEntryLookups.h"
@@ -74,14 +72,12 @@ int progressWindows() {
 struct Entry {
     LookupHome& h;
     std::shared_ptr<SessionNlc> nlc = std::make_shared<SessionNlc>();
-    DataSet ds;
     TfrmAddBook w;
+    DataSet& ds;
 
-    explicit Entry(LookupHome& home) : h(home), ds(&db()) {
+    explicit Entry(LookupHome& home) : h(home), ds(*w.dataSet()) {
         registry::set<booklookup::Handlers>(std::make_shared<ExchangeLookups>([c = nlc] { return c; }));
-        mainliststore::prepareNewRow(ds, mainliststore::NewRow::Book, QDate::currentDate());
-        w.setWindowTitle(TfrmAddBook::addCaption());
-        w.setDataSet(&ds);
+        w.startNew();
         w.show();
         w.activateWindow();
         (void)QTest::qWaitForWindowActive(&w);

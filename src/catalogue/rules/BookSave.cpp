@@ -5,6 +5,7 @@
 
 #include "catalogue/rules/BookNumbering.h"
 #include "catalogue/storage/BookEntryStore.h"
+#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
 #include "core/rules/TextRoutines.h"
@@ -248,7 +249,8 @@ BookSaver::Outcome BookSaver::storeNew(const Options& o, const Progress& progres
                                   : (o.mode == Mode::ThreeVolumes || o.mode == Mode::TwoVolumes) ? Copy::UpperLower
                                                                                                  : Copy::StoredBook;
                 const QString pinyin = PinyinInitials(ds_.text(QStringLiteral("书籍名称")));
-                const QString today = o.today.toString(QStringLiteral("yyyy-MM-dd"));
+                const QVariant today = QVariant::fromValue(o.today);
+                QVector<qint64> stored;
                 for (const RowPlan& r : p.further) {
                     currentIsEdited = false;
                     // A number of the counter is drawn with its step; a numbered copy steps after.
@@ -263,11 +265,12 @@ BookSaver::Outcome BookSaver::storeNew(const Options& o, const Progress& progres
                     v.insert(kCallNumber,
                              r.ssh == RowPlan::Ssh::Copied ? ds_.value(kCallNumber) : QVariant(booknumbering::callNumber(cls, rowSsh)));
                     if (copy == Copy::UpperLower) v.insert(QStringLiteral("拼音"), pinyin);
-                    bookentrystore::insertCopy(c_, sourceId, columns(copy), v);
+                    stored << bookentrystore::insertCopy(c_, sourceId, columns(copy), v);
                     if (r.number) booknumbering::incNum(c_);
                     ++out.rows;
                     if (progress) progress(out.rows);
                 }
+                changes::announce(c_, changes::Kind::Book, changes::Action::Added, stored);
             }
             tx.commit();
             return out;
@@ -314,11 +317,11 @@ BookSaver::Outcome BookSaver::storeChange() {
     return out;
 }
 
-void BookSaver::appendCopyOf(const QString& number, SshOption ssh, const QDate& today) {
+void BookSaver::appendCopyOf(const QString& number, SshOption ssh, const Day& today) {
     DataSet stored(&c_);
     bookentrystore::openByNumber(stored, number);
     ds_.append();
-    ds_.setValue(QStringLiteral("入库时间"), today);
+    ds_.setValue(QStringLiteral("入库时间"), QVariant::fromValue(today));
     ds_.setValue(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
     if (stored.isEmpty()) return;
     copyRow(ds_, stored, Copy::StoredBook);

@@ -5,7 +5,9 @@
 //
 // A save in add mode stores the edited row, then the further rows of its mode, each raising
 // the book counter by one, all in one transaction: a refusal anywhere leaves no row stored, the
-// counter where it was and the edited row pending as it was typed.
+// counter where it was and the edited row pending as it was typed. The rows stored are
+// announced (core/Changes.h) when that transaction commits: the edited row by its dataset, the
+// further rows together.
 //
 //   mode          further rows                                       edited row becomes
 //   Plain         none                                               as typed
@@ -19,7 +21,6 @@
 // is the edited number plus 1, 2 ... left-padded to its length when that number is a whole
 // number (0 to 2147483647), else the number the counter gives.
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/Day.h"
 #include "core/Money.h"
 
 class Connection;
@@ -79,7 +81,7 @@ struct Options {
     int count = 0;     // 复本, 卷/集
     QString unit;      // 卷/集, without blanks around it (may be empty)
     SshOption ssh = SshOption::Increment;
-    QDate today = QDate::currentDate();
+    Day today = Day::today();
 };
 
 // The numeric start of a book number: the number and its width when the whole text is a
@@ -148,7 +150,7 @@ public:
     // 复制本书: appends a new row (入库时间 `today`, 在馆状态 "在馆", no number) holding the
     // stored book `number`'s columns, 种次号 and 索书号 by `ssh`. Nothing appended when the
     // book is not found. Throws DbError.
-    void appendCopyOf(const QString& number, SshOption ssh, const QDate& today);
+    void appendCopyOf(const QString& number, SshOption ssh, const Day& today);
 
 private:
     QString nextSsh(const RowPlan& r, const QString& cls, const QString& firstSsh);

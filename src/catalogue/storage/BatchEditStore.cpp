@@ -1,7 +1,7 @@
 #include "catalogue/storage/BatchEditStore.h"
 
-#include <QDate>
-
+#include "core/Changes.h"
+#include "core/Day.h"
 #include "core/Money.h"
 #include "core/Schema.h"
 
@@ -19,6 +19,11 @@ QString offered(const QString& column) {
 }
 
 // `column` when it is offered, else DbError: a name that is not on the list never reaches SQL.
+// The books a batch changed are announced, not one by one.
+void announceChanged(const Connection& c, int rows) {
+    if (rows > 0) changes::announce(c, changes::Kind::Book, changes::Action::Changed);
+}
+
 QString checked(const QString& column) {
     const QString c = offered(column);
     if (c.isEmpty()) throw DbError(QStringLiteral("不能批量修改的字段：") + column);
@@ -67,8 +72,8 @@ std::optional<QVariant> valueFor(const QString& column, const QString& typed) {
     }
     case schema::Kind::Date:
     case schema::Kind::DateTime: {
-        const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-        return d.isValid() ? std::optional<QVariant>(d.toString(QStringLiteral("yyyy-MM-dd"))) : std::nullopt;
+        const std::optional<Day> d = Day::parse(t);
+        return d ? std::optional<QVariant>(QVariant::fromValue(*d)) : std::nullopt;
     }
     case schema::Kind::Boolean:
     case schema::Kind::Picture: return std::nullopt;
@@ -86,6 +91,7 @@ int replaceEverywhere(const Connection& c, const QString& column, const QString&
         n = c.exec(QStringLiteral("update [书籍资料] set %1=? where (%1='' or %1 is null)").arg(col), {to});
     else
         n = c.exec(QStringLiteral("update [书籍资料] set %1=? where %1=?").arg(col), {to, oldValue});
+    announceChanged(c, n);
     tx.commit();
     return n;
 }
@@ -94,6 +100,7 @@ int setRange(const Connection& c, const QString& column, const QVariant& value, 
     const QString col = checked(column);
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update [书籍资料] set %1=? where [书籍编号] between ? and ?").arg(col), {value, from, to});
+    announceChanged(c, n);
     tx.commit();
     return n;
 }
@@ -115,6 +122,7 @@ int setBooks(const Connection& c, const QString& column, const QVariant& value, 
         n += c.exec(QStringLiteral("update [书籍资料] set %1=? where [书籍编号] in (%2)").arg(col, marks.join(QLatin1Char(','))),
                     params);
     }
+    announceChanged(c, n);
     tx.commit();
     return n;
 }

@@ -2,7 +2,8 @@
 // Batch changes of one column of many books: a shelf location (存放位置) or holding location
 // (馆藏地) replaced by another in the whole table, or one column set for a range of book
 // numbers or for a list of books. The column comes only from a fixed list; every value is
-// bound and first checked against the column's kind.
+// bound and first checked against the column's kind. A batch announces the books changed
+// (core/Changes.h) when it commits.
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,7 @@ const QStringList& offeredColumns();
 QString emptyWord();  // "空"
 
 // `typed` as a value of `column`: a number for 书籍价格 (money), 藏书总量 and 馆内剩余 (whole
-// numbers), a day "yyyy-mm-dd" for 入库时间, the text as typed for any other column. Empty
+// numbers), a Day for 入库时间 (typed "yyyy-mm-dd"), the text as typed for any other column. Empty
 // when the text does not fit the column's kind or the column is not offered.
 std::optional<QVariant> valueFor(const QString& column, const QString& typed);
 

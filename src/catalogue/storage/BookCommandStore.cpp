@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Schema.h"
 #include "core/rules/TextRoutines.h"
@@ -12,6 +13,11 @@ namespace {
 
 // "[选中]=1": the test of a marked book.
 QString marked(const Connection& c) { return QStringLiteral("[选中]=") + c.dialect().boolLiteral(true); }
+
+// Books of the table changed, not known one by one (a mark, a batch over the table).
+void announceChanged(const Connection& c, int rows) {
+    if (rows > 0) changes::announce(c, changes::Kind::Book, changes::Action::Changed);
+}
 
 }  // namespace
 
@@ -58,11 +64,9 @@ int withdrawMarked(const Connection& c, const withdrawalstore::Note& note, const
     QVector<int> ids;
     for (const Row& r : c.rows(QStringLiteral("select [ID] from [书籍资料] where %1 order by [书籍编号]").arg(marked(c))))
         ids << r.value(0).toInt();
-    int moved = 0;
-    for (int i = 0; i < ids.size(); ++i) {
-        if (withdrawalstore::withdraw(c, ids[i], note) != 0) ++moved;
-        if (step) step(i + 1, int(ids.size()));
-    }
+    const int moved = withdrawalstore::withdrawAll(c, ids, note, [&](int done) {
+        if (step) step(done, int(ids.size()));
+    });
     tx.commit();
     return moved;
 }
@@ -77,6 +81,7 @@ int fillPinyin(const Connection& c, const std::function<void(int, int)>& step) {
             changed += c.exec(QStringLiteral("update [书籍资料] set [拼音]=? where [ID]=?"), {PinyinInitials(title), rows[i].value(0)});
         if (step) step(i + 1, int(rows.size()));
     }
+    announceChanged(c, changed);
     tx.commit();
     return changed;
 }
@@ -98,6 +103,7 @@ IsbnBatch isbnsTo13(const Connection& c, const std::function<void(int, int)>& st
         }
         if (step) step(i + 1, int(rows.size()));
     }
+    announceChanged(c, b.changed);
     tx.commit();
     return b;
 }
@@ -121,8 +127,6 @@ void open(DataSet& ds, const query::SqlCondition& where, bool byNumber) {
             where.params);
 }
 
-query::SqlCondition receivedOn(const QDate& day) {
-    return {QStringLiteral("[入库时间]=?"), {day.toString(QStringLiteral("yyyy-MM-dd"))}};
-}
+query::SqlCondition receivedOn(const Day& day) { return {QStringLiteral("[入库时间]=?"), {QVariant::fromValue(day)}}; }
 
 }  // namespace bookfindstore

@@ -1,10 +1,11 @@
 #pragma once
 // Statements of the book list's commands: the 选中 marks, the marked books, the delete of
 // marked books into the withdrawal register, and the two batches over the whole table
-// (拼音 from the title, 标准ISBN to 13 digits).
+// (拼音 from the title, 标准ISBN to 13 digits). The deletes and batches announce the books
+// they removed or changed (core/Changes.h) when they commit; the marks are the book list's
+// working selection, which it lists again itself, and are not announced.
 
 #include <QByteArray>
-#include <QDate>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "catalogue/storage/WithdrawalStore.h"
+#include "core/Day.h"
 #include "core/Db.h"
 #include "core/rules/QueryCondition.h"
 
@@ -62,6 +64,6 @@ namespace bookfindstore {
 void open(DataSet& ds, const query::SqlCondition& where, bool byNumber);
 
 // The books received on `day` (入库时间), by 书籍编号.
-query::SqlCondition receivedOn(const QDate& day);
+query::SqlCondition receivedOn(const Day& day);
 
 }  // namespace bookfindstore

@@ -17,6 +17,15 @@ QString column(const QString& name) {
 }
 }  // namespace
 
+void openNew(DataSet& ds, const Day& today) {
+    ds.openEmpty(kBooks);
+    ds.append();
+    ds.setValue(QStringLiteral("入库时间"), QVariant::fromValue(today));
+    ds.setValue(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
+    ds.setValue(QStringLiteral("藏书总量"), 1);
+    ds.setValue(QStringLiteral("馆内剩余"), 1);
+}
+
 std::optional<Publisher> publisherByKey(const Connection& c, const QString& key) {
     const auto found = c.rows(c.dialect().selectTop(1, QStringLiteral("[出版社名称],[出版地] from [出版社] where [ISBN]=? order by [ID]")),
                               {key});

@@ -1,18 +1,24 @@
 #pragma once
-// Statements of the book entry window: the publisher of an ISBN key, the class of a class
-// number, the stored books that a new one may be copied from, the duplicate check of a book
-// number and the copies a multi-record save writes from its first row.
+// Statements of the book entry window: its own record (a new book with its presets), the
+// publisher of an ISBN key, the class of a class number, the stored books that a new one may
+// be copied from, the duplicate check of a book number and the copies a multi-record save
+// writes from its first row.
 
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
+#include "core/Day.h"
 #include "core/Db.h"
 
 class DataSet;
 
 namespace bookentrystore {
+
+// Opens `ds` on no book of 书籍资料 and appends a new one with the presets of a new book:
+// 入库时间 `today`, 在馆状态 "在馆", 藏书总量 and 馆内剩余 1. Throws DbError.
+void openNew(DataSet& ds, const Day& today);
 
 struct Publisher {
     QString name;   // 出版社名称

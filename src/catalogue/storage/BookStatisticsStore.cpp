@@ -36,7 +36,7 @@ query::SqlCondition withPeriod(query::SqlCondition base, const std::optional<Per
     if (!p) return base;
     const QString period = QStringLiteral("[入库时间]>=? and [入库时间]<=?");
     base.sql = base.sql.isEmpty() ? period : base.sql + QStringLiteral(" and ") + period;
-    base.params << p->from.toString(QStringLiteral("yyyy-MM-dd")) << p->to.toString(QStringLiteral("yyyy-MM-dd"));
+    base.params << QVariant::fromValue(p->from) << QVariant::fromValue(p->to);
     return base;
 }
 

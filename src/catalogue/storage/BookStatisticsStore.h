@@ -2,11 +2,11 @@
 // The statements of the book statistics: the figures of each top-level class of the category
 // tree, written into the work table 书籍分类统计, and the totals of the books of a condition.
 
-#include <QDate>
 #include <QString>
 #include <QVector>
 #include <optional>
 
+#include "core/Day.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "core/rules/QueryCondition.h"
@@ -16,7 +16,7 @@ namespace bookstatisticsstore {
 // Books received (入库时间) from `from` to `to`, both days included. A period whose first day
 // is after its last holds no book.
 struct Period {
-    QDate from, to;
+    Day from, to;
 };
 
 // One row of 书籍分类统计.

@@ -1,6 +1,18 @@
 #include "catalogue/storage/PreCatalogueStore.h"
 
+#include "core/DataSet.h"
+
 namespace precataloguestore {
+
+void open(DataSet& ds, const query::SqlCondition& where) {
+    ds.openTable(QStringLiteral("书籍预编"), where.sql, where.params, QStringLiteral("[标准ISBN]"));
+}
+
+query::SqlCondition search(bool byIsbn, const QString& text, bool fuzzy) {
+    const QString column = byIsbn ? QStringLiteral("[标准ISBN]") : QStringLiteral("[书籍名称]");
+    if (fuzzy) return {column + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}};
+    return {column + QStringLiteral("=?"), {text}};
+}
 
 query::SqlCondition marked(const Dialect& d) { return {QStringLiteral("[选中]=") + d.boolLiteral(true), {}}; }
 

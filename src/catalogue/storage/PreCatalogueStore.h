@@ -8,7 +8,16 @@
 #include "core/Db.h"
 #include "core/rules/QueryCondition.h"
 
+class DataSet;
+
 namespace precataloguestore {
+
+// Opens `ds` on the rows of `where` (empty: every row), every column, ordered by 标准ISBN; the
+// dataset posts to 书籍预编. Throws DbError.
+void open(DataSet& ds, const query::SqlCondition& where);
+
+// The rows whose 标准ISBN (`byIsbn`) or 书籍名称 is `text`, or holds it with `fuzzy`.
+query::SqlCondition search(bool byIsbn, const QString& text, bool fuzzy);
 
 // The marked rows.
 query::SqlCondition marked(const Dialect& d);

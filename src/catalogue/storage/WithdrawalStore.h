@@ -2,13 +2,18 @@
 // The withdrawal register 书籍注销: a withdrawn book's row moves out of 书籍资料 into the register
 // with the day, the reason, a remark and the operator, and moves back when the book is put on
 // the shelf again. Each move is one transaction: the row is never in both tables, nor in none.
+// A move announces the books it removed from or added to 书籍资料 (core/Changes.h) when its
+// transaction commits.
 
-#include <QDate>
 #include <QString>
 #include <QVector>
 #include <functional>
 
+#include "core/Day.h"
 #include "core/Db.h"
+#include "core/rules/QueryCondition.h"
+
+class DataSet;
 
 namespace withdrawalstore {
 
@@ -16,7 +21,7 @@ namespace withdrawalstore {
 const QStringList& bookColumns();
 
 struct Note {
-    QDate date;        // 注销日期
+    Day date;          // 注销日期
     QString reason;    // 注销原因
     QString remark;    // 备注
     QString operatorName;
@@ -25,6 +30,11 @@ struct Note {
 // Moves book `bookId` into the register with `note`. Returns the register row's ID, or 0
 // when the book is no longer in 书籍资料 (nothing changed). Throws DbError (nothing changed).
 int withdraw(const Connection& c, int bookId, const Note& note);
+// Moves the books `bookIds` in their order, all in one transaction, with one announcement of
+// the books removed; `step` is called after each book with the count done. Books no longer in
+// 书籍资料 are passed over. Returns the books moved. Throws DbError (nothing changed).
+int withdrawAll(const Connection& c, const QVector<int>& bookIds, const Note& note,
+                const std::function<void(int done)>& step = {});
 
 enum class Outcome {
     Restored,
@@ -40,7 +50,7 @@ struct Restored {
 // Puts register row `registerId` back into 书籍资料 as a new row with 入库时间 `today` and
 // 在馆状态 "在馆" (its counters as they were withdrawn) and removes the register row.
 // Throws DbError (nothing changed).
-Restored restore(const Connection& c, int registerId, const QDate& today);
+Restored restore(const Connection& c, int registerId, const Day& today);
 
 // Restores the register rows `registerIds` in their order, all in one transaction: a row
 // whose number 书籍资料 already holds stops the batch and nothing is restored (the result
@@ -51,10 +61,17 @@ struct Batch {
     QString number;                       // the stopping row's 书籍编号
     int restored = 0;
 };
-Batch restoreAll(const Connection& c, const QVector<int>& registerIds, const QDate& today,
+Batch restoreAll(const Connection& c, const QVector<int>& registerIds, const Day& today,
                  const std::function<void(int done)>& step = {});
 
 // Empties the register; returns the rows deleted. Throws DbError (nothing deleted).
 int deleteAll(const Connection& c);
+
+// Opens `ds` on the register (every column; posts to 书籍注销): every row by 书籍编号, or the
+// rows of `where`, a condition of the search window with its bound values. Throws DbError.
+void openRegister(DataSet& ds, const query::SqlCondition& where = {});
+// The register rows of book number `text` (as typed); when there is none, the rows whose
+// 书籍名称 holds `text`. Throws DbError.
+void findInRegister(DataSet& ds, const QString& text);
 
 }  // namespace withdrawalstore

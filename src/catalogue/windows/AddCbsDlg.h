@@ -1,7 +1,9 @@
 #pragma once
-// "添加修改出版社": the fields of the publisher row being added or edited in the publisher
-// list. 保存 checks the two required fields and posts the row; 取消 (and Esc, and closing the
-// window) cancels it.
+// "添加修改出版社": edits one publisher of its own, a new one or one of the table. 保存 checks
+// the two required fields and posts the record; 取消 (and Esc, and closing the window) cancels
+// it. The publisher list refreshes itself from the change the save announces.
+
+#include <QVariant>
 
 #include "shell/DlgKit.h"
 
@@ -14,8 +16,12 @@ class TfrmAddCbs : public dlgkit::FormDialog {
 public:
     explicit TfrmAddCbs(QWidget* parent = nullptr);
 
-    // The publisher list's dataset, whose current row (in insert or edit state) the fields show.
-    void bindTo(DataSet* ds);
+    // Before showing: a new publisher, or the publisher keyed `id`, ready to edit. Throws
+    // DbError (also when the publisher is gone).
+    void startNew();
+    void startEdit(const QVariant& id);
+    // The publisher edited.
+    DataSet* record() const { return publisher_; }
 
     void FormShow() override;
     void BitBtn1Click();  // 保存(&S)
@@ -25,9 +31,9 @@ protected:
     void done(int r) override;
 
 private:
-    DataSet* ds_ = nullptr;
-    FieldBinder* binder_ = nullptr;
-    QLineEdit* isbn;   // DBEdit1 标准ISBN
-    QLineEdit* name;   // DBEdit2 出版社名
-    QLineEdit* place;  // DBEdit3 出版地点
+    DataSet* publisher_;
+    FieldBinder* binder_;
+    QLineEdit* isbn_;   // DBEdit1 标准ISBN
+    QLineEdit* name_;   // DBEdit2 出版社名
+    QLineEdit* place_;  // DBEdit3 出版地点
 };

@@ -16,11 +16,12 @@
 #include "catalogue/windows/BookLabels.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
 #include "catalogue/windows/SelBookDlg.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/PrintPreview.h"
 #include "shell/windows/findtyDlg.h"
 
@@ -33,8 +34,9 @@ const QString kByNumber = QStringLiteral("[书籍编号]");
 TfrmAllBook::TfrmAllBook(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmAllBook"));
     setWindowTitle(QStringLiteral("书籍条码书标打印"));
-    ADOQuery1 = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
-    rows_ = std::make_unique<report::DataSetRows>(ADOQuery1);
+    books_ = new DataSet(&app::session().connection(), this);
+    books_->setObjectName(QStringLiteral("ADOQuery1"));
+    rows_ = std::make_unique<report::DataSetRows>(books_);
 
     auto* bar = new QHBoxLayout;
     const std::tuple<const char*, const char*, QStyle::StandardPixmap, void (TfrmAllBook::*)()> tools[] = {
@@ -58,25 +60,25 @@ TfrmAllBook::TfrmAllBook(QWidget* parent) : FormDialog(parent) {
         auto* r = ui::named<QRadioButton>(nullptr, QStringLiteral("RadioButton%1").arg(i + 1).toLatin1().constData(),
                                           choices[i].caption);
         layoutGroup->addButton(r);
-        layoutButtons << r;
+        layoutButtons_ << r;
     }
-    layoutButtons[booklabels::previewDefault()]->setChecked(true);
+    layoutButtons_[booklabels::previewDefault()]->setChecked(true);
     // Another layout shows the same books again; they are not read again.
     connect(layoutGroup, &QButtonGroup::buttonClicked, this, [this] { preview(); });
     auto* radios = new QVBoxLayout;
-    for (int i = 0; i < layoutButtons.size(); ++i) radios->addWidget(layoutButtons[i]);
+    for (int i = 0; i < layoutButtons_.size(); ++i) radios->addWidget(layoutButtons_[i]);
     bar->addLayout(radios);
     bar->addStretch();
 
-    TreeView1 = ui::named<QTreeWidget>(nullptr, "TreeView1");
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
-    frPreview1 = ui::named<PageView>(nullptr, "frPreview1");
+    classTree_ = ui::named<QTreeWidget>(nullptr, "TreeView1");
+    classTree_->setHeaderHidden(true);
+    classTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(classTree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
+    preview_ = ui::named<PageView>(nullptr, "frPreview1");
 
     auto* split = new QSplitter;
-    split->addWidget(TreeView1);
-    split->addWidget(frPreview1);
+    split->addWidget(classTree_);
+    split->addWidget(preview_);
     split->setStretchFactor(1, 1);
     split->setSizes({220, 780});
     auto* main = new QVBoxLayout(this);
@@ -85,34 +87,35 @@ TfrmAllBook::TfrmAllBook(QWidget* parent) : FormDialog(parent) {
     resize(1000, 680);
 }
 
-TfrmAllBook::~TfrmAllBook() { frPreview1->setDocument(nullptr); }
+TfrmAllBook::~TfrmAllBook() { preview_->setDocument(nullptr); }
 
 void TfrmAllBook::FormShow() {
+    books_->setConnection(&app::session().connection());
     loadTree();
     ToolButton2Click();
 }
 
 void TfrmAllBook::loadTree() {
-    TreeView1->clear();
+    classTree_->clear();
     const std::optional<categorytree::Forest> forest = categorytree::readCache();
-    if (forest) categorytree::fill(TreeView1, *forest);
+    if (forest) categorytree::fill(classTree_, *forest);
     QList<QTreeWidgetItem*> classes;
-    while (TreeView1->topLevelItemCount() > 0) classes << TreeView1->takeTopLevelItem(0);
-    auto* all = new QTreeWidgetItem(TreeView1, {kAllBooks});
+    while (classTree_->topLevelItemCount() > 0) classes << classTree_->takeTopLevelItem(0);
+    auto* all = new QTreeWidgetItem(classTree_, {kAllBooks});
     all->addChildren(classes);
     all->setExpanded(true);
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) (*it)->setIcon(0, folder);
+    for (QTreeWidgetItemIterator it(classTree_); *it; ++it) (*it)->setIcon(0, folder);
 }
 
 QString TfrmAllBook::chosenLayout() const {
-    for (int i = 0; i < layoutButtons.size(); ++i)
-        if (layoutButtons[i]->isChecked()) return booklabels::previewChoices()[i].base;
+    for (int i = 0; i < layoutButtons_.size(); ++i)
+        if (layoutButtons_[i]->isChecked()) return booklabels::previewChoices()[i].base;
     return booklabels::previewChoices()[booklabels::previewDefault()].base;
 }
 
 void TfrmAllBook::preview() {
-    frPreview1->setDocument(nullptr);
+    preview_->setDocument(nullptr);
     report_.reset();
     report::Layout layout;
     QString err;
@@ -121,8 +124,8 @@ void TfrmAllBook::preview() {
         return;
     }
     report_ = std::make_unique<report::Report>(layout, rows_.get());
-    frPreview1->setDocument(report_.get());
-    frPreview1->fitToWidth();
+    preview_->setDocument(report_.get());
+    preview_->fitToWidth();
 }
 
 void TfrmAllBook::ToolButton1Click() {
@@ -131,7 +134,7 @@ void TfrmAllBook::ToolButton1Click() {
     windows::execModal(find);
     if (!find->Ok) return;
     try {
-        ADOQuery1->openTable(kBooks, find->Condition.sql, find->Condition.params, kByNumber);
+        books_->openTable(kBooks, find->Condition.sql, find->Condition.params, kByNumber);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -140,7 +143,7 @@ void TfrmAllBook::ToolButton1Click() {
 
 void TfrmAllBook::ToolButton2Click() {
     try {
-        ADOQuery1->openTable(kBooks, {}, {}, kByNumber);
+        books_->openTable(kBooks, {}, {}, kByNumber);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -150,7 +153,7 @@ void TfrmAllBook::ToolButton2Click() {
 void TfrmAllBook::ToolButton3Click() {
     // The layout is read again: it may have been changed in the layout editor meanwhile.
     preview();
-    if (report_) frPreview1->printWithDialog();
+    if (report_) preview_->printWithDialog();
 }
 
 void TfrmAllBook::TreeView1Click(QTreeWidgetItem* item) {
@@ -163,8 +166,8 @@ void TfrmAllBook::TreeView1Click(QTreeWidgetItem* item) {
     // A class that cannot be read leaves the window as it was.
     try {
         const query::SqlCondition cls =
-            bookliststore::classCondition(categorytree::split(text).code, ADOQuery1->connection()->dialect()).where;
-        ADOQuery1->openTable(kBooks, cls.sql, cls.params, kByNumber);
+            bookliststore::classCondition(categorytree::split(text).code, books_->connection()->dialect()).where;
+        books_->openTable(kBooks, cls.sql, cls.params, kByNumber);
     } catch (const DbError&) {
         return;
     }

@@ -34,16 +34,15 @@ public:
     // The report shown in the preview; nullptr when none is (no layout could be read).
     report::Report* shownReport() const { return report_.get(); }
 
-    DataSet* ADOQuery1;   // the books whose labels are shown
-    QTreeWidget* TreeView1;
-    PageView* frPreview1;
-    QVector<QRadioButton*> layoutButtons;  // RadioButton1..5
-
 private:
-    // The chosen layout over ADOQuery1's rows, in the preview.
+    // The chosen layout over the books' rows, in the preview.
     void preview();
     void loadTree();
 
+    DataSet* books_;                        // ADOQuery1: the books whose labels are shown
+    QTreeWidget* classTree_;                // TreeView1
+    PageView* preview_;                     // frPreview1: the labels' preview
+    QVector<QRadioButton*> layoutButtons_;  // RadioButton1..5
     std::unique_ptr<report::DataSetRows> rows_;
     std::unique_ptr<report::Report> report_;
 };

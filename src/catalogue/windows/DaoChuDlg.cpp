@@ -38,29 +38,29 @@ TfrmDaoChu::TfrmDaoChu(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Framele
     setObjectName(QStringLiteral("frmDaoChu"));
     setFixedSize(kWidth, kHeight);
 
-    Image2 = ui::named<QLabel>(this, "Image2");
-    Image2->setGeometry(0, 0, kWidth, kHeight);
-    Image2->setPixmap(background());
-    Image2->installEventFilter(this);
+    background_ = ui::named<QLabel>(this, "Image2");
+    background_->setGeometry(0, 0, kWidth, kHeight);
+    background_->setPixmap(background());
+    background_->installEventFilter(this);
 
-    Image1 = ui::named<QLabel>(this, "Image1");
-    Image1->setGeometry(16, 22, 48, 48);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(40, 40));
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    icon_ = ui::named<QLabel>(this, "Image1");
+    icon_->setGeometry(16, 22, 48, 48);
+    icon_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(40, 40));
+    icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    Label1 = ui::named<QLabel>(this, "Label1", QStringLiteral("系统正在执行操作,请稍后......"));
-    Label1->setGeometry(76, 14, kWidth - 90, 66);
-    Label1->setWordWrap(true);
-    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    text_ = ui::named<QLabel>(this, "Label1", QStringLiteral("系统正在执行操作,请稍后......"));
+    text_->setGeometry(76, 14, kWidth - 90, 66);
+    text_->setWordWrap(true);
+    text_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    pb = ui::named<QProgressBar>(this, "pb");
-    pb->setGeometry(1, kHeight - 19, kWidth - 2, 18);
-    pb->setRange(0, 100);
-    pb->setValue(0);
+    bar_ = ui::named<QProgressBar>(this, "pb");
+    bar_->setGeometry(1, kHeight - 19, kWidth - 2, 18);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
 }
 
 void TfrmDaoChu::start(const QString& text, int steps) {
-    Label1->setText(text);
+    text_->setText(text);
     setSteps(steps);
     if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
     show();
@@ -69,19 +69,21 @@ void TfrmDaoChu::start(const QString& text, int steps) {
 }
 
 void TfrmDaoChu::setText(const QString& text) {
-    Label1->setText(text);
+    text_->setText(text);
     paintNow();
 }
 
 void TfrmDaoChu::setSteps(int steps) {
-    pb->setRange(0, steps > 0 ? steps : 1);  // no steps: an empty bar, not a busy one
-    pb->setValue(0);
+    bar_->setRange(0, steps > 0 ? steps : 1);  // no steps: an empty bar, not a busy one
+    bar_->setValue(0);
 }
 
+void TfrmDaoChu::hideBar() { bar_->setVisible(false); }
+
 void TfrmDaoChu::setPosition(int step) {
-    pb->setValue(step);
+    bar_->setValue(step);
     if (!isVisible()) return;
-    pb->repaint();
+    bar_->repaint();
     if (sincePaint_.isValid() && sincePaint_.elapsed() < kPaintEveryMs) return;
     paintNow();
 }
@@ -94,7 +96,7 @@ void TfrmDaoChu::paintNow() {
 }
 
 bool TfrmDaoChu::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Image2 && e->type() == QEvent::MouseButtonPress) {
+    if (watched == background_ && e->type() == QEvent::MouseButtonPress) {
         hide();
         return true;
     }

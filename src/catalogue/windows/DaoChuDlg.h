@@ -29,11 +29,8 @@ public:
     void setSteps(int steps);
     // The bar after step `step`; painted at once.
     void setPosition(int step);
-
-    QLabel* Label1;    // the text
-    QProgressBar* pb;  // the bar along the bottom edge
-    QLabel* Image1;    // the icon at the left
-    QLabel* Image2;    // the background; a click hides the window
+    // A window saying only its text shows no bar.
+    void hideBar();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -42,4 +39,8 @@ private:
     void paintNow();
 
     QElapsedTimer sincePaint_;
+    QLabel* text_;         // Label1
+    QProgressBar* bar_;    // pb, along the bottom edge
+    QLabel* icon_;         // Image1, at the left
+    QLabel* background_;   // Image2; a click hides the window
 };

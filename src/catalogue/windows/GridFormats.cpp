@@ -1,11 +1,11 @@
 #include "catalogue/windows/GridFormats.h"
 
-#include <QDate>
 #include <QDateEdit>
 #include <QStyledItemDelegate>
 
 #include "catalogue/rules/BookStatistics.h"
 #include "core/DataSetModel.h"
+#include "core/Day.h"
 #include "shell/ListGrid.h"
 
 namespace gridformats {
@@ -27,15 +27,15 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& i) const override {
         if (auto* e = qobject_cast<QDateEdit*>(editor)) {
-            const QDate d = QDate::fromString(i.data(Qt::EditRole).toString().left(10), kDateFormat);
-            e->setDate(d.isValid() ? d : QDate::currentDate());
+            const Day d = Day::fromDb(i.data(Qt::EditRole));
+            e->setDate((d.isNull() ? Day::today() : d).date());
             return;
         }
         QStyledItemDelegate::setEditorData(editor, i);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& i) const override {
         if (auto* e = qobject_cast<QDateEdit*>(editor)) {
-            model->setData(i, e->date().toString(kDateFormat));
+            model->setData(i, Day(e->date()).toString());
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, i);

@@ -37,25 +37,25 @@ TfrmSelBook::TfrmSelBook(QWidget* parent) : FormDialog(parent) {
     setWindowTitle(QStringLiteral("选择书籍"));
     resize(684, 285);
 
-    DBGridEh1 = ui::named<ListGrid>(nullptr, "DBGridEh1");
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
-    SpeedButton1 = bookpicker::pictureButton("SpeedButton1", QStringLiteral("选择"), QStyle::SP_DialogApplyButton, this);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmSelBook::SpeedButton1Click);
-    SpeedButton2 = bookpicker::pictureButton("SpeedButton2", QStringLiteral("取消"), QStyle::SP_DialogCancelButton, this);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TfrmSelBook::SpeedButton2Click);
+    grid_ = ui::named<ListGrid>(nullptr, "DBGridEh1");
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
+    QToolButton* choose = bookpicker::pictureButton("SpeedButton1", QStringLiteral("选择"), QStyle::SP_DialogApplyButton, this);
+    connect(choose, &QToolButton::clicked, this, &TfrmSelBook::SpeedButton1Click);
+    QToolButton* cancel = bookpicker::pictureButton("SpeedButton2", QStringLiteral("取消"), QStyle::SP_DialogCancelButton, this);
+    connect(cancel, &QToolButton::clicked, this, &TfrmSelBook::SpeedButton2Click);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(SpeedButton2);
+    buttons->addWidget(choose);
+    buttons->addWidget(cancel);
     buttons->addStretch();
     auto* main = new QVBoxLayout(this);
     main->addLayout(buttons);
-    main->addWidget(DBGridEh1, 1);
+    main->addWidget(grid_, 1);
 }
 
 void TfrmSelBook::setDataSource(DataSet* ds) {
-    DBGridEh1->setDataSet(ds);
-    bookpicker::setupGrid(DBGridEh1, bookstore::pickerColumns());
+    grid_->setDataSet(ds);
+    bookpicker::setupGrid(grid_, bookstore::pickerColumns());
 }
 
 void TfrmSelBook::FormShow() { Ok = false; }

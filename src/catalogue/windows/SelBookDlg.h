@@ -34,7 +34,5 @@ public:
     bool Ok = false;
 
 private:
-    ListGrid* DBGridEh1;
-    QToolButton* SpeedButton1;
-    QToolButton* SpeedButton2;
+    ListGrid* grid_;  // DBGridEh1
 };

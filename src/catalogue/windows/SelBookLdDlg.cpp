@@ -10,12 +10,13 @@
 
 #include "catalogue/storage/BookStore.h"
 #include "catalogue/windows/SelBookDlg.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "core/rules/QueryCondition.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -45,20 +46,20 @@ TfrmSelBookLd::TfrmSelBookLd(QWidget* parent) : FormDialog(parent) {
     setWindowTitle(QStringLiteral("选择书籍"));
     resize(760, 285);
 
-    ADOQuery1 = new DataSet(this);
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-    DBGridEh1 = ui::named<ListGrid>(nullptr, "DBGridEh1");
-    DBGridEh1->setDataSet(ADOQuery1);
-    bookpicker::setupGrid(DBGridEh1, gridColumns());
-    DBGridEh1->setFooterText(QStringLiteral("在馆状态"), QStringLiteral("合计"));
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
+    books_ = new DataSet(this);
+    books_->setObjectName(QStringLiteral("ADOQuery1"));
+    grid_ = ui::named<ListGrid>(nullptr, "DBGridEh1");
+    grid_->setDataSet(books_);
+    bookpicker::setupGrid(grid_, gridColumns());
+    grid_->setFooterText(QStringLiteral("在馆状态"), QStringLiteral("合计"));
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
 
-    columnList = ui::named<QComboBox>(nullptr, "ComboBox1");
-    columnList->addItems(searchColumns());
-    operatorList = ui::named<QComboBox>(nullptr, "ComboBox2");
-    operatorList->addItems({QStringLiteral("="), QStringLiteral("<>"), query::likeOperator()});
-    value = ui::named<QLineEdit>(nullptr, "Edit1");
-    connect(value, &QLineEdit::returnPressed, this, &TfrmSelBookLd::SpeedButton3Click);
+    columnList_ = ui::named<QComboBox>(nullptr, "ComboBox1");
+    columnList_->addItems(searchColumns());
+    operatorList_ = ui::named<QComboBox>(nullptr, "ComboBox2");
+    operatorList_->addItems({QStringLiteral("="), QStringLiteral("<>"), query::likeOperator()});
+    value_ = ui::named<QLineEdit>(nullptr, "Edit1");
+    connect(value_, &QLineEdit::returnPressed, this, &TfrmSelBookLd::SpeedButton3Click);
 
     QToolButton* search = bookpicker::pictureButton("SpeedButton3", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, this);
     connect(search, &QToolButton::clicked, this, &TfrmSelBookLd::SpeedButton3Click);
@@ -69,51 +70,51 @@ TfrmSelBookLd::TfrmSelBookLd(QWidget* parent) : FormDialog(parent) {
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("查询：")));
-    bar->addWidget(columnList);
-    bar->addWidget(operatorList);
-    bar->addWidget(value, 1);
+    bar->addWidget(columnList_);
+    bar->addWidget(operatorList_);
+    bar->addWidget(value_, 1);
     bar->addWidget(search);
     bar->addWidget(choose);
     bar->addWidget(cancel);
     auto* main = new QVBoxLayout(this);
     main->addLayout(bar);
-    main->addWidget(DBGridEh1, 1);
+    main->addWidget(grid_, 1);
 }
 
 void TfrmSelBookLd::FormShow() {
     Ok = false;
-    operatorList->setCurrentText(query::likeOperator());
-    columnList->setCurrentText(QStringLiteral("书籍编号"));
-    ADOQuery1->setConnection(&dm->ADOConnection1);
+    operatorList_->setCurrentText(query::likeOperator());
+    columnList_->setCurrentText(QStringLiteral("书籍编号"));
+    books_->setConnection(&app::session().connection());
     try {
-        bookstore::openPickerList(*ADOQuery1, {}, kFirstRows);
+        bookstore::openPickerList(*books_, {}, kFirstRows);
     } catch (const DbError& e) {
-        ADOQuery1->close();
+        books_->close();
         msg::error(e.message(), this);
     }
-    value->setFocus();
+    value_->setFocus();
 }
 
 void TfrmSelBookLd::SpeedButton3Click() {
-    if (columnList->currentIndex() < 0 || operatorList->currentIndex() < 0) return;
-    const QString typed = value->text().trimmed();
+    if (columnList_->currentIndex() < 0 || operatorList_->currentIndex() < 0) return;
+    const QString typed = value_->text().trimmed();
     if (typed.isEmpty()) return;
     query::ConditionRow row;
-    row.field = {QStringLiteral("书籍资料"), columnList->currentText(), schema::Kind::Text, query::Line::Text, columnList->currentText()};
-    row.op = operatorList->currentText();
+    row.field = {QStringLiteral("书籍资料"), columnList_->currentText(), schema::Kind::Text, query::Line::Text, columnList_->currentText()};
+    row.op = operatorList_->currentText();
     row.value = typed;
     try {
-        bookstore::openPickerList(*ADOQuery1, query::toSql({row}, false, ADOQuery1->connection()->dialect()), 0);
+        bookstore::openPickerList(*books_, query::toSql({row}, false, books_->connection()->dialect()), 0);
     } catch (const DbError& e) {
-        ADOQuery1->close();
+        books_->close();
         msg::error(e.message(), this);
     }
 }
 
 void TfrmSelBookLd::SpeedButton1Click() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!books_->isActive() || books_->isEmpty()) return;
     Ok = true;
-    BookNumber = ADOQuery1->text(QStringLiteral("书籍编号"));
+    BookNumber = books_->text(QStringLiteral("书籍编号"));
     accept();
 }
 

@@ -24,16 +24,16 @@ public:
     bool Ok = false;
     QString BookNumber;  // 书籍编号 of the chosen book
 
-    DataSet* dataSet() const { return ADOQuery1; }
+    DataSet* dataSet() const { return books_; }
     // The columns a search may use, in the order of the column list.
     static const QStringList& searchColumns();
     // The books shown when the window opens.
     static constexpr int kFirstRows = 1000;
 
 private:
-    DataSet* ADOQuery1;
-    ListGrid* DBGridEh1;
-    QComboBox* columnList;    // ComboBox1
-    QComboBox* operatorList;  // ComboBox2
-    QLineEdit* value;         // Edit1
+    DataSet* books_;           // ADOQuery1: the books listed
+    ListGrid* grid_;           // DBGridEh1
+    QComboBox* columnList_;    // ComboBox1
+    QComboBox* operatorList_;  // ComboBox2
+    QLineEdit* value_;         // Edit1
 };

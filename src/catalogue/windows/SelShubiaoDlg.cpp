@@ -14,22 +14,22 @@
 TfrmSelShubiao::TfrmSelShubiao(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmSelShubiao"));
     setWindowTitle(QStringLiteral("打印书标条码"));
-    direct = ui::named<QRadioButton>(nullptr, "RadioButton1", QStringLiteral("直接打印"));
-    byRange = ui::named<QRadioButton>(nullptr, "RadioButton2", QStringLiteral("输入编号范围打印"));
-    direct->setChecked(true);
-    fromNumber = ui::named<QLineEdit>(nullptr, "Edit1");
-    toNumber = ui::named<QLineEdit>(nullptr, "Edit2");
+    direct_ = ui::named<QRadioButton>(nullptr, "RadioButton1", QStringLiteral("直接打印"));
+    byRange_ = ui::named<QRadioButton>(nullptr, "RadioButton2", QStringLiteral("输入编号范围打印"));
+    direct_->setChecked(true);
+    fromNumber_ = ui::named<QLineEdit>(nullptr, "Edit1");
+    toNumber_ = ui::named<QLineEdit>(nullptr, "Edit2");
 
     auto* group = ui::named<QGroupBox>(nullptr, "GroupBox1");
     group->setTitle(QStringLiteral("选择打印方式"));
     auto* range = new QHBoxLayout;
     range->addWidget(new QLabel(QStringLiteral("编号从：")));
-    range->addWidget(fromNumber, 1);
+    range->addWidget(fromNumber_, 1);
     range->addWidget(new QLabel(QStringLiteral("—")));
-    range->addWidget(toNumber, 1);
+    range->addWidget(toNumber_, 1);
     auto* inGroup = new QVBoxLayout(group);
-    inGroup->addWidget(direct);
-    inGroup->addWidget(byRange);
+    inGroup->addWidget(direct_);
+    inGroup->addWidget(byRange_);
     inGroup->addLayout(range);
 
     auto* buttons = dlgkit::buttonRow({
@@ -45,12 +45,12 @@ TfrmSelShubiao::TfrmSelShubiao(QWidget* parent) : FormDialog(parent) {
 void TfrmSelShubiao::FormShow() { Ok = false; }
 
 void TfrmSelShubiao::BitBtn1Click() {
-    if (byRange->isChecked()) {
-        const QString from = fromNumber->text().trimmed();
-        const QString to = toNumber->text().trimmed();
+    if (byRange_->isChecked()) {
+        const QString from = fromNumber_->text().trimmed();
+        const QString to = toNumber_->text().trimmed();
         if (from.isEmpty() || to.isEmpty()) {
             msg::warn(QStringLiteral("请输入编号范围！"), this);
-            (from.isEmpty() ? fromNumber : toNumber)->setFocus();
+            (from.isEmpty() ? fromNumber_ : toNumber_)->setFocus();
             return;
         }
         if (list_) {

@@ -26,11 +26,10 @@ public:
 
     bool Ok = false;
 
-    QRadioButton* direct;     // RadioButton1 直接打印
-    QRadioButton* byRange;    // RadioButton2 输入编号范围打印
-    QLineEdit* fromNumber;    // Edit1
-    QLineEdit* toNumber;      // Edit2
-
 private:
     booklabels::BookRows* list_ = nullptr;
+    QRadioButton* direct_;     // RadioButton1 直接打印
+    QRadioButton* byRange_;    // RadioButton2 输入编号范围打印
+    QLineEdit* fromNumber_;    // Edit1
+    QLineEdit* toNumber_;      // Edit2
 };

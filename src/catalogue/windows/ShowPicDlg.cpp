@@ -10,11 +10,11 @@ TfrmShowPic::TfrmShowPic(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Win
     setObjectName(QStringLiteral("frmShowPic"));
     setWindowTitle(QStringLiteral("放大"));
     setFixedSize(242, 295);
-    Image1 = ui::named<QLabel>(nullptr, "Image1");
-    Image1->setScaledContents(true);
+    picture_ = ui::named<QLabel>(nullptr, "Image1");
+    picture_->setScaledContents(true);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(Image1);
+    l->addWidget(picture_);
 }
 
-void TfrmShowPic::setPicture(const QPixmap& picture) { Image1->setPixmap(picture); }
+void TfrmShowPic::setPicture(const QPixmap& picture) { picture_->setPixmap(picture); }

@@ -14,5 +14,6 @@ public:
 
     void setPicture(const QPixmap& picture);
 
-    QLabel* Image1;  // the picture, stretched over the window
+private:
+    QLabel* picture_;  // Image1, stretched over the window
 };

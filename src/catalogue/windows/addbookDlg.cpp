@@ -4,7 +4,6 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QDate>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -39,14 +38,16 @@
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
+#include "core/storage/DictionaryStore.h"
 #include "shell/FieldBinder.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 using booksave::Mode;
 
@@ -118,6 +119,7 @@ TfrmAddBook::TfrmAddBook(QWidget* parent)
     : FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("frmAddBook"));
     setWindowTitle(QStringLiteral("添加修改书籍资料"));
+    book_ = new DataSet(this);
 
     buildLookupGroup();
     auto* fields = ui::named<QGroupBox>(nullptr, "GroupBox1");
@@ -150,6 +152,7 @@ TfrmAddBook::TfrmAddBook(QWidget* parent)
             w->installEventFilter(this);
     }
     setFixedSize(sizeHint().expandedTo(QSize(774, 543)));
+    bindFields();
 }
 
 TfrmAddBook::~TfrmAddBook() = default;
@@ -398,31 +401,46 @@ void TfrmAddBook::buildButtonBar(QWidget* bar) {
 
 // ---- Dataset --------------------------------------------------------------------------
 
-bool TfrmAddBook::showFor(DataSet* ds, const QString& caption) {
+bool TfrmAddBook::showNew(const QString& caption) {
     TfrmAddBook* w = windows::instance<TfrmAddBook>();
     try {
-        if (caption != addCaption() && ds->state() == DataSet::State::Browse) ds->edit();
+        w->startNew();
     } catch (const DbError& e) {
         msg::error(e.message());
         return false;
     }
-    windows::open<TfrmAddBook>({}, [ds, &caption](TfrmAddBook* f) {
-        f->setWindowTitle(caption);
-        f->setDataSet(ds);
-    });
+    windows::open<TfrmAddBook>({}, [&caption](TfrmAddBook* f) { f->setWindowTitle(caption); });
     return w->Saved;
 }
 
-void TfrmAddBook::setDataSet(DataSet* ds) {
-    if (ds == ds_) return;
-    delete binder_;
-    binder_ = nullptr;
-    ds_ = ds;
-    if (ds_) bindFields();
+const Connection& TfrmAddBook::connection() const { return app::session().connection(); }
+
+void TfrmAddBook::startNew() {
+    if (book_->isEditing()) book_->cancel();
+    book_->setConnection(&connection());
+    bookentrystore::openNew(*book_, Day::today());
+    setWindowTitle(addCaption());
+    recordOpened();
+}
+
+bool TfrmAddBook::startEdit(qint64 id) {
+    if (book_->isEditing()) book_->cancel();
+    book_->setConnection(&connection());
+    book_->openRecord(QStringLiteral("书籍资料"), id);
+    setWindowTitle(editCaption());
+    if (book_->isEmpty()) return false;
+    book_->edit();
+    recordOpened();
+    return true;
+}
+
+void TfrmAddBook::recordOpened() {
+    // A window already shown shows the record at once; otherwise its showing loads it.
+    if (isVisible()) binder_->load();
 }
 
 void TfrmAddBook::bindFields() {
-    binder_ = new FieldBinder(ds_, this);
+    binder_ = new FieldBinder(book_, this);
     const QList<QPair<QWidget*, const char*>> bound = {
         {numberEdit, "书籍编号"},   {isbnEdit, "标准ISBN"},     {titleEdit, "书籍名称"},   {volumeEdit, "当前本数"},
         {publisherEdit, "出版社名"}, {authorEdit, "作者信息"},   {placeEdit, "出版地点"},   {priceEdit, "书籍价格"},
@@ -439,27 +457,27 @@ void TfrmAddBook::bindFields() {
 
 bool TfrmAddBook::isAddMode() const { return windowTitle() == addCaption(); }
 
-bool TfrmAddBook::editing() const { return ds_ && ds_->isEditing(); }
+bool TfrmAddBook::editing() const { return book_->isEditing(); }
 
 void TfrmAddBook::setField(const QString& field, const QVariant& v) {
-    if (!ds_ || !ds_->isActive() || ds_->recNo() < 0) return;
+    if (!book_->isActive() || book_->recNo() < 0) return;
     try {
-        ds_->setValue(field, v);
+        book_->setValue(field, v);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
 }
 
 QString TfrmAddBook::fieldText(const QString& field) const {
-    if (!ds_ || !ds_->isActive() || ds_->recNo() < 0 || !ds_->hasField(field)) return {};
-    return ds_->text(field);
+    if (!book_->isActive() || book_->recNo() < 0 || !book_->hasField(field)) return {};
+    return book_->text(field);
 }
 
 void TfrmAddBook::titleChanged(const QString& title) {
     // 拼音 follows every change of the title, typed or filled in.
     if (!editing()) return;
     const QString pinyin = PinyinInitials(title);
-    if (ds_->text(QStringLiteral("拼音")) != pinyin) setField(QStringLiteral("拼音"), pinyin);
+    if (book_->text(QStringLiteral("拼音")) != pinyin) setField(QStringLiteral("拼音"), pinyin);
 }
 
 // ---- Showing and closing --------------------------------------------------------------
@@ -483,7 +501,9 @@ void TfrmAddBook::FormShow() {
         // Refilling a list must not reach the row: the row's text is shown again below.
         const QSignalBlocker quiet(combo);
         try {
-            dm->FillComboFromDictionary(combo, QString::fromUtf8(dictionary));
+            const QStringList values = dictionarystore::values(connection(), QString::fromUtf8(dictionary));
+            combo->clear();
+            combo->addItems(values);
         } catch (const DbError& e) {
             msg::error(e.message(), this);
             break;
@@ -494,13 +514,13 @@ void TfrmAddBook::FormShow() {
     totalEdit->setReadOnly(!counted);
     shelfEdit->setReadOnly(!counted);
     copyBookBox->setChecked(false);
-    if (binder_) binder_->load();
+    binder_->load();
 
-    if (ds_ && ds_->state() == DataSet::State::Insert) {
+    if (book_->state() == DataSet::State::Insert) {
         clearCover();
         if (s.Auto == 1) {
             try {
-                setField(QStringLiteral("书籍编号"), booknumbering::getNum(dm->ADOConnection1));
+                setField(QStringLiteral("书籍编号"), booknumbering::getNum(connection()));
             } catch (const DbError& e) {
                 msg::error(e.message(), this);
             }
@@ -508,10 +528,10 @@ void TfrmAddBook::FormShow() {
     } else {
         showStoredCover();
     }
-    Memo_marc->clear();
-    Memo_notf->clear();
-    Memo_marc->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo_notf->setLineWrapMode(QPlainTextEdit::NoWrap);
+    marcMemo->clear();
+    scratchMemo->clear();
+    marcMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    scratchMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     if (booklookup::Handlers* h = registry::get<booklookup::Handlers>()) h->shown(*this);
     Saved = false;
     isbnBox->clear();
@@ -522,7 +542,7 @@ void TfrmAddBook::FormShow() {
 void TfrmAddBook::done(int r) {
     camera::closeFor(this);
     if (booklookup::Handlers* h = registry::get<booklookup::Handlers>()) h->closing(*this);
-    if (ds_ && ds_->isEditing()) ds_->cancel();
+    if (book_->isEditing()) book_->cancel();
     FormDialog::done(r);
 }
 
@@ -674,8 +694,8 @@ void TfrmAddBook::showCover(const QByteArray& picture) {
 }
 
 void TfrmAddBook::showStoredCover() {
-    const QVariant v = ds_ && ds_->isActive() && ds_->recNo() >= 0 && ds_->hasField(QStringLiteral("bookimage"))
-                           ? ds_->value(QStringLiteral("bookimage"))
+    const QVariant v = book_->isActive() && book_->recNo() >= 0 && book_->hasField(QStringLiteral("bookimage"))
+                           ? book_->value(QStringLiteral("bookimage"))
                            : QVariant();
     if (v.isNull()) clearCover();
     else showCover(v.toByteArray());
@@ -690,13 +710,13 @@ void TfrmAddBook::SpeedButton2Click() {
     QFile f(file);
     const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     const QImage img = decodeCover(bytes);
-    if (img.isNull() || !ds_ || !ds_->isActive() || ds_->recNo() < 0) {
+    if (img.isNull() || !book_->isActive() || book_->recNo() < 0) {
         msg::warn(QStringLiteral("照片格式不对！"), this);
         return;
     }
     try {
-        ds_->setValue(QStringLiteral("图片"), QFileInfo(file).fileName());
-        ds_->setValue(QStringLiteral("bookimage"), bytes);
+        book_->setValue(QStringLiteral("图片"), QFileInfo(file).fileName());
+        book_->setValue(QStringLiteral("bookimage"), bytes);
     } catch (const DbError&) {
         msg::warn(QStringLiteral("照片格式不对！"), this);
         return;
@@ -705,15 +725,15 @@ void TfrmAddBook::SpeedButton2Click() {
 }
 
 void TfrmAddBook::SpeedButton7Click() {
-    if (!ds_ || !ds_->isActive() || ds_->recNo() < 0 || ds_->value(QStringLiteral("bookimage")).isNull()) return;
+    if (!book_->isActive() || book_->recNo() < 0 || book_->value(QStringLiteral("bookimage")).isNull()) return;
     setField(QStringLiteral("bookimage"), QVariant());
     clearCover();
     setField(QStringLiteral("图片"), QString());
 }
 
 void TfrmAddBook::SpeedButton14Click() {
-    if (!ds_ || !ds_->isActive() || ds_->recNo() < 0) return;
-    const QVariant v = ds_->value(QStringLiteral("bookimage"));
+    if (!book_->isActive() || book_->recNo() < 0) return;
+    const QVariant v = book_->value(QStringLiteral("bookimage"));
     if (v.isNull()) return;
     const QImage img = decodeCover(v.toByteArray());
     if (img.isNull()) return;
@@ -745,7 +765,7 @@ void TfrmAddBook::takePicture(const QString& jpegFile) {
 // ---- Save -----------------------------------------------------------------------------
 
 void TfrmAddBook::BitBtn1Click() {
-    if (!ds_ || !ds_->isActive() || ds_->recNo() < 0) return;
+    if (!book_->isActive() || book_->recNo() < 0) return;
     const bool add = isAddMode();
     const Mode m = add ? mode() : Mode::Plain;
     const booksave::Entry entry{numberEdit->text(), titleEdit->text(), priceEdit->text(), m, countText()};
@@ -786,7 +806,7 @@ void TfrmAddBook::refuseStore(const booksave::BookSaver::Outcome& out) {
 }
 
 void TfrmAddBook::saveEdit() {
-    booksave::BookSaver saver(*ds_);
+    booksave::BookSaver saver(*book_);
     const auto out = saver.storeChange();
     if (!out.ok()) {
         refuseStore(out);
@@ -801,7 +821,7 @@ void TfrmAddBook::saveAdd(Mode m) {
     booksave::Options o;
     o.mode = m;
     o.ssh = sshKeep->isChecked() ? booksave::SshOption::Keep : booksave::SshOption::Increment;
-    o.today = QDate::currentDate();
+    o.today = Day::today();
     o.count = booksave::readCount(countText()).value_or(0);
     o.unit = volumesUnit->text().trimmed();
 
@@ -844,7 +864,7 @@ void TfrmAddBook::saveAdd(Mode m) {
     if (m == Mode::Volumes && o.unit.isEmpty() && !msg::ask(QStringLiteral("卷集标识为空！是否继续录入？"), this)) return;
 
     const QString number = fieldText(QStringLiteral("书籍编号"));
-    booksave::BookSaver saver(*ds_);
+    booksave::BookSaver saver(*book_);
     booksave::BookSaver::Outcome out;
     if (progressText.isEmpty()) {
         out = saver.storeNew(o);
@@ -896,16 +916,16 @@ void TfrmAddBook::closeAfterSet(const QString& question) {
 
 void TfrmAddBook::prepareNextRow() {
     try {
-        ds_->append();
-        ds_->setValue(QStringLiteral("入库时间"), QDate::currentDate());
-        ds_->setValue(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
-        ds_->setValue(QStringLiteral("藏书总量"), 1);
-        ds_->setValue(QStringLiteral("馆内剩余"), 1);
-        if (!LastLocation.isEmpty()) ds_->setValue(QStringLiteral("存放位置"), LastLocation);
-        if (!LastHolding.isEmpty()) ds_->setValue(QStringLiteral("馆藏地"), LastHolding);
-        if (!LastLevel.isEmpty()) ds_->setValue(QStringLiteral("密级"), LastLevel);
+        book_->append();
+        book_->setValue(QStringLiteral("入库时间"), QVariant::fromValue(Day::today()));
+        book_->setValue(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
+        book_->setValue(QStringLiteral("藏书总量"), 1);
+        book_->setValue(QStringLiteral("馆内剩余"), 1);
+        if (!LastLocation.isEmpty()) book_->setValue(QStringLiteral("存放位置"), LastLocation);
+        if (!LastHolding.isEmpty()) book_->setValue(QStringLiteral("馆藏地"), LastHolding);
+        if (!LastLevel.isEmpty()) book_->setValue(QStringLiteral("密级"), LastLevel);
         clearCover();
-        if (app::settings()->Auto == 1) ds_->setValue(QStringLiteral("书籍编号"), booknumbering::getNum(dm->ADOConnection1));
+        if (app::settings()->Auto == 1) book_->setValue(QStringLiteral("书籍编号"), booknumbering::getNum(connection()));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }

@@ -1,23 +1,18 @@
 #pragma once
-// "添加修改书籍资料": the window in which a librarian types or completes one book row. It has
-// no rows of its own: it edits the current row of the dataset its opener hands it (the book
-// list's query), in insert state for a new book and in edit state for a change, and stores it
-// with its save (BitBtn1Click), which in add mode also writes the further rows of a copy, a set
-// of volumes or duplicate copies (see BookSave.h).
+// "添加修改书籍资料": the window in which a librarian types or completes one book. It edits a
+// record of its own: a new book (startNew, with the presets of a new row) or a stored one
+// (startEdit, by its ID), and stores it with its save (BitBtn1Click), which in add mode also
+// writes the further rows of a copy, a set of volumes or duplicate copies (see BookSave.h).
+// The stores announce the books they wrote (core/Changes.h); the lists of books refresh
+// themselves, so the window never reaches into a list.
 //
 // The caption is the mode: addCaption() adds, anything else edits. An opener:
 //
-//     // a new book: the list's query reopened on an empty result with the new-row presets
-//     mainliststore::prepareNewRow(*ADOQuery1, mainliststore::NewRow::Book, QDate::currentDate());
-//     if (TfrmAddBook::showFor(ADOQuery1, TfrmAddBook::addCaption())) refresh the list;
+//     if (TfrmAddBook::showNew()) ...       // 添加新书, 新增书籍 (F7); true when it stored a book
+//     if (w->startEdit(id)) windows::open<TfrmAddBook>();   // 修改资料: the book keyed `id`
 //
-//     // a change: the list's query on the row, with every column of 书籍资料
-//     TfrmAddBook::showFor(ADOQuery1, TfrmAddBook::editCaption());
-//
-// The dataset must hold every column of 书籍资料 (bookimage included): open it with
-// openTable("书籍资料", ...). showFor puts a browsing dataset into edit state for a change.
-// Closing the window by any path cancels a row still pending, so an appended row that was
-// never saved never reaches the table.
+// Closing the window by any path cancels a row still pending, so a new book that was never
+// saved never reaches the table.
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +23,7 @@
 #include "catalogue/rules/BookSave.h"
 #include "shell/DlgKit.h"
 
+class Connection;
 class DataSet;
 class FieldBinder;
 class QCheckBox;
@@ -54,12 +50,19 @@ public:
     static QString addCaption();
     static QString editCaption();
 
-    // Sets the caption, hands `ds` to the run's window, shows it modally and returns Saved.
-    static bool showFor(DataSet* ds, const QString& caption);
+    // The run's window on a new book (caption `caption`, addCaption() unless the opener names
+    // another), shown modally; returns Saved.
+    static bool showNew(const QString& caption = addCaption());
 
-    // The dataset the window edits (the book list's query); set before the window is shown.
-    void setDataSet(DataSet* ds);
-    DataSet* dataSet() const { return ds_; }
+    // Before showing: a new book with the presets of a new row (入库时间 today, 在馆状态 "在馆",
+    // 藏书总量 and 馆内剩余 1) and the caption addCaption(); or the stored book `id`, in edit
+    // state, and the caption editCaption() (false, nothing opened, when the book is gone).
+    // Throw DbError.
+    void startNew();
+    bool startEdit(qint64 id);
+
+    // The book edited: every column of 书籍资料, the cover picture included.
+    DataSet* dataSet() const { return book_; }
     bool isAddMode() const;
 
     // True when the window stored a row in add mode since it was shown; false after an edit.
@@ -114,8 +117,6 @@ public:
     void showCover(const QByteArray& picture);
     void lookupEnded(booklookup::Ending e);
     bool offerSameIsbn(const QString& isbn);
-    QPlainTextEdit* Memo_marc;  // work memos of the look-ups, never shown
-    QPlainTextEdit* Memo_notf;
 
     // Where 选择图片 gets its file (an open-picture dialog in bookpic/); tests replace it.
     std::function<QString()> pictureFileChooser;
@@ -137,6 +138,10 @@ private:
     void buildLookupGroup();
     void showLookupGroup();
     void bindFields();
+    // The connection the window's record and look-ups use: the session's.
+    const Connection& connection() const;
+    // After the record was opened anew: the fields show it.
+    void recordOpened();
 
     // Keys
     bool enterPressed(QWidget* w);
@@ -175,7 +180,7 @@ private:
     void closeAfterSet(const QString& question);
     void prepareNextRow();
 
-    DataSet* ds_ = nullptr;
+    DataSet* book_;             // the book edited
     FieldBinder* binder_ = nullptr;
     DataSet* found_ = nullptr;  // books a new one may be copied from
 
@@ -236,6 +241,8 @@ private:
     QRadioButton* z3950Source;   // RadioButtonZ3950 Z39.50 (with a Z39.50 server only)
     QCheckBox* precatalogueBox;  // CheckBox8 预编库 (hidden)
     QLabel* lookupStatus;        // Label43
+    QPlainTextEdit* marcMemo;    // Memo_marc: work memo of the look-ups, never shown
+    QPlainTextEdit* scratchMemo; // Memo_notf: the same
 
     // Button bar
     QRadioButton* sshIncrement;  // RadioButton1 递增

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +26,7 @@
 #include "catalogue/windows/booktypeslDlg.h"
 #include "catalogue/windows/chubansheDlg.h"
 #include "core/App.h"
+#include "core/Day.h"
 #include "core/DataSet.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
@@ -34,7 +34,6 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/setNumLengthDlg.h"
 
 using booksave::Mode;
@@ -88,7 +87,7 @@ void TfrmAddBook::classEnter() {
         return;
     }
     try {
-        if (const auto found = bookentrystore::classByCode(dm->ADOConnection1, cls)) {
+        if (const auto found = bookentrystore::classByCode(connection(), cls)) {
             setField(QStringLiteral("中图分类"), found->code);
             setField(QStringLiteral("分类名称"), found->name);
         } else {
@@ -103,7 +102,7 @@ void TfrmAddBook::classEnter() {
 }
 
 void TfrmAddBook::setCallNumberFor(const QString& cls) {
-    const QString ssh = booknumbering::getSsh(dm->ADOConnection1, cls);
+    const QString ssh = booknumbering::getSsh(connection(), cls);
     setField(QStringLiteral("索书号"), booknumbering::callNumber(cls, ssh));
     setField(QStringLiteral("种次号"), ssh);
 }
@@ -118,7 +117,7 @@ void TfrmAddBook::fillPublisher(const QString& isbnText) {
     const auto key = bookentry::publisherKey(isbnText);
     if (!key) return;
     try {
-        const auto publisher = bookentrystore::publisherByKey(dm->ADOConnection1, *key);
+        const auto publisher = bookentrystore::publisherByKey(connection(), *key);
         if (!publisher) return;
         setField(QStringLiteral("出版社名"), publisher->name);
         setField(QStringLiteral("出版地点"), publisher->place);
@@ -135,7 +134,7 @@ bool TfrmAddBook::offerDuplicates(bool byIsbn, const QString& text) {
         found_ = new DataSet(this);
         found_->setObjectName(QStringLiteral("ADOQuery3"));
     }
-    found_->setConnection(&dm->ADOConnection1);
+    found_->setConnection(&connection());
     try {
         if (byIsbn) bookentrystore::openSameIsbn(*found_, text);
         else bookentrystore::openSameTitle(*found_, text);
@@ -164,7 +163,7 @@ bool TfrmAddBook::choose(DataSet* candidates) {
 void TfrmAddBook::copyInto(const DataSet& from, booksave::Copy which) {
     if (!editing()) return;
     try {
-        booksave::copyRow(*ds_, from, which);
+        booksave::copyRow(*book_, from, which);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -198,7 +197,7 @@ void TfrmAddBook::SpeedButton4Click() {
 
 void TfrmAddBook::SpeedButton3Click() {
     try {
-        setField(QStringLiteral("书籍编号"), booknumbering::getNum(dm->ADOConnection1));
+        setField(QStringLiteral("书籍编号"), booknumbering::getNum(connection()));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -208,7 +207,7 @@ void TfrmAddBook::SpeedButton11Click() {
     auto* picker = windows::open<TfrmSelBookLd>();
     if (!picker->Ok) return;
     if (!found_) found_ = new DataSet(this);
-    found_->setConnection(&dm->ADOConnection1);
+    found_->setConnection(&connection());
     try {
         bookentrystore::openByNumber(*found_, picker->BookNumber);
     } catch (const DbError& e) {
@@ -216,7 +215,7 @@ void TfrmAddBook::SpeedButton11Click() {
         return;
     }
     if (!choose(found_) || !editing()) return;
-    setField(QStringLiteral("入库时间"), QDate::currentDate());
+    setField(QStringLiteral("入库时间"), QVariant::fromValue(Day::today()));
     setField(QStringLiteral("在馆状态"), QStringLiteral("在馆"));
     copyInto(*found_, booksave::Copy::ExistingBook);
 }
@@ -255,10 +254,10 @@ void TfrmAddBook::buildLookupGroup() {
 
     // Hidden: 预编库, the work memos and the buttons the look-ups run themselves.
     precatalogueBox = ui::named<QCheckBox>(lookupGroup, "CheckBox8", QStringLiteral("预编库"));
-    Memo_marc = ui::named<QPlainTextEdit>(lookupGroup, "Memo_marc");
-    Memo_notf = ui::named<QPlainTextEdit>(lookupGroup, "Memo_notf");
+    marcMemo = ui::named<QPlainTextEdit>(lookupGroup, "Memo_marc");
+    scratchMemo = ui::named<QPlainTextEdit>(lookupGroup, "Memo_notf");
     const QList<QWidget*> hidden = {
-        precatalogueBox, Memo_marc, Memo_notf,
+        precatalogueBox, marcMemo, scratchMemo,
         dlgkit::button("Button12", QString(), this, &TfrmAddBook::Button12Click),
         dlgkit::button("Button13", QString(), this, &TfrmAddBook::Button13Click),
         dlgkit::button("Button14", QString(), this, &TfrmAddBook::Button14Click),

@@ -2,7 +2,6 @@
 // the withdrawal register, the two batches over the whole table, printing, export and the
 // grid's pop-up menu.
 
-#include <QDate>
 #include <QEventLoop>
 #include <QMenu>
 #include <QPixmap>
@@ -13,11 +12,13 @@
 #include "catalogue/storage/BookCommandStore.h"
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/ShowPicDlg.h"
+#include "catalogue/windows/ListFollower.h"
 #include "catalogue/windows/bookDlg.h"
 #include "catalogue/windows/bookTjDlg.h"
 #include "catalogue/windows/editPiliangDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/GridExport.h"
@@ -25,7 +26,6 @@
 #include "shell/Messages.h"
 #include "shell/QueryLinks.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/frmselectitem.h"
 #include "shell/windows/yulan2Dlg.h"
 
@@ -57,31 +57,31 @@ void Tfrmbook::connectCommands() {
     auto menuUnder = [this](QToolButton* b, QMenu* m) {
         connect(b, &QToolButton::clicked, this, [b, m] { m->popup(b->mapToGlobal(QPoint(0, b->height()))); });
     };
-    connect(SpeedButton13, &QToolButton::clicked, this, &Tfrmbook::chooseColumns);
-    connect(SpeedButton17, &QToolButton::clicked, this, &Tfrmbook::deleteBook);
-    connect(SpeedButton18, &QToolButton::clicked, this, &Tfrmbook::deleteMarked);
-    connect(SpeedButton23, &QToolButton::clicked, this, &Tfrmbook::printList);
-    connect(SpeedButton2, &QToolButton::clicked, this, &Tfrmbook::markResult);
-    connect(SpeedButton3, &QToolButton::clicked, this, &Tfrmbook::unmarkAll);
+    connect(columnsButton_, &QToolButton::clicked, this, &Tfrmbook::chooseColumns);
+    connect(deleteButton_, &QToolButton::clicked, this, &Tfrmbook::deleteBook);
+    connect(deleteMarkedButton_, &QToolButton::clicked, this, &Tfrmbook::deleteMarked);
+    connect(printButton_, &QToolButton::clicked, this, &Tfrmbook::printList);
+    connect(markResultButton_, &QToolButton::clicked, this, &Tfrmbook::markResult);
+    connect(unmarkButton_, &QToolButton::clicked, this, &Tfrmbook::unmarkAll);
 
-    batchMenu = new QMenu(this);
-    batchMenu->setObjectName(QStringLiteral("PopupMenu4"));
-    batchMenu->addAction(QStringLiteral("批量修改存放位置、馆藏地"), this, [] { windows::open<TfrmEditPiliang>(); });
-    batchMenu->addAction(QStringLiteral("批量修改选中的记录行"), this, [] { windows::open<TfrmEditpiliangSel>(); });
-    menuUnder(SpeedButton16, batchMenu);
+    batchMenu_ = new QMenu(this);
+    batchMenu_->setObjectName(QStringLiteral("PopupMenu4"));
+    batchMenu_->addAction(QStringLiteral("批量修改存放位置、馆藏地"), this, [] { windows::open<TfrmEditPiliang>(); });
+    batchMenu_->addAction(QStringLiteral("批量修改选中的记录行"), this, [] { windows::open<TfrmEditpiliangSel>(); });
+    menuUnder(batchButton_, batchMenu_);
 
-    selectionMenu = new QMenu(this);
-    selectionMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    selectionMenu->addAction(QStringLiteral("【只显示选中记录】"), this, &Tfrmbook::showMarked);
-    selectionMenu->addAction(QStringLiteral("【选中全部记录】"), this, &Tfrmbook::markAll);
-    selectionMenu->addAction(QStringLiteral("【把选中记录变为不选中】"), this, &Tfrmbook::unmarkAll);
-    selectionMenu->addSeparator();
-    selectionMenu->addAction(QStringLiteral("【批量获取书籍名称拼音简码】"), this, &Tfrmbook::batchPinyin);
-    selectionMenu->addAction(QStringLiteral("【批量修改ISBN为标准13位】"), this, &Tfrmbook::batchIsbn13);
-    menuUnder(SpeedButton20, selectionMenu);
+    selectionMenu_ = new QMenu(this);
+    selectionMenu_->setObjectName(QStringLiteral("PopupMenu2"));
+    selectionMenu_->addAction(QStringLiteral("【只显示选中记录】"), this, &Tfrmbook::showMarked);
+    selectionMenu_->addAction(QStringLiteral("【选中全部记录】"), this, &Tfrmbook::markAll);
+    selectionMenu_->addAction(QStringLiteral("【把选中记录变为不选中】"), this, &Tfrmbook::unmarkAll);
+    selectionMenu_->addSeparator();
+    selectionMenu_->addAction(QStringLiteral("【批量获取书籍名称拼音简码】"), this, &Tfrmbook::batchPinyin);
+    selectionMenu_->addAction(QStringLiteral("【批量修改ISBN为标准13位】"), this, &Tfrmbook::batchIsbn13);
+    menuUnder(selectionButton_, selectionMenu_);
 
-    exportMenu = new QMenu(this);
-    exportMenu->setObjectName(QStringLiteral("PopupMenu3"));
+    exportMenu_ = new QMenu(this);
+    exportMenu_->setObjectName(QStringLiteral("PopupMenu3"));
     const std::pair<const char*, gridexport::Format> formats[] = {
         {"导出数据到Excel", gridexport::Format::Excel},
         {"导出数据到Word", gridexport::Format::Word},
@@ -90,39 +90,40 @@ void Tfrmbook::connectCommands() {
     };
     for (const auto& [text, format] : formats) {
         const gridexport::Format f = format;
-        exportMenu->addAction(QString::fromUtf8(text), this, [this, f] { gridexport::exportGrid(DBGridEh1, f, this); });
+        exportMenu_->addAction(QString::fromUtf8(text), this, [this, f] { gridexport::exportGrid(grid_, f, this); });
     }
-    menuUnder(SpeedButton24, exportMenu);
+    menuUnder(exportButton_, exportMenu_);
 
-    PopupMenu1->addAction(QStringLiteral("查看图片"), this, &Tfrmbook::showPicture);
-    PopupMenu1->addAction(QStringLiteral("查询借阅者"), this, &Tfrmbook::queryBorrowers);
-    PopupMenu1->addAction(QStringLiteral("查询历史借阅记录"), this, &Tfrmbook::queryHistory);
-    PopupMenu1->addAction(QStringLiteral("统计汇总"), this, &Tfrmbook::showTotals);
+    gridMenu_->addAction(QStringLiteral("查看图片"), this, &Tfrmbook::showPicture);
+    gridMenu_->addAction(QStringLiteral("查询借阅者"), this, &Tfrmbook::queryBorrowers);
+    gridMenu_->addAction(QStringLiteral("查询历史借阅记录"), this, &Tfrmbook::queryHistory);
+    gridMenu_->addAction(QStringLiteral("统计汇总"), this, &Tfrmbook::showTotals);
 }
 
-void Tfrmbook::chooseColumns() { ::chooseColumns(DBGridEh1, QStringLiteral("book")); }
+void Tfrmbook::chooseColumns() { ::chooseColumns(grid_, QStringLiteral("book")); }
 
 void Tfrmbook::deleteBook() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty() || ADOQuery1->isEditing()) return;
-    const bool out = bookstate::isOut(app::settings()->OneToOne == 1, ADOQuery1->text(QStringLiteral("在馆状态")),
-                                      ADOQuery1->value(QStringLiteral("馆内剩余")), ADOQuery1->value(QStringLiteral("藏书总量")));
+    if (!books_->isActive() || books_->isEmpty() || books_->isEditing()) return;
+    const bool out = bookstate::isOut(app::settings()->OneToOne == 1, books_->text(QStringLiteral("在馆状态")),
+                                      books_->value(QStringLiteral("馆内剩余")), books_->value(QStringLiteral("藏书总量")));
     if (out && !msg::askNo(QStringLiteral("此书已经被借出！是否继续删除？"), this)) return;
-    if (!msg::askNo(QStringLiteral("是否确定继续删除图书：《") + ADOQuery1->text(QStringLiteral("书籍名称")) + QStringLiteral("》？"), this))
+    if (!msg::askNo(QStringLiteral("是否确定继续删除图书：《") + books_->text(QStringLiteral("书籍名称")) + QStringLiteral("》？"), this))
         return;
-    const int id = ADOQuery1->integer(QStringLiteral("ID"));
+    const int id = books_->integer(QStringLiteral("ID"));
     // The whole row goes into the register (the cover too, whatever columns the list reads),
     // and leaves the list in the same transaction.
-    const withdrawalstore::Note note{QDate::currentDate(), kDeletedReason, {}, app::session().OperatorName};
-    if (!guarded([&] { withdrawalstore::withdraw(dm->ADOConnection1, id, note); })) return;
+    const withdrawalstore::Note note{Day::today(), kDeletedReason, {}, app::session().OperatorName};
+    const ListFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
+    if (!guarded([&] { withdrawalstore::withdraw(app::session().connection(), id, note); })) return;
     guarded([&] { elseFind(condition_); });
 }
 
 void Tfrmbook::deleteMarked() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
-    const Connection& c = dm->ADOConnection1;
+    if (!books_->isActive() || books_->isEmpty()) return;
+    const Connection& c = app::session().connection();
     int n = 0;
     if (!guarded([&] {
-            if (ADOQuery1->isEditing()) ADOQuery1->post();
+            if (books_->isEditing()) books_->post();
             n = bookcommandstore::countMarked(c);
         }))
         return;
@@ -134,7 +135,8 @@ void Tfrmbook::deleteMarked() {
     if (!msg::askNo(chosen + QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
     if (!msg::askNo(chosen + QStringLiteral("请再次确认是否批量删除所选中的记录？"), this)) return;
     const QString working = QStringLiteral("系统正在执行删除操作... ");
-    const withdrawalstore::Note note{QDate::currentDate(), kDeletedReason, {}, app::session().OperatorName};
+    const withdrawalstore::Note note{Day::today(), kDeletedReason, {}, app::session().OperatorName};
+    const ListFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
     {
         TfrmDaoChu progress;
         progress.start(working, n);
@@ -155,22 +157,22 @@ void Tfrmbook::deleteMarked() {
 
 void Tfrmbook::showMarked() {
     guarded([&] {
-        if (ADOQuery1->isEditing()) ADOQuery1->post();
-        bookcommandstore::openMarked(*ADOQuery1, columns_);
+        if (books_->isEditing()) books_->post();
+        showOtherRows([&] { bookcommandstore::openMarked(*books_, columns_); });
     });
 }
 
 void Tfrmbook::markAll() {
-    if (guarded([] { bookcommandstore::markAll(dm->ADOConnection1); })) guarded([&] { showAll(); });
+    if (guarded([] { bookcommandstore::markAll(app::session().connection()); })) guarded([&] { showAll(); });
 }
 
 void Tfrmbook::unmarkAll() {
-    if (guarded([] { bookcommandstore::unmarkAll(dm->ADOConnection1); })) guarded([&] { showAll(); });
+    if (guarded([] { bookcommandstore::unmarkAll(app::session().connection()); })) guarded([&] { showAll(); });
 }
 
 void Tfrmbook::markResult() {
     if (condition_.isEmpty()) return;
-    if (guarded([&] { bookliststore::markBooks(dm->ADOConnection1, condition_.where); })) showMarked();
+    if (guarded([&] { bookliststore::markBooks(app::session().connection(), condition_.where); })) showMarked();
 }
 
 void Tfrmbook::batchPinyin() {
@@ -179,7 +181,7 @@ void Tfrmbook::batchPinyin() {
     TfrmDaoChu progress;
     progress.start(working, 100);
     guarded([&] {
-        bookcommandstore::fillPinyin(dm->ADOConnection1, [&](int i, int total) {
+        bookcommandstore::fillPinyin(app::session().connection(), [&](int i, int total) {
             if (i == 1) progress.setSteps(total);
             progress.setText(working + QString::number(i));
             progress.setPosition(i);
@@ -195,7 +197,7 @@ void Tfrmbook::batchIsbn13() {
         TfrmDaoChu progress;
         progress.start(working, 100);
         if (!guarded([&] {
-                b = bookcommandstore::isbnsTo13(dm->ADOConnection1, [&](int i, int total) {
+                b = bookcommandstore::isbnsTo13(app::session().connection(), [&](int i, int total) {
                     if (i == 1) progress.setSteps(total);
                     progress.setText(working + QString::number(i));
                     progress.setPosition(i);
@@ -210,36 +212,36 @@ void Tfrmbook::batchIsbn13() {
                   this);
 }
 
-void Tfrmbook::printList() { printGrid(DBGridEh1, QStringLiteral("书籍资料报表"), this); }
+void Tfrmbook::printList() { printGrid(grid_, QStringLiteral("书籍资料报表"), this); }
 
 void Tfrmbook::showPicture() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty() || ADOQuery1->isEditing()) return;
+    if (!books_->isActive() || books_->isEmpty() || books_->isEditing()) return;
     QByteArray bytes;
-    if (!guarded([&] { bytes = bookcommandstore::cover(dm->ADOConnection1, ADOQuery1->integer(QStringLiteral("ID"))); })) return;
+    if (!guarded([&] { bytes = bookcommandstore::cover(app::session().connection(), books_->integer(QStringLiteral("ID"))); })) return;
     QPixmap p;
     if (bytes.isEmpty() || !p.loadFromData(bytes)) return;
     windows::open<TfrmShowPic>({}, [&p](TfrmShowPic* w) { w->setPicture(p); });
 }
 
 void Tfrmbook::queryBorrowers() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty() || ADOQuery1->isEditing()) return;
+    if (!books_->isActive() || books_->isEmpty() || books_->isEditing()) return;
     // A book is on the shelf when its state says so and, with counted copies, when no copy
     // is out; only then is there nobody to show.
     const bool oneToOne = app::settings()->OneToOne == 1;
-    const QString state = ADOQuery1->text(QStringLiteral("在馆状态"));
+    const QString state = books_->text(QStringLiteral("在馆状态"));
     const bool out = state != QStringLiteral("在馆") ||
-                     (!oneToOne && bookstate::isOut(false, state, ADOQuery1->value(QStringLiteral("馆内剩余")),
-                                                    ADOQuery1->value(QStringLiteral("藏书总量"))));
+                     (!oneToOne && bookstate::isOut(false, state, books_->value(QStringLiteral("馆内剩余")),
+                                                    books_->value(QStringLiteral("藏书总量"))));
     if (!out) {
         msg::warn(QStringLiteral("此书正在馆内！"), this);
         return;
     }
-    if (!QueryLinks::open(booklinks::links().loans, ADOQuery1->text(QStringLiteral("书籍编号")))) notYet();
+    if (!QueryLinks::open(booklinks::links().loans, books_->text(QStringLiteral("书籍编号")))) notYet();
 }
 
 void Tfrmbook::queryHistory() {
-    if (!ADOQuery1->isActive() || ADOQuery1->isEmpty() || ADOQuery1->isEditing()) return;
-    if (!QueryLinks::open(booklinks::links().returns, ADOQuery1->text(QStringLiteral("书籍编号")))) notYet();
+    if (!books_->isActive() || books_->isEmpty() || books_->isEditing()) return;
+    if (!QueryLinks::open(booklinks::links().returns, books_->text(QStringLiteral("书籍编号")))) notYet();
 }
 
 void Tfrmbook::showTotals() {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDate>
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,31 +12,33 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "catalogue/rules/CategoryTree.h"
 #include "catalogue/storage/BookStore.h"
 #include "catalogue/windows/BookLabels.h"
 #include "catalogue/windows/BookListView.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
+#include "catalogue/windows/ListFollower.h"
 #include "catalogue/windows/ShowPicDlg.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/ListQuery.h"
+#include "core/Session.h"
 #include "core/Settings.h"
-#include "core/storage/MainListStore.h"
 #include "core/storage/SystemTableStore.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"
 
 using booklistview::colourFixedCells;
@@ -80,21 +81,21 @@ struct WaitCursor {
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
+}  // namespace
+
 // The list's rows for the label menus: the page it holds, or the books of a range of numbers
 // read into that page whole, which the list shows until it is paged or searched again.
-class ListLabelRows : public booklabels::BookRows {
+class Tfrmbook::LabelRows : public booklabels::BookRows {
 public:
-    explicit ListLabelRows(Tfrmbook* list) : list_(list) {}
-    DataSet* labelRows() override { return list_->ADOQuery1; }
+    explicit LabelRows(Tfrmbook* list) : list_(list) {}
+    DataSet* labelRows() override { return list_->books_; }
     void showNumberRange(const QString& from, const QString& to) override {
-        bookstore::openNumberRange(*list_->ADOQuery1, list_->ColumnList(), from, to);
+        list_->showOtherRows([&] { bookstore::openNumberRange(*list_->books_, list_->ColumnList(), from, to); });
     }
 
 private:
     Tfrmbook* list_;
 };
-
-}  // namespace
 
 Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbook"));
@@ -102,107 +103,102 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     resize(1100, 720);
     booklistview::dressWindow(this);
 
-    ADOQuery1 = new DataSet(this);
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-    ADOQuery4 = new DataSet(this);
-    ADOQuery4->setObjectName(QStringLiteral("ADOQuery4"));
-    ADOQuery5 = new DataSet(this);
-    ADOQuery5->setObjectName(QStringLiteral("ADOQuery5"));
+    books_ = new DataSet(this);
+    books_->setObjectName(QStringLiteral("ADOQuery1"));
+    follower_ = new ListFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
+    borrowers_ = new DataSet(this);
+    borrowers_->setObjectName(QStringLiteral("ADOQuery4"));
+    returns_ = new DataSet(this);
+    returns_->setObjectName(QStringLiteral("ADOQuery5"));
 
     // Tool bar.
-    SpeedButton13 = toolButton("SpeedButton13", QStringLiteral("设置列选"), QStyle::SP_FileDialogListView, this);
-    SpeedButton14 = toolButton("SpeedButton14", QStringLiteral("添加新书"), QStyle::SP_FileIcon, this);
-    SpeedButton15 = toolButton("SpeedButton15", QStringLiteral("修改资料"), QStyle::SP_FileDialogDetailedView, this);
-    SpeedButton16 = toolButton("SpeedButton16", QStringLiteral("批量修改"), QStyle::SP_FileDialogContentsView, this);
-    SpeedButton17 = toolButton("SpeedButton17", QStringLiteral("删除书籍"), QStyle::SP_TrashIcon, this);
-    SpeedButton18 = toolButton("SpeedButton18", QStringLiteral("删除选中"), QStyle::SP_TrashIcon, this);
-    SpeedButton18->setVisible(false);
-    SpeedButton20 = toolButton("SpeedButton20", QStringLiteral("选中操作"), QStyle::SP_DialogApplyButton, this);
-    SpeedButton19 = toolButton("SpeedButton19", QStringLiteral("高级查询"), QStyle::SP_FileDialogInfoView, this);
-    SpeedButton21 = toolButton("SpeedButton21", QStringLiteral("显示全部"), QStyle::SP_BrowserReload, this);
-    SpeedButton25 = toolButton("SpeedButton25", QStringLiteral("打印书标"), QStyle::SP_DriveFDIcon, this);
-    SpeedButton26 = toolButton("SpeedButton26", QStringLiteral("设计书标"), QStyle::SP_DesktopIcon, this);
-    SpeedButton23 = toolButton("SpeedButton23", QStringLiteral("报表打印"), QStyle::SP_ComputerIcon, this);
-    SpeedButton24 = toolButton("SpeedButton24", QStringLiteral("导出数据"), QStyle::SP_DialogSaveButton, this);
-    SpeedButton22 = toolButton("SpeedButton22", QStringLiteral("退出操作"), QStyle::SP_DialogCloseButton, this);
-    connect(SpeedButton14, &QToolButton::clicked, this, &Tfrmbook::addBook);
-    connect(SpeedButton15, &QToolButton::clicked, this, &Tfrmbook::editBook);
-    connect(SpeedButton19, &QToolButton::clicked, this, &Tfrmbook::advancedSearch);
-    connect(SpeedButton21, &QToolButton::clicked, this, [this] {
+    columnsButton_ = toolButton("SpeedButton13", QStringLiteral("设置列选"), QStyle::SP_FileDialogListView, this);
+    QToolButton* addButton = toolButton("SpeedButton14", QStringLiteral("添加新书"), QStyle::SP_FileIcon, this);
+    QToolButton* editButton = toolButton("SpeedButton15", QStringLiteral("修改资料"), QStyle::SP_FileDialogDetailedView, this);
+    batchButton_ = toolButton("SpeedButton16", QStringLiteral("批量修改"), QStyle::SP_FileDialogContentsView, this);
+    deleteButton_ = toolButton("SpeedButton17", QStringLiteral("删除书籍"), QStyle::SP_TrashIcon, this);
+    deleteMarkedButton_ = toolButton("SpeedButton18", QStringLiteral("删除选中"), QStyle::SP_TrashIcon, this);
+    deleteMarkedButton_->setVisible(false);
+    selectionButton_ = toolButton("SpeedButton20", QStringLiteral("选中操作"), QStyle::SP_DialogApplyButton, this);
+    QToolButton* advancedButton = toolButton("SpeedButton19", QStringLiteral("高级查询"), QStyle::SP_FileDialogInfoView, this);
+    QToolButton* showAllButton = toolButton("SpeedButton21", QStringLiteral("显示全部"), QStyle::SP_BrowserReload, this);
+    QToolButton* printLabelsButton = toolButton("SpeedButton25", QStringLiteral("打印书标"), QStyle::SP_DriveFDIcon, this);
+    QToolButton* designLabelsButton = toolButton("SpeedButton26", QStringLiteral("设计书标"), QStyle::SP_DesktopIcon, this);
+    printButton_ = toolButton("SpeedButton23", QStringLiteral("报表打印"), QStyle::SP_ComputerIcon, this);
+    exportButton_ = toolButton("SpeedButton24", QStringLiteral("导出数据"), QStyle::SP_DialogSaveButton, this);
+    QToolButton* closeButton = toolButton("SpeedButton22", QStringLiteral("退出操作"), QStyle::SP_DialogCloseButton, this);
+    connect(addButton, &QToolButton::clicked, this, &Tfrmbook::addBook);
+    connect(editButton, &QToolButton::clicked, this, &Tfrmbook::editBook);
+    connect(advancedButton, &QToolButton::clicked, this, &Tfrmbook::advancedSearch);
+    connect(showAllButton, &QToolButton::clicked, this, [this] {
         try {
             showAll();
         } catch (const DbError& e) {
             msg::error(e.message(), this);
         }
     });
-    connect(SpeedButton22, &QToolButton::clicked, this, &QDialog::reject);
+    connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
     // The labels of the rows the list holds, or of a range of numbers the list then shows.
-    labelRows_ = std::make_unique<ListLabelRows>(this);
+    labelRows_ = std::make_unique<LabelRows>(this);
     auto* printLabels = new QMenu(this);
     printLabels->setObjectName(QStringLiteral("PrintLabelMenu"));
     auto* designLabels = new QMenu(this);
     designLabels->setObjectName(QStringLiteral("DesignLabelMenu"));
     booklabels::fillMenus(printLabels, designLabels, labelRows_.get(), this);
-    SpeedButton25->setMenu(printLabels);
-    SpeedButton26->setMenu(designLabels);
-    for (QToolButton* b : {SpeedButton25, SpeedButton26}) b->setPopupMode(QToolButton::InstantPopup);
+    printLabelsButton->setMenu(printLabels);
+    designLabelsButton->setMenu(designLabels);
+    for (QToolButton* b : {printLabelsButton, designLabelsButton}) b->setPopupMode(QToolButton::InstantPopup);
     auto* toolBar = new QFrame;
     toolBar->setObjectName(QStringLiteral("Panel1"));
     auto* tools = new QHBoxLayout(toolBar);
     tools->setContentsMargins(4, 2, 4, 2);
     tools->setSpacing(2);
-    for (QToolButton* b : {SpeedButton13, SpeedButton14, SpeedButton15, SpeedButton16, SpeedButton17, SpeedButton18,
-                           SpeedButton20, SpeedButton19, SpeedButton21, SpeedButton25, SpeedButton26, SpeedButton23,
-                           SpeedButton24, SpeedButton22})
+    for (QToolButton* b : {columnsButton_, addButton, editButton, batchButton_, deleteButton_, deleteMarkedButton_,
+                           selectionButton_, advancedButton, showAllButton, printLabelsButton, designLabelsButton, printButton_,
+                           exportButton_, closeButton})
         tools->addWidget(b);
     tools->addStretch();
 
     // Category tree.
-    TreeView1 = booklistview::categoryTree(this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
-    TreeView1->setExpandsOnDoubleClick(false);
+    classTree_ = booklistview::categoryTree(this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
+    classTree_->setExpandsOnDoubleClick(false);
 
     // Quick-search bar.
-    const booklistview::SearchBar bar = booklistview::searchBar(this, [this] { quickSearch(); });
-    RadioButton1 = bar.byNumber;
-    RadioButton2 = bar.byPinyin;
-    RadioButton3 = bar.byTitle;
-    RadioButton4 = bar.byIsbn;
-    CheckBox1 = bar.fuzzy;
-    Edit1 = bar.text;
-    SpeedButton1 = bar.search;
-    SpeedButton2 = named<QToolButton>(nullptr, "SpeedButton2", QStringLiteral("选中查询结果"));
-    SpeedButton3 = named<QToolButton>(nullptr, "SpeedButton3", QStringLiteral("取消所有选中"));
+    search_ = booklistview::searchBar(this, [this] { quickSearch(); });
+    const booklistview::SearchBar& bar = search_;
+    markResultButton_ = named<QToolButton>(nullptr, "SpeedButton2", QStringLiteral("选中查询结果"));
+    unmarkButton_ = named<QToolButton>(nullptr, "SpeedButton3", QStringLiteral("取消所有选中"));
     auto* searchBar = new QFrame;
     searchBar->setObjectName(QStringLiteral("Panel2"));
     searchBar->setLayout(bar.layout);
     bar.layout->setContentsMargins(4, 2, 4, 2);
-    bar.layout->addWidget(SpeedButton2);
-    bar.layout->addWidget(SpeedButton3);
+    bar.layout->addWidget(markResultButton_);
+    bar.layout->addWidget(unmarkButton_);
 
     // The list.
-    DBGridEh1 = named<ListGrid>(nullptr, "DBGridEh1");
-    DBGridEh1->setDataSet(ADOQuery1);
-    DBGridEh1->setItemDelegate(new booklistview::RowDelegate([this] { return mode_; }, DBGridEh1));
-    colourFixedCells(DBGridEh1);
+    grid_ = named<ListGrid>(nullptr, "DBGridEh1");
+    grid_->setDataSet(books_);
+    grid_->setItemDelegate(new booklistview::RowDelegate([this] { return mode_; }, grid_));
+    colourFixedCells(grid_);
     setupMainGrid();
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tfrmbook::editBook);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(p)); });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &Tfrmbook::editBook);
+    gridMenu_ = new QMenu(this);
+    gridMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { gridMenu_->popup(grid_->viewport()->mapToGlobal(p)); });
 
     // Statistics bar.
-    Panel4 = named<QFrame>(nullptr, "Panel4");
-    Label4 = figure("Label4");
-    Label17 = figure("Label17");
-    Label9 = figure("Label9");
-    Label12 = figure("Label12");
-    Label14 = figure("Label14");
-    auto* stats = new QHBoxLayout(Panel4);
+    statsBar_ = named<QFrame>(nullptr, "Panel4");
+    rowsFigure_ = figure("Label4");
+    copiesFigure_ = figure("Label17");
+    lentFigure_ = figure("Label9");
+    remainingFigure_ = figure("Label12");
+    titlesFigure_ = figure("Label14");
+    auto* stats = new QHBoxLayout(statsBar_);
     stats->setContentsMargins(6, 2, 6, 2);
     const std::pair<const char*, QLabel*> statItems[] = {
-        {"总行数：", Label4}, {"馆藏总量：", Label17}, {"借出数量：", Label9}, {"剩余数量：", Label12}, {"书籍种类:", Label14}};
+        {"总行数：", rowsFigure_}, {"馆藏总量：", copiesFigure_}, {"借出数量：", lentFigure_}, {"剩余数量：", remainingFigure_}, {"书籍种类:", titlesFigure_}};
     for (const auto& [caption, value] : statItems) {
         stats->addWidget(new QLabel(QString::fromUtf8(caption)));
         stats->addWidget(value);
@@ -211,84 +207,84 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     stats->addStretch();
 
     // Paging bar.
-    Panel7 = named<QFrame>(nullptr, "Panel7");
-    Button1 = dlgkit::button("Button1", QStringLiteral("第一页"), this, &Tfrmbook::firstPage);
-    Button2 = dlgkit::button("Button2", QStringLiteral("上一页"), this, &Tfrmbook::priorPage);
-    Button3 = dlgkit::button("Button3", QStringLiteral("下一页"), this, &Tfrmbook::nextPage);
-    Button4 = dlgkit::button("Button4", QStringLiteral("最后一页"), this, &Tfrmbook::lastPage);
-    Label6 = named<QLabel>(nullptr, "Label6", QStringLiteral("图书总价："));
-    Label7 = figure("Label7");
-    Label7->setStyleSheet(QStringLiteral("color: #FF0000;"));
-    Label15 = figure("Label15");
-    Label1 = named<QLabel>(nullptr, "Label1", QStringLiteral("总行数："));
-    Label2 = figure("Label2");
-    auto* paging = new QHBoxLayout(Panel7);
+    auto* pagingBar = named<QFrame>(nullptr, "Panel7");
+    firstButton_ = dlgkit::button("Button1", QStringLiteral("第一页"), this, &Tfrmbook::firstPage);
+    priorButton_ = dlgkit::button("Button2", QStringLiteral("上一页"), this, &Tfrmbook::priorPage);
+    nextButton_ = dlgkit::button("Button3", QStringLiteral("下一页"), this, &Tfrmbook::nextPage);
+    lastButton_ = dlgkit::button("Button4", QStringLiteral("最后一页"), this, &Tfrmbook::lastPage);
+    valueCaption_ = named<QLabel>(nullptr, "Label6", QStringLiteral("图书总价："));
+    valueFigure_ = figure("Label7");
+    valueFigure_->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    pageFigure_ = figure("Label15");
+    rowsCaption_ = named<QLabel>(nullptr, "Label1", QStringLiteral("总行数："));
+    countedRows_ = figure("Label2");
+    auto* paging = new QHBoxLayout(pagingBar);
     paging->setContentsMargins(6, 2, 6, 2);
-    for (QPushButton* b : {Button1, Button2, Button3, Button4}) paging->addWidget(b);
+    for (QPushButton* b : {firstButton_, priorButton_, nextButton_, lastButton_}) paging->addWidget(b);
     paging->addSpacing(16);
-    paging->addWidget(Label6);
-    paging->addWidget(Label7);
+    paging->addWidget(valueCaption_);
+    paging->addWidget(valueFigure_);
     paging->addSpacing(16);
     paging->addWidget(new QLabel(QStringLiteral("页数：")));
-    paging->addWidget(Label15);
+    paging->addWidget(pageFigure_);
     paging->addSpacing(16);
-    paging->addWidget(Label1);
-    paging->addWidget(Label2);
+    paging->addWidget(rowsCaption_);
+    paging->addWidget(countedRows_);
     paging->addStretch();
 
     // The current book: borrowers, history and cover.
-    Panel5 = named<QFrame>(nullptr, "Panel5");
-    PageControl1 = named<QTabWidget>(nullptr, "PageControl1");
-    DBGridEh2 = named<ListGrid>(nullptr, "DBGridEh2");
-    DBGridEh2->setDataSet(ADOQuery4);
-    DBGridEh2->setColumns(bookliststore::borrowerColumns());
-    DBGridEh3 = named<ListGrid>(nullptr, "DBGridEh3");
-    DBGridEh3->setDataSet(ADOQuery5);
-    DBGridEh3->setColumns(bookliststore::historyColumns());
-    for (ListGrid* g : {DBGridEh2, DBGridEh3}) {
+    currentBook_ = named<QFrame>(nullptr, "Panel5");
+    auto* currentTabs = named<QTabWidget>(nullptr, "PageControl1");
+    borrowerGrid_ = named<ListGrid>(nullptr, "DBGridEh2");
+    borrowerGrid_->setDataSet(borrowers_);
+    borrowerGrid_->setColumns(bookliststore::borrowerColumns());
+    auto* historyGrid = named<ListGrid>(nullptr, "DBGridEh3");
+    historyGrid->setDataSet(returns_);
+    historyGrid->setColumns(bookliststore::historyColumns());
+    for (ListGrid* g : {borrowerGrid_, historyGrid}) {
         colourFixedCells(g);
         g->setFooterText(QStringLiteral("读者编号"), QStringLiteral("合计"));
         g->setFooterCount(QStringLiteral("书籍编号"));
         g->setFooterSum(QStringLiteral("书籍价格"), 2);
     }
-    DBGridEh3->setFooterSum(QStringLiteral("罚款金额"), 2);
+    historyGrid->setFooterSum(QStringLiteral("罚款金额"), 2);
     // The borrowers' tab leaves out what the list above already shows of the book; the
     // columns exist once the tab has rows to show, and keep their state afterwards.
-    connect(ADOQuery4, &DataSet::opened, this, [this] {
-        if (borrowerColumnsSet_ || !ADOQuery4->isActive()) return;
+    connect(borrowers_, &DataSet::opened, this, [this] {
+        if (borrowerColumnsSet_ || !borrowers_->isActive()) return;
         for (const QString& f : {QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("中图分类")})
-            DBGridEh2->setColumnVisible(f, false);
+            borrowerGrid_->setColumnVisible(f, false);
         borrowerColumnsSet_ = true;
     });
-    PageControl1->addTab(DBGridEh2, QStringLiteral("借阅人信息"));
-    PageControl1->addTab(DBGridEh3, QStringLiteral("借阅历史"));
-    Image1 = named<QLabel>(nullptr, "Image1");
-    Image1->setFixedSize(150, 170);
-    Image1->setScaledContents(true);
-    Image1->setFrameShape(QFrame::Box);
-    Image1->installEventFilter(this);
-    Image1->hide();
-    auto* current = new QHBoxLayout(Panel5);
+    currentTabs->addTab(borrowerGrid_, QStringLiteral("借阅人信息"));
+    currentTabs->addTab(historyGrid, QStringLiteral("借阅历史"));
+    cover_ = named<QLabel>(nullptr, "Image1");
+    cover_->setFixedSize(150, 170);
+    cover_->setScaledContents(true);
+    cover_->setFrameShape(QFrame::Box);
+    cover_->installEventFilter(this);
+    cover_->hide();
+    auto* current = new QHBoxLayout(currentBook_);
     current->setContentsMargins(0, 0, 0, 0);
-    current->addWidget(PageControl1, 1);
-    current->addWidget(Image1);
-    Panel5->setFixedHeight(170);
+    current->addWidget(currentTabs, 1);
+    current->addWidget(cover_);
+    currentBook_->setFixedHeight(170);
 
-    connect(ADOQuery1, &DataSet::currentChanged, this, &Tfrmbook::currentRowChanged);
-    connect(ADOQuery1, &DataSet::stateChanged, this, &Tfrmbook::currentRowChanged);
-    connect(ADOQuery1, &DataSet::opened, this, &Tfrmbook::currentRowChanged);
+    connect(books_, &DataSet::currentChanged, this, &Tfrmbook::currentRowChanged);
+    connect(books_, &DataSet::stateChanged, this, &Tfrmbook::currentRowChanged);
+    connect(books_, &DataSet::opened, this, &Tfrmbook::currentRowChanged);
 
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(2);
     rightLayout->addWidget(searchBar);
-    rightLayout->addWidget(DBGridEh1, 1);
-    rightLayout->addWidget(Panel4);
-    rightLayout->addWidget(Panel7);
-    rightLayout->addWidget(Panel5);
+    rightLayout->addWidget(grid_, 1);
+    rightLayout->addWidget(statsBar_);
+    rightLayout->addWidget(pagingBar);
+    rightLayout->addWidget(currentBook_);
     auto* splitter = named<QSplitter>(nullptr, "Splitter1");
-    splitter->addWidget(TreeView1);
+    splitter->addWidget(classTree_);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 900});
@@ -304,20 +300,20 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
 Tfrmbook::~Tfrmbook() = default;
 
 void Tfrmbook::setupMainGrid() {
-    DBGridEh1->setColumns(gridColumns());
-    DBGridEh1->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
-    DBGridEh1->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("本页合计"));
-    DBGridEh1->setFooterCount(QStringLiteral("书籍名称"));
-    DBGridEh1->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
-    DBGridEh1->setFooterSum(QStringLiteral("藏书总量"));
-    DBGridEh1->setFooterSum(QStringLiteral("馆内剩余"));
-    DBGridEh1->setFooterSum(QStringLiteral("借出次数"));
+    grid_->setColumns(gridColumns());
+    grid_->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
+    grid_->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("本页合计"));
+    grid_->setFooterCount(QStringLiteral("书籍名称"));
+    grid_->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
+    grid_->setFooterSum(QStringLiteral("藏书总量"));
+    grid_->setFooterSum(QStringLiteral("馆内剩余"));
+    grid_->setFooterSum(QStringLiteral("借出次数"));
 }
 
 ListQuery& Tfrmbook::pages() {
     if (!pages_) {
-        pages_ = std::make_unique<ListQuery>(&dm->ADOConnection1, ADOQuery1);
-        DBGridEh1->setListQuery(pages_.get());
+        pages_ = std::make_unique<ListQuery>(&app::session().connection(), books_);
+        grid_->setListQuery(pages_.get());
     }
     return *pages_;
 }
@@ -327,25 +323,26 @@ int Tfrmbook::CurrentPage() const { return pages_ ? pages_->currentPage() : 0; }
 int Tfrmbook::PageCount() const { return pages_ ? pages_->pageCount() : 0; }
 
 void Tfrmbook::FormShow() {
-    const Connection& c = dm->ADOConnection1;
-    ADOQuery1->setConnection(&c);
-    ADOQuery4->setConnection(&c);
-    ADOQuery5->setConnection(&c);
+    const Connection& c = app::session().connection();
+    books_->setConnection(&c);
+    borrowers_->setConnection(&c);
+    returns_->setConnection(&c);
+    follower_->follow(c);
 
     mode_ = booklist::modeOf(app::settings()->StatisticsMode);
     const bool full = mode_ == booklist::Mode::Full;
     columns_ = full ? QStringList() : booklist::countsOnlyColumns();
-    Panel4->setVisible(full);
-    Label6->setVisible(full);
-    Label7->setVisible(full);
-    Panel5->setVisible(full);
-    Label1->setVisible(!full);
-    Label2->setVisible(!full);
+    statsBar_->setVisible(full);
+    valueCaption_->setVisible(full);
+    valueFigure_->setVisible(full);
+    currentBook_->setVisible(full);
+    rowsCaption_->setVisible(!full);
+    countedRows_->setVisible(!full);
 
     try {
-        categorytree::fill(TreeView1, categorytree::loadCached(c));
+        categorytree::fill(classTree_, categorytree::loadCached(c));
     } catch (const DbError& e) {
-        TreeView1->clear();
+        classTree_->clear();
         msg::error(e.message(), this);
     }
 
@@ -357,21 +354,21 @@ void Tfrmbook::FormShow() {
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    if (!widthsSet_ && ADOQuery1->isActive()) {
+    if (!widthsSet_ && books_->isActive()) {
         // Widths that fit the usual contents; a saved layout replaces them.
         const std::pair<const char*, int> widths[] = {
             {"选中", 36},     {"在馆状态", 60}, {"书籍编号", 90}, {"书籍名称", 200}, {"当前本数", 60},
             {"标准ISBN", 130}, {"作者信息", 120}, {"中图分类", 80}, {"分类名称", 100}, {"种次号", 60},
             {"索书号", 100},   {"书籍价格", 80}, {"藏书总量", 60}, {"馆内剩余", 60},
         };
-        for (const auto& [field, width] : widths) DBGridEh1->setFieldWidth(QString::fromUtf8(field), width);
-        DBGridEh1->setColumnVisible(QStringLiteral("内容简介"), false);
+        for (const auto& [field, width] : widths) grid_->setFieldWidth(QString::fromUtf8(field), width);
+        grid_->setColumnVisible(QStringLiteral("内容简介"), false);
         widthsSet_ = true;
     }
     // A saved layout (database/book.txt, moved to its working name) applies to the columns of
     // the result shown.
-    DBGridEh1->loadLayout(kLayout);
-    Edit1->clear();
+    grid_->loadLayout(kLayout);
+    search_.text->clear();
 }
 
 void Tfrmbook::elseFind(const bookliststore::Filter& books, bool lastPage) { list(books, lastPage, false); }
@@ -379,7 +376,7 @@ void Tfrmbook::elseFind(const bookliststore::Filter& books, bool lastPage) { lis
 void Tfrmbook::list(const bookliststore::Filter& books, bool lastPage, bool markHits) {
     ListQuery& q = pages();
     WaitCursor wait;
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c = app::session().connection();
     // A class of the tree is served by the indexes; any other condition is evaluated once and
     // listed by the keys it gave.
     const bookliststore::Filter listed =
@@ -399,30 +396,32 @@ void Tfrmbook::list(const bookliststore::Filter& books, bool lastPage, bool mark
         throw;
     }
     condition_ = books;
+    byPages_ = true;
     totalRows_ = q.totalRows();
     if (mode_ == booklist::Mode::Full) showStats(stats);
-    Label2->setText(QString::number(totalRows_));
+    countedRows_->setText(QString::number(totalRows_));
     const bool paging = booklist::pagingEnabled(totalRows_, q.pageSize());
-    for (QPushButton* b : {Button1, Button2, Button3, Button4}) b->setEnabled(paging);
+    for (QPushButton* b : {firstButton_, priorButton_, nextButton_, lastButton_}) b->setEnabled(paging);
     showPage();
 }
 
 void Tfrmbook::showStats(const bookliststore::Stats& s) {
     const booklist::StatsTexts t = booklist::statsTexts(s);
-    Label4->setText(t.rows);
-    Label17->setText(t.copies);
-    Label9->setText(t.lent);
-    Label12->setText(t.remaining);
-    Label14->setText(t.titles);
-    Label7->setText(t.value);
+    rowsFigure_->setText(t.rows);
+    copiesFigure_->setText(t.copies);
+    lentFigure_->setText(t.lent);
+    remainingFigure_->setText(t.remaining);
+    titlesFigure_->setText(t.titles);
+    valueFigure_->setText(t.value);
 }
 
-void Tfrmbook::showPage() { Label15->setText(booklist::pageLabel(CurrentPage(), PageCount())); }
+void Tfrmbook::showPage() { pageFigure_->setText(booklist::pageLabel(CurrentPage(), PageCount())); }
 
 void Tfrmbook::goToPage(const std::function<void(ListQuery&)>& move) {
     try {
         WaitCursor wait;
         move(pages());
+        byPages_ = true;
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
@@ -442,25 +441,25 @@ void Tfrmbook::TreeView1Click(QTreeWidgetItem* item) {
     try {
         const QString text = item->text(0);
         if (text == booklist::allBooksNode()) showAll();
-        else elseFind(bookliststore::classCondition(categorytree::split(text).code, dm->dialect()));
+        else elseFind(bookliststore::classCondition(categorytree::split(text).code, app::session().connection().dialect()));
     } catch (const DbError&) {
     }
 }
 
 void Tfrmbook::quickSearch() {
-    const QString text = Edit1->text().trimmed();
+    const QString text = search_.text->text().trimmed();
     if (text.isEmpty()) {
         msg::warn(QStringLiteral("请输入查询内容！"), this);
-        Edit1->setFocus();
+        search_.text->setFocus();
         return;
     }
-    const query::SqlCondition condition = bookliststore::quickSearch(booklistview::searchBy(RadioButton1, RadioButton2, RadioButton3), text, CheckBox1->isChecked());
+    const query::SqlCondition condition = bookliststore::quickSearch(booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle), text, search_.fuzzy->isChecked());
     try {
         list({condition}, false, true);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    Edit1->selectAll();
+    search_.text->selectAll();
 }
 
 void Tfrmbook::advancedSearch() {
@@ -473,85 +472,102 @@ void Tfrmbook::advancedSearch() {
     }
 }
 
-bool Tfrmbook::openEntry(const QString& caption) { return TfrmAddBook::showFor(ADOQuery1, caption); }
-
 void Tfrmbook::addBook() {
+    // The entry window may store several books; the list reads them all when it closes.
+    bool saved = false;
+    {
+        const ListFollower::Quiet quiet(*follower_);
+        saved = TfrmAddBook::showNew();
+    }
+    if (saved) guarded([&] { elseFind(condition_); });
+    showPage();
+}
+
+void Tfrmbook::editBook() {
+    if (!books_->isActive() || books_->isEmpty() || books_->isEditing()) return;
+    const qint64 id = books_->value(QStringLiteral("ID")).toLongLong();
+    const bool countsOnly = mode_ == booklist::Mode::CountsOnly;
+    guarded([&] {
+        // The full mode's page follows the change the save announces; the counts-only mode
+        // lists again afterwards.
+        std::optional<ListFollower::Quiet> quiet;
+        if (countsOnly) quiet.emplace(*follower_);
+        TfrmAddBook* entry = windows::instance<TfrmAddBook>();
+        if (!entry->startEdit(id)) {  // gone meanwhile
+            elseFind(condition_);
+            return;
+        }
+        windows::open<TfrmAddBook>();
+        if (countsOnly) elseFind(condition_);
+    });
+}
+
+bool Tfrmbook::shows(const QVector<qint64>& ids) const {
+    const int key = books_->fieldIndex(QStringLiteral("ID"));
+    if (key < 0) return true;
+    const QSet<qint64> wanted(ids.cbegin(), ids.cend());
+    for (int row = 0; row < books_->recordCount(); ++row)
+        if (wanted.contains(books_->valueAt(row, key).toLongLong())) return true;
+    return false;
+}
+
+void Tfrmbook::booksChanged(const changes::Change& change) {
+    if (!books_->isActive() || books_->isEditing()) return;
+    // Books changed or removed that the list does not show leave its rows as they are.
+    if (change.action != changes::Action::Added && !change.ids.isEmpty() && !shows(change.ids)) return;
+    const QVariant current = books_->isEmpty() ? QVariant() : books_->value(QStringLiteral("ID"));
     try {
-        mainliststore::prepareNewRow(*ADOQuery1, mainliststore::NewRow::Book, QDate::currentDate());
-        const bool saved = openEntry(TfrmAddBook::addCaption());
-        if (saved) elseFind(condition_);
-        else pages().setPage(CurrentPage());  // the page as it was
+        // Only the rows shown are read again: the page from its first key, or the rows
+        // shown instead of a page. The statistics stay those of the last listing.
+        if (byPages_) pages().setPage(CurrentPage());
+        else books_->refresh();
+        if (current.isValid()) books_->locate(QStringLiteral("ID"), current);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
     showPage();
 }
 
-void Tfrmbook::editBook() {
-    if (ADOQuery1->isEmpty()) return;
-    try {
-        if (mode_ == booklist::Mode::CountsOnly) {
-            // The entry window needs every column, the cover picture too.
-            const QVariant id = ADOQuery1->value(QStringLiteral("ID"));
-            ADOQuery1->openTable(kTable, QStringLiteral("[ID]=?"), {id});
-            if (ADOQuery1->isEmpty()) {
-                elseFind(condition_);
-                return;
-            }
-        }
-        ADOQuery1->edit();
-        openEntry(TfrmAddBook::editCaption());
-        if (mode_ == booklist::Mode::CountsOnly) elseFind(condition_);
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-    }
-}
-
-void Tfrmbook::addFromMain() {
-    ADOQuery1->setConnection(&dm->ADOConnection1);
-    try {
-        mainliststore::prepareNewRow(*ADOQuery1, mainliststore::NewRow::Book, QDate::currentDate());
-        openEntry(mainliststore::newRowCaption(mainliststore::NewRow::Book));
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-    }
+void Tfrmbook::showOtherRows(const std::function<void()>& open) {
+    open();
+    byPages_ = false;
 }
 
 void Tfrmbook::currentRowChanged() {
     if (mode_ != booklist::Mode::Full) return;
-    if (ADOQuery1->isEmpty() || ADOQuery1->isEditing()) {
-        ADOQuery4->close();
-        ADOQuery5->close();
-        Image1->hide();
+    if (books_->isEmpty() || books_->isEditing()) {
+        borrowers_->close();
+        returns_->close();
+        cover_->hide();
         return;
     }
     showCover();
     try {
-        const int id = ADOQuery1->integer(QStringLiteral("ID"));
-        bookliststore::openBorrowers(*ADOQuery4, id);
-        bookliststore::openHistory(*ADOQuery5, id);
+        const int id = books_->integer(QStringLiteral("ID"));
+        bookliststore::openBorrowers(*borrowers_, id);
+        bookliststore::openHistory(*returns_, id);
     } catch (const DbError&) {
-        ADOQuery4->close();
-        ADOQuery5->close();
+        borrowers_->close();
+        returns_->close();
     }
 }
 
 void Tfrmbook::showCover() {
-    const QByteArray bytes = ADOQuery1->value(QStringLiteral("bookimage")).toByteArray();
+    const QByteArray bytes = books_->value(QStringLiteral("bookimage")).toByteArray();
     QPixmap p;
     if (!bytes.isEmpty() && p.loadFromData(bytes)) {
-        Image1->setPixmap(p);
-        Image1->show();
+        cover_->setPixmap(p);
+        cover_->show();
     } else {
-        Image1->clear();
-        Image1->hide();
+        cover_->clear();
+        cover_->hide();
     }
 }
 
 bool Tfrmbook::eventFilter(QObject* watched, QEvent* e) {
     // The cover enlarged while the mouse is over it.
-    if (watched == Image1 && e->type() == QEvent::Enter && !ADOQuery1->isEmpty() && Image1->pixmap().isNull() == false) {
-        const QPixmap p = Image1->pixmap();
+    if (watched == cover_ && e->type() == QEvent::Enter && !books_->isEmpty() && cover_->pixmap().isNull() == false) {
+        const QPixmap p = cover_->pixmap();
         windows::open<TfrmShowPic>({}, [&](TfrmShowPic* w) { w->setPicture(p); });
     }
     return FormDialog::eventFilter(watched, e);

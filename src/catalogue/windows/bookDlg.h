@@ -4,14 +4,16 @@
 // and, under the list, the current book's cover, its borrowers and its loan history.
 // Created at start-up and kept; every showing starts on all books, page 1.
 //
-// Its query ADOQuery1 is the dataset the book entry window edits: the add command (and the
-// main window's 新增书籍) append a row to it, the edit command puts its current row into edit
-// state, then the entry window opens on it.
+// 添加新书 and 修改资料 open the book entry window on a record of its own (TfrmAddBook). The
+// list follows the books announced added, changed or removed (core/Changes.h) while it is
+// shown and reads its current page again; after an add it lists again from page 1.
 
 #include <functional>
 #include <memory>
 
 #include "catalogue/rules/BookList.h"
+#include "catalogue/windows/BookListView.h"
+#include "core/Changes.h"
 #include "core/rules/QueryCondition.h"
 #include "shell/DlgKit.h"
 
@@ -25,8 +27,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QSplitter;
-class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -41,6 +41,8 @@ using Opener = std::function<void(const QString& bookNumber)>;
 void setLoanQuery(Opener open);    // 查询借阅者
 void setReturnQuery(Opener open);  // 查询历史借阅记录
 }  // namespace booklinks
+
+class ListFollower;
 
 class Tfrmbook : public dlgkit::FormDialog {
     Q_OBJECT
@@ -60,6 +62,8 @@ public:
     // The columns the list reads (empty: every column).
     const QStringList& ColumnList() const { return columns_; }
     booklist::Mode mode() const { return mode_; }
+    // The rows shown (ADOQuery1): the page, the marked books or a range of numbers.
+    DataSet* dataSet() const { return books_; }
 
     // Lists the books of `condition`: statistics, page count, then the first page (or the
     // last with `lastPage`). Throws DbError; the list then keeps its rows.
@@ -71,9 +75,6 @@ public:
     void advancedSearch();         // 高级查询
     void addBook();                // 添加新书
     void editBook();               // 修改资料 / double click
-    // 新增书籍 of the main window: a new row with its presets in ADOQuery1, then the entry
-    // window; nothing is read back.
-    void addFromMain();
     void TreeView1Click(QTreeWidgetItem* item);
 
     // The commands of the tool bar, its menus, the search bar and the grid's pop-up menu.
@@ -96,76 +97,21 @@ public:
     void nextPage();
     void lastPage();
 
-    DataSet* ADOQuery1;  // the page shown; the entry window edits it
-    DataSet* ADOQuery4;  // the current book's borrowers
-    DataSet* ADOQuery5;  // the current book's returns
-
-    QToolButton* SpeedButton13;  // 设置列选
-    QToolButton* SpeedButton14;  // 添加新书
-    QToolButton* SpeedButton15;  // 修改资料
-    QToolButton* SpeedButton16;  // 批量修改
-    QToolButton* SpeedButton17;  // 删除书籍
-    QToolButton* SpeedButton18;  // 删除选中 (not shown)
-    QToolButton* SpeedButton20;  // 选中操作
-    QToolButton* SpeedButton19;  // 高级查询
-    QToolButton* SpeedButton21;  // 显示全部
-    QToolButton* SpeedButton25;  // 打印书标
-    QToolButton* SpeedButton26;  // 设计书标
-    QToolButton* SpeedButton23;  // 报表打印
-    QToolButton* SpeedButton24;  // 导出数据
-    QToolButton* SpeedButton22;  // 退出操作
-
-    QTreeWidget* TreeView1;
-    QRadioButton* RadioButton1;  // 按书籍编号
-    QRadioButton* RadioButton2;  // 按书名拼音
-    QRadioButton* RadioButton3;  // 按书籍名称
-    QRadioButton* RadioButton4;  // 按ISBN
-    QCheckBox* CheckBox1;        // 模糊查询
-    QLineEdit* Edit1;            // the search text
-    QToolButton* SpeedButton1;   // 查询
-    QToolButton* SpeedButton2;   // 选中查询结果
-    QToolButton* SpeedButton3;   // 取消所有选中
-
-    ListGrid* DBGridEh1;
-    QMenu* PopupMenu1;
-    QMenu* selectionMenu;  // under 选中操作
-    QMenu* batchMenu;      // under 批量修改
-    QMenu* exportMenu;     // under 导出数据
-
-    QFrame* Panel4;       // statistics bar
-    QLabel* Label4;       // 总行数
-    QLabel* Label17;      // 馆藏总量
-    QLabel* Label9;       // 借出数量
-    QLabel* Label12;      // 剩余数量
-    QLabel* Label14;      // 书籍种类
-
-    QFrame* Panel7;       // paging bar
-    QPushButton* Button1;  // 第一页
-    QPushButton* Button2;  // 上一页
-    QPushButton* Button3;  // 下一页
-    QPushButton* Button4;  // 最后一页
-    QLabel* Label6;        // "图书总价："
-    QLabel* Label7;        // the total value
-    QLabel* Label15;       // page/pages
-    QLabel* Label1;        // "总行数："
-    QLabel* Label2;        // the rows (counts-only mode)
-
-    QFrame* Panel5;        // the current book
-    QTabWidget* PageControl1;
-    ListGrid* DBGridEh2;   // 借阅人信息
-    ListGrid* DBGridEh3;   // 借阅历史
-    QLabel* Image1;        // the cover
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    class LabelRows;
+
     ListQuery& pages();
     // elseFind, marking the listed books as 选中 first with `markHits`.
     void list(const bookliststore::Filter& books, bool lastPage, bool markHits);
-    // Opens the entry window on ADOQuery1's current row with `caption` ("添加新书籍资料" or
-    // "修改书籍资料"); true when it stored a row.
-    bool openEntry(const QString& caption);
+    // Reads the rows shown again after books changed elsewhere, staying on the current book.
+    void booksChanged(const changes::Change& change);
+    // True when one of `ids` is a book the list shows.
+    bool shows(const QVector<qint64>& ids) const;
+    // Shows rows the pages did not read (the marked books, a range of numbers).
+    void showOtherRows(const std::function<void()>& open);
     void showStats(const bookliststore::Stats& s);
     void showPage();
     void goToPage(const std::function<void(ListQuery&)>& move);
@@ -178,10 +124,61 @@ private:
 
     std::unique_ptr<ListQuery> pages_;
     std::unique_ptr<booklabels::BookRows> labelRows_;  // what the label menus print
+    ListFollower* follower_;
     booklist::Mode mode_ = booklist::Mode::Full;
     bookliststore::Filter condition_;
     QStringList columns_;
     int totalRows_ = 0;
+    bool byPages_ = false;  // the rows shown are a page of the condition
     bool widthsSet_ = false;
     bool borrowerColumnsSet_ = false;
+
+    DataSet* books_;      // ADOQuery1: the rows shown
+    DataSet* borrowers_;  // ADOQuery4: the current book's borrowers
+    DataSet* returns_;    // ADOQuery5: the current book's returns
+
+    // Tool bar and its menus
+    QToolButton* columnsButton_;       // SpeedButton13 设置列选
+    QToolButton* batchButton_;         // SpeedButton16 批量修改
+    QToolButton* deleteButton_;        // SpeedButton17 删除书籍
+    QToolButton* deleteMarkedButton_;  // SpeedButton18 删除选中 (not shown)
+    QToolButton* selectionButton_;     // SpeedButton20 选中操作
+    QToolButton* printButton_;         // SpeedButton23 报表打印
+    QToolButton* exportButton_;        // SpeedButton24 导出数据
+    QMenu* selectionMenu_;             // PopupMenu2, under 选中操作
+    QMenu* batchMenu_;                 // PopupMenu4, under 批量修改
+    QMenu* exportMenu_;                // PopupMenu3, under 导出数据
+
+    // Category tree and quick search
+    QTreeWidget* classTree_;          // TreeView1
+    booklistview::SearchBar search_;  // RadioButton1-4, CheckBox1 模糊查询, Edit1 and its button
+    QToolButton* markResultButton_;   // SpeedButton2 选中查询结果
+    QToolButton* unmarkButton_;       // SpeedButton3 取消所有选中
+
+    ListGrid* grid_;      // DBGridEh1
+    QMenu* gridMenu_;     // PopupMenu1
+
+    // Statistics bar
+    QFrame* statsBar_;          // Panel4
+    QLabel* rowsFigure_;        // Label4 总行数
+    QLabel* copiesFigure_;      // Label17 馆藏总量
+    QLabel* lentFigure_;        // Label9 借出数量
+    QLabel* remainingFigure_;   // Label12 剩余数量
+    QLabel* titlesFigure_;      // Label14 书籍种类
+
+    // Paging bar
+    QPushButton* firstButton_;  // Button1 第一页
+    QPushButton* priorButton_;  // Button2 上一页
+    QPushButton* nextButton_;   // Button3 下一页
+    QPushButton* lastButton_;   // Button4 最后一页
+    QLabel* valueCaption_;      // Label6 "图书总价："
+    QLabel* valueFigure_;       // Label7
+    QLabel* pageFigure_;        // Label15 page/pages
+    QLabel* rowsCaption_;       // Label1 "总行数："
+    QLabel* countedRows_;       // Label2 the rows (counts-only mode)
+
+    // The current book
+    QFrame* currentBook_;   // Panel5
+    ListGrid* borrowerGrid_;  // DBGridEh2 借阅人信息
+    QLabel* cover_;         // Image1
 };

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSet>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
@@ -16,13 +17,16 @@
 #include "catalogue/storage/BookCommandStore.h"
 #include "catalogue/windows/BookListView.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
+#include "catalogue/windows/ListFollower.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"
 #include "shell/windows/frmselectitem.h"
 #include "shell/windows/yulan2Dlg.h"
@@ -55,20 +59,21 @@ Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
     resize(1100, 700);
     booklistview::dressWindow(this);
 
-    ADOQuery1 = new DataSet(this);
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-    DBGridEh1 = named<ListGrid>(nullptr, "DBGridEh1");
-    DBGridEh1->setDataSet(ADOQuery1);
-    DBGridEh1->setItemDelegate(new booklistview::RowDelegate([] { return booklist::Mode::Full; }, DBGridEh1));
-    DBGridEh1->setColumns(gridColumns());
-    DBGridEh1->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
-    DBGridEh1->setTitle(QStringLiteral("标准ISBN"), QStringLiteral("ISBN"));
-    DBGridEh1->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("本页合计"));
-    DBGridEh1->setFooterCount(QStringLiteral("书籍名称"));
-    DBGridEh1->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
+    books_ = new DataSet(this);
+    books_->setObjectName(QStringLiteral("ADOQuery1"));
+    follower_ = new ListFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
+    grid_ = named<ListGrid>(nullptr, "DBGridEh1");
+    grid_->setDataSet(books_);
+    grid_->setItemDelegate(new booklistview::RowDelegate([] { return booklist::Mode::Full; }, grid_));
+    grid_->setColumns(gridColumns());
+    grid_->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
+    grid_->setTitle(QStringLiteral("标准ISBN"), QStringLiteral("ISBN"));
+    grid_->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("本页合计"));
+    grid_->setFooterCount(QStringLiteral("书籍名称"));
+    grid_->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
     for (const QString& f : {QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"), QStringLiteral("借出次数")})
-        DBGridEh1->setFooterSum(f);
-    booklistview::colourFixedCells(DBGridEh1);
+        grid_->setFooterSum(f);
+    booklistview::colourFixedCells(grid_);
 
     // Tool bar.
     auto* tools = new QHBoxLayout;
@@ -79,36 +84,31 @@ Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
         return b;
     };
     connect(tool("SpeedButton13", QStringLiteral("设置列选"), QStyle::SP_FileDialogListView), &QToolButton::clicked, this,
-            [this] { chooseColumns(DBGridEh1, kLayout); });
+            [this] { chooseColumns(grid_, kLayout); });
     connect(tool("SpeedButton19", QStringLiteral("高级查询"), QStyle::SP_FileDialogInfoView), &QToolButton::clicked, this,
             &Tfrmbookfind::advancedSearch);
     connect(tool("SpeedButton21", QStringLiteral("显示全部"), QStyle::SP_BrowserReload), &QToolButton::clicked, this,
             &Tfrmbookfind::showAll);
     connect(tool("SpeedButton23", QStringLiteral("报表打印"), QStyle::SP_ComputerIcon), &QToolButton::clicked, this,
-            [this] { printGrid(DBGridEh1, QStringLiteral("书籍资料报表"), this); });
+            [this] { printGrid(grid_, QStringLiteral("书籍资料报表"), this); });
     connect(tool("SpeedButton24", QStringLiteral("导出数据"), QStyle::SP_DialogSaveButton), &QToolButton::clicked, this,
-            [this] { gridexport::exportGrid(DBGridEh1, gridexport::Format::Excel, this); });
+            [this] { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); });
     connect(tool("SpeedButton22", QStringLiteral("退出操作"), QStyle::SP_DialogCloseButton), &QToolButton::clicked, this,
             &QDialog::reject);
     tools->addStretch();
 
-    TreeView1 = booklistview::categoryTree(this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
+    classTree_ = booklistview::categoryTree(this, [this](QTreeWidgetItem* item) { TreeView1Click(item); });
 
-    const booklistview::SearchBar bar = booklistview::searchBar(this, [this] { quickSearch(); });
-    RadioButton1 = bar.byNumber;
-    RadioButton2 = bar.byPinyin;
-    RadioButton3 = bar.byTitle;
-    RadioButton4 = bar.byIsbn;
-    CheckBox1 = bar.fuzzy;
-    Edit1 = bar.text;
+    search_ = booklistview::searchBar(this, [this] { quickSearch(); });
+    const booklistview::SearchBar& bar = search_;
 
     auto* right = new QWidget;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addLayout(bar.layout);
-    rightLayout->addWidget(DBGridEh1, 1);
+    rightLayout->addWidget(grid_, 1);
     auto* splitter = named<QSplitter>(nullptr, "Splitter1");
-    splitter->addWidget(TreeView1);
+    splitter->addWidget(classTree_);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 900});
@@ -118,29 +118,31 @@ Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
     main->addWidget(splitter, 1);
 }
 
-void Tfrmbookfind::showReceived(const QDate& day) {
-    ADOQuery1->setConnection(&dm->ADOConnection1);
+void Tfrmbookfind::showReceived(const Day& day) {
+    books_->setConnection(&app::session().connection());
     list(bookfindstore::receivedOn(day), true);
-    setWindowTitle(QStringLiteral("【") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("】 入库书籍"));
+    setWindowTitle(QStringLiteral("【") + day.toString() + QStringLiteral("】 入库书籍"));
 }
 
 void Tfrmbookfind::FormShow() {
-    ADOQuery1->setConnection(&dm->ADOConnection1);
+    const Connection& c = app::session().connection();
+    books_->setConnection(&c);
+    follower_->follow(c);
     layoutPending_ = true;
     applyLayout();
     try {
-        categorytree::fill(TreeView1, categorytree::loadCached(dm->ADOConnection1));
+        categorytree::fill(classTree_, categorytree::loadCached(c));
     } catch (const DbError& e) {
-        TreeView1->clear();
+        classTree_->clear();
         msg::error(e.message(), this);
     }
-    Edit1->clear();
-    Edit1->setFocus();
+    search_.text->clear();
+    search_.text->setFocus();
 }
 
 bool Tfrmbookfind::list(const query::SqlCondition& where, bool byNumber) {
     try {
-        bookfindstore::open(*ADOQuery1, where, byNumber);
+        bookfindstore::open(*books_, where, byNumber);
         applyLayout();
         return true;
     } catch (const DbError& e) {
@@ -150,20 +152,39 @@ bool Tfrmbookfind::list(const query::SqlCondition& where, bool byNumber) {
 }
 
 void Tfrmbookfind::applyLayout() {
-    if (!ADOQuery1->isActive()) return;
+    if (!books_->isActive()) return;
     if (!widthsSet_) {
         // Widths that fit the usual contents; a saved layout replaces them.
         const std::pair<const char*, int> widths[] = {
             {"在馆状态", 60}, {"书籍编号", 90}, {"书籍名称", 200}, {"当前本数", 60}, {"标准ISBN", 130},
             {"作者信息", 120}, {"中图分类", 80}, {"种次号", 60}, {"书籍价格", 80}, {"藏书总量", 60}, {"馆内剩余", 60},
         };
-        for (const auto& [field, width] : widths) DBGridEh1->setFieldWidth(QString::fromUtf8(field), width);
+        for (const auto& [field, width] : widths) grid_->setFieldWidth(QString::fromUtf8(field), width);
         widthsSet_ = true;
     }
     // database/bookfind.txt, moved to its working name, once per showing.
     if (layoutPending_) {
-        DBGridEh1->loadLayout(kLayout);
+        grid_->loadLayout(kLayout);
         layoutPending_ = false;
+    }
+}
+
+void Tfrmbookfind::booksChanged(const changes::Change& change) {
+    if (!books_->isActive() || books_->isEditing()) return;
+    // Books changed or removed that the result does not hold leave it as it is; a book added
+    // may belong to it.
+    if (change.action != changes::Action::Added && !change.ids.isEmpty()) {
+        const int key = books_->fieldIndex(QStringLiteral("ID"));
+        const QSet<qint64> wanted(change.ids.cbegin(), change.ids.cend());
+        bool shown = key < 0;
+        for (int row = 0; row < books_->recordCount() && !shown; ++row)
+            shown = wanted.contains(books_->valueAt(row, key).toLongLong());
+        if (!shown) return;
+    }
+    try {
+        books_->refresh();
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
     }
 }
 
@@ -178,7 +199,7 @@ void Tfrmbookfind::TreeView1Click(QTreeWidgetItem* item) {
         return;
     }
     try {
-        bookfindstore::open(*ADOQuery1, bookliststore::classCondition(categorytree::split(text).code, dm->dialect()).where, false);
+        bookfindstore::open(*books_, bookliststore::classCondition(categorytree::split(text).code, app::session().connection().dialect()).where, false);
     } catch (const DbError&) {
         return;
     }
@@ -186,16 +207,16 @@ void Tfrmbookfind::TreeView1Click(QTreeWidgetItem* item) {
 }
 
 void Tfrmbookfind::quickSearch() {
-    if (Edit1->text().trimmed().isEmpty()) {
+    if (search_.text->text().trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入查询内容！"), this);
-        Edit1->setFocus();
+        search_.text->setFocus();
         return;
     }
     // The text as typed; only an ISBN loses the blanks around it.
     using bookliststore::SearchBy;
-    const SearchBy by = booklistview::searchBy(RadioButton1, RadioButton2, RadioButton3);
-    const QString text = by == SearchBy::Isbn ? Edit1->text().trimmed() : Edit1->text();
-    list(bookliststore::quickSearch(by, text, CheckBox1->isChecked()), false);
+    const SearchBy by = booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle);
+    const QString text = by == SearchBy::Isbn ? search_.text->text().trimmed() : search_.text->text();
+    list(bookliststore::quickSearch(by, text, search_.fuzzy->isChecked()), false);
 }
 
 void Tfrmbookfind::advancedSearch() {

@@ -2,14 +2,17 @@
 // "书籍资料查询": the read-only twin of the book list for librarians who only look books up:
 // the category tree, the quick search and the grid, without paging, statistics, marks or any
 // command that changes a book. Each result is read whole. The same window shows the books
-// received today ("今日入库书籍"), opened on that result.
+// received today ("今日入库书籍"), opened on that result. While shown it reads its result again
+// when books it shows change or books are added (core/Changes.h).
 
-#include <QDate>
-
+#include "catalogue/windows/BookListView.h"
+#include "core/Changes.h"
 #include "core/rules/QueryCondition.h"
 #include "shell/DlgKit.h"
 
+class ListFollower;
 class DataSet;
+class Day;
 class ListGrid;
 class QCheckBox;
 class QLineEdit;
@@ -25,7 +28,7 @@ public:
 
     // Before showing from "今日入库书籍": the books received on `day`, and the caption
     // "【yyyy-mm-dd】 入库书籍".
-    void showReceived(const QDate& day);
+    void showReceived(const Day& day);
 
     void FormShow() override;
     void showAll();          // 显示全部
@@ -33,15 +36,8 @@ public:
     void advancedSearch();   // 高级查询
     void TreeView1Click(QTreeWidgetItem* item);
 
-    DataSet* ADOQuery1;
-    ListGrid* DBGridEh1;
-    QTreeWidget* TreeView1;
-    QRadioButton* RadioButton1;  // 按书籍编号
-    QRadioButton* RadioButton2;  // 按书名拼音
-    QRadioButton* RadioButton3;  // 按书籍名称
-    QRadioButton* RadioButton4;  // 按ISBN
-    QCheckBox* CheckBox1;        // 模糊查询
-    QLineEdit* Edit1;
+    // The books shown (ADOQuery1).
+    DataSet* dataSet() const { return books_; }
 
 private:
     // Lists the books of `where`; false after the database's message (the rows stay).
@@ -50,6 +46,14 @@ private:
     // The column widths and the saved layout, once a result gives the grid its columns.
     void applyLayout();
 
+    // Reads the result again when the change may concern it.
+    void booksChanged(const changes::Change& change);
+
     bool widthsSet_ = false;
     bool layoutPending_ = false;
+    ListFollower* follower_;
+    DataSet* books_;             // ADOQuery1
+    ListGrid* grid_;             // DBGridEh1
+    QTreeWidget* classTree_;     // TreeView1
+    booklistview::SearchBar search_;  // RadioButton1-4, CheckBox1 模糊查询, Edit1 and its button
 };

@@ -6,12 +6,13 @@
 #include <QVBoxLayout>
 
 #include "catalogue/storage/BookRankStore.h"
+#include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Session.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TfrmbookHuizong::TfrmbookHuizong(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbookHuizong"));
     setWindowTitle(QStringLiteral("书籍汇总统计"));
     resize(1000, 640);
-    ds_ = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
+    summary_ = new DataSet(&app::session().connection(), this);
 
     auto* group = ui::named<QGroupBox>(this, "GroupBox1", QStringLiteral("选择统计字段"));
     group->setTitle(QStringLiteral("选择统计字段"));
@@ -48,10 +49,10 @@ TfrmbookHuizong::TfrmbookHuizong(QWidget* parent) : FormDialog(parent) {
         dlgkit::button("BitBtn3", QStringLiteral("关闭退出(&C)"), this, &QDialog::reject),
     });
 
-    DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
-    DBGridEh1->setDataSet(ds_);
+    grid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(summary_);
     // Every column in its fixed place; those of unticked boxes are not in the result.
-    DBGridEh1->setColumns({
+    grid_->setColumns({
         QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("当前本数"), QStringLiteral("标准ISBN"),
         QStringLiteral("作者信息"), QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("出版社名"),
         QStringLiteral("出版地点"), QStringLiteral("出版日期"), QStringLiteral("书籍页码"), QStringLiteral("书籍开本"),
@@ -59,18 +60,18 @@ TfrmbookHuizong::TfrmbookHuizong(QWidget* parent) : FormDialog(parent) {
         QStringLiteral("印刷版面"), QStringLiteral("入库时间"), QStringLiteral("存放位置"), QStringLiteral("馆藏地"),
         QStringLiteral("册数"), QStringLiteral("书籍价格"), QStringLiteral("价格"),
     });
-    DBGridEh1->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
-    DBGridEh1->setTitle(QStringLiteral("中图分类"), QStringLiteral("分类号"));
-    DBGridEh1->setTitle(QStringLiteral("书籍价格"), QStringLiteral("定价"));
-    DBGridEh1->setTitle(QStringLiteral("价格"), QStringLiteral("合计"));
-    DBGridEh1->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("本页合计"));
-    DBGridEh1->setFooterCount(QStringLiteral("书籍名称"));
-    DBGridEh1->setFooterSum(QStringLiteral("价格"), 2);
+    grid_->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
+    grid_->setTitle(QStringLiteral("中图分类"), QStringLiteral("分类号"));
+    grid_->setTitle(QStringLiteral("书籍价格"), QStringLiteral("定价"));
+    grid_->setTitle(QStringLiteral("价格"), QStringLiteral("合计"));
+    grid_->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("本页合计"));
+    grid_->setFooterCount(QStringLiteral("书籍名称"));
+    grid_->setFooterSum(QStringLiteral("价格"), 2);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(group);
     main->addLayout(buttons);
-    main->addWidget(DBGridEh1, 1);
+    main->addWidget(grid_, 1);
 }
 
 QStringList TfrmbookHuizong::chosenColumns() const {
@@ -92,10 +93,11 @@ void TfrmbookHuizong::BitBtn1Click() {
         return;
     }
     try {
-        bookrankstore::openSummary(*ds_, columns);
+        summary_->setConnection(&app::session().connection());
+        bookrankstore::openSummary(*summary_, columns);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
 }
 
-void TfrmbookHuizong::BitBtn2Click() { gridexport::exportGrid(DBGridEh1, gridexport::Format::Excel, this); }
+void TfrmbookHuizong::BitBtn2Click() { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); }

@@ -22,11 +22,11 @@ public:
     // The ticked columns, in the order they are grouped.
     QStringList chosenColumns() const;
     QCheckBox* box(const QString& column) const;
-    DataSet* dataSet() const { return ds_; }
-    ListGrid* grid() const { return DBGridEh1; }
+    DataSet* dataSet() const { return summary_; }
+    ListGrid* grid() const { return grid_; }
 
 private:
-    DataSet* ds_;
+    DataSet* summary_;           // the combinations with their count and value
     QVector<QCheckBox*> boxes_;  // CheckBox1..CheckBox20, in the order of the summary columns
-    ListGrid* DBGridEh1;
+    ListGrid* grid_;             // DBGridEh1
 };

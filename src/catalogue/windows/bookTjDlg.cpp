@@ -7,10 +7,10 @@
 #include "catalogue/rules/BookStatistics.h"
 #include "catalogue/storage/BookStatisticsStore.h"
 #include "core/App.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 TfrmbookTj::TfrmbookTj(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbookTj"));
@@ -30,12 +30,12 @@ TfrmbookTj::TfrmbookTj(QWidget* parent) : FormDialog(parent) {
         values[i]->setStyleSheet(QStringLiteral("QLabel { color: #0000FF; font-weight: bold; }"));
         grid->addWidget(values[i], i, 1);
     }
-    copies = values[0];
-    lent = values[1];
-    remaining = values[2];
-    titles = values[3];
-    value = values[4];
-    value->setStyleSheet(QStringLiteral("QLabel { color: #FF0000; font-weight: bold; }"));
+    copies_ = values[0];
+    lent_ = values[1];
+    remaining_ = values[2];
+    titles_ = values[3];
+    value_ = values[4];
+    value_->setStyleSheet(QStringLiteral("QLabel { color: #FF0000; font-weight: bold; }"));
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
@@ -44,25 +44,25 @@ TfrmbookTj::TfrmbookTj(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmbookTj::setCondition(const query::SqlCondition& condition, const QString& groupColumns) {
-    Condition = condition;
-    GroupColumns = groupColumns;
+    condition_ = condition;
+    groupColumns_ = groupColumns;
 }
 
 void TfrmbookTj::FormShow() {
-    for (QLabel* l : {copies, lent, remaining, titles, value}) l->setText(QStringLiteral("0"));
+    for (QLabel* l : {copies_, lent_, remaining_, titles_, value_}) l->setText(QStringLiteral("0"));
 }
 
 void TfrmbookTj::BitBtn1Click() {
     bookstatisticsstore::ListTotals t;
     try {
-        t = bookstatisticsstore::listTotals(dm->ADOConnection1, Condition, app::settings()->OneToOne == 1, GroupColumns);
+        t = bookstatisticsstore::listTotals(app::session().connection(), condition_, app::settings()->OneToOne == 1, groupColumns_);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
     }
-    copies->setText(QString::number(t.copies));
-    lent->setText(QString::number(t.lent));
-    remaining->setText(QString::number(t.remaining));
-    titles->setText(QString::number(t.titles));
-    value->setText(bookstats::totalValueText(t.value));
+    copies_->setText(QString::number(t.copies));
+    lent_->setText(QString::number(t.lent));
+    remaining_->setText(QString::number(t.remaining));
+    titles_->setText(QString::number(t.titles));
+    value_->setText(bookstats::totalValueText(t.value));
 }

@@ -23,15 +23,16 @@ public:
     // with its bound values, and the columns whose equal values make one title (a text as
     // 种类条件 holds it; a malformed text counts by the default columns).
     void setCondition(const query::SqlCondition& condition, const QString& groupColumns);
-    query::SqlCondition Condition;
-    QString GroupColumns;
 
     void FormShow() override;
     void BitBtn1Click();  // 开始统计
 
-    QLabel* copies;     // Label2  馆藏总量
-    QLabel* lent;       // Label4  借出数量
-    QLabel* remaining;  // Label6  剩余数量
-    QLabel* titles;     // Label8  书籍种类
-    QLabel* value;      // Label10 图书总价
+private:
+    query::SqlCondition condition_;
+    QString groupColumns_;
+    QLabel* copies_;     // Label2  馆藏总量
+    QLabel* lent_;       // Label4  借出数量
+    QLabel* remaining_;  // Label6  剩余数量
+    QLabel* titles_;     // Label8  书籍种类
+    QLabel* value_;      // Label10 图书总价
 };

@@ -10,21 +10,22 @@
 #include "catalogue/storage/BookTypeStore.h"
 #include "catalogue/windows/AddBookTypeDlg.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 TfrmbookType::TfrmbookType(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbookType"));
     setWindowTitle(QStringLiteral("图书类型设置"));
     resize(560, 480);
 
-    TreeView1 = ui::named<QTreeWidget>(nullptr, "TreeView1");
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
+    classTree_ = ui::named<QTreeWidget>(nullptr, "TreeView1");
+    classTree_->setHeaderHidden(true);
+    classTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    classTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(classTree_, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(dlgkit::button("Button1", QStringLiteral("增加同级类别(&A)"), this, &TfrmbookType::addSiblingClick));
@@ -36,14 +37,14 @@ TfrmbookType::TfrmbookType(QWidget* parent) : FormDialog(parent) {
 
     auto* main = new QHBoxLayout(this);
     main->addLayout(buttons);
-    main->addWidget(TreeView1, 1);
+    main->addWidget(classTree_, 1);
 }
 
 void TfrmbookType::FormShow() {
-    TreeView1->clear();
+    classTree_->clear();
     built_ = false;
     try {
-        categorytree::fill(TreeView1, categorytree::fromTable(dm->ADOConnection1));
+        categorytree::fill(classTree_, categorytree::fromTable(app::session().connection()));
         built_ = true;
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -66,11 +67,11 @@ bool TfrmbookType::askClass(const QString& caption, const QString& code, const Q
 void TfrmbookType::addClass(bool below) {
     QString code, name;
     if (!askClass(below ? QStringLiteral("增加下级类型") : QStringLiteral("增加同级类型"), {}, {}, code, name)) return;
-    QTreeWidgetItem* current = categorytree::selected(TreeView1);
+    QTreeWidgetItem* current = categorytree::selected(classTree_);
     QTreeWidgetItem* parentNode = below ? current : (current ? current->parent() : nullptr);
     auto* node = new QTreeWidgetItem(QStringList{categorytree::nodeText(code, name)});
     if (parentNode) parentNode->addChild(node);
-    else TreeView1->addTopLevelItem(node);
+    else classTree_->addTopLevelItem(node);
     try {
         AddDataToDB(node, parentNode);
     } catch (const DbError& e) {
@@ -79,7 +80,7 @@ void TfrmbookType::addClass(bool below) {
         return;
     }
     if (parentNode) parentNode->setExpanded(true);
-    TreeView1->setCurrentItem(node);
+    classTree_->setCurrentItem(node);
 }
 
 void TfrmbookType::addSiblingClick() { addClass(false); }
@@ -87,18 +88,18 @@ void TfrmbookType::addChildClick() { addClass(true); }
 
 void TfrmbookType::AddDataToDB(QTreeWidgetItem* node, QTreeWidgetItem* parentNode) {
     const categorytree::CodeName cn = categorytree::split(node->text(0));
-    const int id = booktypestore::addClass(dm->ADOConnection1, categorytree::idOf(parentNode), cn.code, cn.name);
+    const int id = booktypestore::addClass(app::session().connection(), categorytree::idOf(parentNode), cn.code, cn.name);
     categorytree::setId(node, id);
 }
 
 void TfrmbookType::renameClick() {
-    QTreeWidgetItem* node = categorytree::selected(TreeView1);
+    QTreeWidgetItem* node = categorytree::selected(classTree_);
     if (!node) return;
     const categorytree::CodeName old = categorytree::split(node->text(0));
     QString code, name;
     if (!askClass(QStringLiteral("修改当前类型"), old.code, old.name, code, name)) return;
     try {
-        if (!booktypestore::renameClass(dm->ADOConnection1, categorytree::idOf(node), code, name)) {
+        if (!booktypestore::renameClass(app::session().connection(), categorytree::idOf(node), code, name)) {
             msg::warn(QStringLiteral("当前类别已经不存在！"), this);
             return;
         }
@@ -110,11 +111,11 @@ void TfrmbookType::renameClick() {
 }
 
 void TfrmbookType::deleteClick() {
-    QTreeWidgetItem* node = categorytree::selected(TreeView1);
+    QTreeWidgetItem* node = categorytree::selected(classTree_);
     if (!node) return;
     if (!msg::askNo(QStringLiteral("是否确定删除当前类别？子类别也将随之删除！"), this)) return;
     try {
-        booktypestore::deleteClassTree(dm->ADOConnection1, categorytree::idOf(node));
+        booktypestore::deleteClassTree(app::session().connection(), categorytree::idOf(node));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -126,6 +127,6 @@ void TfrmbookType::done(int r) {
     // The cache follows the editor's tree at every close, changed or not; a file that cannot
     // be written is removed, so the next window builds the tree from the table. A tree that
     // could not be read from the table leaves the file alone.
-    if (built_ && !categorytree::writeCache(categorytree::read(TreeView1))) QFile::remove(categorytree::cachePath());
+    if (built_ && !categorytree::writeCache(categorytree::read(classTree_))) QFile::remove(categorytree::cachePath());
     FormDialog::done(r);
 }

@@ -25,7 +25,7 @@ public:
     // ID. Throws DbError (nothing stored).
     void AddDataToDB(QTreeWidgetItem* node, QTreeWidgetItem* parentNode);
 
-    QTreeWidget* tree() const { return TreeView1; }
+    QTreeWidget* tree() const { return classTree_; }
 
 protected:
     void done(int r) override;
@@ -35,6 +35,6 @@ private:
     // Shows the class dialog; true when it returned with both boxes filled (trimmed).
     bool askClass(const QString& caption, const QString& code, const QString& name, QString& codeOut, QString& nameOut);
 
-    QTreeWidget* TreeView1;
+    QTreeWidget* classTree_;  // TreeView1
     bool built_ = false;  // the tree shows the table
 };

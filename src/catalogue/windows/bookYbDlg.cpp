@@ -17,22 +17,21 @@
 #include "catalogue/storage/PreCatalogueStore.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
 #include "catalogue/windows/DaoChuDlg.h"
+#include "core/App.h"
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
+#include "core/Session.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findtyDlg.h"
 #include "shell/windows/yulan2Dlg.h"
 
 namespace {
-const QString kTable = QStringLiteral("书籍预编");
-const QString kOrder = QStringLiteral("[标准ISBN]");
 const QString kAllBooks = QStringLiteral("全部图书");
-const Connection& db() { return dm->ADOConnection1; }
+const Connection& db() { return app::session().connection(); }
 
 const QStringList& gridColumns() {
     static const QStringList l = {
@@ -49,22 +48,23 @@ const QStringList& gridColumns() {
 TfrmbookYb::TfrmbookYb(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbookYb"));
     setWindowTitle(QStringLiteral("书籍预编管理"));
-    ADOQuery1 = new DataSet(dm ? &dm->ADOConnection1 : nullptr, this);
-    DBGridEh1 = ui::named<ListGrid>(this, "DBGridEh1");
-    DBGridEh1->setDataSet(ADOQuery1);
-    DBGridEh1->setEditable(true);
-    DBGridEh1->installEventFilter(this);
-    TreeView1 = ui::named<QTreeWidget>(this, "TreeView1");
-    TreeView1->setHeaderHidden(true);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { treeClick(item); });
+    rows_ = new DataSet(&db(), this);
+    rows_->setObjectName(QStringLiteral("ADOQuery1"));
+    grid_ = ui::named<ListGrid>(this, "DBGridEh1");
+    grid_->setDataSet(rows_);
+    grid_->setEditable(true);
+    grid_->installEventFilter(this);
+    classTree_ = ui::named<QTreeWidget>(this, "TreeView1");
+    classTree_->setHeaderHidden(true);
+    connect(classTree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { treeClick(item); });
 
-    Edit1 = ui::named<QLineEdit>(this, "Edit1");
-    connect(Edit1, &QLineEdit::returnPressed, this, &TfrmbookYb::search);
-    RadioButton1 = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("按ISBN查询"));
-    RadioButton2 = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("按书籍名称"));
-    RadioButton1->setChecked(true);
-    CheckBox1 = ui::named<QCheckBox>(this, "CheckBox1", QStringLiteral("模糊查询"));
-    CheckBox1->setChecked(true);
+    searchText_ = ui::named<QLineEdit>(this, "Edit1");
+    connect(searchText_, &QLineEdit::returnPressed, this, &TfrmbookYb::search);
+    byIsbn_ = ui::named<QRadioButton>(this, "RadioButton1", QStringLiteral("按ISBN查询"));
+    auto* byTitle = ui::named<QRadioButton>(this, "RadioButton2", QStringLiteral("按书籍名称"));
+    byIsbn_->setChecked(true);
+    fuzzy_ = ui::named<QCheckBox>(this, "CheckBox1", QStringLiteral("模糊查询"));
+    fuzzy_->setChecked(true);
 
     auto tool = [this](const char* name, const QString& text, void (TfrmbookYb::*slot)()) {
         auto* b = ui::named<QToolButton>(this, name, text);
@@ -74,20 +74,20 @@ TfrmbookYb::TfrmbookYb(QWidget* parent) : FormDialog(parent) {
     };
     auto* searchBar = new QHBoxLayout;
     searchBar->addWidget(new QLabel(QStringLiteral("查询内容")));
-    searchBar->addWidget(Edit1, 1);
+    searchBar->addWidget(searchText_, 1);
     searchBar->addWidget(tool("SpeedButton1", QStringLiteral("查询"), &TfrmbookYb::search));
-    searchBar->addWidget(RadioButton1);
-    searchBar->addWidget(RadioButton2);
-    searchBar->addWidget(CheckBox1);
+    searchBar->addWidget(byIsbn_);
+    searchBar->addWidget(byTitle);
+    searchBar->addWidget(fuzzy_);
 
-    markMenu = new QMenu(this);
-    markMenu->addAction(QStringLiteral("【只显示选中记录】"), this, &TfrmbookYb::showMarked);
-    markMenu->addAction(QStringLiteral("【选中全部记录】"), this, &TfrmbookYb::markAll);
-    markMenu->addAction(QStringLiteral("【把选中记录变为不选中】"), this, &TfrmbookYb::unmarkAll);
-    markMenu->addAction(QStringLiteral("【批量修改ISBN为标准13位】"), this, &TfrmbookYb::isbnTo13);
+    markMenu_ = new QMenu(this);
+    markMenu_->addAction(QStringLiteral("【只显示选中记录】"), this, &TfrmbookYb::showMarked);
+    markMenu_->addAction(QStringLiteral("【选中全部记录】"), this, &TfrmbookYb::markAll);
+    markMenu_->addAction(QStringLiteral("【把选中记录变为不选中】"), this, &TfrmbookYb::unmarkAll);
+    markMenu_->addAction(QStringLiteral("【批量修改ISBN为标准13位】"), this, &TfrmbookYb::isbnTo13);
     QToolButton* markButton = tool("SpeedButton6", QStringLiteral("选中操作"), nullptr);
     connect(markButton, &QToolButton::clicked, this,
-            [this, markButton] { markMenu->popup(markButton->mapToGlobal(QPoint(0, markButton->height()))); });
+            [this, markButton] { markMenu_->popup(markButton->mapToGlobal(QPoint(0, markButton->height()))); });
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(tool("SpeedButton2", QStringLiteral("添加预编"), &TfrmbookYb::addClick));
@@ -107,9 +107,9 @@ TfrmbookYb::TfrmbookYb(QWidget* parent) : FormDialog(parent) {
     auto* rightLay = new QVBoxLayout(right);
     rightLay->setContentsMargins(0, 0, 0, 0);
     rightLay->addLayout(searchBar);
-    rightLay->addWidget(DBGridEh1, 1);
+    rightLay->addWidget(grid_, 1);
     auto* split = new QSplitter;
-    split->addWidget(TreeView1);
+    split->addWidget(classTree_);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
     split->setSizes({200, 800});
@@ -120,37 +120,38 @@ TfrmbookYb::TfrmbookYb(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmbookYb::FormShow() {
-    DBGridEh1->loadLayout(QString::fromLatin1(kLayout));
-    TreeView1->clear();
+    rows_->setConnection(&db());
+    grid_->loadLayout(QString::fromLatin1(kLayout));
+    classTree_->clear();
     try {
         categorytree::Forest forest{{0, kAllBooks, categorytree::loadCached(db())}};
-        categorytree::fill(TreeView1, forest);
-        if (TreeView1->topLevelItemCount() > 0) TreeView1->topLevelItem(0)->setExpanded(true);
+        categorytree::fill(classTree_, forest);
+        if (classTree_->topLevelItemCount() > 0) classTree_->topLevelItem(0)->setExpanded(true);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
     showAll();
-    Edit1->clear();
+    searchText_->clear();
 }
 
 void TfrmbookYb::openRows(const query::SqlCondition& where) {
     try {
-        ADOQuery1->openTable(kTable, where.sql, where.params, kOrder);
+        precataloguestore::open(*rows_, where);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
     }
-    if (DBGridEh1->property("columnsSet").toBool()) return;
-    DBGridEh1->setProperty("columnsSet", true);
-    DBGridEh1->setColumns(gridColumns());
-    DBGridEh1->setTitle(QStringLiteral("标准ISBN"), QStringLiteral("ISBN"));
-    DBGridEh1->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
-    DBGridEh1->setTitle(QStringLiteral("中图分类"), QStringLiteral("分类号"));
-    DBGridEh1->setFooterText(QStringLiteral("标准ISBN"), QStringLiteral("合计"));
-    DBGridEh1->setFooterCount(QStringLiteral("书籍名称"));
-    DBGridEh1->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
-    DBGridEh1->setFieldWidth(QStringLiteral("书籍名称"), 200);
-    DBGridEh1->setFieldWidth(QStringLiteral("选中"), 40);
+    if (grid_->property("columnsSet").toBool()) return;
+    grid_->setProperty("columnsSet", true);
+    grid_->setColumns(gridColumns());
+    grid_->setTitle(QStringLiteral("标准ISBN"), QStringLiteral("ISBN"));
+    grid_->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
+    grid_->setTitle(QStringLiteral("中图分类"), QStringLiteral("分类号"));
+    grid_->setFooterText(QStringLiteral("标准ISBN"), QStringLiteral("合计"));
+    grid_->setFooterCount(QStringLiteral("书籍名称"));
+    grid_->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
+    grid_->setFieldWidth(QStringLiteral("书籍名称"), 200);
+    grid_->setFieldWidth(QStringLiteral("选中"), 40);
 }
 
 void TfrmbookYb::showAll() { openRows({}); }
@@ -166,17 +167,13 @@ void TfrmbookYb::treeClick(QTreeWidgetItem* item) {
 }
 
 void TfrmbookYb::search() {
-    const QString text = Edit1->text().trimmed();
+    const QString text = searchText_->text().trimmed();
     if (text.isEmpty()) {
         msg::warn(QStringLiteral("请输入查询内容！"), this);
-        Edit1->setFocus();
+        searchText_->setFocus();
         return;
     }
-    const QString column = RadioButton1->isChecked() ? QStringLiteral("[标准ISBN]") : QStringLiteral("[书籍名称]");
-    if (CheckBox1->isChecked())
-        openRows({column + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}});
-    else
-        openRows({column + QStringLiteral("=?"), {text}});
+    openRows(precataloguestore::search(byIsbn_->isChecked(), text, fuzzy_->isChecked()));
 }
 
 void TfrmbookYb::findClick() {
@@ -185,24 +182,24 @@ void TfrmbookYb::findClick() {
 }
 
 void TfrmbookYb::addClick() {
-    if (ADOQuery1->isEditing() && !postEdit()) return;
+    if (rows_->isEditing() && !postEdit()) return;
     try {
-        ADOQuery1->append();
-        ADOQuery1->setValue(QStringLiteral("选中"), 0);
+        rows_->append();
+        rows_->setValue(QStringLiteral("选中"), 0);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
     }
-    const QModelIndex at = DBGridEh1->model()->index(ADOQuery1->recNo(), DBGridEh1->dataModel()->columnOf(QStringLiteral("标准ISBN")));
-    DBGridEh1->setCurrentIndex(at);
-    DBGridEh1->setFocus();
+    const QModelIndex at = grid_->model()->index(rows_->recNo(), grid_->dataModel()->columnOf(QStringLiteral("标准ISBN")));
+    grid_->setCurrentIndex(at);
+    grid_->setFocus();
 }
 
 void TfrmbookYb::saveClick() {
-    if (!ADOQuery1->isEditing()) return;
-    DBGridEh1->setCurrentIndex(DBGridEh1->currentIndex());  // ends the cell editor, keeping its text
+    if (!rows_->isEditing()) return;
+    grid_->setCurrentIndex(grid_->currentIndex());  // ends the cell editor, keeping its text
     try {
-        ADOQuery1->post();
+        rows_->post();
     } catch (const DbError& e) {
         // The row stays as typed, so that it can be mended and saved again.
         msg::error(e.message(), this);
@@ -210,9 +207,9 @@ void TfrmbookYb::saveClick() {
 }
 
 bool TfrmbookYb::postEdit() {
-    if (!ADOQuery1->isEditing()) return true;
+    if (!rows_->isEditing()) return true;
     try {
-        ADOQuery1->post();
+        rows_->post();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return false;
@@ -221,19 +218,19 @@ bool TfrmbookYb::postEdit() {
 }
 
 void TfrmbookYb::deleteClick() {
-    if (ADOQuery1->isEmpty()) return;
+    if (rows_->isEmpty()) return;
     if (!msg::ask(QStringLiteral("是否确定删除？"), this)) return;
     try {
-        if (ADOQuery1->state() == DataSet::State::Insert) ADOQuery1->cancel();
-        else ADOQuery1->remove();
+        if (rows_->state() == DataSet::State::Insert) rows_->cancel();
+        else rows_->remove();
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
 }
 
 void TfrmbookYb::deleteMarkedClick() {
-    if (ADOQuery1->isEmpty()) return;
-    if (ADOQuery1->state() == DataSet::State::Edit && !postEdit()) return;
+    if (rows_->isEmpty()) return;
+    if (rows_->state() == DataSet::State::Edit && !postEdit()) return;
     if (!msg::ask(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
     if (!msg::ask(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), this)) return;
     try {
@@ -246,7 +243,7 @@ void TfrmbookYb::deleteMarkedClick() {
 }
 
 void TfrmbookYb::showMarked() {
-    if (ADOQuery1->state() == DataSet::State::Edit && !postEdit()) return;
+    if (rows_->state() == DataSet::State::Edit && !postEdit()) return;
     openRows(precataloguestore::marked(db().dialect()));
 }
 
@@ -300,18 +297,18 @@ void TfrmbookYb::isbnTo13() {
     if (failed > 0) msg::warn(QStringLiteral("有%1条ISBN无法转换为13位，已保持原样！").arg(failed), this);
 }
 
-void TfrmbookYb::printClick() { printGrid(DBGridEh1, QStringLiteral("书籍预编报表"), this); }
+void TfrmbookYb::printClick() { printGrid(grid_, QStringLiteral("书籍预编报表"), this); }
 
-void TfrmbookYb::exportClick() { gridexport::exportGrid(DBGridEh1, gridexport::Format::Excel, this); }
+void TfrmbookYb::exportClick() { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); }
 
 bool TfrmbookYb::eventFilter(QObject* watched, QEvent* e) {
     // Enter moves along the row; on the last column it starts the next record.
-    if (watched == DBGridEh1 && e->type() == QEvent::KeyPress) {
+    if (watched == grid_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {  // an open cell editor takes its own keys
-            const QModelIndex at = DBGridEh1->currentIndex();
-            const int last = DBGridEh1->model()->columnCount() - 1;
-            if (at.isValid() && at.column() < last) DBGridEh1->setCurrentIndex(at.sibling(at.row(), at.column() + 1));
+            const QModelIndex at = grid_->currentIndex();
+            const int last = grid_->model()->columnCount() - 1;
+            if (at.isValid() && at.column() < last) grid_->setCurrentIndex(at.sibling(at.row(), at.column() + 1));
             else addClick();
             return true;
         }
@@ -320,6 +317,6 @@ bool TfrmbookYb::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TfrmbookYb::done(int r) {
-    if (ADOQuery1->isEditing()) ADOQuery1->cancel();
+    if (rows_->isEditing()) rows_->cancel();
     FormDialog::done(r);
 }

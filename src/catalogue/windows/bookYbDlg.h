@@ -42,15 +42,6 @@ public:
     // The grid's own layout file under database/.
     static constexpr const char* kLayout = "bookyb";
 
-    DataSet* ADOQuery1;
-    ListGrid* DBGridEh1;
-    QTreeWidget* TreeView1;
-    QLineEdit* Edit1;             // the search text
-    QRadioButton* RadioButton1;   // 按ISBN查询
-    QRadioButton* RadioButton2;   // 按书籍名称
-    QCheckBox* CheckBox1;         // 模糊查询
-    QMenu* markMenu;              // the pop-up of 选中操作
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void done(int r) override;
@@ -59,4 +50,12 @@ private:
     void openRows(const query::SqlCondition& where);
     // Writes a row being edited (not one being inserted) before a command reads the table.
     bool postEdit();
+
+    DataSet* rows_;               // ADOQuery1: the pre-catalogued books shown
+    ListGrid* grid_;              // DBGridEh1
+    QTreeWidget* classTree_;      // TreeView1
+    QLineEdit* searchText_;       // Edit1
+    QRadioButton* byIsbn_;        // RadioButton1 按ISBN查询
+    QCheckBox* fuzzy_;            // CheckBox1 模糊查询
+    QMenu* markMenu_;             // the pop-up of 选中操作
 };

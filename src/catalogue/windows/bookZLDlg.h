@@ -3,6 +3,7 @@
 // each top-level class of the category tree, for all books or for those received in a period.
 // Each run refills the work table 书籍分类统计, which the grid shows, prints and exports.
 
+#include "core/Day.h"
 #include "shell/DlgKit.h"
 
 class DataSet;
@@ -19,16 +20,15 @@ public:
     void BitBtn2Click();  // 报表打印(&P)
     void BitBtn3Click();  // 导出Excel
 
-    QRadioButton* allBooks;    // RadioButton1 统计全部
-    QRadioButton* byPeriod;    // RadioButton2 按入库时间段统计
-    QDateEdit* periodFrom;     // DateTimePicker1
-    QDateEdit* periodTo;       // DateTimePicker2
-    DataSet* ADOQuery1;        // the rows of 书籍分类统计
-    ListGrid* DBGridEh1;
-
     // The day both pickers start at.
-    static QDate firstDay();
+    static Day firstDay();
 
 private:
     bool widthSet_ = false;
+    QRadioButton* allBooks_;    // RadioButton1 统计全部
+    QRadioButton* byPeriod_;    // RadioButton2 按入库时间段统计
+    QDateEdit* periodFrom_;     // DateTimePicker1
+    QDateEdit* periodTo_;       // DateTimePicker2
+    DataSet* figures_;          // ADOQuery1: the rows of 书籍分类统计
+    ListGrid* grid_;            // DBGridEh1
 };

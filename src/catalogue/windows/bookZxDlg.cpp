@@ -1,6 +1,5 @@
 #include "catalogue/windows/bookZxDlg.h"
 
-#include <QDate>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,16 +10,17 @@
 #include <QVBoxLayout>
 
 #include "catalogue/rules/BookState.h"
+#include "catalogue/storage/BookEntryStore.h"
 #include "catalogue/storage/WithdrawalStore.h"
 #include "catalogue/windows/SelBookLdDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 namespace {
 const QString kNotFound = QStringLiteral("没有找到该书籍编号！");
@@ -38,12 +38,12 @@ const QStringList& TfrmbookZx::displayedColumns() {
 TfrmbookZx::TfrmbookZx(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbookZx"));
     setWindowTitle(QStringLiteral("书籍注销"));
-    ADOQuery2 = new DataSet(this);
-    ADOQuery2->setObjectName(QStringLiteral("ADOQuery2"));
+    book_ = new DataSet(this);
+    book_->setObjectName(QStringLiteral("ADOQuery2"));
 
-    bookNumber = ui::named<QLineEdit>(nullptr, "Edit1");
-    bookNumber->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFF00; color: #0000FF; font-weight: bold; }"));
-    connect(bookNumber, &QLineEdit::returnPressed, this, &TfrmbookZx::SpeedButton2Click);
+    bookNumber_ = ui::named<QLineEdit>(nullptr, "Edit1");
+    bookNumber_->setStyleSheet(QStringLiteral("QLineEdit { background: #FFFF00; color: #0000FF; font-weight: bold; }"));
+    connect(bookNumber_, &QLineEdit::returnPressed, this, &TfrmbookZx::SpeedButton2Click);
     auto* lookUp = ui::named<QToolButton>(this, "SpeedButton2");
     lookUp->setVisible(false);
     connect(lookUp, &QToolButton::clicked, this, &TfrmbookZx::SpeedButton2Click);
@@ -51,7 +51,7 @@ TfrmbookZx::TfrmbookZx(QWidget* parent) : FormDialog(parent) {
     auto* book = new QGroupBox(QStringLiteral("书籍信息"));
     auto* grid = new QGridLayout(book);
     grid->addWidget(new QLabel(QStringLiteral("书籍编号：")), 0, 0);
-    grid->addWidget(bookNumber, 0, 1);
+    grid->addWidget(bookNumber_, 0, 1);
     grid->addWidget(dlgkit::button("BitBtn5", QStringLiteral("查找(&E)"), this, &TfrmbookZx::BitBtn5Click), 0, 3);
     static const char* const names[] = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10"};
     static const char* const captions[] = {"书籍名称：", "标准ISBN：", "作者信息：", "书籍价格：", "出版社名：",
@@ -59,7 +59,7 @@ TfrmbookZx::TfrmbookZx(QWidget* parent) : FormDialog(parent) {
     for (int i = 0; i < 9; ++i) {
         auto* e = ui::named<QLineEdit>(nullptr, names[i]);
         e->setReadOnly(true);
-        bookFields << e;
+        bookFields_ << e;
         // 书籍名称 takes a whole line; the others go two to a line.
         const int row = i == 0 ? 1 : 2 + (i - 1) / 2;
         const int col = i == 0 ? 0 : ((i - 1) % 2) * 2;
@@ -69,20 +69,20 @@ TfrmbookZx::TfrmbookZx(QWidget* parent) : FormDialog(parent) {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    withdrawDate = ui::named<QDateEdit>(nullptr, "DateTimePicker1");
-    withdrawDate->setCalendarPopup(true);
-    withdrawDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    reason = ui::named<QLineEdit>(nullptr, "Edit11");
-    remark = ui::named<QPlainTextEdit>(nullptr, "Memo1");
-    remark->setFixedHeight(64);
+    withdrawDate_ = ui::named<QDateEdit>(nullptr, "DateTimePicker1");
+    withdrawDate_->setCalendarPopup(true);
+    withdrawDate_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    reason_ = ui::named<QLineEdit>(nullptr, "Edit11");
+    remark_ = ui::named<QPlainTextEdit>(nullptr, "Memo1");
+    remark_->setFixedHeight(64);
     auto* what = new QGroupBox(QStringLiteral("注销信息"));
     auto* form = new QGridLayout(what);
     form->addWidget(new QLabel(QStringLiteral("注销日期：")), 0, 0);
-    form->addWidget(withdrawDate, 0, 1, Qt::AlignLeft);
+    form->addWidget(withdrawDate_, 0, 1, Qt::AlignLeft);
     form->addWidget(new QLabel(QStringLiteral("注销原因：")), 1, 0);
-    form->addWidget(reason, 1, 1);
+    form->addWidget(reason_, 1, 1);
     form->addWidget(new QLabel(QStringLiteral("备    注：")), 2, 0, Qt::AlignTop);
-    form->addWidget(remark, 2, 1);
+    form->addWidget(remark_, 2, 1);
 
     auto* ok = dlgkit::button("BitBtn1", QStringLiteral("确定"), this, &TfrmbookZx::BitBtn1Click);
     auto* close = dlgkit::button("BitBtn4", QStringLiteral("关闭ESC"), this, &QDialog::reject);
@@ -94,44 +94,44 @@ TfrmbookZx::TfrmbookZx(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmbookZx::FormShow() {
-    ADOQuery2->setConnection(&dm->ADOConnection1);
+    book_->setConnection(&app::session().connection());
     clearBook();
-    reason->clear();
-    remark->clear();
-    withdrawDate->setDate(QDate::currentDate());
-    bookNumber->setFocus();
+    reason_->clear();
+    remark_->clear();
+    withdrawDate_->setDate(Day::today().date());
+    bookNumber_->setFocus();
 }
 
 void TfrmbookZx::clearBook() {
-    bookNumber->clear();
-    for (QLineEdit* e : bookFields) e->clear();
+    bookNumber_->clear();
+    for (QLineEdit* e : bookFields_) e->clear();
     shownBook_ = 0;
-    ADOQuery2->close();
+    book_->close();
 }
 
 void TfrmbookZx::focusNumber() {
-    bookNumber->selectAll();
-    bookNumber->setFocus();
+    bookNumber_->selectAll();
+    bookNumber_->setFocus();
 }
 
 void TfrmbookZx::SpeedButton2Click() {
-    const QString number = bookNumber->text().trimmed();
+    const QString number = bookNumber_->text().trimmed();
     try {
-        ADOQuery2->openTable(QStringLiteral("书籍资料"), QStringLiteral("[书籍编号]=?"), {number});
+        bookentrystore::openByNumber(*book_, number);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
     }
-    if (ADOQuery2->isEmpty()) {
+    if (book_->isEmpty()) {
         msg::warn(kNotFound, this);
         clearBook();
         focusNumber();
         return;
     }
-    for (int i = 0; i < bookFields.size(); ++i) bookFields[i]->setText(ADOQuery2->text(displayedColumns()[i]));
-    shownBook_ = ADOQuery2->integer(QStringLiteral("ID"));
-    const bool out = bookstate::isOut(app::settings()->OneToOne == 1, ADOQuery2->text(QStringLiteral("在馆状态")),
-                                      ADOQuery2->value(QStringLiteral("馆内剩余")), ADOQuery2->value(QStringLiteral("藏书总量")));
+    for (int i = 0; i < bookFields_.size(); ++i) bookFields_[i]->setText(book_->text(displayedColumns()[i]));
+    shownBook_ = book_->integer(QStringLiteral("ID"));
+    const bool out = bookstate::isOut(app::settings()->OneToOne == 1, book_->text(QStringLiteral("在馆状态")),
+                                      book_->value(QStringLiteral("馆内剩余")), book_->value(QStringLiteral("藏书总量")));
     if (out && !msg::ask(QStringLiteral("此书已经被借出！是否继续注销？"), this)) {
         clearBook();
         focusNumber();
@@ -139,25 +139,25 @@ void TfrmbookZx::SpeedButton2Click() {
 }
 
 void TfrmbookZx::BitBtn5Click() {
-    const QPoint under = bookNumber->mapToGlobal(QPoint(0, bookNumber->height()));
+    const QPoint under = bookNumber_->mapToGlobal(QPoint(0, bookNumber_->height()));
     auto* picker = windows::open<TfrmSelBookLd>({}, [under](TfrmSelBookLd* w) { w->move(under); });
     if (!picker->Ok) return;
-    bookNumber->setText(picker->BookNumber);
+    bookNumber_->setText(picker->BookNumber);
     SpeedButton2Click();
 }
 
 void TfrmbookZx::BitBtn1Click() {
     // Only the book whose data the window shows is withdrawn.
-    if (bookNumber->text().trimmed().isEmpty() || shownBook_ == 0) {
+    if (bookNumber_->text().trimmed().isEmpty() || shownBook_ == 0) {
         msg::warn(QStringLiteral("请查找要注销的书籍！"), this);
-        bookNumber->setFocus();
+        bookNumber_->setFocus();
         return;
     }
     if (!msg::askNo(QStringLiteral("是否确定注销当前书籍？"), this)) return;
-    const withdrawalstore::Note note{withdrawDate->date(), reason->text(), remark->toPlainText(), app::session().OperatorName};
+    const withdrawalstore::Note note{Day(withdrawDate_->date()), reason_->text(), remark_->toPlainText(), app::session().OperatorName};
     int registered = 0;
     try {
-        registered = withdrawalstore::withdraw(dm->ADOConnection1, shownBook_, note);
+        registered = withdrawalstore::withdraw(app::session().connection(), shownBook_, note);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -168,5 +168,5 @@ void TfrmbookZx::BitBtn1Click() {
         msg::info(QStringLiteral("书籍注销成功！"), this);
     }
     clearBook();
-    bookNumber->setFocus();
+    bookNumber_->setFocus();
 }

@@ -26,12 +26,6 @@ public:
     // The book shown (its 书籍资料 ID), 0 when none.
     int shownBook() const { return shownBook_; }
 
-    QLineEdit* bookNumber;            // Edit1
-    QVector<QLineEdit*> bookFields;   // Edit2..Edit10, in the order of displayedColumns()
-    QDateEdit* withdrawDate;          // DateTimePicker1
-    QLineEdit* reason;                // Edit11
-    QPlainTextEdit* remark;           // Memo1
-
     // The book columns the read-only boxes show, in order.
     static const QStringList& displayedColumns();
 
@@ -39,6 +33,11 @@ private:
     void clearBook();
     void focusNumber();
 
-    DataSet* ADOQuery2;  // the book looked up
+    DataSet* book_;  // ADOQuery2: the book looked up
     int shownBook_ = 0;
+    QLineEdit* bookNumber_;            // Edit1
+    QVector<QLineEdit*> bookFields_;   // Edit2..Edit10, in the order of displayedColumns()
+    QDateEdit* withdrawDate_;          // DateTimePicker1
+    QLineEdit* reason_;                // Edit11
+    QPlainTextEdit* remark_;           // Memo1
 };

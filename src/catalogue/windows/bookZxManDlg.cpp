@@ -1,6 +1,5 @@
 #include "catalogue/windows/bookZxManDlg.h"
 
-#include <QDate>
 #include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include "catalogue/windows/bookZxDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Day.h"
 #include "core/DataSetModel.h"
 #include "core/Session.h"
 #include "shell/GridExport.h"
@@ -24,7 +24,6 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 #include "shell/windows/findDlg.h"
 #include "shell/windows/frmselectitem.h"
 #include "shell/windows/yulan2Dlg.h"
@@ -32,7 +31,6 @@
 namespace {
 
 const QString kTable = QStringLiteral("书籍注销");
-const QString kByNumber = QStringLiteral("[书籍编号]");
 // The columns the librarian may change in the register.
 const QStringList kEditable = {QStringLiteral("注销日期"), QStringLiteral("注销原因"), QStringLiteral("备注")};
 
@@ -68,22 +66,22 @@ TfrmBookZxMan::TfrmBookZxMan(QWidget* parent) : FormDialog(parent) {
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1000, 640);
 
-    ADOQuery1 = new DataSet(this);
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-    DBGridEh1 = ui::named<ListGrid>(nullptr, "DBGridEh1");
-    DBGridEh1->setDataSet(ADOQuery1);
-    DBGridEh1->setColumns(gridColumns());
-    DBGridEh1->setTitle(QStringLiteral("标准ISBN"), QStringLiteral("ISBN"));
-    DBGridEh1->setTitle(QStringLiteral("备注"), QStringLiteral("注销备注"));
-    DBGridEh1->setTitle(QStringLiteral("中图分类"), QStringLiteral("分类号"));
-    DBGridEh1->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("合计"));
-    DBGridEh1->setFooterCount(QStringLiteral("书籍名称"));
-    DBGridEh1->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
+    register_ = new DataSet(this);
+    register_->setObjectName(QStringLiteral("ADOQuery1"));
+    grid_ = ui::named<ListGrid>(nullptr, "DBGridEh1");
+    grid_->setDataSet(register_);
+    grid_->setColumns(gridColumns());
+    grid_->setTitle(QStringLiteral("标准ISBN"), QStringLiteral("ISBN"));
+    grid_->setTitle(QStringLiteral("备注"), QStringLiteral("注销备注"));
+    grid_->setTitle(QStringLiteral("中图分类"), QStringLiteral("分类号"));
+    grid_->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("合计"));
+    grid_->setFooterCount(QStringLiteral("书籍名称"));
+    grid_->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
     for (const QString& f : {QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"), QStringLiteral("借出次数")})
-        DBGridEh1->setFooterSum(f);
+        grid_->setFooterSum(f);
     for (const QString& f : gridColumns())
-        if (!kEditable.contains(f)) DBGridEh1->dataModel()->setReadOnlyField(f);
-    gridformats::apply(DBGridEh1, {{QStringLiteral("书籍价格")}, {}, {QStringLiteral("注销日期")}});
+        if (!kEditable.contains(f)) grid_->dataModel()->setReadOnlyField(f);
+    gridformats::apply(grid_, {{QStringLiteral("书籍价格")}, {}, {QStringLiteral("注销日期")}});
 
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
@@ -119,32 +117,32 @@ TfrmBookZxMan::TfrmBookZxMan(QWidget* parent) : FormDialog(parent) {
     // The management commands and the separators that go with them.
     managementOnly_ = {withdraw, afterWithdraw, restore, remove, removeAll, afterDelete};
 
-    searchText = ui::named<QLineEdit>(nullptr, "Edit1");
-    searchText->setMaximumWidth(260);
-    connect(searchText, &QLineEdit::returnPressed, this, &TfrmBookZxMan::SpeedButton1Click);
+    searchText_ = ui::named<QLineEdit>(nullptr, "Edit1");
+    searchText_->setMaximumWidth(260);
+    connect(searchText_, &QLineEdit::returnPressed, this, &TfrmBookZxMan::SpeedButton1Click);
     QToolButton* search = bookpicker::pictureButton("SpeedButton1", QStringLiteral("查询"), QStyle::SP_FileDialogContentsView, this);
     connect(search, &QToolButton::clicked, this, &TfrmBookZxMan::SpeedButton1Click);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("书籍编号或名称")));
-    searchRow->addWidget(searchText);
+    searchRow->addWidget(searchText_);
     searchRow->addWidget(search);
     searchRow->addStretch();
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(bar);
     main->addLayout(searchRow);
-    main->addWidget(DBGridEh1, 1);
+    main->addWidget(grid_, 1);
 }
 
 bool TfrmBookZxMan::postPending() {
-    if (!ADOQuery1->isEditing()) return true;
-    return guarded([&] { ADOQuery1->post(); });
+    if (!register_->isEditing()) return true;
+    return guarded([&] { register_->post(); });
 }
 
 void TfrmBookZxMan::done(int r) {
     // A change typed into the grid is written when the window closes; one the database
     // refuses was shown and is dropped.
-    if (!postPending()) ADOQuery1->cancel();
+    if (!postPending()) register_->cancel();
     FormDialog::done(r);
 }
 
@@ -152,7 +150,7 @@ void TfrmBookZxMan::setManagement(bool on) {
     management_ = on;
     for (QWidget* w : managementOnly_) w->setVisible(on);
     batchButton_->setVisible(mayRestore());
-    DBGridEh1->setEditable(on);
+    grid_->setEditable(on);
 }
 
 bool TfrmBookZxMan::mayRestore() const {
@@ -162,29 +160,25 @@ bool TfrmBookZxMan::mayRestore() const {
 }
 
 void TfrmBookZxMan::FormShow() {
-    ADOQuery1->setConnection(&dm->ADOConnection1);
-    searchText->clear();
+    register_->setConnection(&app::session().connection());
+    searchText_->clear();
     ToolButton7Click();
 }
 
 void TfrmBookZxMan::ToolButton7Click() {
     if (!postPending()) return;
-    guarded([&] { ADOQuery1->openTable(kTable, {}, {}, kByNumber); });
+    guarded([&] { withdrawalstore::openRegister(*register_); });
 }
 
 void TfrmBookZxMan::SpeedButton1Click() {
     if (!postPending()) return;
-    const QString text = searchText->text();  // as typed
+    const QString text = searchText_->text();  // as typed
     if (text.trimmed().isEmpty()) {
         msg::warn(QStringLiteral("请输入书籍编号或书籍名称！"), this);
-        searchText->setFocus();
+        searchText_->setFocus();
         return;
     }
-    guarded([&] {
-        ADOQuery1->openTable(kTable, QStringLiteral("[书籍编号]=?"), {text});
-        if (ADOQuery1->isEmpty())
-            ADOQuery1->openTable(kTable, QStringLiteral("[书籍名称] like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
-    });
+    guarded([&] { withdrawalstore::findInRegister(*register_, text); });
 }
 
 void TfrmBookZxMan::ToolButton1Click() {
@@ -194,37 +188,37 @@ void TfrmBookZxMan::ToolButton1Click() {
 }
 
 void TfrmBookZxMan::ToolButton2Click() {
-    if (!postPending() || !ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!postPending() || !register_->isActive() || register_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定把当前书籍上架？"), this)) return;
-    const int id = ADOQuery1->integer(QStringLiteral("ID"));
+    const int id = register_->integer(QStringLiteral("ID"));
     withdrawalstore::Restored r;
-    if (!guarded([&] { r = withdrawalstore::restore(dm->ADOConnection1, id, QDate::currentDate()); })) return;
+    if (!guarded([&] { r = withdrawalstore::restore(app::session().connection(), id, Day::today()); })) return;
     switch (r.outcome) {
     case withdrawalstore::Outcome::NumberTaken: msg::error(numberTaken(r.number), this); return;
     case withdrawalstore::Outcome::Gone:
-        guarded([&] { ADOQuery1->refresh(); });
+        guarded([&] { register_->refresh(); });
         msg::warn(QStringLiteral("此注销记录已经不存在！"), this);
         return;
     case withdrawalstore::Outcome::Restored:
-        guarded([&] { ADOQuery1->refresh(); });
+        guarded([&] { register_->refresh(); });
         msg::info(QStringLiteral("书籍上架成功！"), this);
         return;
     }
 }
 
 void TfrmBookZxMan::ToolButton3Click() {
-    if (!mayRestore() || !postPending() || !ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!mayRestore() || !postPending() || !register_->isActive() || register_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定把当前显示的所有书籍都上架吗？"), this)) return;
     QVector<int> ids;
-    const int key = ADOQuery1->fieldIndex(QStringLiteral("ID"));
-    for (int row = 0; row < ADOQuery1->recordCount(); ++row) ids << ADOQuery1->valueAt(row, key).toInt();
+    const int key = register_->fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < register_->recordCount(); ++row) ids << register_->valueAt(row, key).toInt();
 
     const QString working = QStringLiteral("系统正在执行上架操作... ");
     auto* progress = new TfrmDaoChu;
     progress->start(working, int(ids.size()));
     withdrawalstore::Batch b;
     const bool ran = guarded([&] {
-        b = withdrawalstore::restoreAll(dm->ADOConnection1, ids, QDate::currentDate(), [&](int done) {
+        b = withdrawalstore::restoreAll(app::session().connection(), ids, Day::today(), [&](int done) {
             progress->setText(working + QString::number(done));
             progress->setPosition(done);
         });
@@ -238,20 +232,20 @@ void TfrmBookZxMan::ToolButton3Click() {
     delete progress;
     if (ran && b.outcome == withdrawalstore::Outcome::NumberTaken)
         msg::error(numberTaken(b.number) + QStringLiteral("本次批量上架没有上架任何书籍。"), this);
-    guarded([&] { ADOQuery1->refresh(); });
+    guarded([&] { register_->refresh(); });
 }
 
 void TfrmBookZxMan::ToolButton4Click() {
-    if (!postPending() || !ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!postPending() || !register_->isActive() || register_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定删除当前记录？"), this)) return;
-    guarded([&] { ADOQuery1->remove(); });
+    guarded([&] { register_->remove(); });
 }
 
 void TfrmBookZxMan::ToolButton5Click() {
-    if (!postPending() || !ADOQuery1->isActive() || ADOQuery1->isEmpty()) return;
+    if (!postPending() || !register_->isActive() || register_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定删除全部记录？"), this)) return;
-    if (!guarded([&] { withdrawalstore::deleteAll(dm->ADOConnection1); })) return;
-    guarded([&] { ADOQuery1->refresh(); });
+    if (!guarded([&] { withdrawalstore::deleteAll(app::session().connection()); })) return;
+    guarded([&] { register_->refresh(); });
     msg::info(QStringLiteral("删除全部记录成功！"), this);
 }
 
@@ -266,15 +260,15 @@ void TfrmBookZxMan::ToolButton6Click() {
         w->setWindowTitle(QStringLiteral("书籍注销查询"));
     });
     if (!f->Ok) return;
-    guarded([&] { ADOQuery1->openTable(kTable, f->Condition.sql, f->Condition.params); });
+    guarded([&] { withdrawalstore::openRegister(*register_, f->Condition); });
 }
 
-void TfrmBookZxMan::ToolButton8Click() { chooseColumns(DBGridEh1, {}); }
+void TfrmBookZxMan::ToolButton8Click() { chooseColumns(grid_, {}); }
 
 void TfrmBookZxMan::ToolButton9Click() {
-    if (postPending()) gridexport::exportGrid(DBGridEh1, gridexport::Format::Excel, this);
+    if (postPending()) gridexport::exportGrid(grid_, gridexport::Format::Excel, this);
 }
 
 void TfrmBookZxMan::ToolButton10Click() {
-    if (postPending()) printGrid(DBGridEh1, QStringLiteral("书籍注销报表"), this);
+    if (postPending()) printGrid(grid_, QStringLiteral("书籍注销报表"), this);
 }

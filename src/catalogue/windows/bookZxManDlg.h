@@ -40,10 +40,6 @@ public:
     // The register's columns, in the grid's order.
     static const QStringList& gridColumns();
 
-    DataSet* ADOQuery1;  // the register rows shown
-    ListGrid* DBGridEh1;
-    QLineEdit* searchText;  // Edit1
-
 protected:
     void done(int r) override;
 
@@ -55,6 +51,9 @@ private:
 
     bool mayRestore() const;
 
+    DataSet* register_;     // ADOQuery1: the register rows shown
+    ListGrid* grid_;        // DBGridEh1
+    QLineEdit* searchText_;  // Edit1
     QList<QWidget*> managementOnly_;
     QToolButton* batchButton_;
     bool management_ = true;

@@ -9,10 +9,11 @@
 
 #include "catalogue/windows/CategoryTreeWidget.h"
 #include "catalogue/windows/bookTypeDlg.h"
+#include "core/App.h"
+#include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 Tfrmbooktypesl::Tfrmbooktypesl(QWidget* parent)
     : FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -20,23 +21,23 @@ Tfrmbooktypesl::Tfrmbooktypesl(QWidget* parent)
     setWindowTitle(QStringLiteral("选择图书类型"));
     setFixedSize(650, 487);
 
-    TreeView1 = ui::named<QTreeWidget>(nullptr, "TreeView1");
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* item) {
+    classTree_ = ui::named<QTreeWidget>(nullptr, "TreeView1");
+    classTree_->setHeaderHidden(true);
+    classTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    classTree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(classTree_, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* item) {
         if (item) item->setExpanded(true);
     });
     // The double-click chooses; it does not fold the node.
-    TreeView1->setExpandsOnDoubleClick(false);
-    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { Button1Click(); });
+    classTree_->setExpandsOnDoubleClick(false);
+    connect(classTree_, &QTreeWidget::itemDoubleClicked, this, [this] { Button1Click(); });
 
     auto* buttons = dlgkit::buttonRow(
         {dlgkit::button("Button2", QStringLiteral("图书类别维护(&A)"), this, &Tfrmbooktypesl::Button2Click),
          dlgkit::button("Button1", QStringLiteral("选中当前类型(&S)"), this, &Tfrmbooktypesl::Button1Click),
          dlgkit::button("Button6", QStringLiteral("退出当前操作(&Q)"), this, &Tfrmbooktypesl::Button6Click)});
     auto* main = new QVBoxLayout(this);
-    main->addWidget(TreeView1, 1);
+    main->addWidget(classTree_, 1);
     main->addLayout(buttons);
 }
 
@@ -46,14 +47,14 @@ void Tfrmbooktypesl::FormShow() {
 }
 
 void Tfrmbooktypesl::loadTree() {
-    TreeView1->clear();
+    classTree_->clear();
     try {
-        categorytree::fill(TreeView1, categorytree::loadCached(dm->ADOConnection1));
+        categorytree::fill(classTree_, categorytree::loadCached(app::session().connection()));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) (*it)->setIcon(0, folder);
+    for (QTreeWidgetItemIterator it(classTree_); *it; ++it) (*it)->setIcon(0, folder);
 }
 
 void Tfrmbooktypesl::Button1Click() {
@@ -72,7 +73,7 @@ void Tfrmbooktypesl::Button2Click() {
 }
 
 QString Tfrmbooktypesl::selectedText() const {
-    const QTreeWidgetItem* item = categorytree::selected(TreeView1);
+    const QTreeWidgetItem* item = categorytree::selected(classTree_);
     return item ? item->text(0) : QString();
 }
 

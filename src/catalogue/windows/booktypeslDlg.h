@@ -23,10 +23,10 @@ public:
     QString selectedCode() const;
     QString selectedName() const;
 
-    QTreeWidget* tree() const { return TreeView1; }
+    QTreeWidget* tree() const { return classTree_; }
 
 private:
     void loadTree();
 
-    QTreeWidget* TreeView1;
+    QTreeWidget* classTree_;  // TreeView1
 };

@@ -1,10 +1,14 @@
 #pragma once
 // "出版社设置": the publishers (出版社) with search, add, edit and delete. From the main window it
 // maintains the list; an entry window makes it a picker (setPicking(true)), shows it modally
-// and, with Ok, takes the chosen publisher from the current row.
+// and, with Ok, takes the chosen publisher from the current row. 增加 and 修改 open the entry
+// window on a record of its own; the list refreshes itself when publishers are added, changed
+// or removed (core/Changes.h).
 
+#include "core/Changes.h"
 #include "shell/DlgKit.h"
 
+class ListFollower;
 class DataSet;
 class ListGrid;
 class QLineEdit;
@@ -28,17 +32,23 @@ public:
 
     bool Ok = false;
     // The list (ADOQuery1); its current row is the chosen publisher.
-    DataSet* dataSet() const { return ADOQuery1; }
+    DataSet* dataSet() const { return publishers_; }
     QString chosenName() const;   // 出版社名称 of the current row
     QString chosenPlace() const;  // 出版地 of the current row
 
 private:
-    void filter(const QString& column, const QString& text);
+    // Lists the publishers whose ISBN (`byIsbn`) or name holds `text`; every publisher with
+    // `all`.
+    void filter(bool all, bool byIsbn, const QString& text);
+    // Opens the entry window on a new publisher (no id) or on the publisher `id`.
+    void openEntry(const QVariant& id);
+    void publishersChanged(const changes::Change& change);
 
-    DataSet* ADOQuery1;
-    ListGrid* DBGridEh1;
-    QLineEdit* isbnSearch;  // Edit1
-    QLineEdit* nameSearch;  // Edit2
-    QPushButton* pickButton;  // Button1
+    ListFollower* follower_;
+    DataSet* publishers_;       // ADOQuery1
+    ListGrid* grid_;            // DBGridEh1
+    QLineEdit* isbnSearch_;     // Edit1
+    QLineEdit* nameSearch_;     // Edit2
+    QPushButton* pickButton_;   // Button1 选中出版社(&S)
     bool widthsSet_ = false;
 };

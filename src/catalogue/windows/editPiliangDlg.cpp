@@ -13,10 +13,11 @@
 
 #include "catalogue/storage/BatchEditStore.h"
 #include "catalogue/storage/BookCommandStore.h"
+#include "core/App.h"
+#include "core/Session.h"
 #include "core/storage/DictionaryStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
-#include "shell/dmdal.h"
 
 using ui::named;
 
@@ -41,7 +42,7 @@ using Change = std::function<void(const Connection&)>;
 // Writes `changes` in one transaction, then shows `done` in order. False after the
 // database's message (nothing written).
 bool writeAll(const QList<Change>& changes, const QStringList& done, QWidget* parent) {
-    const Connection& c = dm->ADOConnection1;
+    const Connection& c = app::session().connection();
     try {
         Transaction tx(c);
         for (const Change& ch : changes) ch(c);
@@ -60,47 +61,47 @@ TfrmEditPiliang::TfrmEditPiliang(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmEditPiliang"));
     setWindowTitle(QStringLiteral("批量修改资料"));
 
-    rangeFrom = named<QLineEdit>(nullptr, "Edit1");
-    rangeTo = named<QLineEdit>(nullptr, "Edit2");
-    setLocation = named<QCheckBox>(nullptr, "CheckBox3", QStringLiteral("修改存放位置为："));
-    newLocation = comboBox("ComboBox5", true);
-    setHolding = named<QCheckBox>(nullptr, "CheckBox4", QStringLiteral("修改馆藏地为："));
-    newHolding = comboBox("ComboBox6", true);
-    setOther = named<QCheckBox>(nullptr, "CheckBox5", QStringLiteral("其他字段："));
-    otherColumn = comboBox("ComboBox7", false);
-    otherValue = named<QLineEdit>(nullptr, "Edit3");
+    rangeFrom_ = named<QLineEdit>(nullptr, "Edit1");
+    rangeTo_ = named<QLineEdit>(nullptr, "Edit2");
+    setLocation_ = named<QCheckBox>(nullptr, "CheckBox3", QStringLiteral("修改存放位置为："));
+    newLocation_ = comboBox("ComboBox5", true);
+    setHolding_ = named<QCheckBox>(nullptr, "CheckBox4", QStringLiteral("修改馆藏地为："));
+    newHolding_ = comboBox("ComboBox6", true);
+    setOther_ = named<QCheckBox>(nullptr, "CheckBox5", QStringLiteral("其他字段："));
+    otherColumn_ = comboBox("ComboBox7", false);
+    otherValue_ = named<QLineEdit>(nullptr, "Edit3");
     auto* range = new QGroupBox(QStringLiteral("按书籍编号范围修改存放位置和馆藏地"));
     auto* r = new QGridLayout(range);
     r->addWidget(new QLabel(QStringLiteral("书籍编号从")), 0, 0);
-    r->addWidget(rangeFrom, 0, 1);
+    r->addWidget(rangeFrom_, 0, 1);
     r->addWidget(new QLabel(QStringLiteral("到")), 0, 2);
-    r->addWidget(rangeTo, 0, 3);
-    r->addWidget(setLocation, 1, 0);
-    r->addWidget(newLocation, 1, 1);
-    r->addWidget(setHolding, 2, 0);
-    r->addWidget(newHolding, 2, 1);
-    r->addWidget(setOther, 3, 0);
-    r->addWidget(otherColumn, 3, 1);
+    r->addWidget(rangeTo_, 0, 3);
+    r->addWidget(setLocation_, 1, 0);
+    r->addWidget(newLocation_, 1, 1);
+    r->addWidget(setHolding_, 2, 0);
+    r->addWidget(newHolding_, 2, 1);
+    r->addWidget(setOther_, 3, 0);
+    r->addWidget(otherColumn_, 3, 1);
     r->addWidget(new QLabel(QStringLiteral("为")), 3, 2);
-    r->addWidget(otherValue, 3, 3);
+    r->addWidget(otherValue_, 3, 3);
     r->addWidget(dlgkit::button("BitBtn3", QStringLiteral("修改"), this, &TfrmEditPiliang::BitBtn3Click), 4, 3, Qt::AlignRight);
 
-    replaceLocation = named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("批量修改存放位置  原位置："));
-    oldLocation = comboBox("ComboBox1", false);
-    toLocation = comboBox("ComboBox2", false);
-    replaceHolding = named<QCheckBox>(nullptr, "CheckBox2", QStringLiteral("批量修改馆藏地  原馆藏地："));
-    oldHolding = comboBox("ComboBox3", false);
-    toHolding = comboBox("ComboBox4", false);
+    replaceLocation_ = named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("批量修改存放位置  原位置："));
+    oldLocation_ = comboBox("ComboBox1", false);
+    toLocation_ = comboBox("ComboBox2", false);
+    replaceHolding_ = named<QCheckBox>(nullptr, "CheckBox2", QStringLiteral("批量修改馆藏地  原馆藏地："));
+    oldHolding_ = comboBox("ComboBox3", false);
+    toHolding_ = comboBox("ComboBox4", false);
     auto* whole = new QGroupBox(QStringLiteral("批量修改全部书籍资料"));
     auto* w = new QGridLayout(whole);
-    w->addWidget(replaceLocation, 0, 0);
-    w->addWidget(oldLocation, 0, 1);
+    w->addWidget(replaceLocation_, 0, 0);
+    w->addWidget(oldLocation_, 0, 1);
     w->addWidget(new QLabel(QStringLiteral("新位置：")), 0, 2);
-    w->addWidget(toLocation, 0, 3);
-    w->addWidget(replaceHolding, 1, 0);
-    w->addWidget(oldHolding, 1, 1);
+    w->addWidget(toLocation_, 0, 3);
+    w->addWidget(replaceHolding_, 1, 0);
+    w->addWidget(oldHolding_, 1, 1);
     w->addWidget(new QLabel(QStringLiteral("新馆藏地：")), 1, 2);
-    w->addWidget(toHolding, 1, 3);
+    w->addWidget(toHolding_, 1, 3);
     w->addWidget(dlgkit::button("BitBtn1", QStringLiteral("修改"), this, &TfrmEditPiliang::BitBtn1Click), 2, 3, Qt::AlignRight);
 
     auto* close = dlgkit::button("BitBtn2", QStringLiteral("关闭"), this, &QDialog::reject);
@@ -111,28 +112,29 @@ TfrmEditPiliang::TfrmEditPiliang(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmEditPiliang::FormShow() {
-    for (QCheckBox* b : {setLocation, setHolding, setOther, replaceLocation, replaceHolding}) b->setChecked(false);
-    for (QComboBox* c : {oldLocation, toLocation, newLocation, oldHolding, toHolding, newHolding, otherColumn}) c->clear();
-    otherValue->clear();
+    for (QCheckBox* b : {setLocation_, setHolding_, setOther_, replaceLocation_, replaceHolding_}) b->setChecked(false);
+    for (QComboBox* c : {oldLocation_, toLocation_, newLocation_, oldHolding_, toHolding_, newHolding_, otherColumn_}) c->clear();
+    otherValue_->clear();
     try {
-        const QStringList locations = dictionarystore::values(dm->ADOConnection1, kLocation);
-        const QStringList holdings = dictionarystore::values(dm->ADOConnection1, kHolding);
-        for (QComboBox* c : {oldLocation, toLocation}) c->addItems(locations + QStringList{batcheditstore::emptyWord()});
-        newLocation->addItems(locations + QStringList{QString()});
-        for (QComboBox* c : {oldHolding, toHolding}) c->addItems(holdings + QStringList{batcheditstore::emptyWord()});
-        newHolding->addItems(holdings + QStringList{QString()});
+        const Connection& c = app::session().connection();
+        const QStringList locations = dictionarystore::values(c, kLocation);
+        const QStringList holdings = dictionarystore::values(c, kHolding);
+        for (QComboBox* c : {oldLocation_, toLocation_}) c->addItems(locations + QStringList{batcheditstore::emptyWord()});
+        newLocation_->addItems(locations + QStringList{QString()});
+        for (QComboBox* c : {oldHolding_, toHolding_}) c->addItems(holdings + QStringList{batcheditstore::emptyWord()});
+        newHolding_->addItems(holdings + QStringList{QString()});
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    for (QComboBox* c : {oldLocation, toLocation, oldHolding, toHolding}) c->setCurrentIndex(0);
-    newLocation->setCurrentIndex(-1);
-    newHolding->setCurrentIndex(-1);
-    otherColumn->addItems(batcheditstore::offeredColumns());
-    otherColumn->setCurrentIndex(-1);
+    for (QComboBox* c : {oldLocation_, toLocation_, oldHolding_, toHolding_}) c->setCurrentIndex(0);
+    newLocation_->setCurrentIndex(-1);
+    newHolding_->setCurrentIndex(-1);
+    otherColumn_->addItems(batcheditstore::offeredColumns());
+    otherColumn_->setCurrentIndex(-1);
 }
 
 void TfrmEditPiliang::BitBtn1Click() {
-    if (!replaceLocation->isChecked() && !replaceHolding->isChecked()) {
+    if (!replaceLocation_->isChecked() && !replaceHolding_->isChecked()) {
         msg::warn(kNoColumn, this);
         return;
     }
@@ -145,9 +147,9 @@ void TfrmEditPiliang::BitBtn1Click() {
         QString column, same, question, done;
     };
     const Part parts[] = {
-        {replaceLocation, oldLocation, toLocation, kLocation, QStringLiteral("新位置和旧位置一样！"),
+        {replaceLocation_, oldLocation_, toLocation_, kLocation, QStringLiteral("新位置和旧位置一样！"),
          QStringLiteral("是否确定批量修改存放位置？"), QStringLiteral("存放位置修改成功！")},
-        {replaceHolding, oldHolding, toHolding, kHolding, QStringLiteral("新馆藏地和旧馆藏地一样！"),
+        {replaceHolding_, oldHolding_, toHolding_, kHolding, QStringLiteral("新馆藏地和旧馆藏地一样！"),
          QStringLiteral("是否确定批量修改馆藏地？"), QStringLiteral("馆藏地修改成功！")},
     };
     QList<Change> changes;
@@ -168,17 +170,17 @@ void TfrmEditPiliang::BitBtn1Click() {
 }
 
 void TfrmEditPiliang::BitBtn3Click() {
-    const QString from = rangeFrom->text().trimmed(), to = rangeTo->text().trimmed();
+    const QString from = rangeFrom_->text().trimmed(), to = rangeTo_->text().trimmed();
     if (from.isEmpty() || to.isEmpty()) {
         msg::warn(QStringLiteral("请输入书籍编号范围！"), this);
-        (from.isEmpty() ? rangeFrom : rangeTo)->setFocus();
+        (from.isEmpty() ? rangeFrom_ : rangeTo_)->setFocus();
         return;
     }
-    if (!setLocation->isChecked() && !setHolding->isChecked() && !setOther->isChecked()) return;
+    if (!setLocation_->isChecked() && !setHolding_->isChecked() && !setOther_->isChecked()) return;
     // A range that runs backwards holds no book: nothing to change.
     if (batcheditstore::isReversed(from, to)) {
         msg::warn(QStringLiteral("书籍编号范围的起始编号大于终止编号，没有修改任何资料！"), this);
-        rangeFrom->setFocus();
+        rangeFrom_->setFocus();
         return;
     }
     QList<Change> changes;
@@ -192,25 +194,25 @@ void TfrmEditPiliang::BitBtn3Click() {
         done << ok;
         return true;
     };
-    if (!place(setLocation, newLocation, kLocation, QStringLiteral("是否确定修改存放位置为【%1】？"), QStringLiteral("存放位置修改成功！")))
+    if (!place(setLocation_, newLocation_, kLocation, QStringLiteral("是否确定修改存放位置为【%1】？"), QStringLiteral("存放位置修改成功！")))
         return;
-    if (!place(setHolding, newHolding, kHolding, QStringLiteral("是否确定修改馆藏地为【%1】？"), QStringLiteral("馆藏地修改成功！")))
+    if (!place(setHolding_, newHolding_, kHolding, QStringLiteral("是否确定修改馆藏地为【%1】？"), QStringLiteral("馆藏地修改成功！")))
         return;
-    if (setOther->isChecked()) {
-        const QString column = otherColumn->currentText();
+    if (setOther_->isChecked()) {
+        const QString column = otherColumn_->currentText();
         if (column.isEmpty()) {
             msg::warn(kNoColumn, this);
             return;
         }
-        if (otherValue->text().isEmpty()) {
+        if (otherValue_->text().isEmpty()) {
             msg::warn(kNoValue, this);
-            otherValue->setFocus();
+            otherValue_->setFocus();
             return;
         }
-        const std::optional<QVariant> v = batcheditstore::valueFor(column, otherValue->text());
+        const std::optional<QVariant> v = batcheditstore::valueFor(column, otherValue_->text());
         if (!v) {
             msg::warn(kWrongValue, this);
-            otherValue->setFocus();
+            otherValue_->setFocus();
             return;
         }
         const QVariant value = *v;
@@ -223,22 +225,22 @@ void TfrmEditPiliang::BitBtn3Click() {
 TfrmEditpiliangSel::TfrmEditpiliangSel(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmEditpiliangSel"));
     setWindowTitle(QStringLiteral("批量修改选中图书资料"));
-    books = named<QTreeWidget>(nullptr, "ListView1");
-    books->setRootIsDecorated(false);
-    books->setHeaderLabels({QStringLiteral("书籍编号"), QStringLiteral("书籍名称")});
-    books->header()->resizeSection(0, 140);
-    books->setSelectionMode(QAbstractItemView::NoSelection);
+    books_ = named<QTreeWidget>(nullptr, "ListView1");
+    books_->setRootIsDecorated(false);
+    books_->setHeaderLabels({QStringLiteral("书籍编号"), QStringLiteral("书籍名称")});
+    books_->header()->resizeSection(0, 140);
+    books_->setSelectionMode(QAbstractItemView::NoSelection);
     auto* listed = new QGroupBox(QStringLiteral("已选择的图书资料"));
-    (new QVBoxLayout(listed))->addWidget(books);
+    (new QVBoxLayout(listed))->addWidget(books_);
 
-    column = comboBox("ComboBox1", false);
-    value = named<QLineEdit>(nullptr, "Edit1");
+    column_ = comboBox("ComboBox1", false);
+    value_ = named<QLineEdit>(nullptr, "Edit1");
     auto* edit = new QGroupBox(QStringLiteral("修改字段内容"));
     auto* g = new QGridLayout(edit);
     g->addWidget(new QLabel(QStringLiteral("选择修改字段：")), 0, 0);
-    g->addWidget(column, 0, 1);
+    g->addWidget(column_, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("内容修改为：")), 1, 0);
-    g->addWidget(value, 1, 1);
+    g->addWidget(value_, 1, 1);
     auto* change = dlgkit::button("BitBtn3", QStringLiteral("修改"), this, &TfrmEditpiliangSel::BitBtn3Click);
     auto* close = dlgkit::button("BitBtn2", QStringLiteral("关闭"), this, &QDialog::reject);
     auto* main = new QVBoxLayout(this);
@@ -249,43 +251,43 @@ TfrmEditpiliangSel::TfrmEditpiliangSel(QWidget* parent) : FormDialog(parent) {
 }
 
 void TfrmEditpiliangSel::FormShow() {
-    books->clear();
-    column->clear();
-    value->clear();
+    books_->clear();
+    column_->clear();
+    value_->clear();
     try {
-        for (const auto& [number, title] : bookcommandstore::markedBooks(dm->ADOConnection1))
-            books->addTopLevelItem(new QTreeWidgetItem({number, title}));
+        for (const auto& [number, title] : bookcommandstore::markedBooks(app::session().connection()))
+            books_->addTopLevelItem(new QTreeWidgetItem({number, title}));
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }
-    if (books->topLevelItemCount() > 0) {
-        column->addItems(batcheditstore::offeredColumns());
-        column->setCurrentIndex(-1);
+    if (books_->topLevelItemCount() > 0) {
+        column_->addItems(batcheditstore::offeredColumns());
+        column_->setCurrentIndex(-1);
     }
 }
 
 void TfrmEditpiliangSel::BitBtn3Click() {
-    if (books->topLevelItemCount() == 0) return;
-    const QString col = column->currentText();
+    if (books_->topLevelItemCount() == 0) return;
+    const QString col = column_->currentText();
     if (col.isEmpty()) {
         msg::warn(kNoColumn, this);
-        column->setFocus();
+        column_->setFocus();
         return;
     }
-    if (value->text().isEmpty()) {
+    if (value_->text().isEmpty()) {
         msg::warn(kNoValue, this);
-        value->setFocus();
+        value_->setFocus();
         return;
     }
-    const std::optional<QVariant> v = batcheditstore::valueFor(col, value->text());
+    const std::optional<QVariant> v = batcheditstore::valueFor(col, value_->text());
     if (!v) {
         msg::error(kWrongValue, this);
-        value->setFocus();
+        value_->setFocus();
         return;
     }
-    if (!msg::askNo(QStringLiteral("是否确定修改字段【%1】内容为【%2】？").arg(col, value->text()), this)) return;
+    if (!msg::askNo(QStringLiteral("是否确定修改字段【%1】内容为【%2】？").arg(col, value_->text()), this)) return;
     QStringList numbers;
-    for (int i = 0; i < books->topLevelItemCount(); ++i) numbers << books->topLevelItem(i)->text(0);
+    for (int i = 0; i < books_->topLevelItemCount(); ++i) numbers << books_->topLevelItem(i)->text(0);
     const QVariant newValue = *v;
     writeAll({[&](const Connection& c) { batcheditstore::setBooks(c, col, newValue, numbers); }}, {QStringLiteral("修改成功！")}, this);
 }
