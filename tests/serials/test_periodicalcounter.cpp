@@ -248,7 +248,7 @@ private slots:
         QVERIFY(deducted);
         // Untick the second loan of Q1: its row stays, the first goes.
         for (int i = 0; i < 3; ++i)
-            if (row(w, i).at(6) == "2026-12-11") list(w)->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+            if (row(w, i).at(6) == "2026-12-11") list(w)->topLevelItem(i)->setCheckState(1, Qt::Unchecked);  // the tick beside 期刊编号
         QCOMPARE(totals(w), QStringList({"2.50", "4.60", "7.10"}));
         QTest::keyClick(w, Qt::Key_F5);
         QCOMPARE(said().last(), QString("期刊归还成功！"));

@@ -31,7 +31,7 @@ RenewalWindow::RenewalWindow(const RenewalSetup& setup, QWidget* parent) : Count
     setObjectName(QString::fromLatin1(setup.objectName));
     setWindowTitle(setup.caption);
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(900, 560);
+    resize(820, 560);  // at the corner of the main window it fits a 1024-wide screen
 
     desk_ = std::make_unique<counter::RenewalDesk>(app::session().connection(), *setup_.kind);
 

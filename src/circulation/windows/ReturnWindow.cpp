@@ -42,7 +42,7 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
     setObjectName(QString::fromLatin1(setup.objectName));
     setWindowTitle(setup.noun + QStringLiteral("归还"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(1000, 600);
+    resize(820, 600);  // at the corner of the main window it fits a 1024-wide screen
 
     makeDesk();
 
@@ -169,6 +169,9 @@ void ReturnWindow::makeDesk() {
     desk_->oneToOne = [] { return app::settings()->OneToOne; };
     desk_->operatorName = [] { return app::session().OperatorName; };
 }
+
+// The tick sits in the first column shown.
+int ReturnWindow::tickColumn() const { return setup_.locationColumn ? ColLocation : ColNumber; }
 
 ReturnMode ReturnWindow::mode() const { return desk_->mode(); }
 
@@ -325,7 +328,7 @@ void ReturnWindow::showList() {
         const returnstore::Loan& loan = l.loan;
         auto* row = new QTreeWidgetItem(loans_);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-        row->setCheckState(0, l.ticked ? Qt::Checked : Qt::Unchecked);
+        row->setCheckState(tickColumn(), l.ticked ? Qt::Checked : Qt::Unchecked);
         row->setText(ColLocation, loan.location);
         row->setText(ColNumber, loan.item.number);
         row->setText(ColTitle, loan.item.listedTitle());
@@ -353,8 +356,8 @@ void ReturnWindow::showTotals() {
 }
 
 void ReturnWindow::itemTicked(QTreeWidgetItem* item, int column) {
-    if (filling_ || column != 0) return;
-    desk_->setTicked(loans_->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+    if (filling_ || column != tickColumn()) return;
+    desk_->setTicked(loans_->indexOfTopLevelItem(item), item->checkState(column) == Qt::Checked);
     showTotals();
 }
 

@@ -72,6 +72,7 @@ private:
     // A desk on the session's connection, with the settings it reads at each use.
     void makeDesk();
     counter::ReturnMode mode() const;
+    int tickColumn() const;
     void lookUpNumber(const QString& number);
     void showReader();
     void showList();
