@@ -1,29 +1,41 @@
-// What a librarian waits for in 书籍资料管理 over 1,000,000 realistic books: the window
-// opened (tree, statistics, count and first page, the current book's tabs), the count and
-// first page alone, the first, a middle and the last page, the statistics bar, a class of the
-// tree, and the quick search by number and by a part of the title; the peak memory with the
-// list open.
+// What a librarian waits for in 书籍资料管理 over 1,000,000 realistic books, each step timed
+// until the grid has painted its result: the window opened (until the first page is painted,
+// and until the statistics bar is complete), the first, last, next and previous page, a title
+// click on a middle page, a class of the tree, and the quick search by number and by a part of
+// the title (a rare word, and a word in about a tenth of the titles), whose hits are marked.
+// Each figure stands beside its floor measured in the same repetition: the statements the step
+// ran, replayed alone in the engine on a connection of their own, plus a bare Qt table painting
+// the same page. The memory of the open list is measured in fresh processes.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
+#include <cstdio>
 
+#include "BenchKit.h"
 #include "BigLibrary.h"
-#include "catalogue/storage/BookListStore.h"
 #include "catalogue/windows/bookDlg.h"
+#include "catalogue/storage/BookListStore.h"
 #include "core/App.h"
 #include "core/DataSet.h"
-#include "core/ListQuery.h"
+#include "shell/ListGrid.h"
 #include "core/Settings.h"
 #include "shell/dmdal.h"
 
 namespace {
 
 constexpr int kPageSize = 100;
+// Words of the generated titles: one of 18 books, one of about 30,000 (3%), and a word of two
+// characters in about 95,000 (too short for an index of three-character pieces).
+const QString kRareWord = QStringLiteral("景德镇陶瓷");
+const QString kCommonWord = QStringLiteral("计算机");
+const QString kShortWord = QStringLiteral("中国");
 
 const Connection& db() {
     if (!dm) {
@@ -34,9 +46,6 @@ const Connection& db() {
     return dm->ADOConnection1;
 }
 
-double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
 Tfrmbook& window() {
     static Tfrmbook* w = nullptr;
     if (!w) {
@@ -44,165 +53,312 @@ Tfrmbook& window() {
         w = new Tfrmbook;
         w->resize(1280, 800);
         w->show();  // the first showing
+        QApplication::processEvents();
     }
     return *w;
 }
 
-template <class Step>
-void timed(benchmark::State& state, Step step) {
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        step();
-        QApplication::processEvents();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
+template <class T>
+T* child(const char* name) {
+    T* c = window().findChild<T*>(QString::fromLatin1(name));
+    if (!c) {
+        std::fprintf(stderr, "bench: no %s in the book list\n", name);
+        std::abort();
     }
+    return c;
 }
+
+ListGrid* grid() { return child<ListGrid>("DBGridEh1"); }
+
+benchkit::Engine& engine() {
+    static benchkit::Engine e(biglibrary::databaseFile());
+    return e;
+}
+
+double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 #define REPEATED(b)                                                                                            \
     BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7)              \
         ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true)
 
+benchkit::Figure& figure(const QString& name, const QString& target, double targetMs, const QString& floorIs) {
+    benchkit::Figure& f = benchkit::figure(name);
+    f.target = target;
+    f.targetValue = targetMs;
+    f.floorIs = floorIs;
+    return f;
+}
+
+const QString kSqlAndPaint = QStringLiteral("the same SQL alone + a bare table painting the page");
+const QString kStatsSql = QStringLiteral("the statistics' SQL alone");
+
+// One painted step of the window per repetition, beside its floor.
+template <class Prepare, class Step>
+void paintedStep(benchmark::State& state, benchkit::Figure& fig, Prepare prepare, Step step) {
+    benchkit::paintedStep(state, fig, db(), engine(), grid(), prepare, step);
+}
+
+bool statsComplete() {
+    static const QRegularExpression digits(QStringLiteral("\\d"));
+    return child<QLabel>("Label14")->text().contains(digits);
+}
+
+void clearStats() {
+    for (const char* l : {"Label4", "Label17", "Label9", "Label12", "Label14", "Label7"}) child<QLabel>(l)->clear();
+}
+
+// Handles events until the statistics bar shows every figure (and has painted them).
+void waitForStats() {
+    QElapsedTimer t;
+    t.start();
+    while (!statsComplete() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QApplication::processEvents();
+}
+
+// A step that lists books anew (the opening, a search): timed until the first page is painted
+// and until the statistics bar is complete. The floors: the statements without those of the
+// statistics (and a bare table painting the page), and the statements of the statistics.
+template <class Prepare, class Step>
+void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figure* stats, Prepare prepare, Step step,
+                 const bookliststore::Filter& filter) {
+    QStringList statsSql;
+    {
+        benchkit::Capture capture(db());
+        bookliststore::readStats(db(), filter.classRange ? filter : bookliststore::Filter{bookliststore::keepKeys(db(), filter.where), false},
+                            app::settings()->OneToOne == 1, app::settings()->KindColumns);
+        statsSql = capture.statements();
+    }
+    for (auto _ : state) {
+        prepare();
+        QStringList sql;
+        {
+            benchkit::Capture capture(db());
+            step();
+            waitForStats();
+            sql = capture.statements();
+        }
+        prepare();
+        clearStats();
+        const double c0 = benchkit::cpuMs();
+        QElapsedTimer t;
+        t.start();
+        benchkit::PaintWatch watch(grid()->viewport());
+        step();
+        QApplication::processEvents();
+        if (!watch.painted()) grid()->viewport()->repaint();
+        const double painted = watch.firstPaintMs();
+        page.cpu.push_back(benchkit::cpuMs() - c0);
+        waitForStats();
+        const double complete = t.nsecsElapsed() / 1e6;
+        if (stats) stats->cpu.push_back(benchkit::cpuMs() - c0);
+        state.SetIterationTime(painted / 1000.0);
+        page.values.push_back(painted);
+        prepare();  // the floor starts where the step started (a mark already set costs no write)
+        QStringList pageSql = sql;
+        for (const QString& s : statsSql)
+            if (!s.startsWith(QStringLiteral("CREATE TEMP TABLE"))) pageSql.removeOne(s);
+        double f0 = benchkit::cpuMs();
+        const double sqlMs = engine().run(pageSql);
+        const double sqlCpu = benchkit::cpuMs() - f0;
+        const double paintMs = benchkit::barePaintOf(grid());  // filled untimed, the paint alone timed
+        page.floors.push_back(sqlMs + paintMs);
+        page.floorCpu.push_back(sqlCpu + paintMs);
+        if (stats) {
+            stats->values.push_back(complete);
+            f0 = benchkit::cpuMs();
+            stats->floors.push_back(engine().run(statsSql));
+            stats->floorCpu.push_back(benchkit::cpuMs() - f0);
+        }
+        state.counters["rows"] = window().TotalRows();
+    }
+}
+
 // Each showing: tree, page size, statistics, count and first page, current book's tabs.
 void BM_BookListOpened(benchmark::State& state) {
     Tfrmbook& w = window();
-    timed(state, [&] { w.FormShow(); });
-    state.counters["rows"] = w.TotalRows();
+    benchkit::Figure& page = figure(QStringLiteral("书籍资料管理 opened until its first page is painted"), QStringLiteral("≤ 50 ms"), 50, kSqlAndPaint);
+    benchkit::Figure& stats = figure(QStringLiteral("statistics bar complete (whole collection), from the opening"), QStringLiteral("≤ 100 ms"),
+                                     100, kStatsSql);
+    listingStep(state, page, &stats, [] {}, [&] { w.FormShow(); }, bookliststore::Filter{});
 }
 REPEATED(BM_BookListOpened);
 
-// The statistics bar of all books.
-void BM_StatisticsBar(benchmark::State& state) {
-    const Connection& c = db();
-    bookliststore::Stats s;
-    timed(state, [&] { s = bookliststore::readStats(c, bookliststore::Filter{}, app::settings()->OneToOne == 1, app::settings()->KindColumns); });
-    state.counters["titles"] = double(s.titles.value_or(-1));
+// A page of the window by its buttons: first and last (from the middle), the next and the
+// previous page in the middle of the list.
+void toMiddle(Tfrmbook& w) {
+    const int pages = w.PageCount();
+    if (w.CurrentPage() > pages / 2 + 3 || w.CurrentPage() < pages / 2 - 3) {
+        w.lastPage();
+        for (int i = 0; i < 3; ++i) w.priorPage();
+    }
 }
-REPEATED(BM_StatisticsBar);
 
-// The list without its statistics: count and first page, as the full mode's list reads them.
-void BM_ListCountAndFirstPage(benchmark::State& state) {
-    const Connection& c = db();
-    DataSet ds(&c);
-    ListQuery q(&c, &ds);
-    q.setPageSize(kPageSize);
-    q.setSource("书籍资料");
-    timed(state, [&] { q.open(); });
-    state.counters["rows"] = q.totalRows();
-}
-REPEATED(BM_ListCountAndFirstPage);
-
-// A page of the window by its buttons: first and last (from the other end), the next page in
-// the middle of the list; and a jump to the middle page of the same list.
 void BM_PageFirst(benchmark::State& state) {
     Tfrmbook& w = window();
     w.showAll();
-    w.lastPage();
-    for (auto _ : state) {
-        w.lastPage();
-        QElapsedTimer t;
-        t.start();
-        w.firstPage();
-        QApplication::processEvents();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    paintedStep(state, figure(QStringLiteral("page step painted: first page"), QStringLiteral("≤ 15 ms"), 15, kSqlAndPaint),
+                [&] { w.lastPage(); }, [&] { w.firstPage(); });
 }
 REPEATED(BM_PageFirst);
 
 void BM_PageLast(benchmark::State& state) {
     Tfrmbook& w = window();
     w.showAll();
-    for (auto _ : state) {
-        w.firstPage();
-        QElapsedTimer t;
-        t.start();
-        w.lastPage();
-        QApplication::processEvents();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    paintedStep(state, figure(QStringLiteral("page step painted: last page"), QStringLiteral("≤ 15 ms"), 15, kSqlAndPaint),
+                [&] { w.firstPage(); }, [&] { w.lastPage(); });
 }
 REPEATED(BM_PageLast);
 
-void BM_PageMiddleJump(benchmark::State& state) {
-    const Connection& c = db();
-    DataSet ds(&c);
-    ListQuery q(&c, &ds);
-    q.setPageSize(kPageSize);
-    q.setSource("书籍资料");
-    q.open();
-    for (auto _ : state) {
-        q.first();
-        QElapsedTimer t;
-        t.start();
-        q.setPage(q.pageCount() / 2);
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
-    state.counters["page"] = q.currentPage();
-}
-REPEATED(BM_PageMiddleJump);
-
-void BM_PageNext(benchmark::State& state) {
+void BM_PageNextInMiddle(benchmark::State& state) {
     Tfrmbook& w = window();
     w.showAll();
-    for (int i = 0; i < 5; ++i) w.nextPage();
-    timed(state, [&] { w.nextPage(); });
-    state.counters["page"] = w.CurrentPage();
+    paintedStep(state, figure(QStringLiteral("page step painted: next page in the middle"), QStringLiteral("≤ 15 ms"), 15, kSqlAndPaint),
+                [&] { toMiddle(w); }, [&] { w.nextPage(); });
 }
-REPEATED(BM_PageNext);
+REPEATED(BM_PageNextInMiddle);
 
-// A class of the tree (one of the twenty classes of the generated library: 1/20 of the books).
+void BM_PagePriorInMiddle(benchmark::State& state) {
+    Tfrmbook& w = window();
+    w.showAll();
+    paintedStep(state, figure(QStringLiteral("page step painted: previous page in the middle"), QStringLiteral("≤ 15 ms"), 15, kSqlAndPaint),
+                [&] { toMiddle(w); }, [&] { w.priorPage(); });
+}
+REPEATED(BM_PagePriorInMiddle);
+
+// A title click on a middle page (书籍名称, toggling ascending and descending).
+void BM_TitleClick(benchmark::State& state) {
+    Tfrmbook& w = window();
+    w.showAll();
+    toMiddle(w);
+    paintedStep(state, figure(QStringLiteral("title click (书籍名称) on a middle page, painted"), QStringLiteral("≤ 10 ms"), 10, kSqlAndPaint),
+                [] {}, [&] { grid()->titleClick(QStringLiteral("书籍名称")); });
+}
+REPEATED(BM_TitleClick);
+
+// A class of the tree: TP and the classes below it.
 void BM_TreeClass(benchmark::State& state) {
     Tfrmbook& w = window();
+    QTreeWidget* tree = child<QTreeWidget>("TreeView1");
     QTreeWidgetItem* node = nullptr;
-    const auto* tree = w.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
-    for (int i = 0; i < tree->topLevelItemCount() && !node; ++i)
-        if (tree->topLevelItem(i)->text(0).startsWith(QStringLiteral("TP*"))) node = tree->topLevelItem(i);
-    timed(state, [&] {
-        if (node) w.TreeView1Click(node);
-        else w.elseFind(bookliststore::classCondition(QStringLiteral("TP"), db().dialect()));
-    });
-    state.counters["rows"] = w.TotalRows();
+    for (int i = 0; i < tree->topLevelItemCount() && !node; ++i) {
+        QTreeWidgetItem* top = tree->topLevelItem(i);
+        for (int k = 0; k < top->childCount() && !node; ++k)
+            if (top->child(k)->text(0).startsWith(QStringLiteral("T*")))
+                for (int j = 0; j < top->child(k)->childCount() && !node; ++j)
+                    if (top->child(k)->child(j)->text(0).startsWith(QStringLiteral("TP*"))) node = top->child(k)->child(j);
+    }
+    const bookliststore::Filter tp = bookliststore::classCondition(QStringLiteral("TP"), db().dialect());
+    benchkit::Figure& page = figure(QStringLiteral("a class of the tree (TP), first page painted"), {}, 0, kSqlAndPaint);
+    benchkit::Figure& stats = figure(QStringLiteral("a class of the tree (TP), statistics bar complete"), {}, 0, kStatsSql);
+    listingStep(state, page, &stats, [] {},
+                [&] {
+                    if (node) w.TreeView1Click(node);
+                    else w.elseFind(tp);
+                },
+                tp);
 }
 REPEATED(BM_TreeClass);
 
-void quick(Tfrmbook& w, const char* by, bool fuzzy, const QString& text) {
-    w.findChild<QRadioButton*>(QLatin1String(by))->setChecked(true);
-    w.findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(fuzzy);
-    w.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(text);
-    w.quickSearch();
+void quick(const char* by, bool fuzzy, const QString& text) {
+    child<QRadioButton>(by)->setChecked(true);
+    child<QCheckBox>("CheckBox1")->setChecked(fuzzy);
+    child<QLineEdit>("Edit1")->setText(text);
+    window().quickSearch();
+}
+
+// Takes the marks of a search off again (untimed): those of the books of `where`, after one
+// pass over every book at the first call (marks an earlier run may have left).
+void unmark(const query::SqlCondition& where) {
+    static bool once = [] {
+        db().exec(QStringLiteral("update [书籍资料] set [选中]=0 where [选中]<>0"));
+        return true;
+    }();
+    (void)once;
+    db().exec(QStringLiteral("update [书籍资料] set [选中]=0 where [选中]<>0 and ") + where.sql, where.params);
 }
 
 // The quick search by a whole book number ("模糊查询" off): marks, statistics, count, page.
 void BM_QuickSearchNumber(benchmark::State& state) {
-    Tfrmbook& w = window();
     int n = 123457;
-    timed(state, [&] { quick(w, "RadioButton1", false, QStringLiteral("%1").arg(n += 7919, 8, 10, QLatin1Char('0'))); });
-    state.counters["rows"] = w.TotalRows();
+    const QString number = QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+    listingStep(state, figure(QStringLiteral("quick search 按书籍编号 (whole number), painted"), {}, 0, kSqlAndPaint), nullptr, [] {},
+                [&] { quick("RadioButton1", false, number); },
+                bookliststore::Filter{bookliststore::quickSearch(db(), bookliststore::SearchBy::Number, number, false), false});
 }
 REPEATED(BM_QuickSearchNumber);
 
-// The quick search by a part of the title ("模糊查询" on, the default), a text that begins
-// few titles.
-void BM_QuickSearchTitle(benchmark::State& state) {
-    Tfrmbook& w = window();
-    timed(state, [&] { quick(w, "RadioButton3", true, QStringLiteral("红楼梦研究人工智能")); });
-    state.counters["rows"] = w.TotalRows();
+// The quick search by a part of the title ("模糊查询" on, the default); its hits are marked
+// (the marks of the previous repetition are taken off first, untimed).
+void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs) {
+    const bookliststore::Filter hits{bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, word, true), false};
+    benchkit::Figure& page = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, hits marked, page painted").arg(what), target, targetMs, kSqlAndPaint);
+    benchkit::Figure& stats = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, statistics complete").arg(what), {}, 0, kStatsSql);
+    listingStep(state, page, &stats, [&] { unmark(hits.where); }, [&] { quick("RadioButton3", true, word); }, hits);
+    unmark(hits.where);
 }
-REPEATED(BM_QuickSearchTitle);
 
-// Peak memory of the process with the list open (statistics, first page with covers).
-void BM_PeakMemoryListOpen(benchmark::State& state) {
-    for (auto _ : state) {
-        biglibrary::resetPeak();
-        Tfrmbook& w = window();
-        w.FormShow();
-        w.lastPage();
-        w.firstPage();
-        QApplication::processEvents();
-        state.SetIterationTime(0.001);
+void BM_QuickSearchRareTitleWord(benchmark::State& state) {
+    titleSearch(state, kRareWord, QStringLiteral("a rare word (%1)").arg(kRareWord), QStringLiteral("≤ 20 ms"), 20);
+}
+REPEATED(BM_QuickSearchRareTitleWord);
+
+void BM_QuickSearchCommonTitleWord(benchmark::State& state) {
+    titleSearch(state, kCommonWord, QStringLiteral("a common word (%1)").arg(kCommonWord), {}, 0);
+}
+REPEATED(BM_QuickSearchCommonTitleWord);
+
+// A two-character word: scanned, and about 95,000 hits marked.
+void BM_QuickSearchShortTitleWord(benchmark::State& state) {
+    titleSearch(state, kShortWord, QStringLiteral("a short word (%1)").arg(kShortWord), QStringLiteral("≤ 300 ms"), 300);
+}
+REPEATED(BM_QuickSearchShortTitleWord);
+
+// ---- Memory, in fresh processes ----
+
+// The list open in a process of its own; prints its peak and resident kB.
+int probeListMemory() {
+    Tfrmbook& w = window();
+    w.FormShow();
+    QApplication::processEvents();
+    w.lastPage();
+    w.firstPage();
+    QApplication::processEvents();
+    std::printf("%ld %ld\n", biglibrary::peakKb(), biglibrary::residentKb());
+    return 0;
+}
+
+// The floor: a process with a bare table painting the same first page.
+int probeBareMemory() {
+    biglibrary::openDataModule(QStringLiteral(LIBRARY_STAGE));
+    DataSet ds(&dm->ADOConnection1);
+    ds.open(QStringLiteral("select [%1] from [书籍资料] order by [ID] limit %2")
+                .arg(biglibrary::bookListColumns().join(QStringLiteral("],[")))
+                .arg(kPageSize));
+    QVector<QStringList> rows;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList r;
+        for (const QString& f : biglibrary::bookListColumns()) r << asText(ds.value(f));
+        rows << r;
     }
-    state.counters["peak_MB"] = biglibrary::peakKb() / 1024.0;
-    state.counters["resident_MB"] = biglibrary::residentKb() / 1024.0;
+    benchkit::BarePaint bare(1280, 800);
+    bare.paint(biglibrary::bookListColumns(), rows);
+    std::printf("%ld %ld\n", biglibrary::peakKb(), biglibrary::residentKb());
+    return 0;
+}
+
+void BM_PeakMemoryListOpen(benchmark::State& state) {
+    benchkit::Figure& f = figure(QStringLiteral("peak memory of a fresh process with 书籍资料管理 open"), {}, 0,
+                                 QStringLiteral("a fresh process with a bare table of the first page"));
+    f.unit = QStringLiteral("MB");
+    for (auto _ : state) {
+        const QList<QByteArray> list = benchkit::runSelf({QStringLiteral("--probe=list-memory")}).trimmed().split(' ');
+        const QList<QByteArray> floor = benchkit::runSelf({QStringLiteral("--probe=bare-memory")}).trimmed().split(' ');
+        f.values.push_back(list.value(0).toDouble() / 1024.0);
+        f.floors.push_back(floor.value(0).toDouble() / 1024.0);
+        state.SetIterationTime(0.001);
+        state.counters["peak_MB"] = f.values.back();
+    }
 }
 BENCHMARK(BM_PeakMemoryListOpen)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf);
@@ -212,9 +368,15 @@ BENCHMARK(BM_PeakMemoryListOpen)->UseManualTime()->Iterations(1)->Repetitions(5)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--probe=list-memory") == 0) return probeListMemory();
+        if (qstrcmp(argv[i], "--probe=bare-memory") == 0) return probeBareMemory();
+    }
     benchmark::Initialize(&argc, argv);
+    db();  // the data made or upgraded before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    benchkit::printTable();
     delete dm;
     dm = nullptr;
     return 0;

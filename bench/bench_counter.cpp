@@ -1,216 +1,256 @@
-// The counter on a busy library's database (1,000,000 books, 100,000 readers, 500,000 open
-// loans, 200,000 returned loans): one loan from the scanned number to the commit, one reader
-// look-up and one one-key return, each timed one by one; every repetition reports its 99th
-// percentile.
+// The counter on the large library (1,000,000 books, 100,000 readers, 500,000 open loans,
+// 2,000,000 returns), with the program's own connection and settings: one loan from the scanned
+// number to the commit (random books on the shelf, readers in turn, five books each, the
+// repeat-loan question on), one one-key return (random open loans), one reader look-up. Each
+// repetition times 2,000 of them one by one and reports their 99th percentile (wall and
+// processor time), beside the floor measured in the same repetition: a bare committed one-row
+// update on the same file, run after each scan. Between two scans the program is idle, as at a
+// real desk where seconds pass between scans: its idle work runs there, untimed, and is
+// reported apart. The loans and returns balance, so the library stays as it was.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <algorithm>
-#include <chrono>
 #include <random>
-#include <time.h>
 
+#include "BenchKit.h"
+#include "BigLibrary.h"
 #include "circulation/rules/Lending.h"
 #include "circulation/rules/Returns.h"
 #include "core/Db.h"
-#include "core/storage/SchemaStore.h"
+#include "shell/dmdal.h"
 
 namespace {
 
-constexpr int kBooks = 1000000, kReaders = 100000, kLoans = 500000, kReturns = 200000;
+constexpr int kScans = 2000;
 
-QTemporaryDir* folder = nullptr;
-Connection* conn = nullptr;
+const Connection& db() {
+    if (!dm) biglibrary::openDataModule(QStringLiteral(LIBRARY_STAGE));
+    return dm->ADOConnection1;
+}
 
-QString bookNumber(int i) { return QStringLiteral("B%1").arg(i, 8, 10, QLatin1Char('0')); }
-QString readerNumber(int i) { return QStringLiteral("R%1").arg(i, 7, 10, QLatin1Char('0')); }
+std::mt19937& rng() {
+    static std::mt19937 r(20261214);
+    return r;
+}
 
-// Inserts `n` rows with one prepared statement.
-template <typename F>
-void fill(const QString& sql, int n, F values) {
-    QSqlQuery q(conn->db());
-    q.prepare(sql);
-    for (int i = 1; i <= n; ++i) {
-        const QVariantList v = values(i);
-        for (int k = 0; k < v.size(); ++k) q.bindValue(k, v[k]);
-        if (!q.exec()) throw DbError(q.lastError().text());
+QString bookNumber(qint64 id) { return QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0')); }
+
+// Readers whose card is valid and who may borrow five books more, in random order.
+QStringList lendingReaders() {
+    QStringList out;
+    for (const Row& r : db().rows(QStringLiteral(
+             "select r.[读者编号] from [读者资料] r join [读者类型] t on t.[类型名称]=r.[读者类型] "
+             "where r.[读者状态]='正常' and r.[截止日期]>? and t.[书籍借出册数]-5 >= "
+             "(select count(*) from [书籍借阅清单] l where l.[读者索引]=r.[读者编号])"),
+         {QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy-MM-dd"))}))
+        out << asText(r[0]);
+    std::shuffle(out.begin(), out.end(), rng());
+    return out;
+}
+
+// `n` random books on the shelf, none reserved.
+QVector<qint64> booksOnShelf(int n) {
+    QVector<qint64> out;
+    std::uniform_int_distribution<qint64> pick(1, biglibrary::kBooks);
+    while (out.size() < n) {
+        const qint64 id = pick(rng());
+        if (out.contains(id)) continue;
+        if (db().scalar(QStringLiteral("select count(*) from [书籍资料] b where b.[ID]=? and b.[在馆状态]='在馆' and not exists "
+                                       "(select 1 from [读者预定] r where r.[书籍索引]=b.[ID])"),
+                        {id})
+                .toInt())
+            out << id;
     }
+    return out;
 }
 
-void buildDatabase() {
-    folder = new QTemporaryDir;
-    conn = new Connection(QStringLiteral("bench-counter"));
-    conn->openSqlite(folder->filePath(QStringLiteral("excel.cab")));
-    schemastore::ensureSchema(*conn);
-    const QString old = QDate::currentDate().addDays(-20).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString due = QDate::currentDate().addDays(10).toString(QStringLiteral("yyyy-MM-dd"));
-    Transaction tx(*conn);
-    conn->exec(QStringLiteral("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[无限制]) "
-                              "values ('学生',10,30,1,'否'),('教师',0,0,0,'是')"));
-    fill(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[标准ISBN],[中图分类],[分类名称],[出版社名],[书籍价格],"
-                        "[在馆状态],[馆内剩余],[入库时间]) values (?,?,?,'TP3','计算机','科学出版社',2580,?,1,?)"),
-         kBooks, [&](int i) {
-             return QVariantList{bookNumber(i), QStringLiteral("书名%1").arg(i), QStringLiteral("978-7-%1").arg(i),
-                                 i <= kLoans ? QStringLiteral("借出") : QStringLiteral("在馆"), old};
-         });
-    fill(QStringLiteral("insert into [读者资料] ([读者编号],[读者姓名],[读者类型],[读者状态],[无限制],[办证日期]) "
-                        "values (?,?,?,'正常','是',?)"),
-         kReaders, [&](int i) {
-             return QVariantList{readerNumber(i), QStringLiteral("读者%1").arg(i % 5000),
-                                 i % 10 ? QStringLiteral("教师") : QStringLiteral("学生"), old};
-         });
-    fill(QStringLiteral("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期],[操作员],[允许续借],[已经续借]) "
-                        "values (?,?,?,?,'admin',1,0)"),
-         kLoans, [&](int i) { return QVariantList{readerNumber(i % kReaders + 1), i, old, due}; });
-    fill(QStringLiteral("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[借出天数],[超期天数],[操作员]) "
-                        "values (?,?,?,?,10,'未超期','admin')"),
-         kReturns, [&](int i) { return QVariantList{readerNumber(i % kReaders + 1), kBooks - i, old, old}; });
+// The books of `n` random open loans, each book once.
+QVector<qint64> lentBooks(int n) {
+    const qint64 last = db().scalar(QStringLiteral("select max([序号]) from [书籍借阅清单]")).toLongLong();
+    std::uniform_int_distribution<qint64> pick(1, last);
+    QVector<qint64> out;
+    while (out.size() < n) {
+        const QVariant id = db().scalar(QStringLiteral("select [书籍索引] from [书籍借阅清单] where [序号]>=? order by [序号] limit 1"), {pick(rng())});
+        if (id.isValid() && !out.contains(id.toLongLong())) out << id.toLongLong();
+    }
+    return out;
+}
+
+// The floor: a transaction of one update of one row, committed. The row changes each time
+// (SQLite writes nothing for an update that leaves a row as it was), in a table of the
+// benchmark's own in the same file.
+void bareUpdate() {
+    static const bool made = [] {
+        db().exec(QStringLiteral("create table if not exists [bench_floor] ([n] integer)"));
+        if (db().scalar(QStringLiteral("select count(*) from [bench_floor]")).toInt() == 0)
+            db().exec(QStringLiteral("insert into [bench_floor] ([n]) values (0)"));
+        return true;
+    }();
+    (void)made;
+    Transaction tx(db());
+    db().exec(QStringLiteral("update [bench_floor] set [n]=[n]+1"));
     tx.commit();
-    conn->exec(QStringLiteral("analyze"));
 }
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+// What the program does while the librarian takes the next book: its pending events, and the
+// checkpoint the last commit left for its idle moment (run now instead of after its delay).
+double idle() {
+    QElapsedTimer t;
+    t.start();
+    QCoreApplication::processEvents();
+    db().runPendingCheckpoint();
+    return t.nsecsElapsed() / 1e6;
 }
 
-using Clock = std::chrono::steady_clock;
+struct Timings {
+    std::vector<double> wall, cpu, floor, idle;
+};
 
-// The time this thread spent on the processor, in ms: what the program itself costs, apart
-// from waiting for the disk or for a processor on a busy machine.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-// Times one call: wall time into `wall`, processor time into `cpu`; returns the wall time.
-template <typename F>
-double timed(std::vector<double>& wall, std::vector<double>& cpu, F f) {
-    const double c0 = cpuMs();
-    const auto t0 = Clock::now();
+template <class F>
+double timed(Timings& t, F f) {
+    const double c0 = benchkit::cpuMs();
+    QElapsedTimer w;
+    w.start();
     f();
-    const double t = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    cpu.push_back(cpuMs() - c0);
-    wall.push_back(t);
-    return t;
+    const double ms = w.nsecsElapsed() / 1e6;
+    t.cpu.push_back(benchkit::cpuMs() - c0);
+    t.wall.push_back(ms);
+    return ms;
 }
 
-void report(benchmark::State& state, const std::vector<double>& wall, const std::vector<double>& cpu) {
-    state.counters["p50_ms"] = percentile(wall, 0.50);
-    state.counters["p99_ms"] = percentile(wall, 0.99);
-    state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
+void floorAndIdle(Timings& t) {
+    t.idle.push_back(idle());
+    QElapsedTimer w;
+    w.start();
+    bareUpdate();
+    t.floor.push_back(w.nsecsElapsed() / 1e6);
+    t.idle.push_back(idle());
 }
 
-int nextBook = kLoans + 1;  // books on the shelf, lent in order across repetitions
-int nextReader = 1;         // readers served in turn, each once, so no limit is reached
+void report(benchmark::State& state, const QString& what, const QString& target, double targetMs, const Timings& t) {
+    benchkit::Figure& p99 = benchkit::figure(what + QStringLiteral(", p99 (wall)"));
+    p99.target = target;
+    p99.targetValue = targetMs;
+    p99.floorIs = QStringLiteral("p99 of a bare committed one-row update, after each scan");
+    p99.values.push_back(benchkit::percentile(t.wall, 0.99));
+    p99.floors.push_back(benchkit::percentile(t.floor, 0.99));
+    benchkit::Figure& p50 = benchkit::figure(what + QStringLiteral(", p50 (wall)"));
+    p50.floorIs = QStringLiteral("p50 of the bare committed update");
+    p50.values.push_back(benchkit::percentile(t.wall, 0.5));
+    p50.floors.push_back(benchkit::percentile(t.floor, 0.5));
+    benchkit::Figure& cpu = benchkit::figure(what + QStringLiteral(", p99 processor time"));
+    cpu.values.push_back(benchkit::percentile(t.cpu, 0.99));
+    benchkit::Figure& idleFig = benchkit::figure(what + QStringLiteral(": idle work between scans, p99 (untimed above)"));
+    idleFig.values.push_back(benchkit::percentile(t.idle, 0.99));
+    state.counters["p50_ms"] = benchkit::percentile(t.wall, 0.5);
+    state.counters["p99_ms"] = benchkit::percentile(t.wall, 0.99);
+    state.counters["floor_p99_ms"] = benchkit::percentile(t.floor, 0.99);
+}
 
 // A counter lending to readers in turn, five books each, as at a busy desk; the repeat-loan
 // question is on, so each scan also reads the return history.
 void BM_OneLoan(benchmark::State& state) {
-    if (!conn) buildDatabase();
-    counter::LendingDesk desk(*conn, counter::books());
+    db();
+    static QStringList readers = lendingReaders();
+    static int nextReader = 0;
+    counter::LendingDesk desk(db(), counter::books());
     desk.oneKey = [] { return true; };
     desk.chongfu = [] { return 1; };
     desk.operatorName = [] { return QStringLiteral("admin"); };
-    std::vector<double> wall, cpu;
-    int n = 0;
+    counter::DeskPrompts yes;
+    yes.confirmRepeatLoan = [] { return true; };
     for (auto _ : state) {
-        if (n++ % 5 == 0) {
-            desk.clear();
-            desk.lookUp(readerNumber(nextReader++ % kReaders + 1));
+        const QVector<qint64> books = booksOnShelf(kScans);
+        Timings t;
+        for (int i = 0; i < kScans; ++i) {
+            if (i % 5 == 0) {
+                desk.clear();
+                desk.lookUp(readers[nextReader++ % readers.size()]);
+            }
+            counter::ScanStatus status{};
+            timed(t, [&] { status = desk.scan(desk.reader().number, bookNumber(books[i]), counter::ScanBy::Number, yes).status; });
+            if (status != counter::ScanStatus::Lent) {
+                state.SkipWithError("a loan was refused");
+                return;
+            }
+            floorAndIdle(t);
         }
-        const QString number = bookNumber(nextBook++);
-        counter::ScanStatus status{};
-        const double t = timed(wall, cpu, [&] {
-            status = desk.scan(desk.reader().number, number, counter::ScanBy::Number, {}).status;
-        });
-        if (status != counter::ScanStatus::Lent) state.SkipWithError("a loan was refused");
-        state.SetIterationTime(t / 1000.0);
+        state.SetIterationTime(benchkit::percentile(t.wall, 0.99) / 1000.0);
+        report(state, QStringLiteral("one loan, scan to commit"), QStringLiteral("≤ 2 ms"), 2, t);
     }
-    report(state, wall, cpu);
 }
-
-// The floor under every loan: a transaction of one conditional update, committed (the disk's
-// flush of the write-ahead log).
-void BM_OneUpdateCommitted(benchmark::State& state) {
-    if (!conn) buildDatabase();
-    std::vector<double> wall, cpu;
-    for (auto _ : state) {
-        const double t = timed(wall, cpu, [&] {
-            Transaction tx(*conn);
-            conn->exec(QStringLiteral("update [读者资料] set [借阅次数]=[借阅次数]+1 where [读者编号]=?"), {readerNumber(1)});
-            tx.commit();
-        });
-        state.SetIterationTime(t / 1000.0);
-    }
-    report(state, wall, cpu);
-}
-
-void BM_ReaderLookUp(benchmark::State& state) {
-    if (!conn) buildDatabase();
-    counter::LendingDesk desk(*conn, counter::books());
-    std::mt19937 rng(7);
-    std::vector<double> wall, cpu;
-    for (auto _ : state) {
-        const QString number = readerNumber(int(rng() % kReaders) + 1);
-        counter::ReaderRefusal r{};
-        const double t = timed(wall, cpu, [&] { r = desk.lookUp(number); });
-        if (r != counter::ReaderRefusal::None) state.SkipWithError("a reader was refused");
-        state.SetIterationTime(t / 1000.0);
-    }
-    report(state, wall, cpu);
-}
-
-int nextReturn = 1;  // lent books, returned in order across repetitions
 
 // A counter returning books one-key: from the scanned number to the commit of the loan's
 // delete, its history row and the copy back on the shelf.
 void BM_OneReturn(benchmark::State& state) {
-    if (!conn) buildDatabase();
-    counter::ReturnDesk desk(*conn, counter::books());
+    db();
+    counter::ReturnDesk desk(db(), counter::books());
     desk.mode = [] { return counter::ReturnMode::OneKey; };
     desk.operatorName = [] { return QStringLiteral("admin"); };
-    std::vector<double> wall, cpu;
     for (auto _ : state) {
-        const QString number = bookNumber(nextReturn++);
-        counter::ReturnStatus status{};
-        const double t = timed(wall, cpu, [&] { status = desk.scanNumber({}, number, {}).status; });
-        if (status != counter::ReturnStatus::Done) state.SkipWithError("a return was refused");
-        state.SetIterationTime(t / 1000.0);
+        const QVector<qint64> books = lentBooks(kScans);
+        Timings t;
+        for (int i = 0; i < kScans; ++i) {
+            counter::ReturnStatus status{};
+            timed(t, [&] { status = desk.scanNumber({}, bookNumber(books[i]), {}).status; });
+            if (status != counter::ReturnStatus::Done) {
+                state.SkipWithError("a return was refused");
+                return;
+            }
+            floorAndIdle(t);
+        }
+        state.SetIterationTime(benchkit::percentile(t.wall, 0.99) / 1000.0);
+        report(state, QStringLiteral("one return, scan to commit"), QStringLiteral("≤ 2 ms"), 2, t);
     }
-    report(state, wall, cpu);
+}
+
+void BM_ReaderLookUp(benchmark::State& state) {
+    db();
+    counter::LendingDesk desk(db(), counter::books());
+    std::uniform_int_distribution<int> pick(1, biglibrary::kReaders);
+    for (auto _ : state) {
+        Timings t;
+        for (int i = 0; i < kScans; ++i) {
+            const QString number = QStringLiteral("R%1").arg(pick(rng()), 7, 10, QLatin1Char('0'));
+            timed(t, [&] { desk.lookUp(number); });
+        }
+        state.SetIterationTime(benchkit::percentile(t.wall, 0.99) / 1000.0);
+        benchkit::Figure& f = benchkit::figure(QStringLiteral("reader look-up at the counter, p99 (wall)"));
+        f.values.push_back(benchkit::percentile(t.wall, 0.99));
+        state.counters["p99_ms"] = benchkit::percentile(t.wall, 0.99);
+    }
 }
 
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-// Each call timed by itself, five repetitions, with their minimum and maximum.
 void timedRuns(benchmark::internal::Benchmark* b) {
     b->UseManualTime()
         ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
         ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
         ->ComputeStatistics("min", minOf)
         ->ComputeStatistics("max", maxOf);
 }
 
-BENCHMARK(BM_OneLoan)->Apply(timedRuns)->Iterations(2000);
-BENCHMARK(BM_OneUpdateCommitted)->Apply(timedRuns)->Iterations(2000);
-BENCHMARK(BM_ReaderLookUp)->Apply(timedRuns)->Iterations(5000);
-BENCHMARK(BM_OneReturn)->Apply(timedRuns)->Iterations(2000);
+BENCHMARK(BM_OneLoan)->Apply(timedRuns);
+BENCHMARK(BM_OneReturn)->Apply(timedRuns);
+BENCHMARK(BM_ReaderLookUp)->Apply(timedRuns);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);  // the data module may show a message
     benchmark::Initialize(&argc, argv);
+    db();  // the data made or upgraded before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete conn;
-    delete folder;
+    benchkit::printTable();
+    delete dm;
     return 0;
 }

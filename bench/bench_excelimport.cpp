@@ -7,21 +7,15 @@
 // The workbook is made once in two forms: texts shared (as a spreadsheet program saves) and
 // texts in the cells (as the program's own export writes). Each figure is repeated 5 times;
 // min, median and max are reported.
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <xlsxwriter.h>
 
 #include "BigLibrary.h"
+#include "ChildSteps.h"
 #include "exchange/rules/ExcelImport.h"
 #include "exchange/storage/ImportStore.h"
 #include "core/Money.h"
@@ -147,26 +141,9 @@ QVariantList stored(int i) {
 
 QString populatedMaster() { return kFolder + QStringLiteral("/populated/excel/excel.cab"); }
 
-// The library of kExisting books, made once, by a child process of its own (a process keeps
-// one data module).
-void ensurePopulated() {
-    if (QFile::exists(populatedMaster())) return;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--make-populated")});
-    p.waitForFinished(-1);
-    if (!QFile::exists(populatedMaster())) qFatal("populated library not made");
-}
-
-// A program folder with a new database, or with a copy of the one holding kExisting books.
-void makeLibrary(const QString& home, bool populated) {
-    for (const char* f : {"set_ini", "excel", "database", "report", "bookpic"}) QDir(home).mkpath(QString::fromLatin1(f));
-    if (populated) QFile::copy(populatedMaster(), home + QStringLiteral("/excel/excel.cab"));
-}
-
 void makePopulated() {
     const QString home = kFolder + QStringLiteral("/populated");
-    makeLibrary(home, false);
+    childsteps::makeProgramFolder(home);
     qputenv("LIBRARY_HOME", home.toUtf8());
     dm = new Tdm();
     const Connection& c = dm->ADOConnection1;
@@ -186,10 +163,13 @@ void makePopulated() {
     dm = nullptr;
 }
 
-// One measured step in this (fresh) process; prints "<seconds> <peak kB> <rows>".
-int child(const QString& what, const QString& xlsx, bool populated) {
+// One measured step in this (fresh) process: what, the workbook, "new" or "populated". Prints
+// "<seconds> <peak kB> <rows>".
+int child(const QStringList& args) {
+    const QString& what = args.value(0);
+    const QString xlsx = args.value(1);
     QTemporaryDir home;
-    makeLibrary(home.path(), populated);
+    childsteps::makeProgramFolder(home.path(), args.value(2) == QStringLiteral("populated") ? populatedMaster() : QString());
     qputenv("LIBRARY_HOME", home.path().toUtf8());
     dm = new Tdm();
     const Connection& c = dm->ADOConnection1;
@@ -234,21 +214,13 @@ int child(const QString& what, const QString& xlsx, bool populated) {
     return 0;
 }
 
-double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
 // Runs one step in a fresh process and reports its time and peak memory.
 void measured(benchmark::State& state, const QString& what, bool shared, bool populated) {
     const QString xlsx = workbookFile(shared);
-    if (populated) ensurePopulated();
+    if (populated) childsteps::makeLibraryOnce(populatedMaster());
     for (auto _ : state) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--child"), what, xlsx, populated ? QStringLiteral("populated") : QStringLiteral("new")});
-        p.waitForFinished(-1);
-        const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (p.exitCode() != 0 || out.size() != 3 || out[2].trimmed().toInt() != kRows) {
+        const QStringList out = childsteps::runChild({what, xlsx, populated ? QStringLiteral("populated") : QStringLiteral("new")});
+        if (out.size() != 3 || out[2].toInt() != kRows) {
             state.SkipWithError("step failed");
             break;
         }
@@ -275,30 +247,12 @@ void registerAll() {
     };
     for (const Case& c : cases) {
         const QString what = QString::fromLatin1(c.what);
-        benchmark::RegisterBenchmark(c.name, [=](benchmark::State& s) { measured(s, what, c.shared, c.populated); })
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond)
-            ->Iterations(1)
-            ->Repetitions(5)
-            ->ComputeStatistics("min", minOf)
-            ->ComputeStatistics("max", maxOf)
-            ->ReportAggregatesOnly(true);
+        childsteps::registerFiveRuns(c.name, [=](benchmark::State& s) { measured(s, what, c.shared, c.populated); });
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() >= 2 && args[1] == QStringLiteral("--make-populated")) {
-        makePopulated();
-        return 0;
-    }
-    if (args.size() >= 5 && args[1] == QStringLiteral("--child")) return child(args[2], args[3], args[4] == QStringLiteral("populated"));
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return childsteps::main(argc, argv, {.makeLibrary = makePopulated, .child = child, .registerAll = registerAll});
 }

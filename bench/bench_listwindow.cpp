@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "BenchKit.h"
 #include "BigLibrary.h"
 #include "core/DataSet.h"
 #include "core/ListQuery.h"
@@ -53,17 +54,21 @@ struct BookList {
     void paint() { grid.viewport()->repaint(); }
 };
 
-// One timed step: `prepare` untimed, then `step` and the grid painted.
+benchkit::Engine& engine() {
+    static benchkit::Engine e(biglibrary::databaseFile());
+    return e;
+}
+
+// One timed step until the grid has painted (`prepare` untimed), beside its floor: the same
+// statements alone in the engine plus a bare table painting the page.
 template <class Prepare, class Step>
-void timed(benchmark::State& state, BookList& l, Prepare prepare, Step step) {
-    for (auto _ : state) {
-        prepare();
-        QElapsedTimer t;
-        t.start();
-        step();
-        l.paint();
-        state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+void timed(benchmark::State& state, BookList& l, const QString& name, const QString& target, double targetMs, Prepare prepare,
+           Step step) {
+    benchkit::Figure& f = benchkit::figure(name);
+    f.target = target;
+    f.targetValue = targetMs;
+    f.floorIs = QStringLiteral("the same SQL alone + a bare table painting the page");
+    benchkit::paintedStep(state, f, db(), engine(), &l.grid, prepare, step);
     state.counters["rows"] = l.ds.recordCount();
     state.counters["page"] = l.q.currentPage();
     state.counters["pages"] = l.q.pageCount();
@@ -76,12 +81,21 @@ void BM_Page(benchmark::State& state, Move move, bool withCondition) {
     BookList l(withCondition ? QStringLiteral("where [中图分类]>=? and [中图分类]<?") : QString(),
                withCondition ? Params{QStringLiteral("TP"), QStringLiteral("TQ")} : Params{});
     const int middle = l.q.pageCount() / 2;
+    const QString list = withCondition ? QStringLiteral("list grid (class TP)") : QStringLiteral("list grid (all books)");
+    const QString target = withCondition ? QString() : QStringLiteral("≤ 15 ms");
+    const double ms = withCondition ? 0 : 15;
     switch (move) {
-    case Move::First: timed(state, l, [&] { l.q.setPage(middle); }, [&] { l.q.first(); }); break;
-    case Move::Last: timed(state, l, [&] { l.q.setPage(middle); }, [&] { l.q.last(); }); break;
-    case Move::JumpMiddle: timed(state, l, [&] { l.q.first(); }, [&] { l.q.setPage(middle); }); break;
-    case Move::NextInMiddle: timed(state, l, [&] { l.q.setPage(middle); }, [&] { l.q.next(); }); break;
-    case Move::PriorInMiddle: timed(state, l, [&] { l.q.setPage(middle); }, [&] { l.q.prior(); }); break;
+    case Move::First: timed(state, l, list + QStringLiteral(": first page painted"), target, ms, [&] { l.q.setPage(middle); }, [&] { l.q.first(); }); break;
+    case Move::Last: timed(state, l, list + QStringLiteral(": last page painted"), target, ms, [&] { l.q.setPage(middle); }, [&] { l.q.last(); }); break;
+    case Move::JumpMiddle:
+        timed(state, l, list + QStringLiteral(": jump to the middle page, painted"), target, ms, [&] { l.q.first(); }, [&] { l.q.setPage(middle); });
+        break;
+    case Move::NextInMiddle:
+        timed(state, l, list + QStringLiteral(": next page in the middle, painted"), target, ms, [&] { l.q.setPage(middle); }, [&] { l.q.next(); });
+        break;
+    case Move::PriorInMiddle:
+        timed(state, l, list + QStringLiteral(": previous page in the middle, painted"), target, ms, [&] { l.q.setPage(middle); }, [&] { l.q.prior(); });
+        break;
     }
 }
 
@@ -103,7 +117,9 @@ PAGE_BENCH(class_TP_last, Move::Last, true);
 void BM_ListOpen(benchmark::State& state, bool withCondition) {
     BookList l(withCondition ? QStringLiteral("where [中图分类]>=? and [中图分类]<?") : QString(),
                withCondition ? Params{QStringLiteral("TP"), QStringLiteral("TQ")} : Params{});
-    timed(state, l, [] {}, [&] { l.q.open(); });
+    timed(state, l, withCondition ? QStringLiteral("list grid (class TP): counted and first page painted")
+                                  : QStringLiteral("list grid (all books): counted and first page painted"),
+          {}, 0, [] {}, [&] { l.q.open(); });
 }
 BENCHMARK_CAPTURE(BM_ListOpen, all_books, false)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
@@ -116,7 +132,8 @@ BENCHMARK_CAPTURE(BM_ListOpen, class_TP, true)
 void BM_TitleClick(benchmark::State& state, const char* field) {
     BookList l;
     l.q.setPage(l.q.pageCount() / 2);
-    timed(state, l, [] {}, [&] { l.grid.titleClick(QString::fromUtf8(field)); });
+    timed(state, l, QStringLiteral("list grid: title click (%1) on a middle page, painted").arg(QString::fromUtf8(field)),
+          QStringLiteral("≤ 10 ms"), 10, [] {}, [&] { l.grid.titleClick(QString::fromUtf8(field)); });
 }
 #define CLICK_BENCH(name, field)                                                                                  \
     BENCHMARK_CAPTURE(BM_TitleClick, name, field)                                                                 \
@@ -151,6 +168,10 @@ void BM_BigPage(benchmark::State& state, bool everyColumn, bool exportIt) {
             grid.viewport()->repaint();
             malloc_trim(0);
             state.counters["held_MB"] = double(biglibrary::residentKb() - base) / 1024.0;
+            benchkit::Figure& held = benchkit::figure(QStringLiteral("memory held by a 100,000-row page (%1)")
+                                                          .arg(everyColumn ? QStringLiteral("every column") : QStringLiteral("list columns")));
+            held.unit = QStringLiteral("MB");
+            if (!exportIt) held.values.push_back(state.counters["held_MB"]);
             state.counters["load_peak_MB"] = double(biglibrary::peakKb() - base) / 1024.0;
             state.counters["rows"] = ds.recordCount();
             if (exportIt) {
@@ -222,6 +243,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    benchkit::printTable();
     delete dm;
     return 0;
 }

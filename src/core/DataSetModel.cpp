@@ -88,6 +88,8 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
     return map_.size();
 }
 
+bool DataSetModel::isMarkField(int column) const { return fieldAt(column) == QStringLiteral("选中"); }
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!ds_ || !index.isValid() || index.row() >= ds_->recordCount()) return {};
     const int c = dsColumn(index.column());
@@ -96,6 +98,8 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("(图片)");
+        // A row's mark shows as a tick in every grid, nothing when it is not marked.
+        if (isMarkField(index.column())) return !v.isNull() && v.toBool() ? QStringLiteral("√") : QString();
         if (!formats_.isEmpty() && !v.isNull()) {
             const auto f = formats_.constFind(fieldAt(index.column()).toLower());
             if (f != formats_.cend()) {
@@ -106,6 +110,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return asText(v);
     case Qt::EditRole: return v;
     case Qt::TextAlignmentRole:
+        if (isMarkField(index.column())) return QVariant(Qt::AlignCenter);
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || isMoney(v))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};

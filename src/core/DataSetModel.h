@@ -39,6 +39,8 @@ public:
 private:
     void rebuild();
     int dsColumn(int column) const;
+    // The row mark 选中 (0/1), shown as "√".
+    bool isMarkField(int column) const;
 
     QPointer<DataSet> ds_;
     QStringList shown_;

@@ -1,13 +1,18 @@
 #include "core/Db.h"
 
+#include <QRegularExpression>
+
 #include "core/Changes.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -38,6 +43,53 @@ void bindAll(QSqlQuery& q, const Params& params, const Dialect& d) {
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, isMoney(params[i])  ? params[i].value<Money>().toDb(d)
                        : isDay(params[i]) ? params[i].value<Day>().toDb()
                                           : params[i]);
+}
+
+}  // namespace
+
+namespace {
+
+// What the librarian is told of a statement the database refused for another reason than
+// those with a kind of their own: what was not done, and why when the code says it.
+QString refusalText(int code, bool sqlServer, const QString& sql, const QString& driverText, const QString& databaseText) {
+    const bool reading = sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive);
+    // The database's own texts are English sentences (which may name a Chinese table); one that
+    // begins in Chinese was written by the library itself (a trigger's refusal).
+    const bool ownWords = databaseText.contains(QRegularExpression(QStringLiteral("^[\\x{4e00}-\\x{9fff}]")));
+    QString why;
+    if (ownWords) {
+        // A refusal the database states in Chinese (a rule of the library's own) is said as it is.
+        why = databaseText;
+    } else if (driverText.contains(QStringLiteral("pattern too complex"))) {
+        why = QStringLiteral("查找的内容太长，请少输入一些字。");
+    } else if (sqlServer) {
+        switch (code) {
+        case 2627:
+        case 2601: why = QStringLiteral("同样编号或名称的记录已经存在。"); break;
+        case 515: why = QStringLiteral("有必须填写的内容是空的。"); break;
+        case 8152:
+        case 2628: why = QStringLiteral("填写的内容太长。"); break;
+        case 547: why = QStringLiteral("内容不符合数据库的要求。"); break;
+        default: break;
+        }
+    } else if (code >= 0) {
+        switch (code) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY: why = QStringLiteral("同样编号或名称的记录已经存在。"); break;
+        case SQLITE_CONSTRAINT_NOTNULL: why = QStringLiteral("有必须填写的内容是空的。"); break;
+        default:
+            switch (code & 0xff) {
+            case SQLITE_CONSTRAINT: why = QStringLiteral("内容不符合数据库的要求。"); break;
+            case SQLITE_TOOBIG: why = QStringLiteral("填写的内容太长。"); break;
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB: why = QStringLiteral("数据库文件已经损坏，请用备份恢复。"); break;
+            case SQLITE_IOERR: why = QStringLiteral("读写数据库文件时出错。"); break;
+            default: break;
+            }
+        }
+    }
+    const QString what = reading ? QStringLiteral("读取资料没有成功") : QStringLiteral("数据库没有接受这次修改，数据没有保存");
+    return why.isEmpty() ? what + QStringLiteral("！") : what + QStringLiteral("：") + why;
 }
 
 }  // namespace
@@ -79,12 +131,13 @@ DbError DbError::fromDriver(const QSqlError& e, const QString& sql, bool sqlServ
     const int code = e.nativeErrorCode().toInt(&ok);
     const Kind kind = ok ? kindOfCode(code, sqlServer) : Kind::Other;
     const QString text = e.text();
-    return DbError(kind, kind == Kind::Other ? text : textOf(kind), text, sql);
+    return DbError(kind, kind == Kind::Other ? refusalText(ok ? code : -1, sqlServer, sql, text, e.databaseText().trimmed()) : textOf(kind), text, sql);
 }
 
 Connection::Connection(const QString& name) : name_(name), changes_(std::make_unique<ChangeNotifier>()) {}
 
 Connection::~Connection() {
+    idleTimer_.reset();
     close();
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
@@ -100,9 +153,12 @@ bool Connection::isReadOnly() const {
 }
 
 void Connection::close() {
+    if (idleTimer_) idleTimer_->stop();
+    checkpointPending_ = false;
     if (!QSqlDatabase::contains(name_)) return;
     {
         QSqlDatabase d = db();
+        if (sqlite3* h = sqliteHandle(d)) sqlite3_wal_hook(h, nullptr, nullptr);
         if (d.isOpen()) d.close();
     }
     dialect_ = Dialect();
@@ -128,8 +184,22 @@ void Connection::openSqlite(const QString& path) {
     q.finish();
     // Write-ahead logging lets readers go on while one writer works. A read-only file cannot
     // switch; it stays in its journal mode and is still read.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) q.finish();
+    bool wal = false;
+    if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next())
+        wal = q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
     q.finish();
+    if (wal) {
+        // The log's checkpoints run when the program is idle (see kIdleCheckpointMs): this hook
+        // takes the place of SQLite's automatic checkpoint at a commit.
+        if (!q.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"))) q.finish();
+        q.finish();
+        // A page cache of 32 MB (SQLite's default is 2 MB): a loan's look-ups and writes find
+        // the upper levels of the tables and indexes here instead of asking the system for
+        // each page again.
+        if (!q.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKb))) q.finish();
+        q.finish();
+        if (sqlite3* h = sqliteHandle(d)) sqlite3_wal_hook(h, &Connection::onWalCommit, this);
+    }
     for (const char* pragma : {"PRAGMA foreign_keys=OFF"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
             const QSqlError err = q.lastError();
@@ -167,6 +237,42 @@ void Connection::openSqlServer(const QString& server, const QString& user, const
         throw DbError(msg);
     }
     dialect_ = Dialect(Dialect::Kind::SqlServer);
+}
+
+int Connection::onWalCommit(void* self, sqlite3* db, const char* schema, int frames) {
+    if (frames >= kWalLimitPages) {
+        // No idle moment came: the log stays bounded all the same.
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    if (frames >= kIdleCheckpointPages) static_cast<const Connection*>(self)->scheduleCheckpoint();
+    return SQLITE_OK;
+}
+
+void Connection::scheduleCheckpoint() const {
+    checkpointPending_ = true;
+    checkpointRetries_ = 0;
+    // A timer needs the event loop of this thread; without one the log's limit bounds it.
+    if (!idleTimer_ && QAbstractEventDispatcher::instance()) {
+        idleTimer_ = std::make_unique<QTimer>();
+        idleTimer_->setSingleShot(true);
+        QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { runPendingCheckpoint(); });
+    }
+    if (idleTimer_ && idleTimer_->thread() == QThread::currentThread()) idleTimer_->start(kIdleCheckpointMs);
+}
+
+bool Connection::runPendingCheckpoint() const {
+    if (!checkpointPending_ || !isOpen()) return false;
+    sqlite3* h = sqliteHandle(db());
+    const int rc = txDepth_ == 0 && h ? sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)
+                                      : SQLITE_LOCKED;
+    if ((rc == SQLITE_LOCKED || rc == SQLITE_BUSY) && ++checkpointRetries_ < 50) {
+        // Inside a transaction or a read of this connection: at the next idle moment.
+        if (idleTimer_ && idleTimer_->thread() == QThread::currentThread()) idleTimer_->start(kIdleCheckpointMs);
+        return false;
+    }
+    checkpointPending_ = false;
+    return rc == SQLITE_OK;
 }
 
 QSqlQuery Connection::query(const QString& sql, const Params& params) const {

@@ -16,6 +16,8 @@
 class ChangeNotifier;
 class QSqlError;
 class QSqlQuery;
+class QTimer;
+struct sqlite3;
 
 // A database error. Errors the librarian can do something about carry a kind, and their
 // message() is a Chinese text saying what happened; the driver's own text stays in
@@ -105,13 +107,39 @@ public:
     // What the storage layer announced as changed on this connection (core/Changes.h).
     ChangeNotifier& changes() const { return *changes_; }
 
+    // The page cache of an embedded database's connection, in KiB.
+    static constexpr int kCacheKb = 32768;
+    // Checkpoints of the embedded database. A commit appends its pages to the write-ahead log;
+    // copying the log back into the file (a checkpoint) is left to the program's idle moment,
+    // kIdleCheckpointMs after a commit that brought the log to kIdleCheckpointPages, so it
+    // never lands on a scan at the counter, and most commits append to the log instead of
+    // starting it anew (which costs a second disk flush). A connection that never gets that
+    // moment (no event loop, a batch of many commits) checkpoints at the commit that fills the
+    // log to kWalLimitPages; a log grown past 64 MB by one large transaction is cut back to
+    // that size afterwards.
+    static constexpr int kIdleCheckpointMs = 200;
+    static constexpr int kIdleCheckpointPages = 1000;
+    static constexpr int kWalLimitPages = 4096;
+    // True while a commit waits for its checkpoint.
+    bool checkpointPending() const { return checkpointPending_; }
+    // Runs the waiting checkpoint now (what the idle moment does); false when none waits or
+    // this connection is inside a transaction (the checkpoint then waits for the next idle
+    // moment).
+    bool runPendingCheckpoint() const;
+
 private:
     friend class Transaction;
+    static int onWalCommit(void* self, sqlite3* db, const char* schema, int frames);
+    void scheduleCheckpoint() const;
+
     QString name_;
     Dialect dialect_;
     mutable int txDepth_ = 0;
     mutable int savepointSerial_ = 0;
     std::unique_ptr<ChangeNotifier> changes_;
+    mutable bool checkpointPending_ = false;
+    mutable int checkpointRetries_ = 0;
+    mutable std::unique_ptr<QTimer> idleTimer_;
 };
 
 // Runs the updates of one user action together: commit() makes them stay, leaving the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Db.h"
 #include "core/Dialect.h"
 
 namespace {
@@ -55,9 +56,13 @@ const bool kConversionsRegistered = [] {
 }  // namespace
 
 std::optional<Money> Money::parse(const QString& text) {
-    if (auto c = readCents(text, 2)) return Money(*c);
+    if (auto c = readCents(text, 2); c && *c <= kTypedLimitCents && *c >= -kTypedLimitCents) return Money(*c);
     return std::nullopt;
 }
+
+QString Money::overflowMessage() { return QStringLiteral("金额超出范围，无法计算！"); }
+
+void Money::overflow() { throw DbError(overflowMessage()); }
 
 std::optional<Money> Money::parseRounded(const QString& text) {
     if (auto c = readCents(text, -1)) return Money(*c);

@@ -14,11 +14,11 @@ class Money {
 public:
     constexpr Money() = default;
     static constexpr Money fromCents(qint64 cents) { return Money(cents); }
-    static Money fromYuan(qint64 yuan) { return Money(yuan * 100); }
+    static Money fromYuan(qint64 yuan) { return Money(times(yuan, 100)); }
 
     // Reads a typed amount: optional blanks around it, an optional sign, digits with at most
-    // two decimals ("12", "12.5", "-0.05", ".5"). Anything else, or more than two decimals,
-    // gives nothing. An empty text gives nothing.
+    // two decimals ("12", "12.5", "-0.05", ".5"). Anything else, more than two decimals or an
+    // amount beyond kTypedLimitCents gives nothing. An empty text gives nothing.
     static std::optional<Money> parse(const QString& text);
     // Like parse, but rounds further decimals half away from zero ("0.125" → 0.13). For
     // values read from outside sources (MARC prices, imported sheets).
@@ -45,19 +45,38 @@ public:
     // Only for charts and percentages, never for amounts that are stored or summed.
     double toDouble() const { return double(cents_) / 100.0; }
 
-    constexpr Money operator+(Money o) const { return Money(cents_ + o.cents_); }
-    constexpr Money operator-(Money o) const { return Money(cents_ - o.cents_); }
-    constexpr Money operator-() const { return Money(-cents_); }
-    constexpr Money operator*(qint64 n) const { return Money(cents_ * n); }
-    Money& operator+=(Money o) { cents_ += o.cents_; return *this; }
-    Money& operator-=(Money o) { cents_ -= o.cents_; return *this; }
+    // The arithmetic refuses to leave the range of cents: an overflow throws DbError with
+    // overflowMessage() instead of giving a wrapped amount.
+    constexpr Money operator+(Money o) const { return Money(add(cents_, o.cents_)); }
+    constexpr Money operator-(Money o) const { return Money(add(cents_, negate(o.cents_))); }
+    constexpr Money operator-() const { return Money(negate(cents_)); }
+    constexpr Money operator*(qint64 n) const { return Money(times(cents_, n)); }
+    Money& operator+=(Money o) { return *this = *this + o; }
+    Money& operator-=(Money o) { return *this = *this - o; }
     constexpr auto operator<=>(const Money&) const = default;
 
     // amount × days, with a rate of cents per day: used by the rent and fine rules.
-    static constexpr Money perDay(Money rate, qint64 days) { return Money(rate.cents_ * days); }
+    static constexpr Money perDay(Money rate, qint64 days) { return Money(times(rate.cents_, days)); }
+
+    // The largest amount parse() takes, either sign: 999,999,999.99.
+    static constexpr qint64 kTypedLimitCents = 99'999'999'999;
+    // "金额超出范围，无法计算！"
+    static QString overflowMessage();
 
 private:
     constexpr explicit Money(qint64 cents) : cents_(cents) {}
+    [[noreturn]] static void overflow();  // throws DbError(overflowMessage())
+    static constexpr qint64 add(qint64 a, qint64 b) {
+        qint64 r = 0;
+        if (__builtin_add_overflow(a, b, &r)) overflow();
+        return r;
+    }
+    static constexpr qint64 times(qint64 a, qint64 b) {
+        qint64 r = 0;
+        if (__builtin_mul_overflow(a, b, &r)) overflow();
+        return r;
+    }
+    static constexpr qint64 negate(qint64 a) { return times(a, -1); }
     qint64 cents_ = 0;
 };
 

@@ -45,16 +45,26 @@ public:
         }
         return *this;
     }
+    QString indexName(const QStringList& cols) const { return QStringLiteral("ix_") + t_.name + QLatin1Char('_') + cols.join(QLatin1Char('_')); }
     T& index(const QStringList& cols, bool unique = false) {
         Index i;
         i.columns = cols;
         i.unique = unique;
-        i.name = QStringLiteral("ix_") + t_.name + QLatin1Char('_') + cols.join(QLatin1Char('_'));
+        i.name = indexName(cols);
         t_.indexes.push_back(i);
         lastWasIndex_ = true;
         return *this;
     }
     T& unique(const QStringList& cols) { return index(cols, true); }
+    // An index of an older version that version `v` drops.
+    T& retired(const QStringList& cols, int v) {
+        t_.retired.push_back({indexName(cols), cols, v});
+        return *this;
+    }
+    T& textSearch(const QStringList& cols, int v) {
+        t_.textSearch = {QStringLiteral("ft_") + t_.name, cols, v};
+        return *this;
+    }
     // What existing rows get when the column added last comes to an older table.
     T& filled(const QString& expr) {
         t_.columns.back().fill = expr;
@@ -145,6 +155,8 @@ Table books() {
         // The statistics of books by a column (书籍资料分类统计) and the lending ranking read
         // these indexes alone, in their order, never the wide rows: each holds a grouping
         // column with the figures summed. The first also gives the titles of the ranking.
+        // A loan writes each of them (借出次数); one index for all the columns would save
+        // those writes but make each statistic sort the million books (seconds, not tenths).
         .index({QStringLiteral("书籍名称"), QStringLiteral("出版社名"), QStringLiteral("作者信息"), QStringLiteral("标准ISBN"),
                 QStringLiteral("中图分类"), QStringLiteral("分类名称"), QStringLiteral("借出次数"), QStringLiteral("书籍价格"),
                 QStringLiteral("藏书总量"), QStringLiteral("馆内剩余")})
@@ -156,6 +168,14 @@ Table books() {
         .index(withFigures(QStringLiteral("书籍开本"))).since(5)
         .index(withFigures(QStringLiteral("所属语种"))).since(5)
         .index(withFigures(QStringLiteral("印刷版面"))).since(5)
+        // Each book's class and title by its key: the statistics over returns (the lending
+        // ranking of a period, the circulation of each class) look their books up here in the
+        // order of the keys, never in the wide rows. A loan writes none of these columns.
+        .index({QStringLiteral("ID"), QStringLiteral("中图分类"), QStringLiteral("书籍名称"), QStringLiteral("出版社名"),
+                QStringLiteral("作者信息"), QStringLiteral("标准ISBN"), QStringLiteral("分类名称")})
+        .since(6)
+        // The quick search's part of a title.
+        .textSearch({QStringLiteral("书籍名称")}, 6)
         .build();
 }
 
@@ -231,19 +251,28 @@ Table returns(const QString& name, const QString& itemIndex, bool charges) {
         t.money(QStringLiteral("租金金额"))
             .text(QStringLiteral("超期天数"))
             .money(QStringLiteral("罚款金额"));
-    t.text(QStringLiteral("操作员")).index({itemIndex}).index({QStringLiteral("读者索引")});
-    if (charges) {
-        t.index({QStringLiteral("归还日期")}).index({QStringLiteral("借阅日期")});
-        // The statistics read these alone: the returns of a period with their item, reader
-        // and charges (rankings, rent and fines); the loans of an item or of a reader by
-        // their loan day (circulation rates).
-        t.index({QStringLiteral("归还日期"), itemIndex, QStringLiteral("读者索引"), QStringLiteral("租金金额"), QStringLiteral("罚款金额")})
-            .since(5)
-            .index({itemIndex, QStringLiteral("借阅日期"), QStringLiteral("读者索引")})
-            .since(5)
-            .index({QStringLiteral("读者索引"), QStringLiteral("借阅日期")})
-            .since(5);
+    t.text(QStringLiteral("操作员"));
+    if (!charges) {
+        t.index({itemIndex}).index({QStringLiteral("读者索引")});
+        return t.build();
     }
+    // The statistics read these alone: the returns of a period with their item, reader and
+    // charges (rankings, rent and fines); the loans of an item or of a reader by their loan
+    // day; the readers and items of the loans of a period (circulation rates). They serve the
+    // look-ups by item, by reader and by either day too, so no narrower index is kept beside
+    // them: each index is written at every return.
+    t.index({QStringLiteral("归还日期"), itemIndex, QStringLiteral("读者索引"), QStringLiteral("租金金额"), QStringLiteral("罚款金额")})
+        .since(5)
+        .index({itemIndex, QStringLiteral("借阅日期"), QStringLiteral("读者索引")})
+        .since(5)
+        .index({QStringLiteral("读者索引"), QStringLiteral("借阅日期")})
+        .since(5)
+        .index({QStringLiteral("借阅日期"), QStringLiteral("读者索引"), itemIndex})
+        .since(6)
+        .retired({itemIndex}, 6)
+        .retired({QStringLiteral("读者索引")}, 6)
+        .retired({QStringLiteral("归还日期")}, 6)
+        .retired({QStringLiteral("借阅日期")}, 6);
     return t.build();
 }
 
@@ -311,6 +340,8 @@ QVector<Table> buildTables() {
              .columnsOf(b, {QStringLiteral("ID"), QStringLiteral("选中")})
              .date(QStringLiteral("注销日期"))
              .texts({QStringLiteral("注销原因"), QStringLiteral("备注"), QStringLiteral("操作员")})
+             // The 书籍资料.ID the row had: its open loans still point there and follow it back.
+             .integer(QStringLiteral("书籍索引"))
              .index({QStringLiteral("书籍编号")})
              .build();
 
@@ -395,15 +426,15 @@ QVector<Table> buildTables() {
              .index({QStringLiteral("单位部门")})
              .index({QStringLiteral("办证日期")})
              .index({QStringLiteral("无限制"), QStringLiteral("截止日期")})
-             // The reader rankings and groups read these alone, whatever the photos weigh.
-             .index({QStringLiteral("读者姓名"), QStringLiteral("读者类型"), QStringLiteral("单位部门"), QStringLiteral("借阅次数")})
-             .since(5)
-             .index({QStringLiteral("读者性别"), QStringLiteral("押金金额"), QStringLiteral("借阅次数")})
-             .since(5)
-             .index({QStringLiteral("读者类型"), QStringLiteral("押金金额"), QStringLiteral("借阅次数")})
-             .since(5)
-             .index({QStringLiteral("单位部门"), QStringLiteral("押金金额"), QStringLiteral("借阅次数")})
-             .since(5)
+             // The reader rankings and groups read this alone, whatever the photos weigh; a loan
+             // changes 借阅次数, so one index holds it (the groups sort its entries).
+             .index({QStringLiteral("读者姓名"), QStringLiteral("读者类型"), QStringLiteral("单位部门"), QStringLiteral("读者性别"),
+                     QStringLiteral("押金金额"), QStringLiteral("借阅次数")})
+             .since(6)
+             .retired({QStringLiteral("读者姓名"), QStringLiteral("读者类型"), QStringLiteral("单位部门"), QStringLiteral("借阅次数")}, 6)
+             .retired({QStringLiteral("读者性别"), QStringLiteral("押金金额"), QStringLiteral("借阅次数")}, 6)
+             .retired({QStringLiteral("读者类型"), QStringLiteral("押金金额"), QStringLiteral("借阅次数")}, 6)
+             .retired({QStringLiteral("单位部门"), QStringLiteral("押金金额"), QStringLiteral("借阅次数")}, 6)
              .build();
 
     v << T(QStringLiteral("读者类型"))
@@ -666,6 +697,8 @@ int currentVersion() {
         v = std::max(v, t.since);
         for (const auto& c : t.columns) v = std::max(v, c.since);
         for (const auto& i : t.indexes) v = std::max(v, i.since);
+        for (const auto& r : t.retired) v = std::max(v, r.version);
+        v = std::max(v, t.textSearch.since);
     }
     return v;
 }

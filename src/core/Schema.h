@@ -47,10 +47,30 @@ struct Index {
     int since = 1;
 };
 
+// An index the schema no longer has: a file older than `version` still holds it and loses
+// it at its upgrade (a wider index took over its queries, or no query needs it any more).
+struct RetiredIndex {
+    QString name;
+    QStringList columns;
+    int version = 1;
+};
+
+// A substring index of text columns on the embedded database: an FTS5 table of three-character
+// pieces (the trigram tokenizer) named `name`, one row per row of the table with the same key,
+// kept current by triggers. It serves LIKE '%…%' on those columns.
+struct TextSearch {
+    QString name;
+    QStringList columns;
+    int since = 1;
+    bool isEmpty() const { return name.isEmpty(); }
+};
+
 struct Table {
     QString name;
     QVector<Column> columns;
     QVector<Index> indexes;
+    QVector<RetiredIndex> retired;
+    TextSearch textSearch;
     int since = 1;
 
     const Column* column(const QString& name) const;   // case-insensitive

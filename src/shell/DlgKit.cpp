@@ -1,7 +1,10 @@
 #include "shell/DlgKit.h"
 #include "shell/NamedWidgets.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QShowEvent>
 #include <QTableView>
@@ -152,6 +155,32 @@ void RowEditDialog::done(int r) {
     QDialog::done(r);
 }
 
+namespace {
+
+class ChooseOnReturn : public QObject {
+public:
+    ChooseOnReturn(QObject* parent, std::function<void()> choose) : QObject(parent), choose_(std::move(choose)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        choose_();
+        return true;
+    }
+
+private:
+    std::function<void()> choose_;
+};
+
+}  // namespace
+
+void choosesOnReturn(QAbstractItemView* list, std::function<void()> choose) {
+    QObject::connect(list, &QAbstractItemView::doubleClicked, list, [choose] { choose(); });
+    list->installEventFilter(new ChooseOnReturn(list, std::move(choose)));
+}
+
 }  // namespace dlgkit
 
 bool dlgkit::guarded(QWidget* parent, const std::function<void()>& work) {
@@ -159,7 +188,32 @@ bool dlgkit::guarded(QWidget* parent, const std::function<void()>& work) {
         work();
         return true;
     } catch (const DbError& e) {
-        msg::error(e.message(), parent);
+        showDbError(e, parent);
         return false;
     }
+}
+
+void dlgkit::markFocus(QWidget* field, bool focused, const QColor& colour) {
+    if (!qobject_cast<QComboBox*>(field)) {
+        field->setStyleSheet(focused ? QStringLiteral("background-color: rgb(%1, %2, %3);")
+                                           .arg(colour.red())
+                                           .arg(colour.green())
+                                           .arg(colour.blue())
+                                     : QString());
+        return;
+    }
+    QPalette p;  // empty: the window's palette again
+    if (focused) {
+        p = field->palette();
+        p.setColor(QPalette::Base, colour);
+        p.setColor(QPalette::Button, colour);
+    }
+    field->setPalette(p);
+}
+
+void dlgkit::showDbError(const DbError& e, QWidget* parent) {
+    // A refusal of what was typed or asked is a "提示"; a database that cannot work at all
+    // (read-only, full, busy) is an error.
+    if (e.kind() == DbError::Kind::Other) msg::warn(e.message(), parent);
+    else msg::error(e.message(), parent);
 }

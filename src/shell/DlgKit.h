@@ -3,6 +3,7 @@
 // a row of buttons, and the window that edits one row of a table beside a list of its rows
 // with browse and editing states.
 
+#include <QColor>
 #include <QDialog>
 #include <QList>
 #include <QPushButton>
@@ -14,8 +15,10 @@
 #include "shell/NamedWidgets.h"
 
 class DataSet;
+class DbError;
 class DataSetModel;
 class FieldBinder;
+class QAbstractItemView;
 class QHBoxLayout;
 class QTableView;
 
@@ -110,5 +113,17 @@ private:
 // Runs `work` for a window's command; a database error is shown in the error dialog over
 // `parent`. Returns true when the work ran to its end.
 bool guarded(QWidget* parent, const std::function<void()>& work);
+// Shows a database error over `parent`: a refused statement in a "提示" box, a database that
+// cannot be written (read-only, full, busy) in the error dialog.
+void showDbError(const DbError& e, QWidget* parent);
+
+// A picker's list: a double click on a row, or Return (Enter) while the list has the focus,
+// runs `choose`; the key goes no further (it presses no default button of the window).
+void choosesOnReturn(QAbstractItemView* list, std::function<void()> choose);
+
+// Shows the focus behind an entry field in `colour` or, with `focused` false, takes it away.
+// A drop-down takes the colour through its palette: a style sheet changed during the mouse
+// press that opens its list would restyle the list under the press.
+void markFocus(QWidget* field, bool focused, const QColor& colour);
 
 }  // namespace dlgkit

@@ -23,7 +23,12 @@ bool showBox(const Shown& s, QWidget* parent, bool defaultNo) {
     case Kind::Error: box.setIcon(QMessageBox::Critical); break;
     case Kind::Plain: box.setIcon(QMessageBox::NoIcon); break;
     case Kind::Question:
-        box.setIcon(QMessageBox::Question);
+        box.setIcon(s.warningIcon ? QMessageBox::Warning : QMessageBox::Question);
+        if (s.okCancel) {
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Cancel);
+            return box.exec() == QMessageBox::Ok;
+        }
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
@@ -37,17 +42,20 @@ bool showBox(const Shown& s, QWidget* parent, bool defaultNo) {
 
 QString caption() { return QStringLiteral("提示"); }
 
-void infoAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Information, cap, text}, parent, false); }
-void warnAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Warning, cap, text}, parent, false); }
-bool askAs(const QString& cap, const QString& text, QWidget* parent) { return showBox({Kind::Question, cap, text}, parent, false); }
-bool askNoAs(const QString& cap, const QString& text, QWidget* parent) { return showBox({Kind::Question, cap, text}, parent, true); }
-void errorAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Error, cap, text}, parent, false); }
+void infoAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Information, cap, text, false, false}, parent, false); }
+void warnAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Warning, cap, text, false, false}, parent, false); }
+bool askAs(const QString& cap, const QString& text, QWidget* parent) { return showBox({Kind::Question, cap, text, false, false}, parent, false); }
+bool askNoAs(const QString& cap, const QString& text, QWidget* parent) { return showBox({Kind::Question, cap, text, false, false}, parent, true); }
+void errorAs(const QString& cap, const QString& text, QWidget* parent) { showBox({Kind::Error, cap, text, false, false}, parent, false); }
 
 
 void info(const QString& text, QWidget* parent) { infoAs(caption(), text, parent); }
 void warn(const QString& text, QWidget* parent) { warnAs(caption(), text, parent); }
 bool ask(const QString& text, QWidget* parent) { return askAs(caption(), text, parent); }
 bool askNo(const QString& text, QWidget* parent) { return askNoAs(caption(), text, parent); }
+bool askWarn(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, false}, parent, false); }
+bool askWarnNo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, false}, parent, true); }
+bool askOkCancel(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, true}, parent, true); }
 
 namespace {
 
@@ -58,8 +66,8 @@ QString applicationTitle() {
 
 }  // namespace
 
-void error(const QString& text, QWidget* parent) { showBox({Kind::Error, applicationTitle(), text}, parent, false); }
-void plain(const QString& text, QWidget* parent) { showBox({Kind::Plain, applicationTitle(), text}, parent, false); }
+void error(const QString& text, QWidget* parent) { showBox({Kind::Error, applicationTitle(), text, false, false}, parent, false); }
+void plain(const QString& text, QWidget* parent) { showBox({Kind::Plain, applicationTitle(), text, false, false}, parent, false); }
 
 Handler setHandler(Handler h) {
     Handler old = current();

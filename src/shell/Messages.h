@@ -21,6 +21,8 @@ struct Shown {
     Kind kind;
     QString caption;
     QString text;
+    bool warningIcon = false;  // a question under the warning icon instead of the "?"
+    bool okCancel = false;     // a question with OK and Cancel instead of Yes and No
 };
 
 // Shows the message; returns true for Yes (questions) and true otherwise.
@@ -34,6 +36,11 @@ void warn(const QString& text, QWidget* parent = nullptr);
 bool ask(const QString& text, QWidget* parent = nullptr);
 // A question whose answer defaults to No (for deletions).
 bool askNo(const QString& text, QWidget* parent = nullptr);
+// The same questions under the warning icon, for what cannot be undone.
+bool askWarn(const QString& text, QWidget* parent = nullptr);
+bool askWarnNo(const QString& text, QWidget* parent = nullptr);
+// A question with OK and Cancel under the warning icon, Cancel the default; true for OK.
+bool askOkCancel(const QString& text, QWidget* parent = nullptr);
 void error(const QString& text, QWidget* parent = nullptr);
 // The class library's simple message dialog: the text under the application title, no icon.
 void plain(const QString& text, QWidget* parent = nullptr);

@@ -132,7 +132,30 @@ GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title,
     const double portrait = 210.0 - 2 * kMargin;
     landscape_ = total > portrait;
     const double avail = (landscape_ ? 297.0 : 210.0) - 2 * kMargin;
-    scale_ = total > avail ? avail / total : 1.0;
+    // The columns in bands that each fit across the page; a continuation band starts with the
+    // first column again when that takes at most a quarter of the page.
+    const bool repeatFirst = total > avail && !widthsMm_.isEmpty() && widthsMm_[0] <= avail / 4;
+    QVector<int> band;
+    double used = 0;
+    for (int c = 0; c < widthsMm_.size(); ++c) {
+        if (!band.isEmpty() && used + widthsMm_[c] > avail) {
+            bands_ << band;
+            band.clear();
+            used = 0;
+            if (repeatFirst) {
+                band << 0;
+                used = widthsMm_[0];
+            }
+        }
+        band << c;
+        used += widthsMm_[c];
+    }
+    if (!band.isEmpty() || bands_.isEmpty()) bands_ << band;
+    for (const QVector<int>& b : bands_) {
+        double w = 0;
+        for (int c : b) w += widthsMm_[c];
+        bandScale_ << (w > avail ? avail / w : 1.0);
+    }
     const double body = (landscape_ ? 210.0 : 297.0) - 2 * kMargin - kHeader - kPageFooter - kRow;
     rowsPerPage_ = std::max(1, int(body / kRow));
 }
@@ -144,8 +167,10 @@ QPageLayout GridPrintDocument::pageLayout() const {
 
 int GridPrintDocument::pageCount() {
     const int lines = int(rows_.size()) + (footer_.isEmpty() ? 0 : 1);
-    return std::max(1, (lines + rowsPerPage_ - 1) / rowsPerPage_);
+    return std::max(1, (lines + rowsPerPage_ - 1) / rowsPerPage_) * int(bands_.size());
 }
+
+const QVector<int>& GridPrintDocument::columnsOnPage(int page) const { return bands_[page % bands_.size()]; }
 
 QStringList GridPrintDocument::headerRightLines() const {
     return {QStringLiteral(" "), QStringLiteral("打印日期：") + date_.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral(" ")};
@@ -169,11 +194,17 @@ void GridPrintDocument::drawPage(QPainter& p, int page, double k) {
     double y = kMargin + kHeader;
     QPen grid(Qt::black);
     grid.setWidthF(0.2 * k);
+    const int across = int(bands_.size());
+    const QVector<int>& columns = bands_[page % across];
+    const double scale = bandScale_[page % across];
+    const int rowPage = page / across;
+    const bool lastRowPage = rowPage == pageCount() / across - 1;
     auto drawRow = [&](const QStringList& cells, bool bold, bool titles) {
         printing::setFontSize(p, {}, 9, bold, k);
         double x = left;
-        for (int c = 0; c < cells.size() && c < widthsMm_.size(); ++c) {
-            const double w = widthsMm_[c] * scale_;
+        for (int c : columns) {
+            if (c >= cells.size()) break;
+            const double w = widthsMm_[c] * scale;
             p.setPen(grid);
             p.drawRect(R(x, y, w, kRow));
             p.setPen(Qt::black);
@@ -184,10 +215,10 @@ void GridPrintDocument::drawPage(QPainter& p, int page, double k) {
         y += kRow;
     };
     drawRow(titles_, true, true);
-    const int first = page * rowsPerPage_;
+    const int first = rowPage * rowsPerPage_;
     const int last = std::min(int(rows_.size()), first + rowsPerPage_);
     for (int r = first; r < last; ++r) drawRow(rows_[r], false, false);
-    if (!footer_.isEmpty() && page == pageCount() - 1) drawRow(footer_, true, false);
+    if (!footer_.isEmpty() && lastRowPage) drawRow(footer_, true, false);
 
     printing::setFontSize(p, {}, 8, false, k);
     p.drawText(R(left, pageMm.height() - kMargin - kPageFooter + 2, right - left, kPageFooter - 2), Qt::AlignHCenter | Qt::AlignVCenter,

@@ -41,7 +41,11 @@ void setFontSize(QPainter& p, const QString& family, double points, bool bold, d
 
 // The grid print of a list window: the page header with the title in the centre and, on the
 // right, the lines " ", "打印日期：" + the date, " "; then the visible columns of every row of
-// the grid's open result, the column titles repeated on each page and the footer at the end.
+// the grid's open result at their widths in the grid, the column titles repeated on each page
+// and the footer at the end. Columns wider than a portrait page print in landscape; columns
+// wider than that continue on further pages (each page of rows is followed by the pages of its
+// further columns, which repeat the first column when it is narrow), so every text stays as
+// readable as on the screen.
 class GridPrintDocument : public PrintDocument {
 public:
     GridPrintDocument(const ListGrid* grid, const QString& title, const QDate& date = QDate::currentDate());
@@ -52,6 +56,8 @@ public:
 
     const QString& title() const { return title_; }
     QStringList headerRightLines() const;
+    // The columns printed on page `page`, as indexes into the grid's visible columns.
+    const QVector<int>& columnsOnPage(int page) const;
 
 private:
     QString title_;
@@ -62,6 +68,7 @@ private:
     QVector<QStringList> rows_;
     QStringList footer_;
     bool landscape_ = false;
-    double scale_ = 1.0;
+    QVector<QVector<int>> bands_;  // the columns of each page across
+    QVector<double> bandScale_;    // below 1 only for one column wider than the page
     int rowsPerPage_ = 1;
 };

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -58,6 +59,22 @@ private:
     bool done_ = false;
 };
 
+// Texts of Qt's own dialogs that its Chinese translation leaves in English: the type column of
+// the file dialogs.
+class QtTextsZh : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        if (qstrcmp(source, "Folder") == 0) return QStringLiteral("文件夹");
+        if (qstrcmp(source, "Drive") == 0) return QStringLiteral("驱动器");
+        if (qstrcmp(source, "File") == 0) return QStringLiteral("文件");
+        if (qstrcmp(source, "%1 File") == 0) return QStringLiteral("%1 文件");
+        return {};
+    }
+};
+
 }  // namespace
 
 void setupApplication(QApplication& app) {
@@ -66,9 +83,13 @@ void setupApplication(QApplication& app) {
     QFont f(QStringLiteral("Noto Sans CJK SC"));
     f.setPointSize(10);
     QApplication::setFont(f);
+    // The program speaks Chinese whatever the desktop's language: dates, numbers and the
+    // texts of Qt's own dialogs.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* qt = new QTranslator(&app);
     if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qt);
+    QApplication::installTranslator(new QtTextsZh(&app));
 }
 
 void createStartupObjects() {
@@ -123,6 +144,10 @@ void registerEntries() {
 }
 
 int ProgramMain(int argc, char** argv) {
+    // Qt's file dialogs show their dates in the desktop's own language, read once at start;
+    // the program's is Chinese.
+    qputenv("LC_TIME", "zh_CN.UTF-8");
+    if (qEnvironmentVariableIsSet("LC_ALL")) qputenv("LC_ALL", "zh_CN.UTF-8");
     QApplication app(argc, argv);
     setupApplication(app);
     createStartupObjects();

@@ -14,6 +14,7 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,6 +77,13 @@ QStringList StatChart::axisLabels(const QStringList& labels) const {
     return out;
 }
 
+bool StatChart::wholeNumbers() const {
+    for (const QVector<double>& series : values_)
+        for (double v : series)
+            if (v != std::floor(v)) return false;
+    return true;
+}
+
 void StatChart::setBarAxes(QAbstractBarSeries* s, const QStringList& labels, double max) {
     auto* x = new QBarCategoryAxis;
     x->append(axisLabels(labels));
@@ -83,9 +91,17 @@ void StatChart::setBarAxes(QAbstractBarSeries* s, const QStringList& labels, dou
     chart()->addAxis(x, Qt::AlignBottom);
     s->attachAxis(x);
     auto* y = new QValueAxis;
-    y->setRange(0, max > 0 ? max * 1.12 : 1);
-    y->applyNiceNumbers();
-    y->setLabelFormat(max >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+    const bool counts = wholeNumbers();
+    if (counts && max * 1.12 <= 10) {
+        // A few copies or loans: a tick at every whole number.
+        const int top = std::max(1, int(std::ceil(max * 1.12)));
+        y->setRange(0, top);
+        y->setTickCount(top + 1);
+    } else {
+        y->setRange(0, max > 0 ? max * 1.12 : 1);
+        y->applyNiceNumbers();
+    }
+    y->setLabelFormat(counts || max >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
     chart()->addAxis(y, Qt::AlignLeft);
     s->attachAxis(y);
 }

@@ -57,6 +57,8 @@ public:
 
     // Colours of the ranking bars, one after another.
     static const QVector<QColor>& palette();
+    // True when every value shown is a whole number (counts of books, loans, readers).
+    bool wholeNumbers() const;
 
 private:
     // Labels made unique (the category axis merges equal labels), shortened for the axis.

@@ -1,7 +1,12 @@
 #include "shell/Windows.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <QVector>
 #include <QWidget>
 
@@ -32,9 +37,42 @@ std::function<QPoint()>& corner() {
     return f;
 }
 
+// The window frame the desktop draws around a top-level window: read from the window when it
+// has been shown, otherwise from another shown window of the program.
+QMargins frameOf(QWidget* w) {
+    if (w->windowHandle() && w->isVisible()) return w->windowHandle()->frameMargins();
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != w && other->isVisible() && other->windowHandle()) return other->windowHandle()->frameMargins();
+    return {};
+}
+
 }  // namespace
 
+void keepInside(QWidget* w) {
+    if (w->isMaximized() || w->isFullScreen() || !w->isWindow()) return;
+    const bool placed = w->testAttribute(Qt::WA_Moved);
+    QScreen* screen = placed ? QGuiApplication::screenAt(w->pos()) : nullptr;
+    if (!screen) screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameOf(w);
+    const QSize room = area.size().shrunkBy(frame);
+    // A window never given a size takes its layout's size when first shown.
+    QSize size = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->minimumSizeHint());
+    if (size.width() > room.width() || size.height() > room.height()) {
+        size = size.boundedTo(room).expandedTo(w->minimumSize());
+        w->resize(size);
+    }
+    // A window the caller did not place is centred by Qt inside the screen.
+    if (!placed) return;
+    const QSize outer = size.grownBy(frame);
+    const int x = std::clamp(w->x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y = std::clamp(w->y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != w->pos()) w->move(x, y);
+}
+
 int execModal(QDialog* w) {
+    keepInside(w);
     if (runner()) {
         w->setResult(QDialog::Rejected);
         w->show();
@@ -47,6 +85,7 @@ int execModal(QDialog* w) {
 }
 
 void showModeless(QWidget* w) {
+    keepInside(w);
     w->show();
     w->raise();
     w->activateWindow();

@@ -17,6 +17,11 @@ namespace windows {
 int execModal(QDialog* w);
 // Shows `w` without blocking and raises it.
 void showModeless(QWidget* w);
+// Keeps a top-level window usable on its screen: a window larger than the screen's available
+// area is made as small as the area allows (not below its minimum size); a window that was
+// placed keeps its position when it fits and is otherwise moved just inside the area.
+// execModal and showModeless do this before they show a window.
+void keepInside(QWidget* w);
 
 // In tests: called in place of the event loop of a modal window. It gets the window, already
 // shown, may act on it (and accept or reject it) and returns; execModal then returns the

@@ -17,8 +17,8 @@ public:
     // as error dialogs and start-up goes on.
     void DataModuleCreate();
 
-    // Fills a drop-down with the values of one of the nine dictionary tables (NULLs skipped).
-    // Throws DbError for a name that is not a dictionary or a database error.
+    // Fills a drop-down with the values of one of the nine dictionary tables (NULLs skipped),
+    // keeping the text the box shows and without signals. Throws DbError for a name that is not a dictionary or a database error.
     void FillComboFromDictionary(QComboBox* combo, const QString& dictionary);
 };
 

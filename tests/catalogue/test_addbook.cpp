@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -459,6 +460,38 @@ private slots:
         QCOMPARE(row[0][2].toString(), QString("第二批"));
         QCOMPARE(row[0][3].toString(), QString("分馆"));
         QCOMPARE(row[0][4].toInt(), 2580);
+    }
+
+    // With every dictionary filled, each drop-down opens its list on a click (the focus colour
+    // changes during the same press), and opening a list writes nothing into the row.
+    void dropDownsWithFilledDictionaries() {
+        TestHome home;
+        home.createDm();
+        storeBook("S1", "1", "甲", "某");
+        for (const char* d : {"存放位置", "密级", "馆藏地", "书籍开本", "所属语种", "印刷版面"})
+            db().exec(QString("insert into [%1] ([%1]) values ('甲%1'),('乙%1')").arg(QString::fromUtf8(d)));
+        const char* const fields[] = {"存放位置", "密级", "馆藏地", "书籍开本", "所属语种", "印刷版面", "在馆状态"};
+        for (const QString& caption : {TfrmAddBook::editCaption(), TfrmAddBook::addCaption()}) {
+            Entry e(home, caption);
+            if (caption == TfrmAddBook::editCaption()) {
+                e.ds.openTable("书籍资料", "[书籍编号]=?", {"S1"});
+                e.ds.edit();
+            }
+            e.show();
+            QStringList before;
+            for (const char* f : fields) before << e.ds.text(QString::fromUtf8(f));
+            for (QComboBox* c : e.w.findChildren<QComboBox*>()) {
+                if (!c->isVisibleTo(&e.w)) continue;
+                QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() - 6, c->height() / 2));
+                QTRY_VERIFY2(c->view()->isVisible(), qPrintable(c->objectName()));
+                c->hidePopup();
+            }
+            QStringList after;
+            for (const char* f : fields) after << e.ds.text(QString::fromUtf8(f));
+            QCOMPARE(after, before);
+            e.ds.cancel();
+            e.w.close();
+        }
     }
 
     // Pictures are decoded by content (JPEG or BMP); anything else changes nothing.

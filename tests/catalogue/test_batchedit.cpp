@@ -57,13 +57,60 @@ private slots:
     void valueKinds() {
         QVERIFY(!batcheditstore::valueFor("书籍价格", "abc"));
         QCOMPARE(batcheditstore::valueFor("书籍价格", "25.5")->value<Money>(), Money::fromCents(2550));
-        QVERIFY(!batcheditstore::valueFor("藏书总量", "2.5"));
+        for (const char* count : {"藏书总量", "馆内剩余"})
+            for (const char* bad : {"2.5", "-5", "-0.0", "99999999999"})
+                QVERIFY2(!batcheditstore::valueFor(count, bad), bad);
+        QCOMPARE(batcheditstore::valueFor("馆内剩余", "0")->toInt(), 0);
         QVERIFY(!batcheditstore::valueFor("入库时间", "2026-13-01"));
         QCOMPARE(batcheditstore::valueFor("入库时间", "2026-12-01")->toString(), QString("2026-12-01"));
         QCOMPARE(batcheditstore::valueFor("备注信息", " a'b ")->toString(), QString(" a'b "));
         for (const char* left : {"ID", "选中", "书籍编号", "bookimage", "借出次数", "拼音", "书籍名称]=1;--"})
             QVERIFY2(!batcheditstore::valueFor(left, "1"), left);
         QVERIFY(batcheditstore::offeredColumns().contains("存放位置"));
+    }
+
+    // A count never leaves more copies on the shelf than the book has: a change that would is
+    // refused for every book of it, by range and by list.
+    void countsStayPossible() {
+        TestHome home;
+        home.createDm();
+        addFixture();
+        db().exec("update [书籍资料] set [藏书总量]=3,[馆内剩余]=2");
+        db().exec("update [书籍资料] set [藏书总量]=5 where [书籍编号]='B2'");
+        auto counts = [] {
+            QStringList out;
+            for (const Row& r : db().rows("select [藏书总量],[馆内剩余] from [书籍资料] order by [书籍编号]"))
+                out << r[0].toString() + "/" + r[1].toString();
+            return out;
+        };
+        const QStringList before = counts();
+        struct Case {
+            const char* column;
+            int value;
+            bool byRange;
+            QStringList after;  // empty: refused, nothing changed
+        };
+        const Case cases[] = {
+            {"馆内剩余", 99, true, {}},
+            {"馆内剩余", 4, false, {}},  // fits B2 (5), not B1 (3): the whole list is refused
+            {"藏书总量", 1, true, {}},
+            {"馆内剩余", 3, true, {"3/3", "5/3", "3/2", "3/2"}},
+            {"藏书总量", 2, false, {"2/2", "2/2", "3/2", "3/2"}},
+        };
+        for (const Case& c : cases) {
+            bool refused = false;
+            try {
+                if (c.byRange) batcheditstore::setRange(db(), c.column, c.value, "B1", "B2");
+                else batcheditstore::setBooks(db(), c.column, c.value, {"B1", "B2"});
+            } catch (const DbError& e) {
+                refused = true;
+                QVERIFY(e.message().contains("馆内剩余将大于藏书总量"));
+            }
+            QCOMPARE(refused, c.after.isEmpty());
+            QCOMPARE(counts(), c.after.isEmpty() ? before : c.after);
+            db().exec("update [书籍资料] set [藏书总量]=3,[馆内剩余]=2");
+            db().exec("update [书籍资料] set [藏书总量]=5 where [书籍编号]='B2'");
+        }
     }
 
     // The whole-table replacement: refusals, "空" both ways, a No changing nothing.
@@ -161,6 +208,7 @@ private slots:
         home.messages.answers = {false};
         child<QPushButton>(w, "BitBtn3")->click();
         QCOMPARE(home.messages.texts(), QStringList{"是否确定修改字段【所属丛书】内容为【丛书]--】？"});
+        QVERIFY(home.messages.shown.last().warningIcon);
         QCOMPARE(column("所属丛书"), (QStringList{"<NULL>", "<NULL>", "<NULL>", "<NULL>"}));
         home.messages.clear();
         child<QPushButton>(w, "BitBtn3")->click();

@@ -118,7 +118,7 @@ private slots:
         const int id = db().scalar("select [ID] from [书籍资料] where [书籍编号]='C2'").toInt();
         const int registered = withdrawalstore::withdraw(db(), id, {Day(2026, 1, 1), "破损", {}, "admin"});
         QCOMPARE(shown(w), QStringList{});
-        withdrawalstore::restore(db(), registered, Day::today());
+        withdrawalstore::restore(db(), registered, Day::today(), 1);
         QCOMPARE(shown(w), QStringList{"C2"});
     }
 

@@ -318,6 +318,47 @@ private slots:
         QCOMPARE(marked(), 14 + 7 + 1);  // B010..B019 but B012, B015, B018 (marked before), and Q1
     }
 
+    // A part of a title of three characters or more is looked up in the titles' substring
+    // index; whatever was typed ("%" and "_" matching themselves, letters in either case), the
+    // books found are those of the plain search over the titles as they are after inserts, a
+    // retitling and a deletion.
+    void titleSearchFindsWhatLikeFinds() {
+        TestHome home;
+        home.createDm();
+        const QStringList titles = {"红楼梦研究", "《红楼梦》", "红楼 梦", "红楼x梦", "ABC数据库", "abc数据库", "Ébc数据库", "ébc数据库",
+                                    "50%折扣", "50折扣", "a_b下划线", "axb下划线", "100%纯", "", "旧书名", "删去的红楼梦"};
+        {
+            Transaction tx(db());
+            for (int i = 0; i < titles.size(); ++i) add({QString::asprintf("T%02d", i), titles[i], "I247"});
+            db().exec("insert into [书籍资料] ([书籍编号]) values ('T99')");  // no title
+            tx.commit();
+        }
+        db().exec("update [书籍资料] set [书籍名称]='新红楼梦' where [书籍名称]='旧书名'");
+        db().exec("delete from [书籍资料] where [书籍名称]='删去的红楼梦'");
+        const auto ids = [](const query::SqlCondition& where) {
+            QStringList out;
+            for (const Row& r : db().rows("select [书籍编号] from [书籍资料] where " + where.sql + " order by [ID]", where.params))
+                out << r[0].toString();
+            return out;
+        };
+        struct Case {
+            QString typed;
+            bool indexed;
+        };
+        const Case cases[] = {
+            {"红楼梦", true}, {"楼梦研", true}, {"abc", true},   {"ABC", true},   {"Ébc", true},     {"50%折", false},
+            {"%折扣", false}, {"a_b", false},   {"a_b下划", false}, {"红_梦", false}, {"红楼_梦", false}, {"%%%", false},
+            {"红楼梦研究院", true}, {"楼梦", false}, {"梦", false}, {"新红楼", true},
+        };
+        for (const Case& c : cases) {
+            const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, c.typed, true);
+            QVERIFY2(found.sql.contains("ft_书籍资料") == c.indexed, qPrintable(c.typed));
+            QVERIFY2(ids(found) == ids(query::contains("[书籍名称]", c.typed)), qPrintable(c.typed));
+        }
+        QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "红楼梦", true)), (QStringList{"T00", "T01", "T14"}));
+        QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "Ébc", true)), QStringList{"T06"});
+    }
+
     // "高级查询": the builder's condition, 或者 included, lists and pages as one condition.
     void builderConditionWithOr() {
         TestHome home;

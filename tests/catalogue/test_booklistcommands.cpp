@@ -93,6 +93,7 @@ private slots:
             home.messages.answers = QList<bool>(c.questions.size() - 1, true) << false;
             child<QToolButton>(w, "SpeedButton17")->click();
             QCOMPARE(home.messages.texts(), c.questions);
+            QVERIFY(home.messages.shown.last().warningIcon);
             QCOMPARE(count("书籍资料"), 2);
             home.messages.clear();
             selectRow(w, "D1");

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QValueAxis>
 
 #include "catalogue/windows/bookHuizongDlg.h"
 #include "catalogue/windows/bookSortDlg.h"
@@ -139,6 +140,11 @@ private slots:
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(w.chart()->labels(), (QStringList{"书3", "书5"}));
         QCOMPARE(w.chart()->values(), (QVector<double>{2, 1}));
+        // Loans are counted in whole numbers, a tick at each.
+        auto* counts = qobject_cast<QValueAxis*>(w.chart()->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(counts);
+        QCOMPARE(counts->labelFormat(), QString("%.0f"));
+        QCOMPARE(counts->tickCount(), int(counts->max()) + 1);
 
         child<QDateEdit>(w, "DateTimePicker1")->setDate({2026, 12, 11});
         child<QDateEdit>(w, "DateTimePicker2")->setDate({2026, 12, 11});

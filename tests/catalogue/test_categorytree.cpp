@@ -244,6 +244,7 @@ private slots:
         home.messages.answers << false;
         w.deleteClick();
         QCOMPARE(home.messages.last(), QString("是否确定删除当前类别？子类别也将随之删除！"));
+        QVERIFY(home.messages.shown.last().warningIcon);
         QCOMPARE(db().scalar("select count(*) from [图书类型]").toInt(), 26);
         w.deleteClick();
         QCOMPARE(t->topLevelItemCount(), 22);
@@ -327,7 +328,7 @@ private slots:
         QCOMPARE(topTexts(p->tree()), (QStringList{"A*马列", "B*哲学"}));
 
         p->tree()->setCurrentItem(find(p->tree(), "A11*选集"));
-        emit p->tree()->itemDoubleClicked(p->tree()->currentItem(), 0);
+        emit p->tree()->doubleClicked(p->tree()->currentIndex());
         QVERIFY(p->Ok);
         QVERIFY(!p->isVisible());
         QCOMPARE(p->selectedCode(), QString("A11"));

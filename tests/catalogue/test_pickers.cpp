@@ -129,6 +129,39 @@ private slots:
         QVERIFY(!w.Ok);
     }
 
+    // Return in the list of a picker chooses the current row, as a double click does.
+    void returnChoosesLikeADoubleClick_data() {
+        QTest::addColumn<bool>("byNumber");
+        QTest::newRow("选择书籍 among hits") << false;
+        QTest::newRow("选择书籍 by a condition") << true;
+    }
+    void returnChoosesLikeADoubleClick() {
+        QFETCH(bool, byNumber);
+        TestHome home;
+        home.createDm();
+        addBooks(3);
+        DataSet candidates(&db());
+        candidates.openTable("书籍资料", "[书籍名称]=?", {"其他"}, "[书籍编号]");
+        TfrmSelBook hits;
+        hits.setDataSource(&candidates);
+        TfrmSelBookLd byCondition;
+        QDialog& w = byNumber ? static_cast<QDialog&>(byCondition) : static_cast<QDialog&>(hits);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* grid = child<ListGrid>(w, "DBGridEh1");
+        grid->setFocus();
+        grid->selectRow(1);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+        if (byNumber) {
+            QVERIFY(byCondition.Ok);
+            QCOMPARE(byCondition.BookNumber, QString("B00002"));
+        } else {
+            QVERIFY(hits.Ok);
+            QCOMPARE(candidates.text("书籍编号"), QString("B00002"));
+        }
+    }
+
     void showPicStretches() {
         TfrmShowPic w;
         QPixmap p(40, 60);

@@ -94,6 +94,7 @@ private slots:
         home.messages.answers = {false};
         w->deleteClick();
         QCOMPARE(home.messages.last(), QString("是否确定删除？"));
+        QVERIFY(home.messages.shown.last().okCancel && home.messages.shown.last().warningIcon);
         QCOMPARE(count("select count(*) from [书籍预编]"), 4);
 
         db().exec("update [书籍预编] set [选中]=1 where [书籍名称] like '平凡%'");

@@ -125,6 +125,7 @@ private slots:
         home.messages.clear();
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(home.messages.texts(), (QStringList{"是否确定注销当前书籍？", "书籍注销成功！"}));
+        QVERIFY(home.messages.shown.first().warningIcon);
         QCOMPARE(home.messages.shown.last().kind, msg::Kind::Information);
         QVERIFY(child<QLineEdit>(w, "Edit1")->text().isEmpty());
         QVERIFY(child<QLineEdit>(w, "Edit2")->text().isEmpty());
@@ -267,9 +268,50 @@ private slots:
         const int reg = withdrawalstore::withdraw(db(), id, {Day(2026, 1, 1), "r", {}, "x"});
         QVERIFY(reg > 0);
         db().exec("create trigger [keep] before delete on [书籍注销] begin select raise(abort, 'kept'); end");
-        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::restore(db(), reg, Day::today()));
+        QVERIFY_THROWS_EXCEPTION(DbError, withdrawalstore::restore(db(), reg, Day::today(), 1));
         QCOMPARE(count("书籍资料", "T1"), 0);
         QCOMPARE(count("书籍注销", "T1"), 1);
+    }
+
+    // A lent book withdrawn keeps its loans pointing at its ID; put back (alone or in a batch)
+    // it takes them with it and says it is lent, under both rules; a book without loans comes
+    // back as it went.
+    void openLoansFollowTheBook() {
+        struct Case {
+            int oneToOne;
+            bool batch;
+            int loans;
+            QString state;   // 在馆状态 when withdrawn → after the restore
+            int remaining;   // 馆内剩余 when withdrawn (藏书总量 3)
+            QString stateBack;
+            int remainingBack;
+        };
+        const Case cases[] = {
+            {1, false, 1, "借出", 1, "借出", 1},
+            {1, true, 1, "借出", 1, "借出", 1},
+            {1, false, 0, "借出", 1, "在馆", 1},
+            {0, false, 2, "在馆", 3, "在馆", 1},
+            {0, true, 4, "在馆", 3, "在馆", 0},
+            {0, false, 0, "在馆", 2, "在馆", 2},
+        };
+        for (const Case& c : cases) {
+            TestHome home;
+            home.createDm();
+            addBook("B1", "书一", c.state, 3, c.remaining);
+            const int oldId = db().scalar("select [ID] from [书籍资料] where [书籍编号]='B1'").toInt();
+            for (int i = 0; i < c.loans; ++i)
+                db().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引],[借阅日期],[应还日期]) values (?,?,'2026-12-01','2026-12-31')",
+                          {QString("R%1").arg(i), oldId});
+            const int reg = withdrawalstore::withdraw(db(), oldId, {Day(2026, 12, 2), "r", {}, "x"});
+            QVERIFY(reg > 0);
+            QCOMPARE(db().scalar("select count(*) from [书籍借阅清单] where [书籍索引]=?", {oldId}).toInt(), c.loans);
+            if (c.batch) QCOMPARE(withdrawalstore::restoreAll(db(), {reg}, Day::today(), c.oneToOne).restored, 1);
+            else QCOMPARE(withdrawalstore::restore(db(), reg, Day::today(), c.oneToOne).outcome, withdrawalstore::Outcome::Restored);
+            const Row back = db().rows("select [ID],[在馆状态],[馆内剩余] from [书籍资料] where [书籍编号]='B1'").value(0);
+            QCOMPARE(db().scalar("select count(*) from [书籍借阅清单] where [书籍索引]=?", {back[0]}).toInt(), c.loans);
+            QCOMPARE(back[1].toString(), c.stateBack);
+            QCOMPARE(back[2].toInt(), c.remainingBack);
+        }
     }
 
     // 批量上架 restores the rows shown and removes their register rows; a number already on
@@ -353,10 +395,10 @@ private slots:
         for (const Row& r : db().rows("select [ID] from [书籍注销] order by [书籍编号]")) registered << r[0].toInt();
         addBook("m2", "又一本", "在馆", 1, 1);  // the number is on the shelf again: the batch stops
         heard.clear();
-        QCOMPARE(withdrawalstore::restoreAll(db(), registered, Day::today()).outcome, withdrawalstore::Outcome::NumberTaken);
+        QCOMPARE(withdrawalstore::restoreAll(db(), registered, Day::today(), 1).outcome, withdrawalstore::Outcome::NumberTaken);
         QVERIFY(heard.isEmpty());
         db().exec("delete from [书籍资料] where [书籍编号]='m2'");
-        withdrawalstore::restoreAll(db(), registered, Day::today());
+        withdrawalstore::restoreAll(db(), registered, Day::today(), 1);
         QCOMPARE(heard.size(), 1);
         QCOMPARE(heard[0].action, changes::Action::Added);
         QCOMPARE(heard[0].ids, ids(db().rows("select [ID] from [书籍资料] where [书籍编号]<>'M3' order by [书籍编号]")));

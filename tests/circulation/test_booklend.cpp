@@ -23,6 +23,7 @@
 #include "shell/Windows.h"
 #include "support/FakeDevices.h"
 #include "support/FindChild.h"
+#include "support/FocusReturn.h"
 #include "support/TestHome.h"
 
 class TestBookLend : public QObject {
@@ -100,11 +101,11 @@ private slots:
         QCOMPARE(said(), QStringList());
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit7"));
         QVERIFY(child<QLineEdit>(*w, "Edit7")->text().isEmpty());
-        // The same book again: listed already. F5 and F6 are refused in one-key lending.
+        // The same book again: it is out now. F5 and F6 are refused in one-key lending.
         type("Edit7", "B2");
         QTest::keyClick(w, Qt::Key_F5);
         QTest::keyClick(w, Qt::Key_F6);
-        QCOMPARE(said(), QStringList({"此书已经在借阅列表中！", "当前借阅方式为一键借阅，不需要点此按钮！",
+        QCOMPARE(said(), QStringList({"此书不在馆内或者不允许借出！", "当前借阅方式为一键借阅，不需要点此按钮！",
                                       "当前借阅方式为一键借阅，不需要点此按钮！"}));
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*w, "Edit1"));
         // The third book reaches the limit of 3; the fourth is refused and the window reset.
@@ -176,6 +177,23 @@ private slots:
         type("Edit11", "110101199001011234");
         QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), QString("R1"));
         QCOMPARE(child<QComboBox>(*w, "ComboBox1")->currentText(), QString("张三"));
+    }
+
+    // Scans after refusals (a lost card, a book another reader reserved) replace the text the
+    // box kept: the box selects it when the focus comes back from the message.
+    void scanAfterARefusalReplacesTheText() {
+        const qint64 reserved = fx().book("B6", "书6", "已被预定");
+        fx().reservation("R2", reserved, "B6", QDate::currentDate().addDays(5));
+        open(1);
+        scanIntoFocus(w, "R9");
+        QCOMPARE(said().last(), QString("该读者已经挂失！"));
+        scanIntoFocus(w, "R1");
+        QCOMPARE(child<QLineEdit>(*w, "Edit1")->text(), QString("R1"));
+        scanIntoFocus(w, "B6");
+        QCOMPARE(said().last(), QString("此书已经被R2号读者预定！"));
+        scanIntoFocus(w, "B1");
+        QCOMPARE(said().size(), 2);
+        QCOMPARE(listed(), QStringList({"B1"}));
     }
 
     // The repeat-loan question, asked only for number scans with Chongfu = 1.

@@ -28,6 +28,7 @@
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "support/FindChild.h"
+#include "support/FocusReturn.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -97,6 +98,37 @@ private slots:
         delete home;
         home = nullptr;
         Day::setClock({});
+    }
+
+    // In the reader box of the return window (every mode) and of the renewal window, a scan
+    // after a refusal or after a reader found replaces the number the box kept.
+    void nextReaderScanReplacesTheNumber_data() {
+        QTest::addColumn<int>("returnMode");  // -1: the renewal window
+        QTest::newRow("return, reader then scans") << 0;
+        QTest::newRow("return, all loans") << 1;
+        QTest::newRow("return, one key") << 2;
+        QTest::newRow("renewal") << -1;
+    }
+    void nextReaderScanReplacesTheNumber() {
+        QFETCH(int, returnMode);
+        QWidget* w = nullptr;
+        if (returnMode >= 0) {
+            w = openReturn(returnMode);
+        } else {
+            Day::setClock([] { return kToday; });
+            w = windows::open<Tfrmbookxulend>({windows::Show::Modeless});
+            QVERIFY(QTest::qWaitForWindowActive(w));
+        }
+        auto* number = child<QLineEdit>(*w, "Edit1");
+        QCOMPARE(QApplication::focusWidget(), number);
+        scanIntoFocus(w, "R9");
+        QCOMPARE(said(), QStringList({"该读者已经挂失！"}));
+        scanIntoFocus(w, "R2");
+        number->setFocus();
+        scanIntoFocus(w, "R1");
+        QCOMPARE(number->text(), QString("R1"));
+        QCOMPARE(child<QLineEdit>(*w, "Edit2")->text(), QString("张三"));
+        QCOMPARE(said().size(), 1);
     }
 
     // All loans listed: the rows, their charges and the totals; unticking lowers the totals,
@@ -338,6 +370,46 @@ private slots:
         QCOMPARE(loans("R1"), 1);
         QCOMPARE(fx().text("select [在馆状态] from [书籍资料] where [ID]=?", {b1}), QString("不可借"));
         QCOMPARE(fx().count("select count(*) from [丢失罚款] where [备注]='B1'"), 1);
+    }
+
+    // A right is checked where the action is, whichever window leads there: 从押金里扣 of the
+    // return and fine windows needs 读者续费, a write-off from the queries 丢失罚款.
+    void rightsAtTheAction() {
+        Rights counterOnly, queryOnly;
+        counterOnly.grant("书籍借还");
+        counterOnly.grant("丢失罚款");
+        queryOnly.grant("系统查询");
+        QStringList opened;
+        windows::setModalRunner([&](QDialog* d) {
+            opened << d->windowTitle();
+            if (auto* f = qobject_cast<TfrmAddFk*>(d)) {
+                type(f, "Edit1", "R1");
+                child<QLineEdit>(*f, "Edit5")->setText("12.5");
+                child<QPushButton>(*f, "Button1")->click();
+            }
+            d->reject();
+        });
+        app::session().logIn("馆员乙", counterOnly);
+        auto* w = openReturn(1);
+        type(w, "Edit1", "R1");
+        child<QPushButton>(*w, "Button2")->click();
+        circulation::registerReturnEntries();
+        QVERIFY(entries::open("actAddFk"));
+        QCOMPARE(opened.size(), 1);  // the fine window only
+        QCOMPARE(said().mid(said().size() - 2),
+                 QStringList({"从押金里扣需要【读者续费】权限！", "从押金里扣需要【读者续费】权限！"}));
+
+        app::session().logIn("馆员丙", queryOnly);
+        lostfine::LostLoan lost;
+        lost.bookId = b1;
+        lost.bookNumber = "B1";
+        lost.title = "书一";
+        lost.reader = "R1";
+        QVERIFY(!::writeOffLostLoan(lost, nullptr));
+        QCOMPARE(said().last(), QString("丢失处理需要【丢失罚款】权限！"));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(loans("R1"), 2);
+        QCOMPARE(fx().count("select count(*) from [丢失罚款]"), 0);
     }
 
     // The register: newest first, exact number search, name part search, dates, delete.

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -286,6 +287,54 @@ private slots:
         child<QToolButton>(*list, "SpeedButton15")->click();
         QCOMPARE(fixture::text("select [联系电话] from [读者资料] where [读者编号]='R3'"), QString("13800000000"));
         QCOMPARE(list->dataSet()->text("读者编号"), QString("R3"));
+    }
+
+    // Every drop-down opens its list with the dictionary filled (the focus colour changes on
+    // the same press), and the dictionary-filled 单位部门 shows the stored value: saving an
+    // untouched reader keeps it, a new reader gets none.
+    void dropDownsWithFilledDictionary() {
+        Run run;
+        db().exec("insert into [单位部门] ([单位部门]) values ('一班'),('二班')");
+        fixture::addReader("R1", "甲", {{"单位部门", "三班"}});
+        Tfrmreader* list = windows::existing<Tfrmreader>();
+        auto clickEveryList = [](TfrmAddreader* w) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            for (QComboBox* c : w->findChildren<QComboBox*>()) {
+                QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->width() - 6, c->height() / 2));
+                QTRY_VERIFY2(c->view()->isVisible(), qPrintable(c->objectName()));
+                c->hidePopup();
+            }
+        };
+        fixture::ModalScript script;
+        script.steps << [&](QDialog*) {};  // the list itself
+        windows::open<Tfrmreader>();
+        list->show();
+        script.steps << [&](QDialog*) {
+            TfrmAddreader* w = run.entry();
+            QCOMPARE(w->DBComboBox3->currentText(), QString("三班"));
+            QCOMPARE(w->DBComboBox3->count(), 2);
+            clickEveryList(w);
+            type(w->DBEdit10, "13800000000");
+            w->BitBtn1->click();
+            QCOMPARE(run.home.messages.last(), QString("读者资料修改成功！"));
+        };
+        list->SpeedButton15->click();
+        QCOMPARE(fixture::text("select [单位部门] from [读者资料] where [读者编号]='R1'"), QString("三班"));
+
+        run.home.messages.answers = {false};
+        script.steps << [&](QDialog*) {
+            TfrmAddreader* w = run.entry();
+            QCOMPARE(w->DBComboBox3->currentText(), QString());
+            clickEveryList(w);
+            w->SpeedButton5->click();
+            type(w->DBEdit2, "乙");
+            type(w->DBEdit4, "普通读者");
+            w->BitBtn1->click();
+            QCOMPARE(run.home.messages.last(), QString("读者保存成功！是否继续添加新读者"));
+        };
+        entries::open("actAddReader");
+        QCOMPARE(fixture::text("select ifnull([单位部门],'') from [读者资料] where [读者姓名]='乙'"), QString());
     }
 
     // The type picker: the type list with 选中读者类型 shown, its choice into 读者类型.

@@ -431,6 +431,12 @@ private slots:
         fixture::addReader("3", "丙", {{"读者类型", ""}});
         TfrmEditpiliangReader w;
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Each box shows its longest value whole.
+        for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox5"}) {
+            auto* box = child<QComboBox>(w, name);
+            QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance("普通读者") + 24, name);
+        }
         QCOMPARE(child<QCheckBox>(w, "CheckBox2")->text(), QString("修改学生班级 原学生班级"));
         QComboBox* oldDepartment = child<QComboBox>(w, "ComboBox3");
         QCOMPARE(oldDepartment->itemText(oldDepartment->count() - 1), QString("空"));

@@ -1,8 +1,7 @@
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "DbRows.h"
 #include "WorkbookFixture.h"
 #include "exchange/rules/ExcelImport.h"
 #include "core/Db.h"
@@ -17,23 +16,6 @@ using fixture::Cells;
 namespace {
 
 const Connection& db() { return dm->ADOConnection1; }
-
-// Every row of a select as texts; money columns (named in `money`) as "25.80", NULL as "<NULL>".
-QList<QStringList> rowsOf(const QString& sql, const QStringList& money = {}) {
-    QList<QStringList> out;
-    QSqlQuery q = db().query(sql);
-    while (q.next()) {
-        QStringList row;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            row << (v.isNull() ? QString("<NULL>")
-                    : money.contains(q.record().fieldName(i)) ? Money::fromDb(v, db().dialect()).toString()
-                                                               : v.toString());
-        }
-        out << row;
-    }
-    return out;
-}
 
 // Opens a workbook of `rows` written into `dir`.
 QString openWorkbook(ExcelImport& x, const QTemporaryDir& dir, const QList<Cells>& rows) {

@@ -300,13 +300,15 @@ private slots:
             type(w, "DBEdit1", "QK/1");
             child<QToolButton>(*w, "SpeedButton19")->click();
             auto* cam = windows::existing<TfrmZhaoxiang>();
-            QVERIFY(cam && cam->isVisible() && cam->SpeedButton9->isVisible() && cam->SpeedButton8->isHidden());
+            QVERIFY(cam && cam->isVisible());
+            auto* savePeriodical = child<QToolButton>(*cam, "SpeedButton9");
+            QVERIFY(savePeriodical->isVisible() && child<QToolButton>(*cam, "SpeedButton8")->isHidden());
             cam->SpeedButton1Click();
-            cam->SpeedButton9->click();
+            savePeriodical->click();
             QCOMPARE(lib.home.messages.last(), QString("编号中含有“/”、“\\”或“..”，不能用作图片文件名！"));
             QCOMPARE(w->record()->text("图片"), QString());
             type(w, "DBEdit1", "QK1");
-            cam->SpeedButton9->click();
+            savePeriodical->click();
             QCOMPARE(w->record()->text("图片"), QString("QK1.jpg"));
             QVERIFY(QFile::exists(lib.home.file("bookpic/QK1.jpg")));
             w->BitBtn2Click();

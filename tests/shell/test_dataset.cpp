@@ -124,6 +124,15 @@ private slots:
         ds.post();
         QCOMPARE(c().scalar("select [无限制] from [读者资料] where [读者编号]='R2'").toString(), QString("是"));
 
+        // The mark 选中 shows as a tick, as in every grid.
+        c().exec("update [读者资料] set [选中]=1 where [读者编号]='R2'");
+        ds.refresh();
+        model.setColumns({"读者姓名", "选中"});
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QString());
+        QCOMPARE(model.data(model.index(1, 1)).toString(), QString("√"));
+        QCOMPARE(model.data(model.index(1, 1), Qt::EditRole).toInt(), 1);
+        model.setColumns({"读者姓名", "读者编号"});
+
         model.setEditable(true);
         QVERIFY(model.setData(model.index(0, 0), "张三丰"));
         ds.post();

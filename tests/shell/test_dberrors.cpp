@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/Db.h"
+#include "shell/DlgKit.h"
 #include "shell/dmdal.h"
 #include "shell/windows/NameDlg.h"
 #include "support/FilePermissions.h"
@@ -87,6 +88,25 @@ private slots:
         if (holder) holder->exec("ROLLBACK");
         modes.reset();
         QCOMPARE(asText(d->ADOConnection1.scalar("select [图书馆名称] from [系统信息]")), QString("图书馆"));
+    }
+
+    // A statement the database refuses for another reason is said in Chinese in a "提示" box:
+    // what was not done and why; the driver's text stays for the log.
+    void refusalShownInChinese() {
+        TestHome home;
+        const Connection& c = home.createDm()->ADOConnection1;
+        QVERIFY(!dlgkit::guarded(nullptr, [&] { c.exec("insert into [书籍资料] ([书籍编号],[选中]) values ('B1',NULL)"); }));
+        QCOMPARE(home.messages.shown.size(), 1);
+        QCOMPARE(home.messages.shown[0].caption, QString("提示"));
+        QVERIFY(home.messages.last().startsWith("数据库没有接受这次修改，数据没有保存："));
+        QVERIFY(!hasLatinLetters(home.messages.last()));
+        try {
+            c.scalar("select [没有这一列] from [书籍资料]");
+            QFAIL("no refusal");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QString("读取资料没有成功！"));
+            QVERIFY(!e.driverText().isEmpty());
+        }
     }
 
     // The codes the test above cannot provoke: SQLite's extended codes (the primary code is

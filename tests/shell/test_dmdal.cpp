@@ -265,6 +265,56 @@ private slots:
         QCOMPARE(id.toInt(), 10);  // never the deleted key 9 again
     }
 
+    // A file of version 5: the covering indexes that a loan or a return writes give way to the
+    // indexes of version 6, the titles already there get their substring index, the rows stay,
+    // and a second start writes nothing.
+    void version5FileGetsTheIndexesOfVersion6() {
+        TestHome home;
+        const QString file = home.file("excel/excel.cab");
+        {
+            Connection c("old");
+            c.openSqlite(file);
+            oldfiles::createTablesOfVersion(c, 5);
+            c.exec("insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','红楼梦研究'),(2,'B2','三国演义')");
+            c.exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期]) values ('R1',1,'2025-03-01','2025-03-20')");
+            c.exec("PRAGMA user_version = 5");
+        }
+        const auto indexNames = [](const Connection& c) {
+            QStringList out;
+            for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null order by name")) out << r[0].toString();
+            return out;
+        };
+        QStringList expected, retired;
+        for (const auto& t : schema::tables()) {
+            for (const auto& i : t.indexes) expected << i.name;
+            for (const auto& r : t.retired) retired << r.name;
+        }
+        expected.sort();
+        {
+            Connection c("look");
+            c.openSqlite(file);
+            for (const QString& r : retired) QVERIFY2(indexNames(c).contains(r), qPrintable(r));
+        }
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(), QStringList{});
+        const Connection& c = d->ADOConnection1;
+        QCOMPARE(schemastore::fileVersion(c), schema::currentVersion());
+        QCOMPARE(indexNames(c), expected);
+        QCOMPARE(c.scalar("select group_concat(rowid) from [ft_书籍资料] where [书籍名称] like '%红楼梦%'").toString(), QString("1"));
+        QCOMPARE(c.scalar("select count(*) from [书籍归还清单] where [借阅日期]>='2025-01-01' and [读者索引]='r1'").toInt(), 1);
+        home.destroyDm();
+        const QByteArray before = [&] {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        home.createDm();
+        home.destroyDm();
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        QVERIFY(f.readAll() == before);
+    }
+
     // A file whose books share a number (also numbers differing only in letter case) cannot
     // get the unique index of 书籍编号: the librarian is told which numbers clash, the file
     // keeps its version, tables and rows, and start-up goes on as for a failed connection.

@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <openssl/evp.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "core/App.h"
 #include "core/Session.h"
@@ -141,8 +143,20 @@ private slots:
         addBooks(2);
         QVERIFY(backupstore::exitBackup());
         dm->ADOConnection1.exec("insert into [书籍资料] ([书籍编号]) values ('X')");
+        // The old backup is replaced in one step: the folder never sees it removed, so a run
+        // killed at any moment leaves the old backup or the new one.
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(home.file("elsewhere/bk")).constData(), IN_DELETE) >= 0);
         QVERIFY(backupstore::exitBackup());
+        char events[4096];
+        QStringList removed;
+        for (ssize_t n = read(watch, events, sizeof events); n > 0; n = read(watch, events, sizeof events))
+            for (char* p = events; p < events + n; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                removed << QFile::decodeName(reinterpret_cast<inotify_event*>(p)->name);
+        close(watch);
         const QString file = home.file("elsewhere/bk/" + today() + ".db");
+        QVERIFY2(!removed.contains(today() + ".db"), qPrintable(removed.join(',')));
         QCOMPARE(rowsIn(file, "书籍资料"), 3);
         QVERIFY(!QFile::exists(file + ".part"));
     }

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -226,6 +227,38 @@ private slots:
         QVERIFY(text.contains("张三"));
         QVERIFY(text.contains("合计"));
         QVERIFY(text.contains("12.60"));
+    }
+
+    // A list wider than a landscape page prints its columns at their widths, continued on
+    // further pages: every column and its values whole, none cut to "…".
+    void wideGridContinuesOnFurtherPages() {
+        DataSet all(&dm->ADOConnection1);
+        all.setTable("读者资料");
+        all.open("select * from [读者资料] order by [读者编号]");
+        ListGrid wide;
+        wide.setDataSet(&all);
+        for (const QString& f : all.fieldNames()) wide.setFieldWidth(f, 110);
+        QStringList titles;
+        for (const auto& c : wide.columnStates())
+            if (c.visible) titles << c.title;
+        QVERIFY(titles.size() >= 20);
+        GridPrintDocument doc(&wide, "读者资料报表", QDate(2026, 3, 4));
+        QCOMPARE(doc.pageLayout().orientation(), QPageLayout::Landscape);
+        const int across = doc.pageCount();  // two rows: one page of rows
+        QVERIFY(across > 1);
+        QSet<int> printed;
+        for (int page = 0; page < across; ++page) {
+            const QVector<int>& columns = doc.columnsOnPage(page);
+            QVERIFY(columns.size() * 110 * 25.4 / 96 <= 297 - 24);
+            for (int c : columns) printed << c;
+        }
+        QCOMPARE(printed.size(), titles.size());
+        const QString pdf = home->file("wide.pdf");
+        QCOMPARE(printing::toPdf(doc, pdf), QString());
+        const QString text = pdfText(pdf, {});
+        QVERIFY(!text.contains(QChar(0x2026)));
+        QVERIFY2(text.contains(titles.last()), qPrintable(titles.last()));
+        QVERIFY(text.contains("张三"));
     }
 
     void gridPreviewWindow() {

@@ -1,7 +1,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
+#include <QFileIconProvider>
+#include <QImage>
+#include <QLocale>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -15,6 +20,7 @@
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/rules/PasswordHash.h"
+#include "shell/ProgramMain.h"
 #include "shell/SkinEngine.h"
 #include "shell/dmdal.h"
 #include "shell/windows/loginDlg.h"
@@ -192,6 +198,32 @@ private slots:
         ShellWindows again(other, false);
         QVERIFY(other.messages.shown.isEmpty());
         for (auto* l : frmlogin->findChildren<QLabel*>()) QVERIFY(!l->isVisible() || l->text() != "用户名：");
+    }
+
+    // The program speaks Chinese: date names, and the texts of Qt's own dialogs.
+    void chineseForQtsOwnTexts() {
+        setupApplication(*qApp);
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 14), "d MMM dddd"), QString("14 12月 星期一"));
+        QTemporaryDir dir;
+        QCOMPARE(QFileIconProvider().type(QFileInfo(dir.path())), QString("文件夹"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QString("打开"));
+    }
+
+    // The banners carry the Chinese title only: the band under it holds no lettering.
+    void bannersWithoutEnglishSubtitle() {
+        for (const char* name : {"tsgtop.jpg", "tsgtopoem.jpg"}) {
+            const QImage banner(qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/data/photo/" + name);
+            QCOMPARE(banner.size(), QSize(464, 328));
+            for (int y = 90; y <= 108; ++y) {
+                int low = 255, high = 0;
+                for (int x = 140; x < 330; ++x) {
+                    const int g = qGray(banner.pixel(x, y));
+                    low = qMin(low, g);
+                    high = qMax(high, g);
+                }
+                QVERIFY2(high - low < 16, qPrintable(QString("%1, row %2").arg(name).arg(y)));
+            }
+        }
     }
 
     void cachedSettings() {

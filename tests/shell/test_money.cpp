@@ -1,4 +1,6 @@
 #include <QTest>
+#include <functional>
+#include <limits>
 
 #include "core/Db.h"
 #include "core/Dialect.h"
@@ -22,6 +24,9 @@ private slots:
         QTest::newRow("sign only") << "-" << false << 0LL;
         QTest::newRow("full-width digits refused") << "１２" << false << 0LL;
         QTest::newRow("sql refused") << "-5 or 1=1" << false << 0LL;
+        QTest::newRow("largest typed") << "-999999999.99" << true << -99999999999LL;
+        QTest::newRow("beyond the typed range") << "1000000000" << false << 0LL;
+        QTest::newRow("a wrapping rate") << "9000000000000000" << false << 0LL;
     }
     void parse() {
         QFETCH(QString, in);
@@ -30,6 +35,29 @@ private slots:
         const auto m = Money::parse(in);
         QCOMPARE(m.has_value(), ok);
         if (ok) QCOMPARE(m->cents(), cents);
+    }
+
+    // Arithmetic that leaves the range of cents is refused with a message, never wrapped.
+    void overflowRefused() {
+        const qint64 most = std::numeric_limits<qint64>::max(), least = std::numeric_limits<qint64>::min();
+        const std::function<Money()> sums[] = {
+            [&] { return Money::perDay(Money::fromCents(900'000'000'000'000'000), 30); },
+            [&] { return Money::fromCents(most) + Money::fromCents(1); },
+            [&] { return Money::fromCents(least) - Money::fromCents(1); },
+            [&] { return -Money::fromCents(least); },
+            [&] { return Money::fromCents(most / 2 + 1) * 2; },
+            [&] { Money m = Money::fromCents(most); m += Money::fromCents(most); return m; },
+            [&] { return Money::fromYuan(most / 10); },
+        };
+        for (const auto& sum : sums) {
+            try {
+                const Money wrapped = sum();
+                QFAIL(qPrintable("not refused: " + wrapped.toString()));
+            } catch (const DbError& e) {
+                QCOMPARE(e.message(), QString("金额超出范围，无法计算！"));
+            }
+        }
+        QCOMPARE(Money::perDay(Money::fromCents(Money::kTypedLimitCents), 36500).cents(), Money::kTypedLimitCents * 36500);
     }
 
     void roundedAndText() {

@@ -39,11 +39,11 @@ private slots:
         QCOMPARE(b.add(row(b, "书籍价格", ">=", " 10.5 ", "或者")), Problem::None);
         QCOMPARE(b.add(row(b, "入库时间", "<", "2024-01-01", "并且")), Problem::None);
         const SqlCondition c = b.condition(Dialect(Dialect::Kind::SQLite));
-        QCOMPARE(c.sql, QString("([书籍名称] like ? and [书籍价格]>=? or [入库时间]<?)"));
+        QCOMPARE(c.sql, QString("([书籍名称] like ? escape '\\' and [书籍价格]>=? or [入库时间]<?)"));
         QCOMPARE(c.params, (Params{"%数据%", qlonglong(1050), "2024-01-01"}));  // money in cents
         QCOMPARE(b.text(), QString("书籍名称 模糊匹配 '数据' 并且 书籍价格 >= 10.5 或者 入库时间 < '2024-01-01'"));
         b.removeAt(1);
-        QCOMPARE(b.condition(Dialect(Dialect::Kind::SQLite)).sql, QString("([书籍名称] like ? and [入库时间]<?)"));
+        QCOMPARE(b.condition(Dialect(Dialect::Kind::SQLite)).sql, QString("([书籍名称] like ? escape '\\' and [入库时间]<?)"));
         b.clearRows();
         QVERIFY(b.condition(Dialect(Dialect::Kind::SQLite)).isEmpty());
     }
@@ -55,7 +55,7 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariant>("param");
-        QTest::newRow("like") << "书籍资料" << "作者信息" << "模糊匹配" << "张 " << "([作者信息] like ?)" << QVariant("%张 %");
+        QTest::newRow("like") << "书籍资料" << "作者信息" << "模糊匹配" << "张 " << "([作者信息] like ? escape '\\')" << QVariant("%张 %");
         QTest::newRow("=") << "书籍资料" << "书籍名称" << "=" << "红楼梦" << "([书籍名称]=?)" << QVariant("红楼梦");
         QTest::newRow("<>") << "书籍资料" << "在馆状态" << "<>" << "在馆" << "([在馆状态]<>?)" << QVariant("在馆");
         QTest::newRow("integer") << "书籍资料" << "借出次数" << ">" << "3" << "([借出次数]>?)" << QVariant(qlonglong(3));
@@ -196,7 +196,7 @@ private slots:
     void valuesMatchLiterally() {
         TestHome home;
         const Connection& c = home.createDm()->ADOConnection1;
-        for (const char* t : {"O'Reilly -- 指南", "O", "Reilly", "100%纯"})
+        for (const char* t : {"O'Reilly -- 指南", "O", "Reilly", "100%纯", "a_b", "x\\y"})
             c.exec("insert into [书籍资料]([书籍编号],[书籍名称]) values(?,?)", {QString("B") + t, t});
         auto count = [&](const QString& op, const QString& value) {
             ConditionBuilder b = over("书籍资料");
@@ -207,8 +207,21 @@ private slots:
         QCOMPARE(count("=", "O'Reilly -- 指南"), 1);
         QCOMPARE(count("模糊匹配", "'"), 1);
         QCOMPARE(count("模糊匹配", "--"), 1);
-        QCOMPARE(count("<>", "O'Reilly -- 指南"), 3);
+        QCOMPARE(count("<>", "O'Reilly -- 指南"), 5);
         QCOMPARE(count("=", "' or '1'='1"), 0);
+        // "%", "_" and "\" typed into a fuzzy search are themselves, not wildcards.
+        QCOMPARE(count("模糊匹配", "%"), 1);
+        QCOMPARE(count("模糊匹配", "_"), 1);
+        QCOMPARE(count("模糊匹配", "\\"), 1);
+        QCOMPARE(count("模糊匹配", "0%纯"), 1);
+        // A text longer than the database searches for is refused in Chinese.
+        QString refusal;
+        try {
+            count("模糊匹配", QString(20000, QChar(0x4e66)));
+        } catch (const DbError& e) {
+            refusal = e.message();
+        }
+        QCOMPARE(refusal, QString("读取资料没有成功：查找的内容太长，请少输入一些字。"));
     }
 
     // Amounts are compared with the stored cents exactly, a third decimal included.

@@ -21,4 +21,17 @@ inline void createVersion1Tables(const Connection& c) {
     }
 }
 
+// Every table as the current version makes it, with the indexes a file of `version` had: those
+// added since then left out, those retired since then made. No substring index.
+inline void createTablesOfVersion(const Connection& c, int version) {
+    for (const auto& t : schema::tables()) {
+        c.exec(schemastore::createTableSql(t, c.dialect()));
+        schema::Table old = t;
+        old.indexes.removeIf([version](const schema::Index& i) { return i.since > version; });
+        for (const auto& r : t.retired)
+            if (r.version > version) old.indexes.push_back(schema::Index{r.name, r.columns});
+        for (const auto& s : schemastore::createIndexSql(old, c.dialect())) c.exec(s);
+    }
+}
+
 }  // namespace oldfiles

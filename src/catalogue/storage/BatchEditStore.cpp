@@ -1,5 +1,7 @@
 #include "catalogue/storage/BatchEditStore.h"
 
+#include <limits>
+
 #include "core/Changes.h"
 #include "core/Day.h"
 #include "core/Money.h"
@@ -28,6 +30,23 @@ QString checked(const QString& column) {
     const QString c = offered(column);
     if (c.isEmpty()) throw DbError(QStringLiteral("不能批量修改的字段：") + column);
     return Dialect::ident(c);
+}
+
+bool isCount(const QString& column) {
+    return column.compare(QStringLiteral("藏书总量"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QStringLiteral("馆内剩余"), Qt::CaseInsensitive) == 0;
+}
+
+// After a count was set on the books of `where`: none may keep more copies on the shelf than
+// it has. Throws DbError, so that the caller's transaction undoes the whole change.
+void checkCounts(const Connection& c, const QString& column, const QString& where, const Params& params) {
+    if (!isCount(column)) return;
+    const int wrong =
+        c.scalar(QStringLiteral("select count(*) from [书籍资料] where coalesce([馆内剩余],0)>coalesce([藏书总量],0) and (%1)").arg(where),
+                 params)
+            .toInt();
+    if (wrong > 0)
+        throw DbError(QStringLiteral("有%1条书籍资料的馆内剩余将大于藏书总量，没有修改任何资料！").arg(wrong));
 }
 
 }  // namespace
@@ -63,6 +82,8 @@ std::optional<QVariant> valueFor(const QString& column, const QString& typed) {
     case schema::Kind::Integer: {
         bool ok = false;
         const qlonglong n = t.toLongLong(&ok);
+        // Counts are whole numbers from 0, within what every database's column holds.
+        if (isCount(name) && (n < 0 || n > std::numeric_limits<int>::max())) return std::nullopt;
         return ok ? std::optional<QVariant>(n) : std::nullopt;
     }
     case schema::Kind::Real: {
@@ -100,6 +121,7 @@ int setRange(const Connection& c, const QString& column, const QVariant& value, 
     const QString col = checked(column);
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update [书籍资料] set %1=? where [书籍编号] between ? and ?").arg(col), {value, from, to});
+    checkCounts(c, column, QStringLiteral("[书籍编号] between ? and ?"), {from, to});
     announceChanged(c, n);
     tx.commit();
     return n;
@@ -119,8 +141,9 @@ int setBooks(const Connection& c, const QString& column, const QVariant& value, 
             params << number;
             marks << QStringLiteral("?");
         }
-        n += c.exec(QStringLiteral("update [书籍资料] set %1=? where [书籍编号] in (%2)").arg(col, marks.join(QLatin1Char(','))),
-                    params);
+        const QString where = QStringLiteral("[书籍编号] in (%1)").arg(marks.join(QLatin1Char(',')));
+        n += c.exec(QStringLiteral("update [书籍资料] set %1=? where %2").arg(col, where), params);
+        checkCounts(c, column, where, params.mid(1));
     }
     announceChanged(c, n);
     tx.commit();

@@ -1,18 +1,42 @@
 #include "catalogue/storage/BookListStore.h"
 
+#include "core/Dialect.h"
+#include "core/Schema.h"
+#include "core/storage/SchemaStore.h"
+
 namespace bookliststore {
 
 using itemliststore::books;
 
+namespace {
+
+// Whether a typed part can be looked up in the titles' substring index: three characters or
+// more, and none of LIKE's own marks, which the search matches as typed.
+bool indexedPart(const QString& text) {
+    for (const QChar ch : text)
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\')) return false;
+    return text.toUcs4().size() >= 3;
+}
+
+}  // namespace
+
 Filter classCondition(const QString& code, const Dialect& d) { return itemliststore::classCondition(books(), code, d); }
 
-query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy) {
+query::SqlCondition quickSearch(const Connection& c, SearchBy by, const QString& text, bool fuzzy) {
     QString col;
     switch (by) {
     case SearchBy::Number: col = QStringLiteral("书籍编号"); break;
     case SearchBy::Pinyin: col = QStringLiteral("拼音"); break;
     case SearchBy::Title: col = QStringLiteral("书籍名称"); break;
     case SearchBy::Isbn: col = QStringLiteral("标准ISBN"); break;
+    }
+    // A part of a title is looked up in the substring index, which then tests the same LIKE on
+    // the titles it found: the rows are those of the LIKE.
+    if (fuzzy && by == SearchBy::Title && indexedPart(text)) {
+        const schema::Table* table = schema::findTable(books().table);
+        if (table && schemastore::hasTextSearch(c, table->name))
+            return {QStringLiteral("[ID] in (select rowid from %1 where [书籍名称] like ?)").arg(Dialect::ident(table->textSearch.name)),
+                    {QLatin1Char('%') + text + QLatin1Char('%')}};
     }
     return itemliststore::search(books(), col, text, fuzzy);
 }

@@ -28,8 +28,10 @@ Filter classCondition(const QString& code, const Dialect& d);
 // The four kinds of the quick search, in the order of the search bar's buttons.
 enum class SearchBy { Number, Pinyin, Title, Isbn };
 // The quick search for `text` (already trimmed, not empty): a part of the column with
-// `fuzzy`, else the whole value.
-query::SqlCondition quickSearch(SearchBy by, const QString& text, bool fuzzy);
+// `fuzzy` (LIKE '%text%', so "%" and "_" typed match anything), else the whole value. On the
+// embedded database a part of a title with three characters or more between wildcards is
+// found through the titles' substring index, with the same rows as the LIKE.
+query::SqlCondition quickSearch(const Connection& c, SearchBy by, const QString& text, bool fuzzy);
 
 // The condition on the keys of the books of `where`, for the statements of one listing (count,
 // statistics, pages): on the embedded database the keys are read once into a table of the

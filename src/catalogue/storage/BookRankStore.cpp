@@ -1,6 +1,7 @@
 #include "catalogue/storage/BookRankStore.h"
 
 #include "core/DataSet.h"
+#include "core/Schema.h"
 
 namespace bookrankstore {
 
@@ -65,6 +66,20 @@ void openLendingRanking(DataSet& ds, const std::optional<DateRange>& period, int
                 d.withTop(top, {}));
         return;
     }
+    const QString byKey = bookByKeyIndex(*ds.connection());
+    if (!byKey.isEmpty()) {
+        // The returns of the period counted per book, in the order of the books; each book's
+        // title then comes from the index by key, and the titles are summed.
+        QStringList select;
+        for (const QString& c : titleColumns()) select << QStringLiteral("b.%1 as %1").arg(Dialect::ident(c));
+        const QString body =
+            QStringLiteral("sum(x.[次数]) as [借出次数],%1 from (select [书籍索引],count(*) as [次数] from [书籍归还清单] "
+                           "where [归还日期]>=? and [归还日期]<=? group by [书籍索引]) x cross join [书籍资料] b%2 "
+                           "where b.[ID]=x.[书籍索引] group by %3 order by 1 desc,%3")
+                .arg(select.join(QLatin1Char(',')), byKey, Dialect::identList(titleColumns(), QStringLiteral("b.")));
+        ds.open(d.selectTopBound(body), d.withTop(top, {period->fromText(), period->toText()}));
+        return;
+    }
     // The returns of the period are counted per book first; the titles then come from the
     // index that holds the title columns, walked once (never a read of the wide book rows per
     // return).
@@ -76,6 +91,17 @@ void openLendingRanking(DataSet& ds, const std::optional<DateRange>& period, int
                        "group by [书籍索引]) x where x.[书籍索引]=b.[ID] group by %2 order by 1 desc,%2")
             .arg(select.join(QLatin1Char(',')), Dialect::identList(titleColumns(), QStringLiteral("b.")));
     ds.open(d.selectTopBound(body), d.withTop(top, {period->fromText(), period->toText()}));
+}
+
+QString bookByKeyIndex(const Connection& c) {
+    if (!c.dialect().isSqlite()) return {};
+    const schema::Table* books = schema::findTable(QStringLiteral("书籍资料"));
+    for (const schema::Index& i : books->indexes)
+        if (i.columns.value(0) == QStringLiteral("ID") && i.columns.size() > 1) {
+            if (!c.scalar(QStringLiteral("select 1 from sqlite_master where type='index' and name=?"), {i.name}).isValid()) return {};
+            return QStringLiteral(" indexed by ") + Dialect::ident(i.name);
+        }
+    return {};
 }
 
 query::SqlCondition classPrefix(const Dialect& d, const QString& column, const QString& code) {

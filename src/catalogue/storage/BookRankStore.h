@@ -37,6 +37,11 @@ const QStringList& titleColumns();
 // columns. Highest first; equal counts by title. Throws DbError.
 void openLendingRanking(DataSet& ds, const std::optional<DateRange>& period, int top);
 
+// On the embedded database, " indexed by [...]": the index of each book's class and title by
+// its key, which statements over returns look their books up in (SQLite would read the wide
+// rows by their key otherwise); empty elsewhere or when the file lacks it.
+QString bookByKeyIndex(const Connection& c);
+
 // The condition "`column` begins with `code`" of a class number, with its values: on the
 // embedded database a range the class number's indexes serve. `column` is an expression the
 // caller wrote ("b.[中图分类]").

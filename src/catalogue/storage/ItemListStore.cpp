@@ -108,7 +108,7 @@ Filter classCondition(const ListTable& t, const QString& code, const Dialect& d)
 query::SqlCondition search(const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
     if (!schema::isColumn(t.table, column)) throw DbError(QStringLiteral("数据表【%1】没有字段【%2】").arg(t.table, column));
     const QString col = id(column);
-    if (fuzzy) return {col + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}};
+    if (fuzzy) return query::contains(col, text);
     return {col + QStringLiteral("=?"), {text}};
 }
 
@@ -160,7 +160,6 @@ int mark(const Connection& c, const ListTable& t, const query::SqlCondition& whe
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update %1 set [选中]=%2%3").arg(id(t.table), c.dialect().boolLiteral(true), byKeys(t, where)),
                          where.params);
-    announceChanged(c, t, n);
     tx.commit();
     return n;
 }
@@ -168,7 +167,6 @@ int mark(const Connection& c, const ListTable& t, const query::SqlCondition& whe
 int markAll(const Connection& c, const ListTable& t) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update %1 set [选中]=%2").arg(id(t.table), c.dialect().boolLiteral(true)));
-    announceChanged(c, t, n);
     tx.commit();
     return n;
 }
@@ -176,7 +174,6 @@ int markAll(const Connection& c, const ListTable& t) {
 int unmarkAll(const Connection& c, const ListTable& t) {
     Transaction tx(c);
     const int n = c.exec(QStringLiteral("update %1 set [选中]=%2 where %3").arg(id(t.table), c.dialect().boolLiteral(false), marked(c).sql));
-    announceChanged(c, t, n);
     tx.commit();
     return n;
 }

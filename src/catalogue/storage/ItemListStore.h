@@ -87,7 +87,8 @@ struct Stats {
 Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne,
                 const QString& kindColumns = {});
 
-// The 选中 marks. Each runs in one transaction and announces the items changed.
+// The 选中 marks. Each runs in one transaction; the marks are the list's working selection,
+// which it lists again itself, and are not announced.
 // Marks every item of `where` (marks set before stay); returns the rows marked.
 int mark(const Connection& c, const ListTable& t, const query::SqlCondition& where);
 int markAll(const Connection& c, const ListTable& t);

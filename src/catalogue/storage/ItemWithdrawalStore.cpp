@@ -3,6 +3,7 @@
 #include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Schema.h"
+#include "core/rules/QueryCondition.h"
 
 namespace itemwithdrawalstore {
 
@@ -146,7 +147,10 @@ void open(DataSet& ds, const Register& reg, const query::SqlCondition& where) {
 
 void find(DataSet& ds, const Register& reg, const QString& text) {
     ds.openTable(reg.withdrawn, id(reg.number) + QStringLiteral("=?"), {text});
-    if (ds.isEmpty()) ds.openTable(reg.withdrawn, id(reg.title) + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
+    if (ds.isEmpty()) {
+        const query::SqlCondition title = query::contains(id(reg.title), text);
+        ds.openTable(reg.withdrawn, title.sql, title.params);
+    }
 }
 
 }  // namespace itemwithdrawalstore

@@ -10,7 +10,7 @@ void open(DataSet& ds, const query::SqlCondition& where) {
 
 query::SqlCondition search(bool byIsbn, const QString& text, bool fuzzy) {
     const QString column = byIsbn ? QStringLiteral("[标准ISBN]") : QStringLiteral("[书籍名称]");
-    if (fuzzy) return {column + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}};
+    if (fuzzy) return query::contains(column, text);
     return {column + QStringLiteral("=?"), {text}};
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/storage/PublisherStore.h"
 
 #include "core/DataSet.h"
+#include "core/rules/QueryCondition.h"
 
 namespace publisherstore {
 
@@ -12,8 +13,9 @@ const QString kOrder = QStringLiteral("[ISBN]");
 void openAll(DataSet& ds) { ds.openTable(kTable, {}, {}, kOrder); }
 
 void openMatching(DataSet& ds, SearchBy by, const QString& text) {
-    const QString where = by == SearchBy::Isbn ? QStringLiteral("[ISBN] like ?") : QStringLiteral("[出版社名称] like ?");
-    ds.openTable(kTable, where, {QLatin1Char('%') + text + QLatin1Char('%')}, kOrder);
+    const query::SqlCondition where =
+        query::contains(by == SearchBy::Isbn ? QStringLiteral("[ISBN]") : QStringLiteral("[出版社名称]"), text);
+    ds.openTable(kTable, where.sql, where.params, kOrder);
 }
 
 }  // namespace publisherstore

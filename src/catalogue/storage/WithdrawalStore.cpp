@@ -3,6 +3,7 @@
 #include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Schema.h"
+#include "core/rules/QueryCondition.h"
 
 namespace withdrawalstore {
 
@@ -21,12 +22,29 @@ QString columnList(const QStringList& except = {}) {
     return out.join(QLatin1Char(','));
 }
 
+// The open loans of the former ID `formerId` move to the restored row `bookId`, and the row
+// says what they hold.
+void takeLoansBack(const Connection& c, qint64 formerId, int bookId, int oneToOne) {
+    const int lent = c.exec(QStringLiteral("update [书籍借阅清单] set [书籍索引]=? where [书籍索引]=?"), {bookId, formerId});
+    if (lent == 0) return;  // nothing lent: the row as it was withdrawn
+    if (oneToOne == 1) {
+        c.exec(QStringLiteral("update [书籍资料] set [在馆状态]=? where [ID]=?"), {QStringLiteral("借出"), bookId});
+    } else {
+        c.exec(QStringLiteral("update [书籍资料] set [馆内剩余]=case when coalesce([藏书总量],0)>? then coalesce([藏书总量],0)-? "
+                              "else 0 end where [ID]=?"),
+               {lent, lent, bookId});
+    }
+    changes::announce(c, changes::Kind::Loan, changes::Action::Changed, {});
+}
+
 // One register row back into 书籍资料, inside the caller's transaction.
-Restored restoreRow(const Connection& c, int registerId, const Day& today) {
+Restored restoreRow(const Connection& c, int registerId, const Day& today, int oneToOne) {
     Restored r;
-    const QVector<Row> found = c.rows(QStringLiteral("select [书籍编号] from [书籍注销] where [ID]=?"), {registerId});
+    const QVector<Row> found =
+        c.rows(QStringLiteral("select [书籍编号],[书籍索引] from [书籍注销] where [ID]=?"), {registerId});
     if (found.isEmpty()) return r;
     r.number = found.first().value(0).toString();
+    const QVariant formerId = found.first().value(1);
     // The number is unique in 书籍资料 (ignoring case): a book of the same number put on the
     // shelf meanwhile keeps its place and this row stays withdrawn.
     if (c.scalar(QStringLiteral("select count(*) from [书籍资料] where [书籍编号]=?"), {r.number}).toInt() > 0) {
@@ -40,6 +58,8 @@ Restored restoreRow(const Connection& c, int registerId, const Day& today) {
                    .toInt();
     if (c.exec(QStringLiteral("delete from [书籍注销] where [ID]=?"), {registerId}) != 1)
         throw DbError(QStringLiteral("注销记录已经被删除，书籍没有上架！"));
+    // Rows withdrawn before the register kept the ID have no loans to take back.
+    if (!formerId.isNull() && formerId.toLongLong() > 0) takeLoansBack(c, formerId.toLongLong(), r.bookId, oneToOne);
     r.outcome = Outcome::Restored;
     return r;
 }
@@ -62,7 +82,8 @@ namespace {
 // when the book is gone (then nothing was copied and nothing deleted).
 int moveOut(const Connection& c, int bookId, const Note& note) {
     const QVariant id =
-        c.insert(QStringLiteral("insert into [书籍注销] (%1,[注销日期],[注销原因],[备注],[操作员]) select %1,?,?,?,? from [书籍资料] where [ID]=?")
+        c.insert(QStringLiteral("insert into [书籍注销] (%1,[注销日期],[注销原因],[备注],[操作员],[书籍索引]) "
+                                "select %1,?,?,?,?,[ID] from [书籍资料] where [ID]=?")
                      .arg(columnList()),
                  {QVariant::fromValue(note.date), note.reason, note.remark, note.operatorName, bookId});
     // Nothing was copied when the book is gone; then nothing is deleted either.
@@ -93,22 +114,22 @@ int withdrawAll(const Connection& c, const QVector<int>& bookIds, const Note& no
     return int(moved.size());
 }
 
-Restored restore(const Connection& c, int registerId, const Day& today) {
+Restored restore(const Connection& c, int registerId, const Day& today, int oneToOne) {
     Transaction tx(c);
-    const Restored r = restoreRow(c, registerId, today);
+    const Restored r = restoreRow(c, registerId, today, oneToOne);
     if (r.outcome != Outcome::Restored) return r;
     changes::announce(c, changes::Kind::Book, changes::Action::Added, {r.bookId});
     tx.commit();
     return r;
 }
 
-Batch restoreAll(const Connection& c, const QVector<int>& registerIds, const Day& today,
+Batch restoreAll(const Connection& c, const QVector<int>& registerIds, const Day& today, int oneToOne,
                  const std::function<void(int done)>& step) {
     Batch b;
     Transaction tx(c);
     QVector<qint64> added;
     for (int i = 0; i < registerIds.size(); ++i) {
-        const Restored r = restoreRow(c, registerIds[i], today);
+        const Restored r = restoreRow(c, registerIds[i], today, oneToOne);
         if (r.outcome == Outcome::NumberTaken) {
             b.outcome = r.outcome;
             b.number = r.number;
@@ -133,7 +154,10 @@ void openRegister(DataSet& ds, const query::SqlCondition& where) {
 
 void findInRegister(DataSet& ds, const QString& text) {
     ds.openTable(kRegister, QStringLiteral("[书籍编号]=?"), {text});
-    if (ds.isEmpty()) ds.openTable(kRegister, QStringLiteral("[书籍名称] like ?"), {QLatin1Char('%') + text + QLatin1Char('%')});
+    if (ds.isEmpty()) {
+        const query::SqlCondition title = query::contains(QStringLiteral("[书籍名称]"), text);
+        ds.openTable(kRegister, title.sql, title.params);
+    }
 }
 
 int deleteAll(const Connection& c) {

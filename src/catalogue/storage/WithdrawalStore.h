@@ -27,8 +27,10 @@ struct Note {
     QString operatorName;
 };
 
-// Moves book `bookId` into the register with `note`. Returns the register row's ID, or 0
-// when the book is no longer in 书籍资料 (nothing changed). Throws DbError (nothing changed).
+// Moves book `bookId` into the register with `note`, keeping its ID in the register's
+// 书籍索引: its open loans stay as they are, pointing at that ID, which no other book takes.
+// Returns the register row's ID, or 0 when the book is no longer in 书籍资料 (nothing
+// changed). Throws DbError (nothing changed).
 int withdraw(const Connection& c, int bookId, const Note& note);
 // Moves the books `bookIds` in their order, all in one transaction, with one announcement of
 // the books removed; `step` is called after each book with the count done. Books no longer in
@@ -48,20 +50,23 @@ struct Restored {
 };
 
 // Puts register row `registerId` back into 书籍资料 as a new row with 入库时间 `today` and
-// 在馆状态 "在馆" (its counters as they were withdrawn) and removes the register row.
-// Throws DbError (nothing changed).
-Restored restore(const Connection& c, int registerId, const Day& today);
+// 在馆状态 "在馆" (its counters as they were withdrawn) and removes the register row. The
+// open loans of the book's former ID move to the new row; when it has any, the row says what
+// they hold: with `oneToOne` = 1 "借出", otherwise 馆内剩余 is 藏书总量 less the open loans
+// (never below 0). Throws DbError (nothing changed).
+Restored restore(const Connection& c, int registerId, const Day& today, int oneToOne);
 
 // Restores the register rows `registerIds` in their order, all in one transaction: a row
 // whose number 书籍资料 already holds stops the batch and nothing is restored (the result
-// names that row); rows no longer in the register are passed over. `step` is called after
+// names that row); rows no longer in the register are passed over. Loans follow each row as
+// in restore. `step` is called after
 // each row with the count of rows done. Throws DbError (nothing changed).
 struct Batch {
     Outcome outcome = Outcome::Restored;  // Restored, or NumberTaken for the stopping row
     QString number;                       // the stopping row's 书籍编号
     int restored = 0;
 };
-Batch restoreAll(const Connection& c, const QVector<int>& registerIds, const Day& today,
+Batch restoreAll(const Connection& c, const QVector<int>& registerIds, const Day& today, int oneToOne,
                  const std::function<void(int done)>& step = {});
 
 // Empties the register; returns the rows deleted. Throws DbError (nothing deleted).

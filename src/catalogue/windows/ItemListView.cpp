@@ -70,7 +70,7 @@ QTreeWidget* categoryTree(QWidget* w, const std::function<void(QTreeWidgetItem*)
     auto* tree = named<QTreeWidget>(nullptr, "TreeView1");
     tree->setHeaderHidden(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree->setMinimumWidth(160);
+    tree->setMinimumWidth(120);
     QObject::connect(tree, &QTreeWidget::itemClicked, w, [onClick](QTreeWidgetItem* item) {
         if (item) item->setExpanded(true);
         onClick(item);
@@ -138,7 +138,7 @@ SearchBar searchBar(QWidget* w, const QVector<SearchChoice>& choices, int checke
     s.fuzzy = named<QCheckBox>(nullptr, "CheckBox1", QStringLiteral("模糊查询"));
     s.fuzzy->setChecked(true);
     s.text = named<QLineEdit>(nullptr, "Edit1");
-    s.text->setMinimumWidth(200);
+    s.text->setMinimumWidth(100);
     QFont f = s.text->font();
     f.setBold(true);
     s.text->setFont(f);

@@ -9,6 +9,7 @@
 #include "core/DataSet.h"
 #include "shell/ListGrid.h"
 #include "shell/NamedWidgets.h"
+#include "shell/DlgKit.h"
 
 namespace bookpicker {
 
@@ -38,7 +39,7 @@ TfrmSelBook::TfrmSelBook(QWidget* parent) : FormDialog(parent) {
     resize(684, 285);
 
     grid_ = ui::named<ListGrid>(nullptr, "DBGridEh1");
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
+    dlgkit::choosesOnReturn(grid_, [this] { SpeedButton1Click(); });
     QToolButton* choose = bookpicker::pictureButton("SpeedButton1", QStringLiteral("选择"), QStyle::SP_DialogApplyButton, this);
     connect(choose, &QToolButton::clicked, this, &TfrmSelBook::SpeedButton1Click);
     QToolButton* cancel = bookpicker::pictureButton("SpeedButton2", QStringLiteral("取消"), QStyle::SP_DialogCancelButton, this);

@@ -17,6 +17,7 @@
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
+#include "shell/DlgKit.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TfrmSelBookLd::TfrmSelBookLd(QWidget* parent) : FormDialog(parent) {
     grid_->setDataSet(books_);
     bookpicker::setupGrid(grid_, gridColumns());
     grid_->setFooterText(QStringLiteral("在馆状态"), QStringLiteral("合计"));
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton1Click(); });
+    dlgkit::choosesOnReturn(grid_, [this] { SpeedButton1Click(); });
 
     columnList_ = ui::named<QComboBox>(nullptr, "ComboBox1");
     columnList_->addItems(searchColumns());

@@ -72,7 +72,6 @@ const char* const kAqua[] = {"DBEdit8",  "DBEdit4",      "DBEdit9",      "DBEdit
                              "DBEdit12", "DBEdit13",     "DBEdit6",      "DBEdit7",      "DBEdit23",     "DBEdit22",
                              "DBEdit15", "DBEdit16",     "DBEdit17",     "DBEdit19",     "DBMemo1",      "DBComboBox1",
                              "DBComboBox5", "DBComboBox4", "DBComboBox2", "DBComboBox3", "Edit2", "Edit12"};
-const QString kAquaSheet = QStringLiteral("background-color: rgb(0, 255, 255);");
 const QString kYellowSheet = QStringLiteral("background-color: rgb(251, 250, 198);");
 
 QToolButton* pictureButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* window) {
@@ -580,8 +579,7 @@ bool TfrmAddBook::eventFilter(QObject* o, QEvent* e) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:
         for (const char* n : kAqua)
-            if (w->objectName() == QLatin1String(n))
-                w->setStyleSheet(e->type() == QEvent::FocusIn ? kAquaSheet : QString());
+            if (w->objectName() == QLatin1String(n)) dlgkit::markFocus(w, e->type() == QEvent::FocusIn, QColor(0, 255, 255));
         break;
     case QEvent::MouseButtonDblClick:
         if (w == numberEdit) {

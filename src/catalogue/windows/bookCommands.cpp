@@ -107,7 +107,7 @@ void Tfrmbook::deleteBook() {
     const bool out = bookstate::isOut(app::settings()->OneToOne == 1, books_->text(QStringLiteral("在馆状态")),
                                       books_->value(QStringLiteral("馆内剩余")), books_->value(QStringLiteral("藏书总量")));
     if (out && !msg::askNo(QStringLiteral("此书已经被借出！是否继续删除？"), this)) return;
-    if (!msg::askNo(QStringLiteral("是否确定继续删除图书：《") + books_->text(QStringLiteral("书籍名称")) + QStringLiteral("》？"), this))
+    if (!msg::askWarnNo(QStringLiteral("是否确定继续删除图书：《") + books_->text(QStringLiteral("书籍名称")) + QStringLiteral("》？"), this))
         return;
     const int id = books_->integer(QStringLiteral("ID"));
     // The whole row goes into the register (the cover too, whatever columns the list reads),

@@ -453,7 +453,7 @@ void Tfrmbook::quickSearch() {
         search_.text->setFocus();
         return;
     }
-    const query::SqlCondition condition = bookliststore::quickSearch(booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle), text, search_.fuzzy->isChecked());
+    const query::SqlCondition condition = bookliststore::quickSearch(app::session().connection(), booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle), text, search_.fuzzy->isChecked());
     try {
         list({condition}, false, true);
     } catch (const DbError& e) {

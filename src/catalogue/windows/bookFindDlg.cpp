@@ -216,7 +216,7 @@ void Tfrmbookfind::quickSearch() {
     using bookliststore::SearchBy;
     const SearchBy by = booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle);
     const QString text = by == SearchBy::Isbn ? search_.text->text().trimmed() : search_.text->text();
-    list(bookliststore::quickSearch(by, text, search_.fuzzy->isChecked()), false);
+    list(bookliststore::quickSearch(app::session().connection(), by, text, search_.fuzzy->isChecked()), false);
 }
 
 void Tfrmbookfind::advancedSearch() {

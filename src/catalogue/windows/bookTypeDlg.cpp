@@ -113,7 +113,7 @@ void TfrmbookType::renameClick() {
 void TfrmbookType::deleteClick() {
     QTreeWidgetItem* node = categorytree::selected(classTree_);
     if (!node) return;
-    if (!msg::askNo(QStringLiteral("是否确定删除当前类别？子类别也将随之删除！"), this)) return;
+    if (!msg::askWarnNo(QStringLiteral("是否确定删除当前类别？子类别也将随之删除！"), this)) return;
     try {
         booktypestore::deleteClassTree(app::session().connection(), categorytree::idOf(node));
     } catch (const DbError& e) {

@@ -219,7 +219,7 @@ bool TfrmbookYb::postEdit() {
 
 void TfrmbookYb::deleteClick() {
     if (rows_->isEmpty()) return;
-    if (!msg::ask(QStringLiteral("是否确定删除？"), this)) return;
+    if (!msg::askOkCancel(QStringLiteral("是否确定删除？"), this)) return;
     try {
         if (rows_->state() == DataSet::State::Insert) rows_->cancel();
         else rows_->remove();

@@ -153,7 +153,7 @@ void TfrmbookZx::BitBtn1Click() {
         bookNumber_->setFocus();
         return;
     }
-    if (!msg::askNo(QStringLiteral("是否确定注销当前书籍？"), this)) return;
+    if (!msg::askWarnNo(QStringLiteral("是否确定注销当前书籍？"), this)) return;
     const withdrawalstore::Note note{Day(withdrawDate_->date()), reason_->text(), remark_->toPlainText(), app::session().OperatorName};
     int registered = 0;
     try {

@@ -19,6 +19,7 @@
 #include "core/Day.h"
 #include "core/DataSetModel.h"
 #include "core/Session.h"
+#include "core/Settings.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -192,7 +193,7 @@ void TfrmBookZxMan::ToolButton2Click() {
     if (!msg::askNo(QStringLiteral("是否确定把当前书籍上架？"), this)) return;
     const int id = register_->integer(QStringLiteral("ID"));
     withdrawalstore::Restored r;
-    if (!guarded([&] { r = withdrawalstore::restore(app::session().connection(), id, Day::today()); })) return;
+    if (!guarded([&] { r = withdrawalstore::restore(app::session().connection(), id, Day::today(), app::settings()->OneToOne); })) return;
     switch (r.outcome) {
     case withdrawalstore::Outcome::NumberTaken: msg::error(numberTaken(r.number), this); return;
     case withdrawalstore::Outcome::Gone:
@@ -218,7 +219,7 @@ void TfrmBookZxMan::ToolButton3Click() {
     progress->start(working, int(ids.size()));
     withdrawalstore::Batch b;
     const bool ran = guarded([&] {
-        b = withdrawalstore::restoreAll(app::session().connection(), ids, Day::today(), [&](int done) {
+        b = withdrawalstore::restoreAll(app::session().connection(), ids, Day::today(), app::settings()->OneToOne, [&](int done) {
             progress->setText(working + QString::number(done));
             progress->setPosition(done);
         });

@@ -14,6 +14,7 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
+#include "shell/DlgKit.h"
 
 Tfrmbooktypesl::Tfrmbooktypesl(QWidget* parent)
     : FormDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -30,7 +31,7 @@ Tfrmbooktypesl::Tfrmbooktypesl(QWidget* parent)
     });
     // The double-click chooses; it does not fold the node.
     classTree_->setExpandsOnDoubleClick(false);
-    connect(classTree_, &QTreeWidget::itemDoubleClicked, this, [this] { Button1Click(); });
+    dlgkit::choosesOnReturn(classTree_, [this] { Button1Click(); });
 
     auto* buttons = dlgkit::buttonRow(
         {dlgkit::button("Button2", QStringLiteral("图书类别维护(&A)"), this, &Tfrmbooktypesl::Button2Click),

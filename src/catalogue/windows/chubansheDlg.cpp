@@ -19,6 +19,7 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
+#include "shell/DlgKit.h"
 
 Tfrmchubanshe::Tfrmchubanshe(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmchubanshe"));
@@ -34,7 +35,7 @@ Tfrmchubanshe::Tfrmchubanshe(QWidget* parent) : FormDialog(parent) {
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
+    dlgkit::choosesOnReturn(grid_, [this] {
         if (pickButton_->isVisibleTo(this)) Button1Click();
     });
 

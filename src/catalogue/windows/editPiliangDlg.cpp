@@ -161,7 +161,9 @@ void TfrmEditPiliang::BitBtn1Click() {
             msg::warn(p.same, this);
             return;
         }
-        if (!msg::askNo(p.question, this)) return;
+        // Moving the shelves asks under the warning icon.
+        const bool asked = p.column == QStringLiteral("存放位置") ? msg::askWarnNo(p.question, this) : msg::askNo(p.question, this);
+        if (!asked) return;
         const QString column = p.column;
         changes << [column, from, to](const Connection& c) { batcheditstore::replaceEverywhere(c, column, from, to); };
         done << p.done;
@@ -285,7 +287,7 @@ void TfrmEditpiliangSel::BitBtn3Click() {
         value_->setFocus();
         return;
     }
-    if (!msg::askNo(QStringLiteral("是否确定修改字段【%1】内容为【%2】？").arg(col, value_->text()), this)) return;
+    if (!msg::askWarnNo(QStringLiteral("是否确定修改字段【%1】内容为【%2】？").arg(col, value_->text()), this)) return;
     QStringList numbers;
     for (int i = 0; i < books_->topLevelItemCount(); ++i) numbers << books_->topLevelItem(i)->text(0);
     const QVariant newValue = *v;

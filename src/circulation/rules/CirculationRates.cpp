@@ -36,13 +36,16 @@ Totals totals(const Connection& c, bool oneToOne, const std::optional<DateRange>
 QVector<circulationstatisticsstore::ClassRow> classRows(const Connection& c, bool oneToOne, const std::optional<DateRange>& period,
                                        const Totals& t, const std::function<void(int, int)>& step) {
     const QVector<circulationstatisticsstore::TopClass> classes = circulationstatisticsstore::topClasses(c);
+    QStringList codes;
+    for (const circulationstatisticsstore::TopClass& k : classes) codes << k.code;
+    const QVector<circulationstatisticsstore::Circulation> figures = circulationstatisticsstore::classCirculations(c, codes, period);
     QVector<circulationstatisticsstore::ClassRow> rows;
     for (int i = 0; i < classes.size(); ++i) {
         const circulationstatisticsstore::TopClass& k = classes[i];
         circulationstatisticsstore::ClassRow r;
         r.type = k.code + QLatin1Char('-') + k.name;
         r.holdings = circulationstatisticsstore::holdings(c, oneToOne, k.code);
-        const circulationstatisticsstore::Circulation f = circulationstatisticsstore::classCirculation(c, k.code, period);
+        const circulationstatisticsstore::Circulation& f = figures[i];
         r.events = f.events;
         r.books = f.books;
         r.borrowers = f.borrowers;

@@ -142,7 +142,9 @@ ScanOutcome LendingDesk::scan(const QString& typedReader, const QString& text, S
         if (chosen < 0 || chosen >= found.size()) return stopped(ScanStatus::NotChosen);
         it = found[chosen];
     }
-    if (isListed(it.id)) return stopped(ScanStatus::AlreadyListed);
+    // A list waiting for 借阅 takes an item once; in one-key lending the listed items are lent
+    // already, and the shelf says why the same item cannot go out again.
+    if (!oneKey() && isListed(it.id)) return stopped(ScanStatus::AlreadyListed);
     if (by == ScanBy::Number && chongfu() == 1 &&
         asksRepeatLoan(chongfu(), true, counterstore::returnedBefore(c_, kind_, reader_->number, it.id)) &&
         !(prompts.confirmRepeatLoan && prompts.confirmRepeatLoan()))

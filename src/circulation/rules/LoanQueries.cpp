@@ -1,4 +1,5 @@
 #include "circulation/rules/LoanQueries.h"
+#include "core/rules/QueryCondition.h"
 
 namespace loanquery {
 
@@ -30,8 +31,10 @@ Clauses filterClauses(const Filter& f, const QString& loanTable) {
     for (const Box& b : boxes) {
         if (b.text->trimmed().isEmpty()) continue;
         const QString column = QString::fromUtf8(b.column);
-        if (f.fuzzy && !b.alwaysExact)
-            out.add(QStringLiteral(" and ") + column + QStringLiteral(" like ?"), QLatin1Char('%') + *b.text + QLatin1Char('%'));
+        if (f.fuzzy && !b.alwaysExact) {
+            const query::SqlCondition part = query::contains(column, *b.text);
+            out.add(QStringLiteral(" and ") + part.sql, part.params.value(0));
+        }
         else
             out.add(QStringLiteral(" and ") + column + QStringLiteral("=?"), *b.text);
     }

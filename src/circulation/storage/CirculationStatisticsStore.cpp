@@ -2,6 +2,7 @@
 
 #include "catalogue/storage/BookRankStore.h"
 #include "core/DataSet.h"
+#include "core/Schema.h"
 
 namespace circulationstatisticsstore {
 
@@ -18,6 +19,14 @@ QString lentIn(const std::optional<DateRange>& period, const QString& alias, Par
 }
 
 qint64 count(const Connection& c, const QString& sql, const Params& params = {}) { return c.scalar(sql, params).toLongLong(); }
+
+// " indexed by [...]": the returns' index that leads with the book, so a walk over the returns
+// comes in the order of their books.
+QString returnsInBookOrder() {
+    for (const schema::Index& i : schema::findTable(QStringLiteral("书籍归还清单"))->indexes)
+        if (i.columns.value(0) == QStringLiteral("书籍索引") && i.columns.size() > 1) return QStringLiteral(" indexed by ") + Dialect::ident(i.name);
+    return {};
+}
 
 // Distinct values of `column` (书籍索引 or 读者索引) among the returns and open loans of
 // the period: those of the returns, plus those only the open loans have.
@@ -130,6 +139,48 @@ Circulation classCirculation(const Connection& c, const QString& classCode, cons
         out.events = rows[0][0].toLongLong();
         out.books = rows[0][1].toLongLong();
         out.borrowers = rows[0][2].toLongLong();
+    }
+    return out;
+}
+
+QVector<Circulation> classCirculations(const Connection& c, const QStringList& classCodes, const std::optional<DateRange>& period) {
+    bool nested = false;
+    for (const QString& a : classCodes)
+        for (const QString& b : classCodes)
+            nested = nested || (&a != &b && b.startsWith(a));
+    const QString byKey = bookrankstore::bookByKeyIndex(c);
+    QVector<Circulation> out(classCodes.size());
+    if (nested || byKey.isEmpty() || classCodes.isEmpty()) {
+        for (int i = 0; i < classCodes.size(); ++i) out[i] = classCirculation(c, classCodes[i], period);
+        return out;
+    }
+    // Each loan's book gets the number of its class; the returns are read in the order of their
+    // books, so the look-ups by key walk the index once.
+    QString whichClass = QStringLiteral("case");
+    Params classParams;
+    for (int i = 0; i < classCodes.size(); ++i) {
+        const query::SqlCondition cls = bookrankstore::classPrefix(c.dialect(), QStringLiteral("b.[中图分类]"), classCodes[i]);
+        whichClass += QStringLiteral(" when %1 then %2").arg(cls.sql).arg(i);
+        classParams << cls.params;
+    }
+    whichClass += QStringLiteral(" end");
+    Params params = classParams;
+    const QString returned = lentIn(period, QStringLiteral("r."), params);
+    params << classParams;
+    const QString lent = lentIn(period, QStringLiteral("l."), params);
+    const auto rows = c.rows(
+        QStringLiteral("select k,count(*),count(distinct [书籍索引]),count(distinct [读者索引]) from ("
+                       "select %1 as k,r.[书籍索引] as [书籍索引],r.[读者索引] as [读者索引] from [书籍归还清单] r%2 "
+                       "cross join [书籍资料] b%3 where b.[ID]=r.[书籍索引]%4 "
+                       "union all "
+                       "select %1,l.[书籍索引],l.[读者索引] from [书籍借阅清单] l cross join [书籍资料] b%3 where b.[ID]=l.[书籍索引]%5"
+                       ") u where k is not null group by k")
+            .arg(whichClass, returnsInBookOrder(), byKey, returned, lent),
+        params);
+    for (const Row& r : rows) {
+        const int k = r[0].toInt();
+        if (k < 0 || k >= out.size()) continue;
+        out[k] = {r[1].toLongLong(), r[2].toLongLong(), r[3].toLongLong()};
     }
     return out;
 }

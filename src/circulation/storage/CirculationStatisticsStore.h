@@ -52,6 +52,10 @@ qint64 readerCount(const Connection& c);
 // The figures of all books, or of one class. Throws DbError.
 Circulation circulation(const Connection& c, const std::optional<DateRange>& period);
 Circulation classCirculation(const Connection& c, const QString& classCode, const std::optional<DateRange>& period);
+// The figures of each class of `classCodes`, in their order: on the embedded database one pass
+// over the loans, each book's class looked up by its key, when no code begins another (a book
+// then belongs to one class at most); otherwise one classCirculation per class.
+QVector<Circulation> classCirculations(const Connection& c, const QStringList& classCodes, const std::optional<DateRange>& period);
 
 struct TopClass {
     QString code;  // 分类号

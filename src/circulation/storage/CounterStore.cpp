@@ -6,6 +6,7 @@
 #include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/rules/QueryCondition.h"
 
 using counter::Item;
 using counter::ItemKind;
@@ -140,8 +141,8 @@ QVector<Item> itemsByColumn(const Connection& c, const ItemKind& k, const QStrin
 
 QVector<Item> itemsByIsbnFragment(const Connection& c, const ItemKind& k, const QString& fragment) {
     if (k.isbnColumn.isEmpty()) return {};
-    return readItems(c, k, id(k.isbnColumn) + QStringLiteral(" like ?"),
-                     {QLatin1Char('%') + fragment + QLatin1Char('%')});
+    const query::SqlCondition part = query::contains(id(k.isbnColumn), fragment);
+    return readItems(c, k, part.sql, part.params);
 }
 
 std::optional<Item> item(const Connection& c, const ItemKind& k, qint64 itemId) {

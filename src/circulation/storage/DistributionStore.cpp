@@ -4,6 +4,7 @@
 
 #include "core/Changes.h"
 #include "core/DataSet.h"
+#include "core/rules/QueryCondition.h"
 
 namespace distributionstore {
 
@@ -102,13 +103,14 @@ Outcome commit(const Connection& c, const Recipient& r, const QVector<Line>& lin
 void openRegister(DataSet& ds, const RegisterSearch& s) {
     const QString table = QStringLiteral("书籍发放");
     const QString order = QStringLiteral("[书籍编号]");
-    const QString part = QLatin1Char('%') + s.text + QLatin1Char('%');
+    auto part = [&s](const char* column) { return query::contains(QString::fromUtf8(column), s.text); };
+    auto openPart = [&](const query::SqlCondition& p) { ds.openTable(table, p.sql, p.params, order); };
     switch (s.by) {
     case RegisterSearch::By::All: ds.openTable(table, {}, {}, order); return;
     case RegisterSearch::By::BookNumber: ds.openTable(table, QStringLiteral("[书籍编号]=?"), {s.text}, order); return;
-    case RegisterSearch::By::TitlePart: ds.openTable(table, QStringLiteral("[书籍名称] like ?"), {part}, order); return;
-    case RegisterSearch::By::ReaderNumberPart: ds.openTable(table, QStringLiteral("[读者编号] like ?"), {part}, order); return;
-    case RegisterSearch::By::ReaderNamePart: ds.openTable(table, QStringLiteral("[读者姓名] like ?"), {part}, order); return;
+    case RegisterSearch::By::TitlePart: openPart(part("[书籍名称]")); return;
+    case RegisterSearch::By::ReaderNumberPart: openPart(part("[读者编号]")); return;
+    case RegisterSearch::By::ReaderNamePart: openPart(part("[读者姓名]")); return;
     case RegisterSearch::By::Builder: ds.openTable(table, s.condition.sql, s.condition.params, order); return;
     }
 }

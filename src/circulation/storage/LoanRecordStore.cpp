@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "catalogue/storage/BookStore.h"
 
@@ -38,6 +39,31 @@ namespace {
 
 QString whereOf(const query::SqlCondition& c) { return c.isEmpty() ? QString() : QStringLiteral(" where ") + c.sql; }
 
+// A large page cache while it lives (embedded database only): the returns' indexes take rows
+// in random order, and with SQLite's default 2 MB cache nearly every insert reads and evicts
+// index pages. The connection gets its own cache size back afterwards.
+class LargeCache {
+public:
+    explicit LargeCache(const Connection& c) : c_(c) {
+        if (!c_.dialect().isSqlite()) return;
+        before_ = c_.scalar(QStringLiteral("PRAGMA cache_size"));
+        c_.exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    }
+    ~LargeCache() {
+        if (!before_.isValid()) return;
+        try {
+            c_.exec(QStringLiteral("PRAGMA cache_size=%1").arg(before_.toLongLong()));
+        } catch (const DbError&) {
+        }
+    }
+    LargeCache(const LargeCache&) = delete;
+    LargeCache& operator=(const LargeCache&) = delete;
+
+private:
+    const Connection& c_;
+    QVariant before_;
+};
+
 }  // namespace
 
 Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, const std::function<void(int)>& progress) {
@@ -64,26 +90,42 @@ Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, cons
     std::uniform_int_distribution<int> pickBook(0, int(books.size()) - 1);
     std::uniform_int_distribution<int> pickCount(1, std::max(1, s.maxPerReader));
 
+    // Every loan is drawn first, then written in the order of its day: the indexes by loan day
+    // and by return day then take their rows at their end instead of all over the history.
+    struct Loan {
+        int day, reader;
+        QVector<int> books;
+    };
+    std::vector<Loan> loans(size_t(std::max(0, s.count)));
+    for (Loan& l : loans) {
+        l.day = pickDay(rng);
+        l.reader = pickReader(rng);
+        const int m = pickCount(rng);
+        for (int j = 0; j < m; ++j) l.books << books[pickBook(rng)];
+    }
+    std::stable_sort(loans.begin(), loans.end(), [](const Loan& a, const Loan& b) { return a.day < b.day; });
+
+    const LargeCache cache(c);
     Transaction tx(c);
     QSqlQuery insert(c.db());
     insert.prepare(QStringLiteral("insert into [书籍归还清单] ([书籍索引],[读者索引],[借阅日期],[归还日期],[借出天数],[操作员]) "
                                   "values (?,?,?,?,?,?)"));
     Outcome out;
-    for (int i = 1; i <= s.count; ++i) {
-        const Day lent = days[pickDay(rng)];
-        const QString reader = readers[pickReader(rng)];
-        const int m = pickCount(rng);
-        for (int j = 0; j < m; ++j) {
-            insert.bindValue(0, books[pickBook(rng)]);
-            insert.bindValue(1, reader);
-            insert.bindValue(2, lent.toDb());
-            insert.bindValue(3, lent.addDays(s.days).toDb());
+    for (size_t i = 0; i < loans.size(); ++i) {
+        const Day& lent = days[loans[i].day];
+        const auto lentValue = lent.toDb();
+        const auto backValue = lent.addDays(s.days).toDb();
+        for (const int book : loans[i].books) {
+            insert.bindValue(0, book);
+            insert.bindValue(1, readers[loans[i].reader]);
+            insert.bindValue(2, lentValue);
+            insert.bindValue(3, backValue);
             insert.bindValue(4, s.days);
             insert.bindValue(5, s.operatorName);
             if (!insert.exec()) throw DbError::fromDriver(insert.lastError(), insert.lastQuery(), c.dialect().isSqlServer());
             ++out.written;
         }
-        if (progress) progress(i);
+        if (progress) progress(int(i) + 1);
     }
     tx.commit();
     return out;

@@ -48,7 +48,8 @@ struct Outcome {
 QString message(Outcome::Kind k);
 
 // Writes `s.count` loans (each of 1 to maxPerReader books) in one transaction, drawing from
-// `rng`; `progress` is called after each loan with its 1-based number. A range without a
+// `rng`, in the order of their loan days; `progress` is called after each loan written with
+// its 1-based number. A range without a
 // loan day, or filters that leave no reader or no book, write nothing. Throws DbError
 // (nothing written).
 Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, const std::function<void(int)>& progress = {});

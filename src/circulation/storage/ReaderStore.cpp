@@ -2,6 +2,7 @@
 
 #include "core/Changes.h"
 #include "core/DataSet.h"
+#include "core/rules/QueryCondition.h"
 
 namespace readerstore {
 
@@ -119,7 +120,10 @@ Condition search(SearchField field, bool fuzzy, const QString& text) {
     const QString column = field == SearchField::Number   ? QStringLiteral("[读者编号]")
                            : field == SearchField::Pinyin ? QStringLiteral("[拼音]")
                                                           : QStringLiteral("[读者姓名]");
-    if (fuzzy) return {QStringLiteral("where ") + column + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}};
+    if (fuzzy) {
+        const query::SqlCondition part = query::contains(column, text);
+        return {QStringLiteral("where ") + part.sql, part.params};
+    }
     return {QStringLiteral("where ") + column + QStringLiteral("=?"), {text}};
 }
 
@@ -191,8 +195,9 @@ bool openPickerSearch(DataSet& ds, const QString& field, const QString& op, cons
     QString where;
     QString bound = value;
     if (op == QStringLiteral("模糊匹配")) {
-        where = column + QStringLiteral(" like ?");
-        bound = QLatin1Char('%') + value + QLatin1Char('%');
+        const query::SqlCondition part = query::contains(column, value);
+        where = part.sql;
+        bound = part.params.value(0).toString();
     } else if (op == QStringLiteral("=") || op == QStringLiteral("<>")) {
         where = column + op + QLatin1Char('?');
     } else {

@@ -4,6 +4,7 @@
 #include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/rules/QueryCondition.h"
 
 using counter::ItemKind;
 
@@ -131,9 +132,11 @@ void openFines(DataSet& ds, const FineSearch& s) {
     case FineSearch::By::NewestFirst: ds.openTable(table, {}, {}, QStringLiteral("[罚款日期] desc")); return;
     case FineSearch::By::All: ds.openTable(table); return;
     case FineSearch::By::ReaderNumber: ds.openTable(table, QStringLiteral("[读者编号]=?"), {s.text}); return;
-    case FineSearch::By::NamePart:
-        ds.openTable(table, QStringLiteral("[读者姓名] like ?"), {QLatin1Char('%') + s.text + QLatin1Char('%')});
+    case FineSearch::By::NamePart: {
+        const query::SqlCondition part = query::contains(QStringLiteral("[读者姓名]"), s.text);
+        ds.openTable(table, part.sql, part.params);
         return;
+    }
     case FineSearch::By::Dates:
         ds.openTable(table, QStringLiteral("[罚款日期]>=? and [罚款日期]<=?"), {bound(s.from), bound(s.to)});
         return;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -133,9 +135,38 @@ QLineEdit* readOnly(QWidget* parent, const char* name) {
     return e;
 }
 
+namespace {
+
+// Selects the whole text of a box whenever it gets the focus, so that the next scan replaces
+// what is there instead of being appended to it. A mouse click places the cursor after the
+// focus came, so the selection then waits for the click to be over.
+class SelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::FocusIn) return false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box) return false;
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus()) box->selectAll();
+            });
+        else
+            box->selectAll();
+        return false;
+    }
+};
+
+}  // namespace
+
+void selectOnFocus(QLineEdit* box) { box->installEventFilter(new SelectOnFocus(box)); }
+
 void markScanBox(QLineEdit* box) {
     // Background 13040635 and a bold blue font: the boxes a scanner types into.
     box->setStyleSheet(QStringLiteral("QLineEdit { background: #fbfbc6; color: #0000ff; font-weight: bold; }"));
+    selectOnFocus(box);
 }
 
 QGroupBox* photoPanel(QWidget* parent, QLabel** image) {

@@ -79,8 +79,12 @@ QDateEdit* dayBox(QWidget* parent, const char* name);
 
 // A read-only box.
 QLineEdit* readOnly(QWidget* parent, const char* name);
-// The look of the boxes that take a scanner's input (reader and item numbers).
+// The look of the boxes that take a scanner's input (reader and item numbers); they select
+// their text whenever they get the focus (selectOnFocus).
 void markScanBox(QLineEdit* box);
+// A box that selects its whole text whenever it gets the focus, also when the focus comes back
+// from a message box: the next scan replaces the text.
+void selectOnFocus(QLineEdit* box);
 // The photo panel: Image1 on a panel captioned "读者照片".
 QGroupBox* photoPanel(QWidget* parent, QLabel** image);
 // Shows a JPEG photo; bytes that are no picture leave the photo empty.
@@ -112,7 +116,7 @@ void guarded(QWidget* window, F f) {
     try {
         f();
     } catch (const DbError& e) {
-        msg::error(e.message(), window);
+        dlgkit::showDbError(e, window);
     }
 }
 

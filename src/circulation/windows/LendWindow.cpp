@@ -83,6 +83,7 @@ LendWindow::LendWindow(const LendSetup& setup, QWidget* parent) : CounterDialog(
     bl->addLayout(counterpanel::withButton(bookNumber_, bookPicker), 1);
     for (const LendSearch& s : setup.searches) {
         auto* box = named<QLineEdit>(this, s.name);
+        counterpanel::selectOnFocus(box);
         searchBoxes_ << box;
         bl->addWidget(new QLabel(s.caption));
         bl->addWidget(box, 1);

@@ -149,6 +149,8 @@ void RenewalWindow::SpeedButton1Click() {
         limits_.show(l, desk_->openLoans());
         renewalDays_->setText(counter::Limits::text(l.renewalDays));
         showList();
+        // The number stays selected: the next reader's scan replaces it.
+        reader_.number->selectAll();
     });
 }
 

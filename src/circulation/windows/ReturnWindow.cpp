@@ -63,6 +63,7 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
     bookNumber_ = named<QLineEdit>(this, "Edit7");
     counterpanel::markScanBox(bookNumber_);
     isbn_ = named<QLineEdit>(this, "Edit5");
+    counterpanel::selectOnFocus(isbn_);
     auto* bookBox = new QGroupBox(setup.noun + QStringLiteral("信息"));
     auto* bl = new QHBoxLayout(bookBox);
     bl->addWidget(new QLabel(setup.itemCaption));
@@ -81,7 +82,7 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
                                        QStringLiteral("借阅日期"), QStringLiteral("应还日期"), QStringLiteral("借出天数"),
                                        QStringLiteral("租金金额"), QStringLiteral("超期天数"), QStringLiteral("罚款金额"),
                                        QStringLiteral("ID")},
-                                      {70, 80, 150, 70, 60, 110, 80, 80, 60, 60, 60, 60, 1}, 1, false);
+                                      {70, 80, 140, 70, 60, 100, 80, 80, 60, 60, 60, 60, 1}, 1, false);
     loans_->setColumnHidden(ColLocation, !setup.locationColumn);
 
     // Totals and the deduction
@@ -91,7 +92,6 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
     for (QLabel* l : {fineTotal_, rentTotal_, total_}) l->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
     auto* deductButton = named<QPushButton>(this, setup.deductName, QStringLiteral("从押金里扣"));
     deductButton->setAutoDefault(false);
-    deductButton->setFocusPolicy(Qt::NoFocus);
     auto* totals = new QHBoxLayout;
     totals->addWidget(new QLabel(QStringLiteral("应收罚款：")));
     totals->addWidget(fineTotal_);
@@ -207,6 +207,8 @@ void ReturnWindow::SpeedButton1Click() {
             reader_.number->setFocus();
             return;
         }
+        // The number stays selected: the next reader's scan replaces it.
+        reader_.number->selectAll();
         if (mode() == ReturnMode::ReaderThenScans) bookNumber_->setFocus();
     });
 }
@@ -429,7 +431,7 @@ void ReturnWindow::Button2Click() {
     const QString reader = desk_->reader().number;
     const Money sum = desk_->total();
     const QString remark = setup_.noun + QStringLiteral("租金罚款");
-    windows::open<TfrmReaderCz>({}, [&](TfrmReaderCz* w) { w->prepareDeduction(reader, sum, remark); });
+    TfrmReaderCz::openDeduction(reader, sum, remark, this);
 }
 
 void ReturnWindow::switchToLending() {

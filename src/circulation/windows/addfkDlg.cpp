@@ -221,7 +221,7 @@ void TfrmAddFk::Button1Click() {
     if (!sum) return;
     const QString reader = reader_.number->text().trimmed();
     const QString reason = QStringLiteral("丢失罚款,书名:") + title_->text();
-    windows::open<TfrmReaderCz>({}, [&](TfrmReaderCz* w) { w->prepareDeduction(reader, *sum, reason); });
+    TfrmReaderCz::openDeduction(reader, *sum, reason, this);
 }
 
 void TfrmAddFk::BitBtn4Click() {
@@ -230,6 +230,12 @@ void TfrmAddFk::BitBtn4Click() {
 }
 
 bool writeOffLostLoan(const lostfine::LostLoan& loan, QWidget* caller) {
+    // The loan query and the overdue list reach this with their own rights: the write-off
+    // needs the fine's.
+    if (!app::session().OperatorRights.has(QStringLiteral("丢失罚款"))) {
+        msg::warn(QStringLiteral("丢失处理需要【丢失罚款】权限！"), caller);
+        return false;
+    }
     if (!msg::ask(lostfine::writeOffQuestion(loan), caller)) return false;
     TfrmAddFk* w = windows::open<TfrmAddFk>({}, [&](TfrmAddFk* d) { d->prepareWriteOff(loan); });
     if (!w->Ok) return false;

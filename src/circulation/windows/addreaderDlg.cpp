@@ -552,10 +552,8 @@ bool TfrmAddreader::eventFilter(QObject* o, QEvent* e) {
         // The lower fields show the focus in aqua.
         static const char* const aqua[] = {"DBEdit6", "DBDateTimeEditEh1", "DBDateTimeEditEh2", "DBComboBox1",
                                            "DBDateTimeEditEh3", "DBEdit10", "DBEdit11", "DBEdit12", "DBComboBox2"};
-        for (const char* n : aqua) {
-            if (w->objectName() != QLatin1String(n)) continue;
-            w->setStyleSheet(e->type() == QEvent::FocusIn ? QStringLiteral("background-color: #00FFFF;") : QString());
-        }
+        for (const char* n : aqua)
+            if (w->objectName() == QLatin1String(n)) dlgkit::markFocus(w, e->type() == QEvent::FocusIn, QColor(0, 255, 255));
         break;
     }
     case QEvent::MouseButtonDblClick:

@@ -40,6 +40,7 @@ TfrmBookFF::TfrmBookFF(QWidget* parent) : FormDialog(parent) {
     quantity_ = ui::named<QLineEdit>(this, "Edit4");
     bookNumber_ = ui::named<QLineEdit>(this, "Edit5");
     bookNumber_->setStyleSheet(QStringLiteral("QLineEdit { background: yellow; }"));
+    for (QLineEdit* scanBox : {readerNumber_, bookNumber_}) counterpanel::selectOnFocus(scanBox);
     bookSearch_ = ui::named<QToolButton>(this, "SpeedButton2", QStringLiteral("..."));
     bookPicker_ = dlgkit::button("BitBtn5", QStringLiteral("高级查询(&E)"), this, &TfrmBookFF::pickBook);
 
@@ -252,7 +253,7 @@ void TfrmBookFF::commitClick() {
         bookNumber_->setFocus();
         return;
     }
-    if (!msg::ask(QStringLiteral("是否确定书籍发放？"), this)) return;
+    if (!msg::askWarn(QStringLiteral("是否确定书籍发放？"), this)) return;
     const distributionstore::Recipient to{readerNumber_->text(), readerName_->text(), readerType_->text()};
     distributionstore::Outcome done;
     try {

@@ -35,6 +35,11 @@ TfrmEditpiliangReader::TfrmEditpiliangReader(QWidget* parent) : FormDialog(paren
     removedType_ = ui::named<QComboBox>(this, "ComboBox5");
     removeDepartmentTick_ = ui::named<QCheckBox>(this, "CheckBox4");
     removedDepartment_ = ui::named<QComboBox>(this, "ComboBox6");
+    // The boxes are as wide as their longest value ("普通读者").
+    for (QComboBox* b : {oldType_, newType_, oldDepartment_, newDepartment_, removedType_, removedDepartment_}) {
+        b->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        b->setMinimumContentsLength(10);
+    }
     changeButton_ = dlgkit::button("BitBtn1", QStringLiteral("确定修改"), this, &TfrmEditpiliangReader::BitBtn1Click);
     removeButton_ = dlgkit::button("BitBtn3", QStringLiteral("确定删除"), this, &TfrmEditpiliangReader::BitBtn3Click);
     closeButton_ = dlgkit::button("BitBtn2", QStringLiteral("关闭"), this, &QDialog::reject);

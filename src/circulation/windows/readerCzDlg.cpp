@@ -22,6 +22,7 @@
 #include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
 
 using ui::named;
 
@@ -160,6 +161,14 @@ void TfrmReaderCz::prepareDeduction(const QString& reader, Money sum, const QStr
     deduct->setChecked(true);
     amount->setText(sum.toString());
     remark->setPlainText(reason);
+}
+
+void TfrmReaderCz::openDeduction(const QString& reader, Money sum, const QString& reason, QWidget* caller) {
+    if (!app::session().OperatorRights.has(QStringLiteral("读者续费"))) {
+        msg::warn(QStringLiteral("从押金里扣需要【读者续费】权限！"), caller);
+        return;
+    }
+    windows::open<TfrmReaderCz>({}, [&](TfrmReaderCz* w) { w->prepareDeduction(reader, sum, reason); });
 }
 
 void TfrmReaderCz::BitBtn1Click() {

@@ -29,6 +29,10 @@ public:
 
     // The deduction a return or fine window hands over.
     void prepareDeduction(const QString& reader, Money amount, const QString& reason);
+    // Opens the window on that deduction, modally, for an operator with the right 读者续费;
+    // any other operator is told so over `caller` and nothing opens. Every window that hands
+    // over a deduction goes through here.
+    static void openDeduction(const QString& reader, Money amount, const QString& reason, QWidget* caller);
 
 private:
     void lookUp(const QString& number);

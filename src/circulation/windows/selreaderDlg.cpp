@@ -17,6 +17,7 @@
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
+#include "shell/DlgKit.h"
 
 TfrmSelReader::TfrmSelReader(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmSelReader"));
@@ -47,7 +48,7 @@ TfrmSelReader::TfrmSelReader(QWidget* parent) : FormDialog(parent) {
     grid_ = ui::named<ListGrid>(this, "DBGridEh1");
     grid_->setDataSet(readers_);
     readergrids::showReaderColumns(grid_, readergrids::pickerColumns());
-    connect(grid_, &QAbstractItemView::doubleClicked, this, &TfrmSelReader::SpeedButton1Click);
+    dlgkit::choosesOnReturn(grid_, [this] { SpeedButton1Click(); });
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("查询字段")));

@@ -82,6 +82,18 @@ Problem check(const ConditionRow& row) {
     return Problem::None;
 }
 
+SqlCondition contains(const QString& column, const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('%');
+    for (QChar ch : text) {
+        if (ch == QLatin1Char('%') || ch == QLatin1Char('_') || ch == QLatin1Char('\\')) escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    escaped += QLatin1Char('%');
+    return {column + QStringLiteral(" like ? escape '\\'"), {escaped}};
+}
+
 SqlCondition toSql(const QVector<ConditionRow>& rows, bool qualify, const Dialect& dialect) {
     SqlCondition out;
     if (rows.isEmpty()) return out;
@@ -98,8 +110,9 @@ SqlCondition toSql(const QVector<ConditionRow>& rows, bool qualify, const Dialec
         switch (r.field.line) {
         case Line::Text:
             if (r.op == likeOperator()) {
-                sql += col + QStringLiteral(" like ?");
-                out.params << QVariant(QLatin1Char('%') + r.value + QLatin1Char('%'));
+                const SqlCondition part = contains(col, r.value);
+                sql += part.sql;
+                out.params << part.params;
             } else {
                 sql += col + r.op + QLatin1Char('?');
                 out.params << QVariant(r.value);

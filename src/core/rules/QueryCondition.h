@@ -23,6 +23,11 @@ struct SqlCondition {
     bool isEmpty() const { return sql.isEmpty(); }
 };
 
+// A fuzzy search of `column` (a bracketed name from the schema or a fixed list): the rows whose
+// value contains `text` as typed, "%", "_" and "\" included ("like ? escape '\'"). A text
+// longer than the database can search for is refused when the statement runs (DbError).
+SqlCondition contains(const QString& column, const QString& text);
+
 // Which entry line a column belongs to: it decides the value box and the comparisons.
 enum class Line { None, Text, Number, Date };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cstdio>
 
 #include "core/App.h"
 #include "core/AppPaths.h"
@@ -50,13 +51,11 @@ void copyTo(const Connection& c, const QString& target, const QString& catalogue
         QFile::remove(part);
         throw;
     }
-    if (QFile::exists(target) && !QFile::remove(target)) {
+    // rename(2) puts the new copy in the old one's place in one step: whenever the run stops,
+    // the folder holds the old backup or the new one (QFile::rename refuses an existing target).
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(fi.absoluteFilePath()).constData()) != 0) {
         QFile::remove(part);
         throw DbError(QStringLiteral("无法替换备份文件"));
-    }
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
-        throw DbError(QStringLiteral("无法写入备份文件"));
     }
 }
 

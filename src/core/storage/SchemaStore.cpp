@@ -1,5 +1,7 @@
 #include "core/storage/SchemaStore.h"
 
+#include <sqlite3.h>
+
 #include <QPair>
 #include <QSet>
 #include <QStringList>
@@ -65,6 +67,21 @@ QString centsExpression(const QString& col) {
         .arg(col);
 }
 
+// Frees pages without zeroing them while it lives: the system library deletes securely, which
+// would double the writes of dropping a large table or index whose content stays in the file
+// anyway (the rows copied, the values in other indexes).
+struct FastFree {
+    const Connection& c;
+    const QVariant before = c.scalar(QStringLiteral("PRAGMA secure_delete"));
+    explicit FastFree(const Connection& conn) : c(conn) { c.exec(QStringLiteral("PRAGMA secure_delete = FAST")); }
+    ~FastFree() {
+        try {
+            c.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(before.toInt()));
+        } catch (const DbError&) {
+        }
+    }
+};
+
 // Rebuilds table `t` of an older file with INTEGER money columns: SQLite cannot change a
 // column's type, and a REAL column would turn stored cents back into reals. The rows move with
 // their keys (and the table's AUTOINCREMENT counter), the indexes and triggers are made again,
@@ -117,19 +134,8 @@ void rebuildWithCents(const Connection& c, const Table& t, const QVector<Row>& f
 // Version 2: money columns hold whole cents. Only tables whose money columns the file still
 // declares otherwise are rebuilt, so a file that has them already is left alone.
 void moneyToCents(const Connection& c) {
-    // The dropped tables' pages hold the rows just copied: zeroing them (the system library
-    // deletes securely) would double the writes of a large file, so free them plainly here.
-    struct FastFree {
-        const Connection& c;
-        const QVariant before = c.scalar(QStringLiteral("PRAGMA secure_delete"));
-        explicit FastFree(const Connection& conn) : c(conn) { c.exec(QStringLiteral("PRAGMA secure_delete = FAST")); }
-        ~FastFree() {
-            try {
-                c.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(before.toInt()));
-            } catch (const DbError&) {
-            }
-        }
-    } fastFree(c);
+    // The dropped tables' pages hold the rows just copied: free them plainly.
+    const FastFree fastFree(c);
     for (const auto& t : tables()) {
         const auto fileColumns = c.rows(QStringLiteral("select name, type, \"notnull\" from pragma_table_info(?)"), {t.name});
         bool needed = false;
@@ -174,6 +180,35 @@ QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion) {
     return out;
 }
 
+bool textSearchAvailable() {
+    // FTS5 with the trigram tokenizer: SQLite 3.34 and later, built with FTS5 (Debian's is).
+    return sqlite3_libversion_number() >= 3034000 && sqlite3_compileoption_used("ENABLE_FTS5");
+}
+
+QStringList createTextSearchSql(const Table& t) {
+    const TextSearch& ts = t.textSearch;
+    if (ts.isEmpty()) return {};
+    const QString ft = Dialect::ident(ts.name), table = Dialect::ident(t.name), key = Dialect::ident(t.keyColumn());
+    const QString cols = Dialect::identList(ts.columns);
+    QStringList fresh;
+    for (const QString& col : ts.columns) fresh << QStringLiteral("new.") + Dialect::ident(col);
+    const QString add = QStringLiteral("INSERT INTO %1(rowid,%2) VALUES (new.%3,%4);").arg(ft, cols, key, fresh.join(QLatin1Char(',')));
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid=old.%2;").arg(ft, key);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram')").arg(ft, cols),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(Dialect::ident(ts.name + QStringLiteral("_ai")), table, add),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(Dialect::ident(ts.name + QStringLiteral("_ad")), table, remove),
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2,%3 ON %4 BEGIN %5 %6 END")
+            .arg(Dialect::ident(ts.name + QStringLiteral("_au")), key, cols, table, remove, add),
+    };
+}
+
+bool hasTextSearch(const Connection& c, const QString& table) {
+    const Table* t = findTable(table);
+    if (!t || t->textSearch.isEmpty() || !c.dialect().isSqlite()) return false;
+    return c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {t->textSearch.name}).toInt() > 0;
+}
+
 QString addColumnSql(const Table& t, const Column& col, const Dialect& d) {
     if (d.isSqlServer())
         return QStringLiteral("alter table %1 add %2").arg(Dialect::ident(t.name), columnSql(col, d, true));
@@ -202,15 +237,26 @@ struct Missing {
     QVector<const Table*> tables;
     QVector<QPair<const Table*, const Column*>> columns;
     QVector<QPair<const Table*, const Index*>> indexes;  // on tables the file has
-    bool isEmpty() const { return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty(); }
+    QVector<const Table*> textSearches;                   // made again with their content
+    bool isEmpty() const { return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty() && textSearches.isEmpty(); }
 };
 
 Missing missingParts(const Connection& c) {
     Missing m;
-    QSet<QString> indexes;
+    QSet<QString> indexes, searchParts;
     for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type='index'")))
         indexes.insert(asText(r[0]).toLower());
+    for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type in ('table','trigger')")))
+        searchParts.insert(asText(r[0]).toLower());
     for (const auto& t : tables()) {
+        if (!t.textSearch.isEmpty() && textSearchAvailable()) {
+            const QString n = t.textSearch.name.toLower();
+            for (const QString& part : {n, n + QStringLiteral("_ai"), n + QStringLiteral("_ad"), n + QStringLiteral("_au")})
+                if (!searchParts.contains(part)) {
+                    m.textSearches << &t;
+                    break;
+                }
+        }
         if (!c.tableExists(t.name)) {
             m.tables << &t;
             continue;
@@ -290,6 +336,8 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
         for (const auto& t : tables()) {
             c.exec(createTableSql(t, d));
             for (const auto& s : createIndexSql(t, d)) c.exec(s);
+            if (textSearchAvailable())
+                for (const auto& s : createTextSearchSql(t)) c.exec(s);
         }
         seed(c, seeds);
         c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
@@ -316,6 +364,13 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     // read another column added now).
     for (const auto& [t, col] : m.columns)
         if (!col->fill.isEmpty()) c.exec(fillSql(*t, *col));
+    {
+        // Indexes a newer one took over go first, so the file grows by as little as it can.
+        const FastFree fastFree(c);
+        for (const auto& t : tables())
+            for (const auto& r : t.retired)
+                if (have < r.version) c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(Dialect::ident(r.name)));
+    }
     for (const auto& [t, i] : m.indexes) {
         Table one;
         one.name = t->name;
@@ -326,6 +381,16 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     const int before = fileVersion(c);
     for (const auto& conv : kConversions)
         if (before < conv.version) conv.run(c);
+    // A substring index made (again) over the rows as they now are.
+    for (const Table* t : m.textSearches) {
+        const TextSearch& ts = t->textSearch;
+        for (const QString& trigger : {QStringLiteral("_ai"), QStringLiteral("_ad"), QStringLiteral("_au")})
+            c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Dialect::ident(ts.name + trigger)));
+        c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Dialect::ident(ts.name)));
+        for (const auto& s : createTextSearchSql(*t)) c.exec(s);
+        c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4")
+                   .arg(Dialect::ident(ts.name), Dialect::identList(ts.columns), Dialect::ident(t->keyColumn()), Dialect::ident(t->name)));
+    }
     if (have != target) c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
     tx.commit();
 }

@@ -21,6 +21,13 @@ struct SeedOptions {
 QString createTableSql(const Table& t, const Dialect& d);
 QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion = 0);
 
+// The substring index of a table (Table::textSearch) on the embedded database: whether this
+// SQLite has what it needs (FTS5 with the trigram tokenizer), its table and triggers, and
+// whether the open file has it (an older file that could not be upgraded may lack it).
+bool textSearchAvailable();
+QStringList createTextSearchSql(const Table& t);
+bool hasTextSearch(const Connection& c, const QString& table);
+
 // Adds column `col` of the schema to table `t` of an existing database.
 QString addColumnSql(const Table& t, const Column& col, const Dialect& d);
 // Gives the rows of `t` the column's fill (Column::fill must be set).
@@ -40,7 +47,8 @@ int fileVersion(const Connection& c);
 // Brings an embedded database to the current version: a file without tables gets the whole
 // schema and the seed rows; an older one, or one of this version that lost a part, gets the
 // tables, columns and indexes it lacks, with the fills of the columns added (Column::fill)
-// and the rows of the tables created (newTableRows). All of it in one transaction; nothing
+// and the rows of the tables created (newTableRows); it loses the indexes its version had
+// that the schema retired since; a lost or missing substring index is made with its content. All of it in one transaction; nothing
 // is written when nothing is missing. Throws DbError; a unique index that existing rows
 // would break gives kind Upgrade with a message naming the clashing values, before anything
 // is changed.

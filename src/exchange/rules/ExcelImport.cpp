@@ -1,9 +1,10 @@
 #include "exchange/rules/ExcelImport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
+#include "core/Changes.h"
 #include "exchange/rules/ImportValues.h"
+#include "exchange/rules/ProgressPace.h"
 #include "exchange/rules/ReadAhead.h"
 #include "exchange/storage/ImportStore.h"
 
@@ -12,28 +13,6 @@ namespace excelimport {
 namespace {
 
 const QString kPageTotal = QStringLiteral("本页合计");
-
-// Progress at most every few tens of milliseconds, and always for the last row.
-class Reporter {
-public:
-    explicit Reporter(const Progress& progress) : progress_(progress) { clock_.start(); }
-    void row(int number, int lastRow) {
-        last_ = number;
-        lastRow_ = lastRow;
-        if (!progress_ || clock_.elapsed() < 40) return;
-        progress_(number, lastRow);
-        clock_.restart();
-    }
-    void end() {
-        if (progress_) progress_(last_, std::max(last_, lastRow_));
-    }
-
-private:
-    const Progress& progress_;
-    QElapsedTimer clock_;
-    int last_ = 1;
-    int lastRow_ = 1;
-};
 
 // A row of the sheet with its cells converted for the table's columns (on the worker).
 struct PreparedRow {
@@ -135,11 +114,11 @@ QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)
     QStringList titles;
     const std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
     if (!reader) return error;
-    Reporter report(progress);
+    ProgressPace report(progress, 1, 1);
     workbook::SheetRow r;
     const qsizetype width = titles_.size();
     while (reader->next(r)) {
-        report.row(r.number, reader->lastRow());
+        report.step(r.number, reader->lastRow());
         QStringList cells;
         cells.reserve(width);
         for (qsizetype i = 0; i < width; ++i) cells.append(r.cell(int(i)).trimmed());
@@ -234,11 +213,11 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         };
 
         Transaction tx(c);
-        Reporter report(progress);
+        ProgressPace report(progress, 1, 1);
         PreparedRow p;
         bool read = true;
         while ((read = ahead.next(p))) {
-            report.row(p.row.number, p.lastRow);
+            report.step(p.row.number, p.lastRow);
             if (!importRow(p)) break;
         }
         // The worker is done with the reader once the last row came.
@@ -249,6 +228,9 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
             return o;
         }
         report.end();
+        // Lists of the table refresh themselves once the rows stand.
+        if (o.imported > 0)
+            if (const auto kind = changes::kindOfTable(table)) changes::announce(c, *kind, changes::Action::Added);
         tx.commit();
     } catch (const DbError& e) {
         // Nothing could be kept (the transaction could not be begun or committed).

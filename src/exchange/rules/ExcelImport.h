@@ -70,7 +70,7 @@ public:
     // when the workbook has no number column). Each row is written whole; the first cell that
     // does not fit its column (or a row the database refuses) stops the run with a message
     // naming its row and column, and the rows before it stay. A workbook found damaged while
-    // reading writes nothing.
+    // reading writes nothing. Books, periodicals and readers added are announced.
     Outcome import(const Connection& c, const QString& table, const Progress& progress = {}) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "exchange/storage/ReferenceStore.h"
 
 #include "core/DataSet.h"
+#include "core/rules/QueryCondition.h"
 
 namespace referencestore {
 
@@ -19,9 +20,9 @@ QString column(Criterion c) {
 }  // namespace
 
 void openBooks(DataSet& ds, Criterion c, const QString& text, bool fuzzy) {
-    const QString where = fuzzy ? QStringLiteral("] like ?") : QStringLiteral("]=?");
-    ds.open(QStringLiteral("select * from [masterdb] where [") + column(c) + where,
-            {fuzzy ? QStringLiteral("%") + text + QStringLiteral("%") : text});
+    const QString col = QStringLiteral("[") + column(c) + QStringLiteral("]");
+    const query::SqlCondition where = fuzzy ? query::contains(col, text) : query::SqlCondition{col + QStringLiteral("=?"), {text}};
+    ds.open(QStringLiteral("select * from [masterdb] where ") + where.sql, where.params);
 }
 
 }  // namespace referencestore

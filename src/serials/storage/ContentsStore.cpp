@@ -1,6 +1,7 @@
 #include "serials/storage/ContentsStore.h"
 
 #include "core/DataSet.h"
+#include "core/rules/QueryCondition.h"
 
 namespace contentsstore {
 
@@ -16,7 +17,7 @@ query::SqlCondition search(SearchBy by, const QString& text, bool fuzzy) {
     case SearchBy::Author: col = QStringLiteral("[作者]"); break;
     case SearchBy::Issue: col = QStringLiteral("[期刊刊次]"); break;
     }
-    if (fuzzy) return {col + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}};
+    if (fuzzy) return query::contains(col, text);
     return {col + QStringLiteral("=?"), {text}};
 }
 

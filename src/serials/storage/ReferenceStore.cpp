@@ -1,6 +1,7 @@
 #include "serials/storage/ReferenceStore.h"
 
 #include "core/DataSet.h"
+#include "core/rules/QueryCondition.h"
 
 namespace referencestore {
 
@@ -12,7 +13,7 @@ query::SqlCondition search(Criterion by, const QString& text, bool fuzzy) {
     case Criterion::Title: col = QStringLiteral("[期刊名称]"); break;
     case Criterion::UnifiedNumber: col = QStringLiteral("[统一刊号]"); break;
     }
-    if (fuzzy) return {col + QStringLiteral(" like ?"), {QLatin1Char('%') + text + QLatin1Char('%')}};
+    if (fuzzy) return query::contains(col, text);
     return {col + QStringLiteral("=?"), {text}};
 }
 

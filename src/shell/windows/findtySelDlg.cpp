@@ -12,6 +12,7 @@
 #include "core/DataSetModel.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
+#include "shell/DlgKit.h"
 
 TfrmFindTySel::TfrmFindTySel(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmFindTySel"));
@@ -24,8 +25,8 @@ TfrmFindTySel::TfrmFindTySel(QWidget* parent) : QDialog(parent) {
     valueGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     valueGrid->horizontalHeader()->setStretchLastSection(true);
     valueGrid->verticalHeader()->setVisible(false);
-    connect(valueGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
-        if (i.isValid()) choose();
+    dlgkit::choosesOnReturn(valueGrid, [this] {
+        if (valueGrid->currentIndex().isValid()) choose();
     });
 
     footer = ui::named<QLabel>(this, "footer");

@@ -1,0 +1,266 @@
+#include "BenchKit.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+
+#include "core/DataSet.h"
+#include "core/Db.h"
+#include "shell/ListGrid.h"
+
+namespace benchkit {
+
+namespace {
+
+std::deque<Figure>& figures() {
+    static std::deque<Figure> f;
+    return f;
+}
+
+QString& startLoad() {
+    static QString s = loadAverage();
+    return s;
+}
+
+QString number(double v, const QString& unit) {
+    if (unit == QStringLiteral("ms")) return QString::number(v, 'f', v < 10 ? 2 : v < 100 ? 1 : 0);
+    return QString::number(v, 'f', v < 10 ? 2 : 0);
+}
+
+QString spread(const std::vector<double>& v, const QString& unit) {
+    if (v.empty()) return QStringLiteral("—");
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(number(median(v), unit), number(*std::min_element(v.begin(), v.end()), unit),
+             number(*std::max_element(v.begin(), v.end()), unit));
+}
+
+}  // namespace
+
+Figure& figure(const QString& name) {
+    startLoad();
+    for (Figure& f : figures())
+        if (f.name == name) return f;
+    Figure made;
+    made.name = name;
+    figures().push_back(made);
+    return figures().back();
+}
+
+void printTable() {
+    std::printf("\n%s, load average at start %s, at end %s; median (min–max) of %s\n\n",
+                qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))), qPrintable(startLoad()),
+                qPrintable(loadAverage()), "each repetition");
+    std::printf("| what the librarian waits for | figure | floor in the same run | floor is | target | met | processor time: figure / floor |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    for (const Figure& f : figures()) {
+        QString met;
+        if (f.targetValue > 0 && !f.values.empty()) {
+            const double m = median(f.values);
+            met = (f.higherIsBetter ? m >= f.targetValue : m <= f.targetValue) ? QStringLiteral("yes") : QStringLiteral("no");
+        }
+        QString cpu = QStringLiteral("—");
+        if (!f.cpu.empty())
+            cpu = QStringLiteral("%1 / %2 ms").arg(number(median(f.cpu), QStringLiteral("ms")),
+                                                  f.floorCpu.empty() ? QStringLiteral("—") : number(median(f.floorCpu), QStringLiteral("ms")));
+        std::printf("| %s | %s %s | %s | %s | %s | %s | %s |\n", qPrintable(f.name), qPrintable(spread(f.values, f.unit)),
+                    qPrintable(f.unit), qPrintable(f.floors.empty() ? QStringLiteral("—") : spread(f.floors, f.unit) + QLatin1Char(' ') + f.unit),
+                    qPrintable(f.floorIs.isEmpty() ? QStringLiteral("—") : f.floorIs), qPrintable(f.target.isEmpty() ? QStringLiteral("—") : f.target),
+                    qPrintable(met.isEmpty() ? QStringLiteral("—") : met), qPrintable(cpu));
+    }
+    std::fflush(stdout);
+}
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+sqlite3* handleOf(const Connection& c) {
+    const QVariant v = c.db().driver() ? c.db().driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+Capture::Capture(const Connection& c) : db_(handleOf(c)) {
+    // The connection's own temporary tables first: a "create ... if not exists" of one that
+    // exists already runs no statement, so it would not be captured.
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db_, "select sql from sqlite_temp_master where type='table' and sql is not null", -1, &q, nullptr) == SQLITE_OK)
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+            if (sql.startsWith(QStringLiteral("CREATE TABLE "), Qt::CaseInsensitive))
+                statements_ << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + sql.mid(13);
+        }
+    sqlite3_finalize(q);
+    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, [](unsigned t, void* s, void* p, void* x) { return onTrace(t, s, p, x); }, this);
+}
+
+Capture::~Capture() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+
+int Capture::onTrace(unsigned, void* self, void* p, void* x) {
+    const char* text = static_cast<const char*>(x);
+    if (text && text[0] == '-' && text[1] == '-') return 0;  // a trigger's body
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+    if (sql) static_cast<Capture*>(self)->statements_ << QString::fromUtf8(sql);
+    sqlite3_free(sql);
+    return 0;
+}
+
+Engine::Engine(const QString& path) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "bench: cannot open %s\n", qPrintable(path));
+        std::abort();
+    }
+    sqlite3_busy_timeout(db_, 15000);
+    // The program's own connection settings that decide how fast a statement runs.
+    sqlite3_exec(db_, QStringLiteral("PRAGMA cache_size=-%1").arg(Connection::kCacheKb).toUtf8().constData(), nullptr, nullptr, nullptr);
+}
+
+Engine::~Engine() { sqlite3_close(db_); }
+
+double Engine::run(const QStringList& statements) {
+    QElapsedTimer t;
+    t.start();
+    for (const QString& s : statements) {
+        const QByteArray sql = s.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "bench: floor statement failed: %s\n  %s\n", sqlite3_errmsg(db_), sql.left(300).constData());
+            continue;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+PaintWatch::PaintWatch(QWidget* w) : w_(w) {
+    clock_.start();
+    w_->installEventFilter(this);
+}
+
+PaintWatch::~PaintWatch() { w_->removeEventFilter(this); }
+
+double PaintWatch::sinceStartMs() const { return clock_.nsecsElapsed() / 1e6; }
+
+bool PaintWatch::eventFilter(QObject*, QEvent* e) {
+    if (e->type() == QEvent::Paint && firstMs_ < 0) firstMs_ = sinceStartMs();
+    return false;
+}
+
+void stepPainted(QWidget* widget, const std::function<void()>& step) {
+    PaintWatch watch(widget);
+    step();
+    QApplication::processEvents();
+    if (!watch.painted()) widget->repaint();
+}
+
+struct BarePaint::Impl {
+    QStandardItemModel model;
+    QTableView view;
+};
+
+BarePaint::BarePaint(int width, int height) : d_(new Impl) {
+    d_->view.setModel(&d_->model);
+    d_->view.resize(width, height);
+    d_->view.show();
+    QApplication::processEvents();
+}
+
+BarePaint::~BarePaint() { delete d_; }
+
+double BarePaint::paint(const QStringList& titles, const QVector<QStringList>& rows) {
+    d_->model.clear();
+    d_->model.setHorizontalHeaderLabels(titles);
+    for (const QStringList& r : rows) {
+        QList<QStandardItem*> items;
+        for (const QString& s : r) items << new QStandardItem(s);
+        d_->model.appendRow(items);
+    }
+    QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    d_->view.viewport()->repaint();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double barePaintOf(ListGrid* g) {
+    static BarePaint* bare = new BarePaint(g->viewport()->width(), g->viewport()->height());
+    const QStringList fields = g->visibleFields();
+    QVector<QStringList> rows;
+    for (int r = 0; r < g->dataSet()->recordCount(); ++r) {
+        QStringList row;
+        for (const QString& f : fields) row << g->cellText(r, f);
+        rows << row;
+    }
+    return bare->paint(fields, rows);
+}
+
+void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engine& engine, ListGrid* grid,
+                 const std::function<void()>& prepare, const std::function<void()>& step) {
+    for (auto _ : state) {
+        prepare();
+        QStringList sql;
+        {
+            Capture capture(c);
+            step();
+            QApplication::processEvents();
+            sql = capture.statements();
+        }
+        prepare();
+        const double c0 = cpuMs();
+        QElapsedTimer t;
+        t.start();
+        stepPainted(grid->viewport(), step);
+        const double ms = t.nsecsElapsed() / 1e6;
+        fig.cpu.push_back(cpuMs() - c0);
+        state.SetIterationTime(ms / 1000.0);
+        fig.values.push_back(ms);
+        const double f0 = cpuMs();
+        const double sqlMs = engine.run(sql);
+        const double sqlCpu = cpuMs() - f0;
+        const double paintMs = barePaintOf(grid);  // filled untimed, the paint alone timed
+        fig.floors.push_back(sqlMs + paintMs);
+        fig.floorCpu.push_back(sqlCpu + paintMs);
+    }
+}
+
+QByteArray runSelf(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    p.waitForFinished(600000);
+    return p.readAllStandardOutput();
+}
+
+}  // namespace benchkit

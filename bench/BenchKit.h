@@ -1,0 +1,129 @@
+#pragma once
+// What every benchmark shares: the table of figures (each beside its floor, measured in the
+// same repetition, with min/median/max), the statements a step ran and their replay alone in
+// the engine, the wait for a widget's paint, and the machine's load.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Connection;
+class ListGrid;
+namespace benchmark {
+class State;
+}
+class QWidget;
+struct sqlite3;
+
+namespace benchkit {
+
+// One row of the results table: what the librarian waits for, with the target of issue 25.
+// Each repetition adds a value and, when the figure has one, its floor.
+struct Figure {
+    QString name;
+    QString unit = QStringLiteral("ms");
+    QString target;      // e.g. "≤ 50 ms" (empty: no target)
+    QString floorIs;     // what the floor is: "the same SQL alone", "bare committed update", ...
+    double targetValue = 0;  // met when the median is at most this (0: not judged)
+    bool higherIsBetter = false;
+    std::vector<double> values, floors;
+    std::vector<double> cpu, floorCpu;  // processor time of this thread, where wall time is noisy
+};
+// The figure of this name, made on first use (rows print in that order).
+Figure& figure(const QString& name);
+// Prints the table (Markdown) with the load average at the start and end of the run.
+void printTable();
+
+// Milliseconds of processor time this thread used so far.
+double cpuMs();
+// The 1-, 5- and 15-minute load average ("3.1 2.9 2.5").
+QString loadAverage();
+double median(std::vector<double> v);
+double percentile(std::vector<double> v, double p);
+
+// The SQLite handle of an open connection.
+sqlite3* handleOf(const Connection& c);
+
+// The statements an SQLite connection runs while this object lives, with their bound values
+// written in (sqlite3_expanded_sql), in the order they began; trigger bodies are left out.
+class Capture {
+public:
+    explicit Capture(const Connection& c);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+    const QStringList& statements() const { return statements_; }
+    static int onTrace(unsigned type, void* self, void* p, void* x);
+
+private:
+    sqlite3* db_;
+    QStringList statements_;
+};
+
+// A connection of its own to the same file, with the program's page cache, that replays
+// statements in the engine alone: each prepared, stepped to its end and finalised, nothing
+// converted for a caller.
+class Engine {
+public:
+    explicit Engine(const QString& path);
+    ~Engine();
+    // Milliseconds the statements took together.
+    double run(const QStringList& statements);
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Runs `step` and waits until `widget` has painted after it (the events it posted are
+// handled; a widget the step left clean is painted once on purpose).
+void stepPainted(QWidget* widget, const std::function<void()>& step);
+
+// Watches a widget from its construction on: whether it painted, and when it first did.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w);
+    ~PaintWatch() override;
+    bool painted() const { return firstMs_ >= 0; }
+    // Milliseconds from the construction to the first paint (-1: none yet).
+    double firstPaintMs() const { return firstMs_; }
+    double sinceStartMs() const;
+    bool eventFilter(QObject*, QEvent* e) override;
+
+private:
+    QWidget* w_;
+    QElapsedTimer clock_;
+    double firstMs_ = -1;
+};
+
+// A bare Qt table of `rows` x `columns` texts at `width` x `height` that only paints: the
+// floor of a painted list step.
+class BarePaint {
+public:
+    BarePaint(int width, int height);
+    ~BarePaint();
+    // Fills it with these texts (untimed) and returns the milliseconds of one paint.
+    double paint(const QStringList& titles, const QVector<QStringList>& rows);
+
+private:
+    struct Impl;
+    Impl* d_;
+};
+
+// The floor of a painted step of a list: the page `grid` shows, painted by a bare table of
+// the viewport's size (made on first use).
+double barePaintOf(ListGrid* grid);
+
+// One painted step per repetition of `state`: `prepare` (untimed) sets the window up; the step
+// runs once with its statements captured (untimed), then again timed until `grid` has painted.
+// The figure gets the time; its floor is the statements replayed by `engine` plus the bare paint.
+void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engine& engine, ListGrid* grid,
+                 const std::function<void()>& prepare, const std::function<void()>& step);
+
+// A run of this program in a fresh process with `args`; returns its standard output.
+QByteArray runSelf(const QStringList& args);
+
+}  // namespace benchkit

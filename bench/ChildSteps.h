@@ -1,0 +1,94 @@
+#pragma once
+// Benchmarks whose steps each run in a fresh process of the benchmark itself, so that every
+// step has its own data module, page cache of the database and peak memory: the program folder
+// of a step, a large library made once by a child, the figures a child prints, and figures of
+// five runs reported as min/median/max.
+//
+//     int main(int argc, char** argv) {
+//         return childsteps::main(argc, argv, {.makeLibrary = makePopulated, .child = child, .registerAll = registerAll});
+//     }
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace childsteps {
+
+// A program folder at `home`; its database copied from `master` when one is given.
+inline void makeProgramFolder(const QString& home, const QString& master = {}) {
+    for (const char* f : {"set_ini", "excel", "database", "report", "bookpic"}) QDir(home).mkpath(QString::fromLatin1(f));
+    if (!master.isEmpty() && !QFile::copy(master, home + QStringLiteral("/excel/excel.cab"))) qFatal("library not copied");
+}
+
+// The argument that makes a child build the large library (see main).
+inline const QString kMakeLibrary = QStringLiteral("--make-library");
+
+// Makes the library `path` once, by a child of its own (a process keeps one data module).
+inline void makeLibraryOnce(const QString& path) {
+    if (QFile::exists(path)) return;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {kMakeLibrary});
+    p.waitForFinished(-1);
+    if (!QFile::exists(path)) qFatal("library %s not made", qPrintable(path));
+}
+
+// Runs one step in a fresh process ("--child" and `args`): the words it printed, or none when
+// it failed.
+inline QStringList runChild(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + args);
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    return QString::fromLatin1(p.readAllStandardOutput()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+inline double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+inline double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+// A figure timed by the step itself (SetIterationTime), in seconds: five runs of one step each,
+// reported as median, min and max.
+inline void registerFiveRuns(const char* name, std::function<void(benchmark::State&)> run) {
+    benchmark::RegisterBenchmark(name, std::move(run))
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ComputeStatistics("min", minOf)
+        ->ComputeStatistics("max", maxOf)
+        ->ReportAggregatesOnly(true);
+}
+
+struct Parts {
+    std::function<void()> makeLibrary;                        // the child of makeLibraryOnce
+    std::function<int(const QStringList& args)> child;         // a step, with the arguments after "--child"
+    std::function<void()> registerAll;                         // the figures
+    std::function<void()> summary = [] {};                     // printed after the runs
+};
+
+inline int main(int argc, char** argv, const Parts& parts) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 2 && args[1] == kMakeLibrary) {
+        parts.makeLibrary();
+        return 0;
+    }
+    if (args.size() >= 2 && args[1] == QStringLiteral("--child")) return parts.child(args.mid(2));
+    parts.registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    parts.summary();
+    return 0;
+}
+
+}  // namespace childsteps

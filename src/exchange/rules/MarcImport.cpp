@@ -1,0 +1,455 @@
+#include "exchange/rules/MarcImport.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+#include "catalogue/rules/BookNumbering.h"
+#include "catalogue/storage/BookStore.h"
+#include "core/Changes.h"
+#include "core/Money.h"
+#include "core/Schema.h"
+#include "core/rules/TitleColumns.h"
+#include "core/storage/SystemTableStore.h"
+#include "exchange/rules/GbkCodec.h"
+#include "exchange/rules/ImportValues.h"
+#include "exchange/rules/MarcReader.h"
+#include "exchange/rules/ProgressPace.h"
+#include "exchange/storage/ImportStore.h"
+
+namespace marcimport {
+
+namespace {
+
+const QChar kCellMark(0x1F);
+const QString kClass = QStringLiteral("中图分类");
+const QString kSsh = QStringLiteral("种次号");
+const QString kCallNumber = QStringLiteral("索书号");
+
+// Adds a value to a cell: the first value takes the empty cell's place, a later one follows a
+// "," unless it equals everything gathered so far.
+void gather(QString& cell, bool& started, const QString& value) {
+    if (!started || cell.isEmpty()) {
+        cell = value;
+        started = true;
+    } else if (value != cell) {
+        cell += QLatin1Char(',') + value;
+    }
+}
+
+}  // namespace
+
+int columnOf(const Map& map, const QString& column) {
+    for (int i = 0; i < map.size(); ++i)
+        if (map[i].target == column) return i;
+    return -1;
+}
+
+// --- The file ------------------------------------------------------------------------------
+
+QString MarcFile::open(const QString& path, const Progress& progress) {
+    clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("Marc数据文件【%1】不能打开：%2").arg(path, f.errorString());
+    bytes_ = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        clear();
+        return QStringLiteral("Marc数据文件【%1】不能读取：%2").arg(path, f.errorString());
+    }
+    qsizetype end = bytes_.size();
+    while (end > 0 && (bytes_[end - 1] == '\n' || bytes_[end - 1] == '\r')) --end;
+    oneLine_ = !QByteArrayView(bytes_).first(end).contains('\n');
+    marc::Reader r(bytes_);
+    int n = 0;
+    ProgressPace report(progress);
+    while (r.next()) report.step(++n, 0);
+    report.end();
+    records_ = n;
+    return {};
+}
+
+void MarcFile::clear() {
+    bytes_.clear();
+    records_ = 0;
+    oneLine_ = false;
+}
+
+// --- The preview ---------------------------------------------------------------------------
+
+PreviewRow::PreviewRow(int record, const QStringList& cells) : record_(record), size_(int(cells.size())) {
+    joined_ = cells.join(kCellMark);
+}
+
+QString PreviewRow::cell(int column) const {
+    if (column < 0 || column >= size_) return {};
+    qsizetype from = 0;
+    for (int i = 0; i < column; ++i) from = joined_.indexOf(kCellMark, from) + 1;
+    const qsizetype to = joined_.indexOf(kCellMark, from);
+    return joined_.mid(from, (to < 0 ? joined_.size() : to) - from);
+}
+
+QStringList PreviewRow::cells() const {
+    if (size_ == 0) return {};
+    return joined_.split(kCellMark);
+}
+
+namespace {
+
+// The map rows by tag, with their codes as GBK bytes, so a record is walked once.
+struct Lookup {
+    struct Want {
+        int column;
+        QByteArray code;  // empty for "@"
+        bool opening;
+    };
+    QHash<QByteArray, QVector<Want>> byTag;
+
+    explicit Lookup(const Map& map) {
+        for (int i = 0; i < map.size(); ++i) {
+            const bool opening = map[i].code == QStringLiteral("@");
+            byTag[map[i].tag.toLatin1()].push_back({i, opening ? QByteArray() : gbk::encode(map[i].code), opening});
+        }
+    }
+};
+
+QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int columns) {
+    QStringList cells(columns);
+    QVector<bool> started(columns, false);
+    for (int f = 0; f < record.fieldCount(); ++f) {
+        const auto it = lookup.byTag.constFind(record.tag(f).toByteArray());
+        if (it == lookup.byTag.constEnd()) continue;
+        const QByteArrayView field = record.field(f);
+        for (const Lookup::Want& w : *it) {
+            if (w.opening) {
+                gather(cells[w.column], started[w.column], gbk::decode(marc::Record::head(field)));
+                continue;
+            }
+            for (const marc::Subfield s : marc::Record::subfields(field))
+                if (s.code == w.code) gather(cells[w.column], started[w.column], gbk::decode(s.value));
+        }
+    }
+    return cells;
+}
+
+}  // namespace
+
+QStringList cellsOf(const marc::Record& record, const Map& map) { return cellsThrough(record, Lookup(map), int(map.size())); }
+
+Preview preview(const MarcFile& file, const Map& map, const Progress& progress) {
+    Preview p;
+    const Lookup lookup(map);
+    marc::Reader r(file.bytes());
+    ProgressPace report(progress, 0, file.records());
+    p.rows.reserve(file.records());
+    while (r.next()) {
+        report.step(r.number(), file.records());
+        if (!r.ok()) {
+            p.leftOut.push_back({r.number(), QStringLiteral("记录格式错误，%1").arg(r.errorText())});
+            continue;
+        }
+        p.rows.push_back(PreviewRow(r.number(), cellsThrough(r.record(), lookup, int(map.size()))));
+    }
+    report.end();
+    return p;
+}
+
+// --- Targets -------------------------------------------------------------------------------
+
+Target Target::books() {
+    Target t;
+    t.table = QStringLiteral("书籍资料");
+    t.numberColumn = t.numberCell = QStringLiteral("书籍编号");
+    t.priceColumn = QStringLiteral("书籍价格");
+    t.dayColumn = QStringLiteral("入库时间");
+    t.fixed = {{QStringLiteral("在馆状态"), QStringLiteral("在馆")}, {QStringLiteral("藏书总量"), 1}, {QStringLiteral("馆内剩余"), 1}};
+    t.numbering = Numbering::Kind::Book;
+    t.callNumbers = true;
+    return t;
+}
+
+Target Target::preCatalogue() {
+    Target t;
+    t.table = QStringLiteral("书籍预编");
+    t.numberCell = QStringLiteral("书籍编号");
+    t.priceColumn = QStringLiteral("书籍价格");
+    return t;
+}
+
+// --- The import ----------------------------------------------------------------------------
+
+namespace {
+
+// The columns one import writes, in order, and where each map row's cell goes.
+struct Plan {
+    QStringList columns;
+    QVector<schema::Kind> kinds;
+    QVector<int> mapped;  // per map row: its place in columns, or -1 (shown only, or special)
+    int number = -1, price = -1, ssh = -1, callNumber = -1;
+    QVector<int> titlePlaces;  // per title column: its place in columns, or -1
+    QString refusal;           // a map row naming a column the target cannot take
+
+    int add(const schema::Table& t, const QString& name) {
+        const int at = int(columns.indexOf(name));
+        if (at >= 0) return at;
+        columns << name;
+        kinds << t.column(name)->kind;
+        return int(columns.size() - 1);
+    }
+};
+
+Plan planFor(const schema::Table& table, const Target& target, const Map& map, const QStringList& titleColumns) {
+    Plan p;
+    if (!target.dayColumn.isEmpty()) p.add(table, target.dayColumn);
+    for (const auto& [name, value] : target.fixed) p.add(table, name);
+    if (!target.numberColumn.isEmpty()) p.number = p.add(table, target.numberColumn);
+    p.mapped.fill(-1, map.size());
+    for (int i = 0; i < map.size(); ++i) {
+        const QString& name = map[i].target;
+        if (name.isEmpty() || name == target.numberCell || name == target.priceColumn) continue;
+        const schema::Column* col = table.column(name);
+        if (!col || col->isKey() || col->kind == schema::Kind::Picture) {
+            p.refusal = QStringLiteral("Marc字段对照表第%1行的导入数据库字段【%2】不是数据表【%3】可以导入的字段，没有导入任何数据！")
+                            .arg(map[i].order)
+                            .arg(name, table.name);
+            return p;
+        }
+        p.mapped[i] = p.add(table, col->name);
+    }
+    p.price = p.add(table, target.priceColumn);
+    if (target.callNumbers) {
+        p.ssh = p.add(table, kSsh);
+        p.callNumber = p.add(table, kCallNumber);
+    }
+    for (const QString& t : titleColumns) p.titlePlaces << int(p.columns.indexOf(t));
+    return p;
+}
+
+// The price cell as an amount: the digits and points before the first "," or ";"; 0 when
+// there are none or they make no amount.
+Money priceOf(const QString& cell) {
+    if (cell.isEmpty()) return Money();
+    return Money::parseRounded(booknumbering::getJG(cell)).value_or(Money());
+}
+
+// The numbers of a manual number cell, in the order their rows are written (last first).
+QStringList numbersOf(const QString& cell) {
+    QStringList out;
+    const QStringList parts = cell.split(QLatin1Char(','));
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it)
+        if (const QString n = it->trimmed(); !n.isEmpty()) out << n;
+    return out;
+}
+
+// Errors after which the database may have undone the whole transaction: the run stops.
+bool fatal(const DbError& e) { return e.kind() != DbError::Kind::Other; }
+
+struct Stop {
+    DbError error;
+};
+
+class Run {
+public:
+    Run(const Connection& c, const Target& t, const Map& map, const Options& o, const Plan& plan, const QStringList& titleColumns,
+        Outcome& out)
+        : c_(c), target_(t), map_(map), options_(o), plan_(plan), out_(out),
+          writer_(c, t.table, plan.columns, t.numberColumn),
+          classColumn_(columnOf(map, kClass)), sshColumn_(columnOf(map, kSsh)),
+          numberCell_(columnOf(map, t.numberCell)), priceCell_(columnOf(map, t.priceColumn)) {
+        if (target_.callNumbers && options_.callNumbers && classColumn_ >= 0) probe_.emplace(c, titleColumns);
+    }
+
+    // Draws numbers from the counter: holds the counter for the run (raised and read).
+    void startNumbering() {
+        Numbering n(c_, target_.numbering);
+        n.advance();
+        rule_ = n.rule();
+        next_ = rule_.next - 1;
+    }
+    // Counts the titles of every class at once when the rows hold many classes: one class is
+    // counted by reading its books one by one, all of them by one pass over an index of the
+    // whole catalogue, which is far quicker once there are more than a few classes.
+    void countTitles(const QVector<PreviewRow>& rows) {
+        constexpr int kManyClasses = 16;
+        if (!probe_) return;
+        QSet<QString> classes;
+        for (const PreviewRow& r : rows)
+            if (classes.size() <= kManyClasses) classes.insert(r.cell(classColumn_));
+        if (classes.size() <= kManyClasses) return;
+        titles_ = marcimportstore::titlesByClass(c_, options_.titleColumns);
+        allCounted_ = true;
+    }
+    // Leaves the counter after the numbers the stored rows took.
+    void endNumbering() {
+        systemtablestore::writeCounter(c_, target_.numbering == Numbering::Kind::Periodical ? systemtablestore::NumberKind::Periodical
+                                                                                           : systemtablestore::NumberKind::Book,
+                                       next_);
+    }
+
+    void record(const PreviewRow& row) {
+        QVariantList values(plan_.columns.size());
+        if (!target_.dayColumn.isEmpty()) values[0] = options_.today.toString();
+        for (const auto& [name, value] : target_.fixed) values[plan_.columns.indexOf(name)] = value;
+        for (int i = 0; i < map_.size(); ++i) {
+            const int at = plan_.mapped[i];
+            if (at < 0) continue;
+            const QString text = row.cell(i);
+            const std::optional<QVariant> v = excelimport::cellValue(plan_.kinds[at], text);
+            if (!v) {
+                skip(row, QStringLiteral("【%1】的内容“%2”不符合字段的格式").arg(plan_.columns[at], text));
+                return;
+            }
+            // An empty cell leaves what the row has already (入库时间 today, 在馆状态 在馆, ...).
+            if (!v->isNull()) values[at] = *v;
+        }
+        values[plan_.price] = QVariant::fromValue(options_.price && priceCell_ >= 0 ? priceOf(row.cell(priceCell_)) : Money());
+
+        QString cls;
+        if (target_.callNumbers && classColumn_ >= 0) {
+            cls = row.cell(classColumn_);
+            if (cls.isEmpty()) {
+                // A book without a class gets no call number.
+            } else if (options_.callNumbers) {
+                const QString ssh = QString::number(titlesIn(cls) + 1);
+                values[plan_.ssh] = ssh;
+                values[plan_.callNumber] = booknumbering::callNumber(cls, ssh);
+            } else if (sshColumn_ >= 0 && !row.cell(sshColumn_).isEmpty()) {
+                values[plan_.callNumber] = booknumbering::callNumber(cls, row.cell(sshColumn_));
+            }
+        }
+
+        bool written = false;
+        if (target_.numberColumn.isEmpty()) {
+            written = write(row, values, cls);
+        } else if (options_.autoNumbers) {
+            QString number;
+            do number = Numbering::make(rule_.prefix, next_++, rule_.suffix, rule_.width);
+            while (writer_.exists(number));
+            values[plan_.number] = number;
+            written = write(row, values, cls);
+            if (!written) --next_;  // the number stays free for the next record
+        } else {
+            const QStringList numbers = numbersOf(numberCell_ >= 0 ? row.cell(numberCell_) : QString());
+            if (numbers.isEmpty()) skip(row, QStringLiteral("没有%1").arg(target_.numberColumn));
+            for (const QString& number : numbers) {
+                if (writer_.exists(number)) {
+                    skip(row, QStringLiteral("%1【%2】已经存在").arg(target_.numberColumn, number));
+                    continue;
+                }
+                values[plan_.number] = number;
+                written = write(row, values, cls) || written;
+            }
+        }
+        if (written) ++out_.records;
+    }
+
+private:
+    void skip(const PreviewRow& row, const QString& why) { out_.skipped.push_back({row.record(), why}); }
+
+    // The titles class `cls` has now: counted once, then followed as rows are written.
+    int& titlesIn(const QString& cls) {
+        auto it = titles_.find(cls);
+        if (it == titles_.end()) it = titles_.insert(cls, allCounted_ ? 0 : bookstore::countTitlesInClass(c_, cls, options_.titleColumns));
+        return *it;
+    }
+
+    bool write(const PreviewRow& row, const QVariantList& values, const QString& cls) {
+        try {
+            bool newTitle = false;
+            if (probe_ && !cls.isEmpty()) {
+                QVariantList title;
+                for (int at : plan_.titlePlaces) title << (at >= 0 ? values[at] : QVariant());
+                newTitle = !probe_->exists(cls, title);
+            }
+            writer_.insert(values);
+            if (newTitle) ++titlesIn(cls);
+        } catch (const DbError& e) {
+            if (fatal(e)) throw Stop{e};
+            skip(row, QStringLiteral("数据库不能写入：%1").arg(e.message()));
+            return false;
+        }
+        ++out_.rows;
+        return true;
+    }
+
+    const Connection& c_;
+    const Target& target_;
+    const Map& map_;
+    const Options& options_;
+    const Plan& plan_;
+    Outcome& out_;
+    importstore::RowWriter writer_;
+    std::optional<marcimportstore::TitleProbe> probe_;
+    QHash<QString, int> titles_;
+    bool allCounted_ = false;  // titles_ holds every class of the catalogue
+    Numbering::Rule rule_;
+    qint64 next_ = 0;
+    int classColumn_, sshColumn_, numberCell_, priceCell_;
+};
+
+Outcome refused(const QString& message) { return {Outcome::Result::Refused, message, 0, 0, {}}; }
+
+}  // namespace
+
+Outcome import(const Connection& c, const Target& target, const Map& map, const Preview& preview, const Options& options,
+               const Progress& progress) {
+    if (preview.rows.isEmpty() && preview.leftOut.isEmpty()) return refused(QStringLiteral("请先预览Marc数据！"));
+    const schema::Table* table = schema::findTable(target.table);
+    if (!table) return refused(QStringLiteral("没有数据表【%1】").arg(target.table));
+    if (!target.numberColumn.isEmpty() && !options.autoNumbers && columnOf(map, target.numberCell) < 0)
+        return refused(QStringLiteral("系统没有检测到【%1】字段，请选择 %2自动编号！")
+                           .arg(target.numberColumn, target.numberColumn.left(2)));
+    QStringList titleColumns = kindcolumns::parse(options.titleColumns);
+    if (titleColumns.isEmpty()) titleColumns = kindcolumns::parse(kindcolumns::defaultText());
+    const Plan plan = planFor(*table, target, map, titleColumns);
+    if (!plan.refusal.isEmpty()) return refused(plan.refusal);
+
+    Outcome out;
+    out.skipped = preview.leftOut;
+    try {
+        importstore::BulkWriting bulk(c);
+        Transaction tx(c);
+        Run run(c, target, map, options, plan, titleColumns, out);
+        const bool numbered = !target.numberColumn.isEmpty() && options.autoNumbers;
+        if (numbered) run.startNumbering();
+        run.countTitles(preview.rows);
+        const int total = int(preview.rows.size());
+        ProgressPace report(progress, 0, total);
+        for (int i = 0; i < total; ++i) {
+            report.step(i + 1, total);
+            run.record(preview.rows[i]);
+        }
+        if (numbered) run.endNumbering();
+        if (out.rows > 0)
+            if (const auto kind = changes::kindOfTable(table->name)) changes::announce(c, *kind, changes::Action::Added);
+        // The bar stands full while the rows are committed.
+        report.end();
+        tx.commit();
+    } catch (const Stop& s) {
+        out = Outcome{};
+        out.result = Outcome::Result::Failed;
+        out.message = QStringLiteral("导入失败，没有导入任何数据！%1").arg(s.error.message());
+        return out;
+    } catch (const DbError& e) {
+        out = Outcome{};
+        out.result = Outcome::Result::Failed;
+        out.message = QStringLiteral("导入失败，没有导入任何数据！%1").arg(e.message());
+        return out;
+    }
+    out.message = outcomeText(out);
+    return out;
+}
+
+QString outcomeText(const Outcome& o) {
+    const QString counts = o.rows == o.records ? QStringLiteral("共导入%1条记录").arg(o.records)
+                                               : QStringLiteral("共导入%1条记录，%2册").arg(o.records).arg(o.rows);
+    if (o.skipped.isEmpty()) return QStringLiteral("导入数据成功！%1。").arg(counts);
+    QString text = QStringLiteral("导入完成，%1；以下%2项没有导入：").arg(counts).arg(o.skipped.size());
+    constexpr int kShown = 20;
+    for (int i = 0; i < o.skipped.size() && i < kShown; ++i)
+        text += QStringLiteral("\n第%1条记录：%2").arg(o.skipped[i].record).arg(o.skipped[i].why);
+    if (o.skipped.size() > kShown) text += QStringLiteral("\n……另有%1项").arg(o.skipped.size() - kShown);
+    return text;
+}
+
+}  // namespace marcimport

@@ -1,0 +1,29 @@
+#pragma once
+// The progress window of one long step of the exchange windows: shown with its text, then
+// per report the step's text with the number reached and the bar; hidden and freed at the end
+// of the scope.
+
+#include <QString>
+
+#include "catalogue/windows/DaoChuDlg.h"
+
+class StepProgress {
+public:
+    // `text` at the start; "`stepText` + n" as records go by; a bar of `steps` steps (the
+    // total a report gives replaces it when known).
+    StepProgress(const QString& text, const QString& stepText, int steps) : stepText_(stepText), steps_(steps) {
+        window_.start(text, steps);
+    }
+    void operator()(int done, int total) {
+        if (total > 0 && total != steps_) window_.setSteps(steps_ = total);
+        window_.setText(stepText_ + QString::number(done));
+        window_.setPosition(done);
+    }
+    // The bar full, as at the end of the step.
+    void finish() { window_.setPosition(steps_); }
+
+private:
+    TfrmDaoChu window_;
+    QString stepText_;
+    int steps_;
+};

@@ -1,0 +1,142 @@
+// Every counter, statistics and list window opened from the main window on a 1024×768 screen:
+// it lies inside the screen's available area and the controls a librarian needs are on it.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "catalogue/CatalogueEntries.h"
+#include "circulation/CirculationEntries.h"
+#include "core/App.h"
+#include "shell/Entries.h"
+#include "shell/Windows.h"
+#include "support/FindChild.h"
+#include "support/Screen1024.h"
+#include "support/ShellWindows.h"
+#include "support/TestHome.h"
+
+namespace {
+
+QWidget* shownWindow(const QString& title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().contains(title)) return w;
+    return nullptr;
+}
+
+// Where the window falls short on the screen; empty when it fits and every named control is
+// shown inside it.
+QString shortcomings(QWidget* w, const QStringList& controls) {
+    QStringList out;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (!w->isMaximized() && !area.contains(w->frameGeometry()))
+        out << QStringLiteral("frame %1,%2 %3x%4 outside the screen")
+                   .arg(w->frameGeometry().x())
+                   .arg(w->frameGeometry().y())
+                   .arg(w->frameGeometry().width())
+                   .arg(w->frameGeometry().height());
+    if (w->width() > area.width() || w->height() > area.height()) out << QStringLiteral("larger than the screen");
+    for (const QString& name : controls) {
+        auto* c = w->findChild<QWidget*>(name);
+        if (!c || !c->isVisible() || !w->rect().contains(QRect(c->mapTo(w, QPoint(0, 0)), c->size())))
+            out << name + QStringLiteral(" not shown");
+    }
+    return out.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+class TestScreenFit : public QObject {
+    Q_OBJECT
+
+    TestHome* home = nullptr;
+    ShellWindows* shell = nullptr;
+
+private slots:
+    void init() {
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
+        home = new TestHome;
+        home->createDm();
+        shell = new ShellWindows(*home);
+        catalogue::registerEntries();
+        circulation::registerEntries();
+    }
+    void cleanup() {
+        windows::setModalRunner({});
+        windows::destroyAll();
+        delete shell;
+        shell = nullptr;
+        delete home;
+        home = nullptr;
+    }
+
+    void windowsFitTheScreen_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("controls");
+        QTest::newRow("书籍借阅") << "actBookLend" << "书籍借阅" << QStringList{"Edit1", "Edit7", "Edit9", "ListView1"};
+        QTest::newRow("书籍归还") << "actBookReturn" << "书籍归还" << QStringList{"Edit1", "Edit7", "ListView1", "Label6", "Label15", "Button2"};
+        QTest::newRow("书籍续借") << "actBookXuLend" << "书籍续借" << QStringList{"Edit1", "ListView1"};
+        QTest::newRow("书籍发放") << "actBookFF" << "书籍发放" << QStringList{"Edit1", "Edit5"};
+        QTest::newRow("书籍未还超期查询") << "actShowCq" << "书籍未还超期查询" << QStringList{};
+        QTest::newRow("书籍借阅排行榜") << "actBookSort" << "书籍借阅排行榜" << QStringList{};
+        QTest::newRow("读者借阅排行榜") << "actReaderSort" << "读者借阅排行榜" << QStringList{};
+        QTest::newRow("读者类型借阅排行榜") << "actReaderSortType" << "读者类型借阅排行榜" << QStringList{};
+        QTest::newRow("读者部门借阅排行榜") << "actReaderSortDep" << "读者部门借阅排行榜" << QStringList{};
+        QTest::newRow("书籍条码书标打印") << "actAllBook" << "书籍条码书标打印" << QStringList{};
+        QTest::newRow("书籍资料管理") << "actBookMan" << "书籍资料管理" << QStringList{};
+        QTest::newRow("书籍资料查询") << "actBookFind" << "书籍资料查询" << QStringList{};
+        QTest::newRow("今日入库书籍") << "actTodayBooks" << "入库书籍" << QStringList{};
+        QTest::newRow("书籍丢失罚款管理") << "actFkMan" << "罚款" << QStringList{};
+    }
+    void windowsFitTheScreen() {
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        QFETCH(QStringList, controls);
+        QString modalFault = QStringLiteral("not opened");
+        windows::setModalRunner([&](QDialog* d) {
+            modalFault = d->windowTitle().contains(title) ? shortcomings(d, controls) : QStringLiteral("opened ") + d->windowTitle();
+            d->reject();
+        });
+        QVERIFY(entries::open(entry));
+        if (QWidget* w = shownWindow(title)) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QCOMPARE(shortcomings(w, controls), QString());
+        } else {
+            QCOMPARE(modalFault, QString());
+        }
+    }
+
+    // The return window's overdue days and fine columns are in view, and its deduction button
+    // takes the keyboard focus.
+    void returnWindowShowsItsChargeColumns() {
+        QVERIFY(entries::open("actBookReturn"));
+        QWidget* w = shownWindow("书籍归还");
+        QVERIFY(w);
+        auto* list = child<QTreeWidget>(*w, "ListView1");
+        for (int column : {10, 11})
+            QVERIFY2(list->header()->sectionViewportPosition(column) + list->header()->sectionSize(column) <= list->viewport()->width(),
+                     qPrintable(list->headerItem()->text(column)));
+        QVERIFY(child<QPushButton>(*w, "Button2")->focusPolicy() & Qt::TabFocus);
+    }
+
+    // The reader picker opened under the lending window's number box stays on the screen.
+    void readerPickerStaysOnTheScreen() {
+        QVERIFY(entries::open("actBookLend"));
+        QWidget* w = shownWindow("书籍借阅");
+        QVERIFY(w);
+        QString fault = QStringLiteral("not opened");
+        windows::setModalRunner([&](QDialog* d) {
+            fault = shortcomings(d, {"DBGridEh1"});
+            d->reject();
+        });
+        child<QToolButton>(*w, "SpeedButton8")->click();
+        QCOMPARE(fault, QString());
+    }
+};
+
+SCREEN1024_TEST_MAIN(TestScreenFit)
+#include "test_screenfit.moc"

@@ -1,0 +1,188 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "MarcBooks.h"
+#include "WorkbookFixture.h"
+#include "core/Changes.h"
+#include "exchange/ExchangeEntries.h"
+#include "exchange/windows/DrMarcdlg.h"
+#include "exchange/windows/PreviewList.h"
+#include "exchange/windows/daochuMarcDlg.h"
+#include "exchange/windows/drDlg.h"
+#include "shell/Entries.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "support/FindChild.h"
+#include "support/TestHome.h"
+
+namespace {
+
+const Connection& db() { return dm->ADOConnection1; }
+int count(const QString& sql) { return db().scalar(sql).toInt(); }
+
+// File dialogs answered with `path`, or cancelled when it is empty.
+void answerFileDialogs(const QString& path) {
+    windows::setModalRunner([path](QDialog* d) {
+        auto* f = qobject_cast<QFileDialog*>(d);
+        if (!f || path.isEmpty()) return d->reject();
+        f->selectFile(path);
+        d->accept();
+    });
+}
+
+QString label(QWidget& w, const char* name) { return child<QLabel>(w, name)->text(); }
+
+}  // namespace
+
+class TestExchangeWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        windows::setModalRunner({});
+        windows::destroyAll();
+    }
+
+    // 导入图书marc数据 as a librarian uses it: columns from the map (导入标识 renumbered), the
+    // refusals before opening and previewing, a cancelled opening, the preview, a No, the
+    // import into the catalogue and into 预编库, the manual numbers refused without a number
+    // column, and a new showing that keeps the rows.
+    void marcImportWindow() {
+        TestHome home;
+        home.createDm();
+        db().exec("update [marc] set [导入标识]=99");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("books.iso");
+        marcbooks::writeFile(file, marcbooks::book({"平凡的世界", "I247.5"}) + marcbooks::book({"红楼梦", "I242"}) +
+                                       marcbooks::book({"史记", "K204"}) + "\r\n");
+
+        auto* w = windows::instance<TfrmDrMarc>();
+        w->show();
+        auto* list = child<PreviewList>(*w, "ListView3");
+        QCOMPARE(list->columnCount(), 20);
+        QCOMPARE(list->title(1), QString("书籍名称"));
+        QCOMPARE(list->columnWidth(1), 200);
+        QCOMPARE(count("select count(*) from [marc] where [导入标识]=[序号]-1"), 20);
+
+        w->Button4Click();
+        QCOMPARE(home.messages.last(), QString("请先打开Marc数据！"));
+        answerFileDialogs({});
+        w->Button1Click();
+        QCOMPARE(label(*w, "Label16"), QString("打开失败！"));
+        answerFileDialogs(file);
+        w->Button1Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Warning);
+        QCOMPARE(home.messages.last(), QString("Marc数据打开成功！请点击【预览Marc数据】按钮！"));
+        QCOMPARE(label(*w, "Label6"), QString("3"));
+        QCOMPARE(label(*w, "Label16"), QString("打开成功"));
+        w->Button5Click();
+        QCOMPARE(home.messages.last(), QString("请先预览Marc数据！"));
+
+        w->Button4Click();
+        QCOMPARE(label(*w, "Label7"), QString("3"));
+        QCOMPARE(list->rowCount(), 3);
+        QCOMPARE(list->text(2, 1), QString("史记"));
+        home.messages.answers = {false};
+        w->Button5Click();
+        QCOMPARE(home.messages.last(), QString("是否确定导入Marc数据到数据库？"));
+        QCOMPARE(count("select count(*) from [书籍资料]"), 0);
+        w->Button5Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Information);
+        QCOMPARE(home.messages.last(), QString("导入数据成功！共导入3条记录。"));
+        QCOMPARE(count("select count(*) from [书籍资料] where [索书号] like 'I24%/1'"), 2);
+
+        child<QCheckBox>(*w, "CheckBox3")->setChecked(false);
+        db().exec("delete from [marc] where [导入数据库字段]='书籍编号'");
+        w->Button5Click();
+        QCOMPARE(home.messages.last(), QString("系统没有检测到【书籍编号】字段，请选择 书籍自动编号！"));
+        w->Button3Click();
+        QCOMPARE(home.messages.texts().mid(home.messages.texts().size() - 2),
+                 QStringList({"是否确定导入Marc数据到预编库？", "导入数据成功！共导入3条记录。"}));
+        QCOMPARE(count("select count(*) from [书籍预编]"), 3);
+
+        w->hide();
+        w->show();
+        QCOMPARE(label(*w, "Label6"), QString("0"));
+        QCOMPARE(label(*w, "Label16"), QString("未打开！"));
+        QCOMPARE(list->rowCount(), 3);
+    }
+
+    // 导出数据到Marc on an empty catalogue: an empty file with the default extension and
+    // "导出完毕" in a plain box; a cancelled save dialog writes nothing and says nothing.
+    void marcExportWindow() {
+        TestHome home;
+        home.createDm();
+        QTemporaryDir dir;
+        auto* w = windows::instance<TfrmDaochuMarc>();
+        answerFileDialogs({});
+        w->Button1Click();
+        QVERIFY(home.messages.shown.isEmpty());
+        answerFileDialogs(dir.filePath("empty"));
+        w->Button2Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Plain);
+        QCOMPARE(home.messages.last(), QString("导出完毕"));
+        QFile f(dir.filePath("empty.iso"));
+        QVERIFY(f.exists());
+        QCOMPARE(f.size(), 0);
+    }
+
+    // 数据导入: the refusals before a workbook is open and before a table is chosen, the
+    // titles and the columns of the chosen table, the preview and the import, announced.
+    void excelImportWindow() {
+        TestHome home;
+        home.createDm();
+        auto* w = windows::instance<TfrmDr>();
+        w->show();
+        w->BitBtn4Click();
+        QCOMPARE(home.messages.last(), QString("请先打开Excel文件！"));
+        w->BitBtn1Click();
+        QCOMPARE(home.messages.last(), QString("请先打开Excel文件！"));
+
+        answerFileDialogs(fixture::sourceFile("tests/exchange/data/sample.xls"));
+        w->Button1Click();
+        QCOMPARE(child<QPlainTextEdit>(*w, "Memo1")->toPlainText().split('\n').mid(0, 3), QStringList({"序号", "书籍编号", "书籍名称"}));
+        w->BitBtn1Click();
+        QCOMPARE(home.messages.shown.last().caption, QString("警告"));
+        QCOMPARE(home.messages.last(), QString("请选择要导入的数据表！"));
+        w->BitBtn4Click();
+        auto* list = child<PreviewList>(*w, "ListView1");
+        QCOMPARE(list->rowCount(), 4);
+        QCOMPARE(list->text(2, 2), QString("Python编程"));
+
+        auto* tables = child<QComboBox>(*w, "ComboBox1");
+        tables->setCurrentIndex(0);
+        emit tables->activated(0);
+        QVERIFY(child<QPlainTextEdit>(*w, "Memo2")->toPlainText().split('\n').contains("书籍编号"));
+        QSignalSpy added(&db().changes(), &ChangeNotifier::objectAdded);
+        w->BitBtn1Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Information);
+        QCOMPARE(home.messages.last(), QString("导入数据成功！"));
+        QCOMPARE(count("select count(*) from [书籍资料]"), 3);
+        QCOMPARE(added.size(), 1);  // the book lists refresh
+    }
+
+    // The main window's entries of the exchange windows; the periodical import is not one yet.
+    void entriesOpenTheWindows() {
+        TestHome home;
+        home.createDm();
+        exchange::registerEntries();
+        windows::setModalRunner([](QDialog* d) { d->reject(); });
+        const QList<QPair<QString, QString>> expected = {
+            {"actDr", "数据导入"}, {"actDrMarc", "导入图书marc数据"}, {"actDaochuMarc", "导出数据到Marc"}};
+        for (const auto& [entry, caption] : expected) {
+            QVERIFY(entries::open(entry));
+            QCOMPARE(windows::all().last()->windowTitle(), caption);
+        }
+        QVERIFY(!entries::has("actDrMarcQk"));
+    }
+};
+
+QTEST_MAIN(TestExchangeWindows)
+#include "test_exchangewindows.moc"

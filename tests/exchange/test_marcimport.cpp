@@ -1,0 +1,244 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "DbRows.h"
+#include "MarcBooks.h"
+#include "core/Changes.h"
+#include "core/Money.h"
+#include "core/rules/TitleColumns.h"
+#include "exchange/rules/MarcImport.h"
+#include "exchange/rules/MarcReader.h"
+#include "shell/dmdal.h"
+#include "support/TestHome.h"
+
+using marcbooks::Book;
+using marcbooks::sf;
+using marcimport::Outcome;
+
+namespace {
+
+const Connection& db() { return dm->ADOConnection1; }
+
+qint64 counter() { return db().scalar("select [编号值] from [系统信息]").toLongLong(); }
+
+marcimport::Map mapFor(std::initializer_list<std::array<const char*, 3>> rows) {
+    marcimport::Map m;
+    int order = 0;
+    for (const auto& r : rows) m.push_back({++order, r[0], r[1], r[2], 80, r[2]});
+    return m;
+}
+
+// The preview of `bytes` read back from a file, as the window reads it.
+marcimport::Preview previewOf(const QByteArray& bytes, const marcimport::Map& map) {
+    QTemporaryDir dir;
+    marcbooks::writeFile(dir.filePath("books.iso"), bytes);
+    marcimport::MarcFile file;
+    if (!file.open(dir.filePath("books.iso")).isEmpty()) qFatal("not read");
+    return marcimport::preview(file, map);
+}
+
+marcimport::Options options(bool autoNumbers = true) {
+    marcimport::Options o;
+    o.autoNumbers = autoNumbers;
+    o.today = *Day::parse("2024-03-15");
+    o.titleColumns = kindcolumns::defaultText();
+    return o;
+}
+
+QByteArray concat(const QList<QByteArray>& records, const QByteArray& between = {}) { return records.join(between); }
+
+}  // namespace
+
+class TestMarcImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A map row gathers its subfields in record order: the first value takes the empty cell,
+    // a later one follows a "," unless it equals all that is there; "@" takes the field's
+    // opening piece. Only 0x1F ends a subfield.
+    void cellsThroughTheMap() {
+        const marcimport::Map map = mapFor({{"001", "@", "号"}, {"200", "@", "指示符"}, {"200", "a", "题名"}, {"200", "f", "责任者"},
+                                            {"330", "a", "提要"}});
+        struct Case {
+            const char* name;
+            QList<QPair<QByteArray, QString>> fields;
+            QStringList cells;
+        };
+        const QList<Case> cases = {
+            {"two fields", {{"200", "1 " + sf('a', "A")}, {"200", "1 " + sf('a', "B")}}, {"", "1 ", "A,B", "", ""}},
+            {"A B A", {{"200", "1 " + sf('a', "A") + sf('a', "B") + sf('a', "A")}}, {"", "1 ", "A,B,A", "", ""}},
+            {"A A", {{"200", "10" + sf('a', "A")}, {"200", "1 " + sf('a', "A")}}, {"", "10,1 ", "A", "", ""}},
+            {"opening pieces", {{"001", "0123"}, {"200", "0 " + sf('a', "平凡的世界")}}, {"0123", "0 ", "平凡的世界", "", ""}},
+            {"quotes and semicolons stay",
+             {{"200", "1 " + sf('a', "O'Brien;诗选") + sf('f', "他's")}, {"330", "  " + sf('a', "第一行\r\n第二行")}},
+             {"", "1 ", "O'Brien;诗选", "他's", "第一行\r\n第二行"}},
+        };
+        for (const Case& c : cases) {
+            marc::Record r;
+            const QByteArray bytes = marcbooks::record(c.fields);
+            QVERIFY2(r.parse(bytes), c.name);
+            QCOMPARE(marcimport::cellsOf(r, map), c.cells);
+        }
+    }
+
+    // Ten records on one line with a line end after the last: ten records, ten rows; one to a
+    // line the same; a broken record is left out with what is wrong, the others read.
+    void filesAndBrokenRecords() {
+        const marcimport::Map map = mapFor({{"200", "a", "书籍名称"}});
+        QList<QByteArray> ten;
+        for (int i = 1; i <= 10; ++i) ten << marcbooks::book({QStringLiteral("书%1").arg(i), "I247"});
+        for (const QByteArray& between : {QByteArray(), QByteArray("\r\n")}) {
+            const marcimport::Preview p = previewOf(concat(ten, between) + "\r\n", map);
+            QCOMPARE(p.rows.size(), 10);
+            QCOMPARE(p.rows[9].cell(0), QString("书10"));
+            QCOMPARE(p.rows[9].record(), 10);
+        }
+        QByteArray broken = ten[1];
+        broken.replace(12, 5, "f0037");
+        const marcimport::Preview p = previewOf(ten[0] + broken + ten[2], map);
+        QCOMPARE(p.rows.size(), 2);
+        QCOMPARE(p.rows[1].record(), 3);
+        QCOMPARE(p.leftOut.size(), 1);
+        QCOMPARE(p.leftOut[0].record, 2);
+        QCOMPARE(p.leftOut[0].why, QString("记录格式错误，头标中的数据基地址“f0037”不是数字"));
+
+        QTemporaryDir dir;
+        marcbooks::writeFile(dir.filePath("empty.iso"), {});
+        marcimport::MarcFile f;
+        QCOMPARE(f.open(dir.filePath("empty.iso")), QString());
+        QCOMPARE(f.records(), 0);
+        QVERIFY(!f.open(dir.filePath("missing.iso")).isEmpty());
+    }
+
+    // Automatic numbers: drawn from the counter for the rows written only, passing over a
+    // number a book already has; the fixed values, prices, 种次号 and 索书号; a record with a
+    // cell its column cannot take is left out whole and named; the books are announced.
+    void importWithNumbers() {
+        TestHome home;
+        home.createDm();
+        db().exec("update [系统信息] set [前置字符]='TS',[编号值]=5");
+        db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类]) values ('TS000006','原有的书','I247.5')");
+        db().exec("insert into [marc] ([序号],[marc字段],[标识],[图书字段],[列宽],[导入数据库字段]) values (21,'999','a','藏书总量',60,'藏书总量')");
+        const QByteArray records = concat({
+            marcbooks::record({{"001", "1"}, {"010", "  " + sf('a', "7-5063") + sf('d', "CNY25.80")},
+                               {"200", "1 " + sf('a', "平凡的世界") + sf('f', "路遥著")}, {"690", "  " + sf('a', "I247.5")},
+                               {"999", "  " + sf('a', "3")}}),
+            marcbooks::book({"红楼梦", "I242", ""}),
+            marcbooks::book({"平凡的世界", "I247.5", "￥30,2册"}),
+            marcbooks::book({"无分类的书", ""}),
+            marcbooks::record({{"001", "5"}, {"200", "1 " + sf('a', "坏记录")}, {"999", "  " + sf('a', "两本")}}),
+        });
+        const marcimport::Map map = marcimportstore::readMap(db(), "marc");
+        QSignalSpy added(&db().changes(), &ChangeNotifier::objectAdded);
+        const Outcome o = marcimport::import(db(), marcimport::Target::books(), map, previewOf(records, map), options());
+        QCOMPARE(o.result, Outcome::Result::Done);
+        QCOMPARE(o.message, QString("导入完成，共导入4条记录；以下1项没有导入：\n第5条记录：【藏书总量】的内容“两本”不符合字段的格式"));
+        QCOMPARE(rowsOf("select [书籍编号],[书籍名称],[书籍价格],[中图分类],[种次号],[索书号],[入库时间],[在馆状态],[藏书总量],[馆内剩余] "
+                        "from [书籍资料] where [ID]>1 order by [ID]",
+                        {"书籍价格"}),
+                 QList<QStringList>({
+                     {"TS000005", "平凡的世界", "25.80", "I247.5", "2", "I247.5/2", "2024-03-15", "在馆", "3", "1"},
+                     {"TS000007", "红楼梦", "0.00", "I242", "1", "I242/1", "2024-03-15", "在馆", "1", "1"},
+                     {"TS000008", "平凡的世界", "30.00", "I247.5", "3", "I247.5/3", "2024-03-15", "在馆", "1", "1"},
+                     {"TS000009", "无分类的书", "25.80", "<NULL>", "<NULL>", "<NULL>", "2024-03-15", "在馆", "1", "1"},
+                 }));
+        QCOMPARE(counter(), 10);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added[0][0].value<changes::Kind>(), changes::Kind::Book);
+    }
+
+    // Manual numbers: "B1,B2" writes B2, then B1, with the same values and one 种次号; a number
+    // the catalogue has is left out and named, so is a record without a number; the counter
+    // stays. Without a number column in the map nothing starts.
+    void importWithManualNumbers() {
+        TestHome home;
+        home.createDm();
+        db().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('b3','原有的书')");
+        const qint64 before = counter();
+        const QByteArray records = concat({
+            marcbooks::book({"平凡的世界", "I247.5", "25.8", "B1, B2"}),
+            marcbooks::book({"红楼梦", "I242", "25.8", "B4,B3"}),
+            marcbooks::book({"史记", "K204"}),
+        });
+        marcimport::Map map = marcimportstore::readMap(db(), "marc");
+        const marcimport::Preview p = previewOf(records, map);
+        const Outcome o = marcimport::import(db(), marcimport::Target::books(), map, p, options(false));
+        QCOMPARE(o.message, QString("导入完成，共导入2条记录，3册；以下2项没有导入：\n第2条记录：书籍编号【B3】已经存在\n第3条记录：没有书籍编号"));
+        QCOMPARE(rowsOf("select [书籍编号],[书籍名称],[作者信息],[种次号],[索书号] from [书籍资料] where [ID]>1 order by [ID]"),
+                 QList<QStringList>({{"B2", "平凡的世界", "路遥著", "1", "I247.5/1"},
+                                     {"B1", "平凡的世界", "路遥著", "1", "I247.5/1"},
+                                     {"B4", "红楼梦", "路遥著", "1", "I242/1"}}));
+        QCOMPARE(counter(), before);
+
+        map.removeAt(marcimport::columnOf(map, "书籍编号"));
+        const Outcome refused = marcimport::import(db(), marcimport::Target::books(), map, p, options(false));
+        QCOMPARE(refused.result, Outcome::Result::Refused);
+        QCOMPARE(refused.message, QString("系统没有检测到【书籍编号】字段，请选择 书籍自动编号！"));
+    }
+
+    // 种次号 is the class's titles plus one, as the database groups the title columns (ISBN
+    // without regard to letter case, an empty ISBN apart from a missing one), counted before
+    // each record: the import's answer equals a count taken row by row afterwards. With many
+    // classes the import counts them all at once, with few one by one.
+    void titleNumbersFollowTheDatabase_data() {
+        QTest::addColumn<int>("extraClasses");
+        QTest::newRow("few classes") << 0;
+        QTest::newRow("many classes") << 20;
+    }
+    void titleNumbersFollowTheDatabase() {
+        QFETCH(int, extraClasses);
+        TestHome home;
+        home.createDm();
+        db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[作者信息],[标准ISBN],[中图分类]) values "
+                  "('E1','中国通史','张三','7-10X','K20'),('E2','中国通史','张三',NULL,'K20'),('E3','诗经','佚名','','I22'),"
+                  "('E4','中国通史','张三','7-10X','I22')");
+        const QStringList titles = {"中国通史", "诗经", "史记", "中国通史 "};
+        const QStringList isbns = {"7-10X", "7-10x", "", "7-20"};
+        QStringList classes = {"K20", "I22", "k20"};
+        for (int i = 0; i < extraClasses; ++i) classes << QString("C%1").arg(i);
+        QList<QByteArray> records;
+        for (int i = 0; i < 48 + 4 * extraClasses; ++i) {
+            QList<QPair<QByteArray, QString>> f = {{"200", "1 " + sf('a', titles[i % 4]) + sf('f', i % 5 ? "张三" : "佚名")},
+                                                   {"690", "  " + sf('a', classes[(i / 4) % classes.size()])}};
+            if (i % 7 != 3) f.append({"010", "  " + (isbns[(i / 2) % 4].isEmpty() && i % 2 ? QString() : sf('a', isbns[(i / 2) % 4]))});
+            records << marcbooks::record(f);
+        }
+        const marcimport::Map map = marcimportstore::readMap(db(), "marc");
+        const Outcome o = marcimport::import(db(), marcimport::Target::books(), map, previewOf(concat(records), map), options());
+        QCOMPARE(o.rows, records.size());
+        const QString groups = kindcolumns::groupBy(kindcolumns::defaultText());
+        const auto rows = db().rows("select [ID],[中图分类],[种次号] from [书籍资料] where [ID]>4 order by [ID]");
+        for (const Row& r : rows) {
+            const int before = db().scalar(QString("select count(*) from (select 1 from [书籍资料] where [中图分类]=? and [ID]<? group by %1) t").arg(groups),
+                                           {r[1], r[0]})
+                                   .toInt();
+            QCOMPARE(r[2].toString(), QString::number(before + 1));
+        }
+    }
+
+    // Into 书籍预编: the mapped cells and the price only; no number, no counter. A map row
+    // naming a column the target lacks stops the import before anything is written.
+    void preCatalogueAndRefusedMap() {
+        TestHome home;
+        home.createDm();
+        const qint64 before = counter();
+        marcimport::Map map = marcimportstore::readMap(db(), "marc");
+        const marcimport::Preview p = previewOf(concat({marcbooks::book({"平凡的世界", "I247.5", "CNY25.80", "B1"})}), map);
+        Outcome o = marcimport::import(db(), marcimport::Target::preCatalogue(), map, p, options());
+        QCOMPARE(o.message, QString("导入数据成功！共导入1条记录。"));
+        QCOMPARE(rowsOf("select [书籍编号],[书籍名称],[书籍价格],[中图分类],[种次号],[索书号],[入库时间] from [书籍预编]", {"书籍价格"}),
+                 QList<QStringList>({{"<NULL>", "平凡的世界", "25.80", "I247.5", "<NULL>", "<NULL>", "<NULL>"}}));
+        QCOMPARE(counter(), before);
+
+        map[1].target = "书名";
+        o = marcimport::import(db(), marcimport::Target::books(), map, p, options());
+        QCOMPARE(o.result, Outcome::Result::Refused);
+        QCOMPARE(o.message, QString("Marc字段对照表第2行的导入数据库字段【书名】不是数据表【书籍资料】可以导入的字段，没有导入任何数据！"));
+        QCOMPARE(db().scalar("select count(*) from [书籍资料]").toInt(), 0);
+        QCOMPARE(counter(), before);
+    }
+};
+
+QTEST_MAIN(TestMarcImport)
+#include "test_marcimport.moc"

@@ -1,0 +1,21 @@
+#pragma once
+// What a real message box does to the window that showed it: it takes the activation while it
+// is open and gives it back when it closes, so the window's focus widget gets the focus again.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+inline void messageBoxClosed(QWidget* window) {
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(window);
+}
+
+// A scanner's input into the box that has the focus: the digits, then Return; then the window
+// gets the activation back as it does when the message a scan brought up is closed.
+inline void scanIntoFocus(QWidget* window, const QString& text) {
+    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(box, "no box has the focus");
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    messageBoxClosed(window);
+}
