@@ -23,10 +23,12 @@ DataModule::DataModule(QObject* parent)
       ADOConnection2(connectionName("masternew")) {
     setProperty("Tag", 9999);
     app::session().setConnection(&ADOConnection1);
+    app::session().setReferenceConnection(&ADOConnection2);
 }
 
 DataModule::~DataModule() {
     if (app::session().hasConnection(&ADOConnection1)) app::session().setConnection(nullptr);
+    if (app::session().referenceConnection() == &ADOConnection2) app::session().setReferenceConnection(nullptr);
 }
 
 void DataModule::openMain() {

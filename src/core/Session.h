@@ -33,6 +33,10 @@ struct Session {
     bool hasConnection(const Connection* c = nullptr) const { return c ? connection_ == c : connection_ != nullptr; }
     // The data module sets its main connection here (nullptr when it ends).
     void setConnection(Connection* c) { connection_ = c; }
+    // The reference catalogue's connection (nullptr without a data module); it is open only
+    // with Lhb = 1. The data module sets it beside the main one.
+    const Connection* referenceConnection() const { return reference_; }
+    void setReferenceConnection(const Connection* c) { reference_ = c; }
 
     void logIn(const QString& name, const Rights& rights) {
         OperatorName = name;
@@ -42,4 +46,5 @@ struct Session {
 
 private:
     Connection* connection_ = nullptr;
+    const Connection* reference_ = nullptr;
 };

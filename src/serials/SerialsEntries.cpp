@@ -1,6 +1,10 @@
 #include "serials/SerialsEntries.h"
 
+#include <memory>
+
 #include "core/Day.h"
+#include "core/Registry.h"
+#include "serials/windows/PeriodicalEntryLookups.h"
 #include "serials/windows/addqikandlg.h"
 #include "serials/windows/addqikanmuluDlg.h"
 #include "serials/windows/findlhbQikanDlg.h"
@@ -13,9 +17,18 @@
 #include "serials/windows/qikanzxDlg.h"
 #include "serials/windows/qikanzxManDlg.h"
 #include "serials/windows/selqikanldDlg.h"
+#include "serials/windows/addyxDlg.h"
+#include "serials/windows/addyxtypeDlg.h"
+#include "serials/windows/yinxiangDlg.h"
+#include "serials/windows/yinxiangLendDlg.h"
+#include "serials/windows/yinxiangReturnDlg.h"
+#include "serials/windows/yinxiangreturnFindDlg.h"
+#include "serials/windows/yinxiangfenleiDlg.h"
+#include "serials/windows/yinxiangtypedlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
+#include "core/App.h"
+#include "core/Session.h"
 
 namespace serials {
 
@@ -44,7 +57,7 @@ void registerCatalogue() {
     entries::addStartupWindow(StartupSlot::TfrmqikanMulu, [] { windows::instance<TfrmqikanMulu>(); });
     entries::addStartupWindow(StartupSlot::TfrmAddQikanMulu, [] { windows::instance<TfrmAddQikanMulu>(); });
     // The reference catalogue is the program's second connection (open only with 澜瀚版).
-    findlhbqikan::setReferenceConnection([]() -> const Connection* { return dm ? &dm->ADOConnection2 : nullptr; });
+    findlhbqikan::setReferenceConnection([]() -> const Connection* { return app::session().referenceConnection(); });
 }
 
 // Withdrawal (F11) and the register in its two modes.
@@ -60,6 +73,44 @@ void registerWithdrawal() {
     entries::add(QStringLiteral("actQikanZxFind"), [openRegister] { openRegister(false); });
 }
 
+// Audio-visual items: the type tree, the catalogue (managed or browsed).
+void registerAudioVisual() {
+    entries::add(QStringLiteral("actYinXiangType"), [] { windows::open<TfrmYinXiangType>(); });
+    auto openCatalogue = [](bool browse) {
+        windows::open<TfrmYinXiang>({}, [browse](TfrmYinXiang* w) {
+            w->setBrowseOnly(browse);
+            maximise(w);
+        });
+    };
+    entries::add(QStringLiteral("actYinXiangMan"), [openCatalogue] { openCatalogue(false); });
+    entries::add(QStringLiteral("actYinXiangFind"), [openCatalogue] { openCatalogue(true); });
+    entries::add(QStringLiteral("actYinXiangFenlei"), [] {
+        windows::open<TfrmYinXiangFenlei>({}, [](TfrmYinXiangFenlei* w) {
+            maximise(w);
+            w->choose(QStringLiteral("名称"));
+            w->bt(QStringLiteral("名称"));
+        });
+    });
+    // The counter windows open modeless at the corner of the main window's picture.
+    entries::add(QStringLiteral("actYinXiangLend"), [] {
+        windows::open<TfrmYinXiangLend>({windows::Show::Modeless, windows::Place::Corner});
+    });
+    entries::add(QStringLiteral("actYinXiangReturn"), [] {
+        windows::open<TfrmYinXiangReturn>({windows::Show::Modeless, windows::Place::Corner});
+    });
+    entries::add(QStringLiteral("actYinXiangLendFind"), [] {
+        windows::open<TfrmYinxiangLendFind>({}, [](TfrmYinxiangLendFind* w) { maximise(w); });
+    });
+    entries::add(QStringLiteral("actYinXiangReturnFind"), [] {
+        windows::open<TfrmYinXiangReturnFind>({}, [](TfrmYinXiangReturnFind* w) { maximise(w); });
+    });
+    using entries::StartupSlot;
+    entries::addStartupWindow(StartupSlot::TfrmYinXiang, [] { windows::instance<TfrmYinXiang>(); });
+    entries::addStartupWindow(StartupSlot::TfrmAddYx, [] { windows::instance<TfrmAddYx>(); });
+    entries::addStartupWindow(StartupSlot::TfrmYinXiangType, [] { windows::instance<TfrmYinXiangType>(); });
+    entries::addStartupWindow(StartupSlot::TfrmAddYxType, [] { windows::instance<TfrmAddYxType>(); });
+}
+
 // The periodical counter: 期刊借阅 (F4), 期刊续借 (F5) and 期刊归还 (F6), modeless at the corner
 // of the main window's picture.
 void registerCounter() {
@@ -72,8 +123,11 @@ void registerCounter() {
 }  // namespace
 
 void registerEntries() {
+    // The entry window's outside look-ups (ISSN and title searches).
+    registry::add<periodicallookups::Handlers>(std::make_shared<PeriodicalLookupHandlers>());
     registerCatalogue();
     registerWithdrawal();
+    registerAudioVisual();
     registerCounter();
 }
 

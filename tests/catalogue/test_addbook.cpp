@@ -473,10 +473,7 @@ private slots:
         const char* const fields[] = {"存放位置", "密级", "馆藏地", "书籍开本", "所属语种", "印刷版面", "在馆状态"};
         for (const QString& caption : {TfrmAddBook::editCaption(), TfrmAddBook::addCaption()}) {
             Entry e(home, caption);
-            if (caption == TfrmAddBook::editCaption()) {
-                e.ds.openTable("书籍资料", "[书籍编号]=?", {"S1"});
-                e.ds.edit();
-            }
+            if (caption == TfrmAddBook::editCaption()) QVERIFY(e.w.startEdit(bookId("S1")));
             e.show();
             QStringList before;
             for (const char* f : fields) before << e.ds.text(QString::fromUtf8(f));

@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(w.TotalRows(), 13);
         QCOMPARE(label(w, "Label15"), QString("1/2"));
         QCOMPARE(marked(), 14);
-        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(0, "选中"), QString("1"));  // the page shows the marks
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(0, "选中"), QString("√"));  // the page shows the marks
         QCOMPARE(edit->selectedText(), QString(" abc "));
 
         struct Case {

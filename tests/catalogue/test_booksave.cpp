@@ -206,7 +206,7 @@ private slots:
         Heard heard;
         db().exec("update [系统信息] set [编号宽度]=6,[前置字符]='TS',[后置字符]=NULL");
         db().exec("create trigger refuse before insert on [书籍资料] when new.[书籍名称]='坏' "
-                  "begin select raise(abort, 'refused by the test'); end");
+                  "begin select raise(abort, '测试的触发器拒绝'); end");
         struct Case {
             const char* name;
             Mode mode;
@@ -240,7 +240,7 @@ private slots:
             QVERIFY2(heard.changes.isEmpty(), c.name);
             QCOMPARE(out.number, c.refused);
             QCOMPARE(out.editedRow, c.editedRow);
-            if (c.kind == K::Failed) QVERIFY(out.message.contains("refused by the test"));
+            if (c.kind == K::Failed) QVERIFY(out.message.contains("测试的触发器拒绝"));
             QCOMPARE(db().scalar("select count(*) from [书籍资料]").toInt(), c.taken ? 1 : 0);
             QCOMPARE(counter(), 58);
             // Pending as typed, and storable once the number is mended.

@@ -1,4 +1,5 @@
 // The book lending window driven as a librarian drives it: keys, scans and messages.
+#include <QScreen>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -252,7 +253,10 @@ private slots:
             QVERIFY(p);
             auto* grid = child<ListGrid>(*p, "DBGridEh1");
             QCOMPARE(grid->dataSet()->recordCount(), 2);
-            QCOMPARE(p->pos(), child<QLineEdit>(*w, "Edit7")->mapToGlobal(QPoint(0, child<QLineEdit>(*w, "Edit7")->height())));
+            // Below the book box, moved up or left only as far as the screen needs.
+            const QPoint below = child<QLineEdit>(*w, "Edit7")->mapToGlobal(QPoint(0, child<QLineEdit>(*w, "Edit7")->height()));
+            QVERIFY(p->pos().x() <= below.x() && p->pos().y() <= below.y());
+            QVERIFY(p->screen()->availableGeometry().contains(p->frameGeometry()));
             grid->selectRow(1);
             child<QToolButton>(*p, cancel ? "SpeedButton2" : "SpeedButton1")->click();
         });

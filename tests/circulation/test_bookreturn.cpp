@@ -100,13 +100,13 @@ private slots:
         Day::setClock({});
     }
 
-    // In the reader box of the return window (every mode) and of the renewal window, a scan
-    // after a refusal or after a reader found replaces the number the box kept.
+    // In the reader box of the return window (the modes that start at the reader; one-key
+    // return starts at the book box) and of the renewal window, a scan after a refusal or after
+    // a reader found replaces the number the box kept.
     void nextReaderScanReplacesTheNumber_data() {
         QTest::addColumn<int>("returnMode");  // -1: the renewal window
         QTest::newRow("return, reader then scans") << 0;
         QTest::newRow("return, all loans") << 1;
-        QTest::newRow("return, one key") << 2;
         QTest::newRow("renewal") << -1;
     }
     void nextReaderScanReplacesTheNumber() {

@@ -312,25 +312,25 @@ private slots:
         list->show();
         script.steps << [&](QDialog*) {
             TfrmAddreader* w = run.entry();
-            QCOMPARE(w->DBComboBox3->currentText(), QString("三班"));
-            QCOMPARE(w->DBComboBox3->count(), 2);
+            QCOMPARE(child<QComboBox>(*w, "DBComboBox3")->currentText(), QString("三班"));
+            QCOMPARE(child<QComboBox>(*w, "DBComboBox3")->count(), 2);
             clickEveryList(w);
-            type(w->DBEdit10, "13800000000");
-            w->BitBtn1->click();
+            type(child<QLineEdit>(*w, "DBEdit10"), "13800000000");
+            child<QPushButton>(*w, "BitBtn1")->click();
             QCOMPARE(run.home.messages.last(), QString("读者资料修改成功！"));
         };
-        list->SpeedButton15->click();
+        child<QToolButton>(*list, "SpeedButton15")->click();
         QCOMPARE(fixture::text("select [单位部门] from [读者资料] where [读者编号]='R1'"), QString("三班"));
 
         run.home.messages.answers = {false};
         script.steps << [&](QDialog*) {
             TfrmAddreader* w = run.entry();
-            QCOMPARE(w->DBComboBox3->currentText(), QString());
+            QCOMPARE(child<QComboBox>(*w, "DBComboBox3")->currentText(), QString());
             clickEveryList(w);
-            w->SpeedButton5->click();
-            type(w->DBEdit2, "乙");
-            type(w->DBEdit4, "普通读者");
-            w->BitBtn1->click();
+            child<QToolButton>(*w, "SpeedButton5")->click();
+            type(child<QLineEdit>(*w, "DBEdit2"), "乙");
+            type(child<QLineEdit>(*w, "DBEdit4"), "普通读者");
+            child<QPushButton>(*w, "BitBtn1")->click();
             QCOMPARE(run.home.messages.last(), QString("读者保存成功！是否继续添加新读者"));
         };
         entries::open("actAddReader");

@@ -199,13 +199,13 @@ private slots:
         home.createDm();
         fixture::addReader("A", "甲");
         fixture::addLoanRow("书籍借阅清单", "A");
-        db().exec("create trigger refuse before update on [读者资料] when new.[读者编号]='Z' begin select raise(abort, 'refused'); end");
+        db().exec("create trigger refuse before update on [读者资料] when new.[读者编号]='Z' begin select raise(abort, '测试的触发器拒绝'); end");
         DataSet ds(&db());
         editRow(ds, "A");
         ds.setValue("读者编号", "Z");
         const auto o = readerrecord::save(db(), ds);
         QCOMPARE(int(o.result), int(Save::WriteFailed));
-        QVERIFY(o.error.contains("refused"));
+        QVERIFY(o.error.contains("测试的触发器拒绝"));
         QCOMPARE(fixture::text("select [读者索引] from [书籍借阅清单]"), QString("A"));
     }
 

@@ -38,7 +38,8 @@ QString shortcomings(QWidget* w, const QStringList& controls) {
                    .arg(w->frameGeometry().y())
                    .arg(w->frameGeometry().width())
                    .arg(w->frameGeometry().height());
-    if (w->width() > area.width() || w->height() > area.height()) out << QStringLiteral("larger than the screen");
+    if (w->width() > area.width() || w->height() > area.height())
+        out << QStringLiteral("larger than the screen: %1x%2 (least %3x%4)").arg(w->width()).arg(w->height()).arg(w->minimumSizeHint().width()).arg(w->minimumSizeHint().height());
     for (const QString& name : controls) {
         auto* c = w->findChild<QWidget*>(name);
         if (!c || !c->isVisible() || !w->rect().contains(QRect(c->mapTo(w, QPoint(0, 0)), c->size())))

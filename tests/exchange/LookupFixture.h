@@ -154,6 +154,15 @@ public:
     }
 };
 
+// The settings of the periodical searches: the book-data service and the national library's
+// web catalogue at local servers' addresses.
+inline void periodicalServers(TestHome& home, const QString& service, const QString& catalogue) {
+    home.setIni("bookservice", "address", service + "/Service1.asmx");
+    home.setIni("bookservice", "timeout", 10);
+    home.setIni("nlcweb", "address", catalogue);
+    home.setIni("nlcweb", "timeout", 5);
+}
+
 // A program folder whose settings name the local servers (time-outs of `timeout` seconds),
 // with its database, a new book row and a look-up over it.
 struct LookupHome {

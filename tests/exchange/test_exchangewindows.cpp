@@ -16,6 +16,7 @@
 #include "exchange/windows/PreviewList.h"
 #include "exchange/windows/daochuMarcDlg.h"
 #include "exchange/windows/drDlg.h"
+#include "exchange/windows/drmarcQkDlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -168,19 +169,59 @@ private slots:
         QCOMPARE(added.size(), 1);  // the book lists refresh
     }
 
-    // The main window's entries of the exchange windows; the periodical import is not one yet.
+    // 导入期刊Marc数据: the window over [marcqk] (期刊字段 titles), without 种次号 or 预编库, issues
+    // into 期刊资料 numbered by the periodical counter; manual numbers refused without a 期刊编号
+    // row in the map.
+    void periodicalMarcImportWindow() {
+        TestHome home;
+        home.createDm();
+        db().exec("update [系统信息] set [期刊前置字符]='QK',[期刊编号宽度]=6,[期刊编号值]=1");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("issues.iso");
+        marcbooks::writeFile(file, marcbooks::record({{"011", "  " + marcbooks::sf('a', "1000-0135") + marcbooks::sf('d', "CNY8.00")},
+                                                      {"200", "1 " + marcbooks::sf('a', "读者")}}) +
+                                       "\r\n");
+        auto* w = windows::instance<TfrmDrMarcQk>();
+        w->show();
+        QCOMPARE(w->windowTitle(), QString("导入期刊Marc数据"));
+        QVERIFY(child<QCheckBox>(*w, "CheckBox2")->isHidden());
+        QVERIFY(child<QPushButton>(*w, "Button3")->isHidden());
+        QCOMPARE(child<QCheckBox>(*w, "CheckBox1")->text(), QString("导入期刊价格"));
+        QCOMPARE(child<QCheckBox>(*w, "CheckBox3")->text(), QString("期刊自动编号"));
+        auto* list = child<PreviewList>(*w, "ListView3");
+        QCOMPARE(list->columnCount(), 14);
+        QCOMPARE(list->title(1), QString("期刊名称"));
+
+        answerFileDialogs(file);
+        w->Button1Click();
+        w->Button4Click();
+        QCOMPARE(list->text(0, 1), QString("读者"));
+        child<QCheckBox>(*w, "CheckBox3")->setChecked(false);
+        w->Button5Click();
+        QCOMPARE(home.messages.last(), QString("系统没有检测到【期刊编号】字段，请选择 期刊自动编号！"));
+        child<QCheckBox>(*w, "CheckBox3")->setChecked(true);
+        w->Button5Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Information);
+        QCOMPARE(home.messages.last(), QString("导入数据成功！共导入1条记录。"));
+        const auto issues = db().rows("select [期刊编号],[期刊名称],[期刊价格] from [期刊资料]");
+        QCOMPARE(issues.size(), 1);
+        QCOMPARE(issues[0][0].toString(), QString("QK0001"));
+        QCOMPARE(issues[0][1].toString(), QString("读者"));
+    }
+
+    // The main window's entries of the exchange windows.
     void entriesOpenTheWindows() {
         TestHome home;
         home.createDm();
         exchange::registerEntries();
         windows::setModalRunner([](QDialog* d) { d->reject(); });
         const QList<QPair<QString, QString>> expected = {
-            {"actDr", "数据导入"}, {"actDrMarc", "导入图书marc数据"}, {"actDaochuMarc", "导出数据到Marc"}};
+            {"actDr", "数据导入"}, {"actDrMarc", "导入图书marc数据"}, {"actDrMarcQk", "导入期刊Marc数据"},
+            {"actDaochuMarc", "导出数据到Marc"}};
         for (const auto& [entry, caption] : expected) {
             QVERIFY(entries::open(entry));
             QCOMPARE(windows::all().last()->windowTitle(), caption);
         }
-        QVERIFY(!entries::has("actDrMarcQk"));
     }
 };
 

@@ -177,6 +177,54 @@ private slots:
         QCOMPARE(refused.message, QString("系统没有检测到【书籍编号】字段，请选择 书籍自动编号！"));
     }
 
+    // Issues into 期刊资料: numbers from the periodical counter (the book counter stays), a
+    // mapped 期刊编号 cell ignored then; the fixed values and the price; no 种次号. With manual
+    // numbers "Q1,Q2,Q3" writes Q3, Q2, Q1 and the counter stays; the default map has no
+    // number row, so manual numbering is refused until one is added.
+    void importPeriodicals() {
+        TestHome home;
+        home.createDm();
+        db().exec("update [系统信息] set [期刊前置字符]='QK',[期刊编号宽度]=6,[期刊编号值]=7");
+        db().exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values ('QK0008','原有的期刊')");
+        const qint64 books = counter();
+        auto issue = [](const QString& title, const QString& price, const QString& numbers) {
+            return marcbooks::record({{"011", "  " + sf('a', "1000-0135") + sf('d', price)},
+                                      {"200", "1 " + sf('a', title) + sf('f', "编辑部")},
+                                      {"690", "  " + sf('a', "G2")},
+                                      {"905", "  " + sf('b', numbers)}});
+        };
+        const QByteArray records = concat({issue("读者", "CNY8.00", "Q1,Q2,Q3"), issue("故事会", "", "Q4")});
+        marcimport::Map map = marcimportstore::readMap(db(), "marcqk");
+        const auto target = marcimport::Target::periodicals();
+        const auto periodicalCounter = [] { return db().scalar("select [期刊编号值] from [系统信息]").toLongLong(); };
+        const QString issues = "select [期刊编号],[期刊名称],[主编信息],[期刊价格],[中图分类],[入库时间],[在馆状态],[馆藏总量],[馆内剩余] "
+                               "from [期刊资料] where [ID]>1 order by [ID]";
+
+        Outcome o = marcimport::import(db(), target, map, previewOf(records, map), options(false));
+        QCOMPARE(o.result, Outcome::Result::Refused);
+        QCOMPARE(o.message, QString("系统没有检测到【期刊编号】字段，请选择 期刊自动编号！"));
+
+        map.push_back({15, "905", "b", "期刊编号", 80, "期刊编号"});
+        const marcimport::Preview p = previewOf(records, map);
+        QSignalSpy added(&db().changes(), &ChangeNotifier::objectAdded);
+        o = marcimport::import(db(), target, map, p, options());
+        QCOMPARE(o.message, QString("导入数据成功！共导入2条记录。"));
+        QCOMPARE(rowsOf(issues, {"期刊价格"}),
+                 QList<QStringList>({{"QK0007", "读者", "编辑部", "8.00", "G2", "2024-03-15", "在馆", "1", "1"},
+                                     {"QK0009", "故事会", "编辑部", "0.00", "G2", "2024-03-15", "在馆", "1", "1"}}));
+        QCOMPARE(periodicalCounter(), 10);
+        QCOMPARE(counter(), books);
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added[0][0].value<changes::Kind>(), changes::Kind::Periodical);
+
+        db().exec("delete from [期刊资料] where [ID]>1");
+        o = marcimport::import(db(), target, map, p, options(false));
+        QCOMPARE(o.message, QString("导入数据成功！共导入2条记录，4册。"));
+        QCOMPARE(rowsOf("select [期刊编号],[期刊名称] from [期刊资料] where [ID]>1 order by [ID]"),
+                 QList<QStringList>({{"Q3", "读者"}, {"Q2", "读者"}, {"Q1", "读者"}, {"Q4", "故事会"}}));
+        QCOMPARE(periodicalCounter(), 10);
+    }
+
     // 种次号 is the class's titles plus one, as the database groups the title columns (ISBN
     // without regard to letter case, an empty ISBN apart from a missing one), counted before
     // each record: the import's answer equals a count taken row by row afterwards. With many

@@ -55,10 +55,7 @@ struct PeriodicalHome {
     std::unique_ptr<lookup::PeriodicalLookup> lookup;
 
     PeriodicalHome() {
-        home.setIni("bookservice", "address", service.address() + "/Service1.asmx");
-        home.setIni("bookservice", "timeout", 10);
-        home.setIni("nlcweb", "address", catalogue.address());
-        home.setIni("nlcweb", "timeout", 5);
+        periodicalServers(home, service.address(), catalogue.address());
         home.createDm();
         lookup::resetManager();
         entry = std::make_unique<FakePeriodicalEntry>();

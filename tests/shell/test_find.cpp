@@ -122,7 +122,7 @@ private slots:
 
         f->okButton->click();
         QVERIFY(f->Ok);
-        QCOMPARE(f->Condition.sql, QString("([读者姓名] like ? and [充押金额]>=? or [充值日期]=?)"));
+        QCOMPARE(f->Condition.sql, QString("([读者姓名] like ? escape '\\' and [充押金额]>=? or [充值日期]=?)"));
         const auto rows = c.rows("select [读者编号] from [读者充押金] where " + f->Condition.sql + " order by 1",
                                  f->Condition.params);
         QCOMPARE(rows.size(), 2);

@@ -153,7 +153,7 @@ private slots:
         f->okButton->click();
         QVERIFY(f->Ok);
         QVERIFY(!f->isVisible());
-        QCOMPARE(f->Condition.sql, QString("([书籍名称] like ? and [书籍价格]>=? or [入库时间]<?)"));
+        QCOMPARE(f->Condition.sql, QString("([书籍名称] like ? escape '\\' and [书籍价格]>=? or [入库时间]<?)"));
         QCOMPARE(f->Condition.params, (Params{"%数据%", qlonglong(1000), "2024-01-01"}));  // money in cents
         QCOMPARE(f->OrderedCondition.sql, f->Condition.sql + " order by [书籍名称] desc,[书籍编号]");
 

@@ -88,6 +88,8 @@ QStringList dump(const Connection& c) {
     for (const auto& t : c.rows("select name, sql from sqlite_master where sql is not null order by type, name")) {
         out << asText(t[1]);
         if (!asText(t[1]).startsWith("CREATE TABLE")) continue;
+        // The substring index's own tables have no rowid; their rows follow from the others.
+        if (asText(t[1]).contains("WITHOUT ROWID")) continue;
         for (const auto& r : c.rows(QString("select * from [%1] order by rowid").arg(asText(t[0])))) {
             QStringList cells;
             for (const auto& v : r) cells << asText(v);

@@ -55,7 +55,7 @@ Forest fromRows(const QVector<booktypestore::ClassRow>& rows) {
     return build(0);
 }
 
-Forest fromTable(const Connection& c) { return fromRows(booktypestore::allClasses(c)); }
+Forest fromTable(const Connection& c, booktypestore::ClassTable t) { return fromRows(booktypestore::allClasses(c, t)); }
 
 QByteArray toFile(const Forest& forest) {
     QString text;
@@ -83,7 +83,10 @@ std::optional<Forest> fromFile(const QByteArray& bytes) {
     return forest;
 }
 
-QString cachePath() { return paths::file(QStringLiteral("excel/tree.txt")); }
+QString cachePath(booktypestore::ClassTable t) {
+    return paths::file(t == booktypestore::ClassTable::AudioVisual ? QStringLiteral("excel/treeyx.txt")
+                                                                   : QStringLiteral("excel/tree.txt"));
+}
 
 bool writeCache(const Forest& forest, const QString& path) {
     QSaveFile f(path);
@@ -99,8 +102,14 @@ std::optional<Forest> readCache(const QString& path) {
 }
 
 Forest loadCached(const Connection& c, const QString& path) {
+    return loadCached(c, booktypestore::ClassTable::Books, path);
+}
+
+Forest loadCached(const Connection& c, booktypestore::ClassTable t) { return loadCached(c, t, cachePath(t)); }
+
+Forest loadCached(const Connection& c, booktypestore::ClassTable t, const QString& path) {
     if (std::optional<Forest> cached = readCache(path)) return *cached;
-    Forest built = fromTable(c);
+    Forest built = fromTable(c, t);
     writeCache(built, path);  // a file that cannot be written is built again next time
     return built;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The category tree of books: the classes of 图书类型 as a tree of nodes whose text is
-// 分类号 + "*" + 分类名称, and its cache file excel/tree.txt, which the book windows load
-// instead of reading the table node by node.
+// A category tree: the classes of 图书类型 (books) or 音像制品类型 (audio-visual items) as a
+// tree of nodes whose text is 分类号 + "*" + 分类名称, and its cache file (excel/tree.txt,
+// excel/treeyx.txt), which the list windows load instead of reading the table node by node.
 //
 // The file: text in GBK, one line per node in tree order (a node, its descendants, then its
 // next sibling), each line as many tabs as the node's depth, the node text and CR LF.
@@ -36,8 +36,8 @@ CodeName split(const QString& text);
 // The tree of the rows: the top-level classes (父号 0) and below each its children, siblings
 // in 分类号 order. Rows whose parent is missing belong to no tree.
 Forest fromRows(const QVector<booktypestore::ClassRow>& rows);
-// The tree of 图书类型. Throws DbError.
-Forest fromTable(const Connection& c);
+// The tree of 图书类型 (or of another class table). Throws DbError.
+Forest fromTable(const Connection& c, booktypestore::ClassTable t = booktypestore::ClassTable::Books);
 
 // The file's bytes for a tree.
 QByteArray toFile(const Forest& forest);
@@ -46,8 +46,8 @@ QByteArray toFile(const Forest& forest);
 // Empty lines are skipped.
 std::optional<Forest> fromFile(const QByteArray& bytes);
 
-// excel/tree.txt in the program folder.
-QString cachePath();
+// excel/tree.txt (excel/treeyx.txt for audio-visual types) in the program folder.
+QString cachePath(booktypestore::ClassTable t = booktypestore::ClassTable::Books);
 // Writes the file whole or not at all (an old file stays until the new one is complete);
 // false when it could not be written.
 bool writeCache(const Forest& forest, const QString& path = cachePath());
@@ -56,5 +56,8 @@ std::optional<Forest> readCache(const QString& path = cachePath());
 // What the book windows show: the file's tree, or else the table's, which is then written
 // to the file for the next window. Throws DbError when the table cannot be read.
 Forest loadCached(const Connection& c, const QString& path = cachePath());
+// The same for another class table and its file.
+Forest loadCached(const Connection& c, booktypestore::ClassTable t);
+Forest loadCached(const Connection& c, booktypestore::ClassTable t, const QString& path);
 
 }  // namespace categorytree

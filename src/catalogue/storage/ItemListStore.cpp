@@ -97,6 +97,19 @@ const ListTable& periodicals() {
     return t;
 }
 
+const ListTable& audioVisual() {
+    static const ListTable t{
+        QStringLiteral("音像制品"), QStringLiteral("编号"), QStringLiteral("名称"), QString(),
+        QStringLiteral("分类号"), QStringLiteral("价格"), QStringLiteral("总数量"), QStringLiteral("剩余数量"),
+        QStringLiteral("在馆状态"), QStringLiteral("音像借阅清单"), QStringLiteral("音像归还清单"), QStringLiteral("音像索引"),
+        list({"读者编号", "读者姓名", "读者类型", "编号", "名称", "分类名称", "借阅日期", "应还日期", "价格", "商品类型",
+              "出版社名", "操作员"}),
+        list({"读者编号", "读者姓名", "读者类型", "编号", "名称", "分类名称", "借阅日期", "归还日期", "价格", "商品类型",
+              "出版社名", "操作员"}),
+    };
+    return t;
+}
+
 Filter classCondition(const ListTable& t, const QString& code, const Dialect& d) {
     const QString col = id(t.classCode);
     if (d.isSqlServer()) return {{QStringLiteral("%1=?").arg(d.left(col, static_cast<int>(code.size()))), {code}}, true};

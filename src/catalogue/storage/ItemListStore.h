@@ -41,6 +41,8 @@ struct ListTable {
 };
 const ListTable& books();
 const ListTable& periodicals();
+// 音像制品: no 拼音 column.
+const ListTable& audioVisual();
 
 // The items a list shows: a condition (empty: every item) and whether it is a class of the
 // tree, which the class column's indexes serve without reading the items themselves.

@@ -50,6 +50,11 @@ void TfrmAddBookType::BitBtn1Click() {
         codeBox->setFocus();
         return;
     }
+    if (refuseStarInName && nameBox->text().contains(QLatin1Char('*'))) {
+        msg::warn(QStringLiteral("分类名中不能有“*”！"), this);
+        nameBox->setFocus();
+        return;
+    }
     Ok = true;
     accept();
 }

@@ -21,6 +21,10 @@ public:
 
     bool Ok = false;  // true when 保存 closed the dialog
 
+protected:
+    // Refuses a "*" in the name as well (the name is stored as typed, the tree cuts it there).
+    bool refuseStarInName = false;
+
 private:
     QLineEdit* codeBox;  // Edit1 "分类号："
     QLineEdit* nameBox;  // Edit2 "分类名："

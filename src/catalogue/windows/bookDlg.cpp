@@ -100,7 +100,7 @@ private:
 Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbook"));
     setWindowTitle(QStringLiteral("书籍资料管理"));
-    resize(1100, 720);
+    resize(1000, 720);
     booklistview::dressWindow(this);
 
     books_ = new DataSet(this);

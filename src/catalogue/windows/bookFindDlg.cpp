@@ -56,7 +56,7 @@ const QStringList& gridColumns() {
 Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmbookfind"));
     setWindowTitle(QStringLiteral("书籍资料查询"));
-    resize(1100, 700);
+    resize(1000, 700);
     booklistview::dressWindow(this);
 
     books_ = new DataSet(this);

@@ -16,9 +16,13 @@
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
 
-TfrmbookType::TfrmbookType(QWidget* parent) : FormDialog(parent) {
+TfrmbookType::TfrmbookType(QWidget* parent) : TfrmbookType(booktypestore::ClassTable::Books, false, parent) {
     setObjectName(QStringLiteral("frmbookType"));
     setWindowTitle(QStringLiteral("图书类型设置"));
+}
+
+TfrmbookType::TfrmbookType(booktypestore::ClassTable table, bool picker, QWidget* parent)
+    : FormDialog(parent), table_(table) {
     resize(560, 480);
 
     classTree_ = ui::named<QTreeWidget>(nullptr, "TreeView1");
@@ -27,12 +31,19 @@ TfrmbookType::TfrmbookType(QWidget* parent) : FormDialog(parent) {
     classTree_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(classTree_, &QTreeWidget::itemClicked, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
 
+    // The picker's buttons are numbered from 2: Button1 is its "选中当前类型".
+    const int first = picker ? 2 : 1;
+    auto name = [first](int i) { return QStringLiteral("Button%1").arg(first + i).toUtf8(); };
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(dlgkit::button("Button1", QStringLiteral("增加同级类别(&A)"), this, &TfrmbookType::addSiblingClick));
-    buttons->addWidget(dlgkit::button("Button2", QStringLiteral("增加下级类别(&N)"), this, &TfrmbookType::addChildClick));
-    buttons->addWidget(dlgkit::button("Button3", QStringLiteral("修改当前类别(&E)"), this, &TfrmbookType::renameClick));
-    buttons->addWidget(dlgkit::button("Button4", QStringLiteral("删除当前类别(&D)"), this, &TfrmbookType::deleteClick));
-    buttons->addWidget(dlgkit::button("Button5", QStringLiteral("退出当前操作(&Q)"), this, &QDialog::reject));
+    buttons->addWidget(dlgkit::button(name(0).constData(), QStringLiteral("增加同级类别(&A)"), this, &TfrmbookType::addSiblingClick));
+    buttons->addWidget(dlgkit::button(name(1).constData(), QStringLiteral("增加下级类别(&N)"), this, &TfrmbookType::addChildClick));
+    buttons->addWidget(dlgkit::button(name(2).constData(), QStringLiteral("修改当前类别(&E)"), this, &TfrmbookType::renameClick));
+    buttons->addWidget(dlgkit::button(name(3).constData(), QStringLiteral("删除当前类别(&D)"), this, &TfrmbookType::deleteClick));
+    if (picker) {
+        buttons->addWidget(dlgkit::button("Button1", QStringLiteral("选中当前类型(&S)"), this, &TfrmbookType::pickClick));
+        connect(classTree_, &QTreeWidget::itemDoubleClicked, this, [this] { pickClick(); });
+    }
+    buttons->addWidget(dlgkit::button(name(4).constData(), QStringLiteral("退出当前操作(&Q)"), this, &QDialog::reject));
     buttons->addStretch();
 
     auto* main = new QHBoxLayout(this);
@@ -44,7 +55,7 @@ void TfrmbookType::FormShow() {
     classTree_->clear();
     built_ = false;
     try {
-        categorytree::fill(classTree_, categorytree::fromTable(app::session().connection()));
+        categorytree::fill(classTree_, categorytree::fromTable(app::session().connection(), table_));
         built_ = true;
     } catch (const DbError& e) {
         msg::error(e.message(), this);
@@ -53,15 +64,19 @@ void TfrmbookType::FormShow() {
 
 bool TfrmbookType::askClass(const QString& caption, const QString& code, const QString& name, QString& codeOut,
                             QString& nameOut) {
-    TfrmAddBookType* d = windows::open<TfrmAddBookType>({}, [&](TfrmAddBookType* w) {
-        w->setWindowTitle(caption);
-        w->setTexts(code, name);
-    });
+    TfrmAddBookType* d = openClassDialog(caption, code, name);
     if (!d->Ok) return false;
     codeOut = d->code().trimmed();
     nameOut = d->name().trimmed();
     // A number or name of blanks only passes the dialog and is then ignored.
     return !codeOut.isEmpty() && !nameOut.isEmpty();
+}
+
+TfrmAddBookType* TfrmbookType::openClassDialog(const QString& caption, const QString& code, const QString& name) {
+    return windows::open<TfrmAddBookType>({}, [&](TfrmAddBookType* w) {
+        w->setWindowTitle(caption);
+        w->setTexts(code, name);
+    });
 }
 
 void TfrmbookType::addClass(bool below) {
@@ -88,7 +103,7 @@ void TfrmbookType::addChildClick() { addClass(true); }
 
 void TfrmbookType::AddDataToDB(QTreeWidgetItem* node, QTreeWidgetItem* parentNode) {
     const categorytree::CodeName cn = categorytree::split(node->text(0));
-    const int id = booktypestore::addClass(app::session().connection(), categorytree::idOf(parentNode), cn.code, cn.name);
+    const int id = booktypestore::addClass(app::session().connection(), categorytree::idOf(parentNode), cn.code, cn.name, table_);
     categorytree::setId(node, id);
 }
 
@@ -99,7 +114,7 @@ void TfrmbookType::renameClick() {
     QString code, name;
     if (!askClass(QStringLiteral("修改当前类型"), old.code, old.name, code, name)) return;
     try {
-        if (!booktypestore::renameClass(app::session().connection(), categorytree::idOf(node), code, name)) {
+        if (!booktypestore::renameClass(app::session().connection(), categorytree::idOf(node), code, name, table_)) {
             msg::warn(QStringLiteral("当前类别已经不存在！"), this);
             return;
         }
@@ -115,7 +130,7 @@ void TfrmbookType::deleteClick() {
     if (!node) return;
     if (!msg::askWarnNo(QStringLiteral("是否确定删除当前类别？子类别也将随之删除！"), this)) return;
     try {
-        booktypestore::deleteClassTree(app::session().connection(), categorytree::idOf(node));
+        booktypestore::deleteClassTree(app::session().connection(), categorytree::idOf(node), table_);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
         return;
@@ -127,6 +142,7 @@ void TfrmbookType::done(int r) {
     // The cache follows the editor's tree at every close, changed or not; a file that cannot
     // be written is removed, so the next window builds the tree from the table. A tree that
     // could not be read from the table leaves the file alone.
-    if (built_ && !categorytree::writeCache(categorytree::read(classTree_))) QFile::remove(categorytree::cachePath());
+    if (built_ && !categorytree::writeCache(categorytree::read(classTree_), categorytree::cachePath(table_)))
+        QFile::remove(categorytree::cachePath(table_));
     FormDialog::done(r);
 }

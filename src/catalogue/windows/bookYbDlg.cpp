@@ -116,7 +116,7 @@ TfrmbookYb::TfrmbookYb(QWidget* parent) : FormDialog(parent) {
     auto* main = new QVBoxLayout(this);
     main->addLayout(bar);
     main->addWidget(split, 1);
-    resize(1100, 650);
+    resize(1000, 650);
 }
 
 void TfrmbookYb::FormShow() {

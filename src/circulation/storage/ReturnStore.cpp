@@ -75,6 +75,13 @@ int deleteLoan(const Connection& c, const ItemKind& k, qint64 serial, const QStr
 
 void insertReturn(const Connection& c, const ItemKind& k, const ReturnRecord& r) {
     const Dialect& d = c.dialect();
+    // A kind without rates (audio-visual items) keeps no charges: its history has no money columns.
+    if (k.rentColumn.isEmpty() && k.fineColumn.isEmpty()) {
+        c.exec(QStringLiteral("insert into %1 ([读者索引],%2,[借阅日期],[归还日期],[借出天数],[操作员]) values (?,?,?,?,?,?)")
+                   .arg(id(k.returnTable), id(k.itemIndex)),
+               {r.reader, r.itemId, bound(r.borrowed), bound(r.returned), r.daysLent, r.operatorName});
+        return;
+    }
     c.exec(QStringLiteral("insert into %1 ([读者索引],%2,[借阅日期],[归还日期],[借出天数],[租金金额],[超期天数],[罚款金额],[操作员]) "
                           "values (?,?,?,?,?,?,?,?,?)")
                .arg(id(k.returnTable), id(k.itemIndex)),

@@ -57,16 +57,17 @@ QGroupBox* readerBox(const ReaderPanel& p, const QString& numberCaption, QWidget
     return box;
 }
 
-LimitRows addLimitRows(const ReaderPanel& p, QGridLayout* grid) {
+LimitRows addLimitRows(const ReaderPanel& p, QGridLayout* grid, bool renewals) {
     LimitRows r;
     r.itemLimit = p.add("Edit5");
     r.loanDays = p.add("Edit6");
     r.loansHeld = p.add("Edit10");
     r.loansHeld->setStyleSheet(QStringLiteral("color: red;"));
-    r.renewals = p.add("Edit12");
     addRow(grid, 3, 0, QStringLiteral("可借数量"), r.itemLimit);
     addRow(grid, 3, 2, QStringLiteral("可借天数"), r.loanDays);
     addRow(grid, 4, 0, QStringLiteral("已借数量"), r.loansHeld);
+    if (!renewals) return r;
+    r.renewals = p.add("Edit12");
     grid->addWidget(new QLabel(QStringLiteral("允许续借")), 4, 2);
     grid->addLayout(withUnit(r.renewals, QStringLiteral("次")), 4, 3);
     return r;
@@ -76,11 +77,12 @@ void LimitRows::show(const counter::Limits& l, int openLoans) const {
     itemLimit->setText(counter::Limits::text(l.items));
     loanDays->setText(counter::Limits::text(l.days));
     loansHeld->setText(QString::number(openLoans));
-    renewals->setText(counter::Limits::text(l.renewals));
+    if (renewals) renewals->setText(counter::Limits::text(l.renewals));
 }
 
 void LimitRows::clear() const {
-    for (QLineEdit* e : {itemLimit, loanDays, loansHeld, renewals}) e->clear();
+    for (QLineEdit* e : {itemLimit, loanDays, loansHeld, renewals})
+        if (e) e->clear();
 }
 
 void addRow(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box) {

@@ -51,7 +51,8 @@ ReaderPanel makeReaderPanel(QWidget* parent, const char* pickerName = "SpeedButt
 // beside them. The window adds its further rows from row 3 on to the grid handed back.
 QGroupBox* readerBox(const ReaderPanel& p, const QString& numberCaption, QWidget* name, QGridLayout** grid);
 // The reader type's limits on rows 3 and 4 of the reader box's grid: 可借数量 (Edit5), 可借天数
-// (Edit6), 已借数量 (Edit10, in red) and 允许续借 … 次 (Edit12), all read-only.
+// (Edit6), 已借数量 (Edit10, in red) and 允许续借 … 次 (Edit12, not for a kind without renewals),
+// all read-only.
 struct LimitRows {
     QLineEdit* itemLimit = nullptr;
     QLineEdit* loanDays = nullptr;
@@ -60,7 +61,7 @@ struct LimitRows {
     void show(const counter::Limits& l, int openLoans) const;
     void clear() const;
 };
-LimitRows addLimitRows(const ReaderPanel& p, QGridLayout* grid);
+LimitRows addLimitRows(const ReaderPanel& p, QGridLayout* grid, bool renewals = true);
 // A captioned box on a grid row: the caption at column col, the box at col + 1.
 void addRow(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box);
 // A box followed by its unit ("次", "天").

@@ -1,6 +1,7 @@
 #include "circulation/windows/addreaderDlg.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -265,6 +266,8 @@ QString TfrmAddreader::showForEdit(const QString& number) {
 
 void TfrmAddreader::FormShow() {
     try {
+        // Filling the list tells nobody: the record's own value is shown by the load below.
+        const QSignalBlocker quiet(departmentBox_);
         departmentBox_->clear();
         departmentBox_->addItems(dictionarystore::values(db(), QStringLiteral("单位部门")));
     } catch (const DbError& e) {

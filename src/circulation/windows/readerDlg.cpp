@@ -83,7 +83,7 @@ Tfrmreader::Tfrmreader(QWidget* parent)
     : ReaderListWindow(QStringLiteral("reader"), readergrids::listColumns(), "SpeedButton3", "SpeedButton1", false, parent) {
     setObjectName(QStringLiteral("frmreader"));
     setWindowTitle(QStringLiteral("读者资料管理"));
-    resize(1100, 700);
+    resize(1000, 700);
 
     connect(toolButton("SpeedButton14", QStringLiteral("添加读者")), &QToolButton::clicked, this, &Tfrmreader::SpeedButton14Click);
     connect(toolButton("SpeedButton15", QStringLiteral("修改资料")), &QToolButton::clicked, this, &Tfrmreader::SpeedButton15Click);

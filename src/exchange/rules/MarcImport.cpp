@@ -168,6 +168,17 @@ Target Target::books() {
     return t;
 }
 
+Target Target::periodicals() {
+    Target t;
+    t.table = QStringLiteral("期刊资料");
+    t.numberColumn = t.numberCell = QStringLiteral("期刊编号");
+    t.priceColumn = QStringLiteral("期刊价格");
+    t.dayColumn = QStringLiteral("入库时间");
+    t.fixed = {{QStringLiteral("在馆状态"), QStringLiteral("在馆")}, {QStringLiteral("馆藏总量"), 1}, {QStringLiteral("馆内剩余"), 1}};
+    t.numbering = Numbering::Kind::Periodical;
+    return t;
+}
+
 Target Target::preCatalogue() {
     Target t;
     t.table = QStringLiteral("书籍预编");

@@ -2,7 +2,7 @@
 // The MARC imports: a file of ISO 2709 records in GBK read through a field map into preview
 // rows (one per record, one cell per map row), and the preview rows written as new rows of a
 // target: books into 书籍资料 (numbers, 种次号, 索书号, prices) or pre-catalogued books into
-// 书籍预编; the periodical import uses the same pieces over its own map and target.
+// 书籍预编, or periodical issues into 期刊资料 (numbers and prices, no 种次号).
 //
 //     marcimport::MarcFile file;            // 打开Marc数据
 //     file.open(path);
@@ -109,6 +109,9 @@ struct Target {
 
     // 书籍资料: 入库时间 today, 在馆状态 "在馆", 藏书总量 and 馆内剩余 1, 书籍编号, 种次号, 索书号.
     static Target books();
+    // 期刊资料: 入库时间 today, 在馆状态 "在馆", 馆藏总量 and 馆内剩余 1, 期刊编号 from the
+    // periodical counter (期刊编号值, as the periodical entry window numbers issues).
+    static Target periodicals();
     // 书籍预编: the mapped cells (书籍编号 not) and 书籍价格 only.
     static Target preCatalogue();
 };

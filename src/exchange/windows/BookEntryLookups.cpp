@@ -4,18 +4,18 @@
 #include "catalogue/windows/SelBookDlg.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "core/App.h"
+#include "core/Session.h"
 #include "core/DataSet.h"
 #include "core/Settings.h"
 #include "exchange/rules/CatalogueFrame.h"
 #include "exchange/rules/Covers.h"
 #include "exchange/rules/NationalLibrary.h"
 #include "exchange/rules/Z3950.h"
+#include "exchange/windows/LookupWindows.h"
 #include "exchange/windows/daochu1Dlg.h"
 #include "exchange/windows/findlhbBookDlg.h"
-#include "exchange/windows/selwebbookDlg.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
-#include "shell/dmdal.h"
 
 using booklookup::Action;
 
@@ -44,7 +44,7 @@ void ExchangeLookups::run(Action a, TfrmAddBook& window) {
     case Action::NextCover: host.nextCover(); return;
     case Action::BackupChosen: host.openWebSession(); return;
     case Action::ReferenceCatalogue: {
-        const Connection* reference = dm ? &dm->ADOConnection2 : nullptr;
+        const Connection* reference = app::session().referenceConnection();
         windows::open<TfrmFindLhbBook>({}, [&](TfrmFindLhbBook* w) { w->setConnections(reference, window.dataSet()); });
         return;
     }
@@ -74,7 +74,6 @@ BookEntryHost::BookEntryHost(TfrmAddBook& window) : QObject(&window), window_(wi
 
 BookEntryHost::~BookEntryHost() {
     lookup_.cancel();
-    delete progress_;
 }
 
 BookEntryHost& BookEntryHost::of(TfrmAddBook& window) {
@@ -124,44 +123,21 @@ bool BookEntryHost::chooseBook(DataSet& candidates, bool underIsbnBox) {
     return picker->Ok;
 }
 
-int BookEntryHost::chooseRecord(const lookup::Records& records) {
-    auto* picker = windows::instance<TfrmSelWebBook>();
-    picker->clear();
-    for (const lookup::Record& r : records) {
-        const QStringList shown = lookup::pickerRow(r);
-        picker->addItem(shown.value(0), shown.mid(1));
-    }
-    if (picker->count() == 1) {
-        picker->select(0);
-        return 0;
-    }
-    if (picker->count() == 0) return -1;
-    windows::open<TfrmSelWebBook>();
-    return picker->Ok ? picker->selectedIndex() : -1;
-}
+int BookEntryHost::chooseRecord(const lookup::Records& records) { return lookupwindows::chooseRecord(records); }
 
 void BookEntryHost::progressOpen(const QString& text, lookup::ProgressStyle style) {
-    progressClose();
     if (style == lookup::ProgressStyle::Cover) {
+        progress_.close();  // the old window goes before the new one starts
         auto* p = new TfrmDaochu1;
-        progress_ = p;
+        progress_.open(p);
         p->start();
     } else {
-        progress_ = new TfrmDaoChu;
-        progress_->start(text, 100);
+        progress_.open(text);
     }
 }
 
-void BookEntryHost::progressStep(int percent, const QString& text) {
-    if (!progress_) return;
-    if (!text.isEmpty()) progress_->setText(text);
-    progress_->setPosition(percent);
-}
-
-void BookEntryHost::progressClose() {
-    delete progress_;
-    progress_.clear();
-}
+void BookEntryHost::progressStep(int percent, const QString& text) { progress_.step(percent, text); }
+void BookEntryHost::progressClose() { progress_.close(); }
 
 void BookEntryHost::loadCover() {
     try {

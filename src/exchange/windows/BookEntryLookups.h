@@ -13,8 +13,7 @@
 
 #include "catalogue/BookLookups.h"
 #include "exchange/rules/BookLookup.h"
-
-class TfrmDaoChu;
+#include "exchange/windows/LookupWindows.h"
 
 namespace nlc {
 class Client;
@@ -75,7 +74,7 @@ public:
 
 private:
     TfrmAddBook& window_;
-    QPointer<TfrmDaoChu> progress_;
+    lookupwindows::SearchProgress progress_;
     lookup::TFrame_GT* frame_ = nullptr;
     lookup::BookLookup lookup_;  // last: it is ended before the rest goes
 };

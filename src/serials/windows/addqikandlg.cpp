@@ -5,14 +5,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
-#include <QImageReader>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,6 +38,7 @@
 #include "serials/rules/PeriodicalEntry.h"
 #include "serials/rules/PeriodicalNumbering.h"
 #include "serials/storage/PeriodicalStore.h"
+#include "serials/windows/ItemPictures.h"
 #include "serials/windows/findlhbQikanDlg.h"
 #include "serials/windows/selqikanldDlg.h"
 #include "shell/FieldBinder.h"
@@ -59,8 +57,6 @@ const QString kPicture = QStringLiteral("图片");
 // The boxes' pale background and the colour a box of the chains takes while it has the focus.
 const QString kGroupStyle = QStringLiteral("QGroupBox { background: rgb(238,255,255); }");
 const QString kFocusStyle = QStringLiteral("background: #00FFFF;");
-
-QString coverFolder() { return paths::file(QStringLiteral("bookpic")); }
 
 }  // namespace
 
@@ -488,7 +484,7 @@ void TfrmAddqikan::showCover() {
     const QString file = issue_->isActive() && issue_->recNo() >= 0 ? issue_->text(kPicture) : QString();
     QPixmap p;
     // Only a bare file name in the pictures' folder is read.
-    if (!file.isEmpty() && paths::isSafeFileName(file) && p.load(coverFolder() + QLatin1Char('/') + file)) {
+    if (itempictures::load(file, p)) {
         cover_->setPixmap(p);
         cover_->show();
     } else {
@@ -499,27 +495,10 @@ void TfrmAddqikan::showCover() {
 
 void TfrmAddqikan::SpeedButton2Click() {
     if (!issue_->isEditing()) return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择图片"), coverFolder(),
-                                                      QStringLiteral("图片文件 (*.jpg *.jpeg *.bmp *.png *.gif);;所有文件 (*)"));
-    if (file.isEmpty()) return;
-    QImageReader reader(file);
-    const QByteArray format = reader.format();
-    const QImage img = reader.read();
-    if (img.isNull()) {
-        msg::warn(QStringLiteral("照片格式不对！"), this);
-        return;
-    }
-    // The picture is kept in the pictures' folder under its own name, in its own format.
-    const QString name = QFileInfo(file).fileName();
-    const QString target = coverFolder() + QLatin1Char('/') + name;
-    if (QFileInfo(file).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-        QFile::remove(target);
-        if (!img.save(target, format.constData())) {
-            msg::warn(QStringLiteral("图片不能保存到【%1】！").arg(target), this);
-            return;
-        }
-    }
-    guarded([&] { issue_->setValue(kPicture, name); });
+    QImage img;
+    const std::optional<QString> name = itempictures::choose(this, &img);
+    if (!name) return;
+    guarded([&] { issue_->setValue(kPicture, *name); });
     cover_->setPixmap(QPixmap::fromImage(img));
     cover_->show();
 }
