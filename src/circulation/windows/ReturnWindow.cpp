@@ -42,7 +42,7 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
     setObjectName(QString::fromLatin1(setup.objectName));
     setWindowTitle(setup.noun + QStringLiteral("归还"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(820, 600);  // at the corner of the main window it fits a 1024-wide screen
+    resize(1000, 600);  // every column in view; at the corner of the main window it fits a 1024-wide screen
 
     makeDesk();
 
