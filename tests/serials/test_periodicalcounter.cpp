@@ -109,8 +109,11 @@ private slots:
     }
 
     // Lending: 2 of 3 issues lent already, so one more can be listed and the next is refused;
-    // the list is lent on F5 in one action, whatever OneLend says for books.
+    // the list is lent on F5 in one action, whatever OneLend says for books. An issue the
+    // reader had before is lent without the books' repeat-loan question.
     void lendUpToTheLimit() {
+        app::settings().valuesForTest().Chongfu = 1;
+        c().exec("insert into [期刊归还清单] ([读者索引],[期刊索引],[借阅日期],[归还日期]) values ('R1',?,'2026-10-01','2026-10-09')", {p1});
         loan("R1", fx().periodical("Q8", "旧刊一"), QDate(2026, 12, 1), QDate(2026, 12, 31));
         loan("R1", fx().periodical("Q9", "旧刊二"), QDate(2026, 12, 1), QDate(2026, 12, 31));
         auto* w = open<Tfrmqikanlend>();

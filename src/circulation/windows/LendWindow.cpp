@@ -43,7 +43,8 @@ enum Column { ColNumber, ColTitle, ColClass, ColPrice, ColPublisher, ColDue, Col
 LendWindow::LendWindow(const LendSetup& setup, QWidget* parent) : CounterDialog(parent), setup_(setup) {
     setObjectName(QString::fromLatin1(setup.objectName));
     setWindowTitle(setup.noun + QStringLiteral("借阅"));
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | (setup.stayOnTop ? Qt::WindowStaysOnTopHint : Qt::Widget) | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     resize(800, 560);
 
     makeDesk();
@@ -61,23 +62,24 @@ LendWindow::LendWindow(const LendSetup& setup, QWidget* parent) : CounterDialog(
     auto* importButton = counterpanel::textButton(this, "SpeedButton14", QStringLiteral("导入预定"));
     importButton->setVisible(setup.reservations);
     auto* loansButton = counterpanel::textButton(this, "SpeedButton12", QStringLiteral("查看已借"));
+    loansButton->setVisible(setup.loansButton);
     auto* cardButton = named<QToolButton>(this, "SpeedButton9");  // the card reader: present, never shown
     cardButton->hide();
 
     QGridLayout* rg = nullptr;
     auto* readerBox = counterpanel::readerBox(p, QStringLiteral("读者编号【F2】"), readerName_, &rg);
-    limits_ = counterpanel::addLimitRows(p, rg);
+    limits_ = counterpanel::addLimitRows(p, rg, setup.renewalLimit);
     auto* readerButtons = new QHBoxLayout;
     readerButtons->addWidget(importButton);
     readerButtons->addWidget(loansButton);
     readerButtons->addStretch();
     rg->addLayout(readerButtons, 5, 0, 1, 4);
 
-    // Item panel (captioned "书籍信息" for every kind)
+    // Item panel
     bookNumber_ = named<QLineEdit>(this, "Edit7");
     counterpanel::markScanBox(bookNumber_);
-    auto* bookPicker = counterpanel::pictureButton(this, "SpeedButton5", QStyle::SP_FileDialogContentsView);
-    auto* bookBox = new QGroupBox(QStringLiteral("书籍信息"));
+    auto* bookPicker = counterpanel::pictureButton(this, "SpeedButton5", setup.pickItem ? QStyle::SP_FileDialogContentsView : QStyle::SP_ArrowDown);
+    auto* bookBox = new QGroupBox(setup.itemBox);
     auto* bl = new QHBoxLayout(bookBox);
     bl->addWidget(new QLabel(setup.numberCaption));
     bl->addLayout(counterpanel::withButton(bookNumber_, bookPicker), 1);
@@ -94,8 +96,8 @@ LendWindow::LendWindow(const LendSetup& setup, QWidget* parent) : CounterDialog(
                                       {setup.noun + QStringLiteral("编号"), setup.noun + QStringLiteral("名称"), setup.noun + QStringLiteral("类型"),
                                        setup.noun + QStringLiteral("价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
                                        QStringLiteral("ID"), QStringLiteral("密级")},
-                                      {130, 220, 100, 70, 150, 90, 1, 60}, 1);
-    books_->setColumnHidden(ColSecret, setup.kind->secretColumn.isEmpty());
+                                      setup.columnWidths.isEmpty() ? QVector<int>{130, 220, 100, 70, 150, 90, 1, 60} : setup.columnWidths, 1);
+    books_->setColumnHidden(ColSecret, !setup.secretColumn || setup.kind->secretColumn.isEmpty());
 
     // Commands: picture buttons along the top, the status line at the bottom.
     lendButton_ = counterpanel::commandButton(this, "SpeedButton6", QStringLiteral("借阅【F5】"), QStyle::SP_DialogApplyButton);
@@ -131,10 +133,7 @@ LendWindow::LendWindow(const LendSetup& setup, QWidget* parent) : CounterDialog(
     });
     connect(readerName_, &QComboBox::activated, this, [this] { ComboBox1Click(); });
     connect(readerName_->lineEdit(), &QLineEdit::returnPressed, this, &LendWindow::ComboBox1Click);
-    connect(p.pickerButton, &QToolButton::clicked, this, &LendWindow::SpeedButton8Click);
-    connect(p.cardButton, &QToolButton::clicked, this, &LendWindow::SpeedButton13Click);
-    connect(reader_.idNumber, &QLineEdit::returnPressed, this, &LendWindow::Button1Click);
-    connect(cardButton, &QToolButton::clicked, this, &LendWindow::SpeedButton9Click);
+    deskwindows::wireReaderWays(this, p, cardButton, [this](const QString& n) { lookUpNumber(n); });
     connect(importButton, &QToolButton::clicked, this, &LendWindow::SpeedButton14Click);
     connect(loansButton, &QToolButton::clicked, this, &LendWindow::SpeedButton12Click);
     connect(bookNumber_, &QLineEdit::returnPressed, this, &LendWindow::Edit7Scan);
@@ -158,7 +157,7 @@ LendWindow::~LendWindow() = default;
 void LendWindow::makeDesk() {
     desk_ = std::make_unique<counter::LendingDesk>(app::session().connection(), *setup_.kind);
     desk_->oneKey = [this] { return oneKey(); };
-    desk_->chongfu = [] { return app::settings()->Chongfu; };
+    if (setup_.askRepeatLoan) desk_->chongfu = [] { return app::settings()->Chongfu; };
     desk_->oneToOne = [] { return app::settings()->OneToOne; };
     desk_->operatorName = [] { return app::session().OperatorName; };
 }
@@ -229,22 +228,6 @@ void LendWindow::ComboBox1Click() {
     });
 }
 
-void LendWindow::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
-}
-
-void LendWindow::SpeedButton13Click() {
-    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
-}
-
-void LendWindow::Button1Click() {
-    deskwindows::lookUpTypedIdNumber(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
-}
-
-void LendWindow::SpeedButton9Click() {
-    if (const auto n = deskwindows::readCardReader(this)) lookUpNumber(*n);
-}
-
 bool LendWindow::requireReader() {
     if (reader_.number->text().trimmed().isEmpty()) {
         msg::warn(kNoReader, this);
@@ -293,6 +276,10 @@ void LendWindow::SpeedButton12Click() {
 void LendWindow::Edit7Scan() { scan(bookNumber_, ScanBy::Number, setup_.emptyNumber, setup_.numberNotFound); }
 
 void LendWindow::SpeedButton5Click() {
+    if (!setup_.pickItem) {
+        Edit7Scan();
+        return;
+    }
     if (const auto n = setup_.pickItem(bookNumber_)) {
         bookNumber_->setText(*n);
         Edit7Scan();
@@ -400,7 +387,7 @@ void LendWindow::BitBtn1Click() {
     }
     if (!requireReader()) return;
     if (desk_->listed().isEmpty()) {
-        msg::warn(QStringLiteral("请输入") + setup_.noun + QStringLiteral("信息！"), this);
+        msg::warn(setup_.emptyList.isEmpty() ? QStringLiteral("请输入") + setup_.noun + QStringLiteral("信息！") : setup_.emptyList, this);
         bookNumber_->setFocus();
         return;
     }

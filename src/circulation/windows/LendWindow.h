@@ -1,5 +1,6 @@
 #pragma once
-// The lending window of the counter, for books and periodical issues alike (书籍借阅, 期刊借阅).
+// The lending window of the counter, for books, periodical issues and audio-visual items alike
+// (书籍借阅, 期刊借阅, 音像、资料、物品借阅).
 // The librarian identifies a reader (number, name, picker, identity card or typed identity
 // number), the window shows the reader type's limits, and each scanned item (by number, or
 // by the kind's further search boxes) passes the counter's checks and is listed; one-key
@@ -35,17 +36,26 @@ struct LendSetup {
     const counter::ItemKind* kind = nullptr;
     const char* objectName = "";
     QString noun;                       // 书籍: the list's captions and the messages
+    QString itemBox = QStringLiteral("书籍信息");  // the item panel's caption
+    QString emptyList;                  // 借阅 with nothing listed; none: "请输入" + noun + "信息！"
+    QVector<int> columnWidths;          // the list's widths; none: the book window's
+    bool secretColumn = true;           // 密级, for a kind that has it
+    bool stayOnTop = true;
     // The caption by OneLend; a kind without one-key lending lends from its list whatever
     // OneLend says.
     std::function<QString(int oneLend)> caption;
     bool oneKeyLending = true;
     bool reservations = true;           // 导入预定
+    bool loansButton = true;            // 查看已借
+    bool renewalLimit = true;           // 允许续借 (Edit12)
+    bool askRepeatLoan = true;          // Chongfu = 1 asks before lending an item the reader had before
     QString numberCaption;              // 书籍编号【F3】
     QString emptyNumber;                // said for an empty number box; none: the first search box takes the focus
     QString numberNotFound;             // 没有找到该书籍编号！
     QVector<LendSearch> searches;
     QString switchEntry, banner;        // F1: the return window's entry, and the banner saying so
-    // The item picker beside the number box, and the choice among several items of one number.
+    // The item picker beside the number box (none: the button adds the typed number), and the
+    // choice among several items of one number.
     std::function<std::optional<QString>(QLineEdit* under)> pickItem;
     std::function<int(const QVector<counter::Item>&, QLineEdit* under)> chooseItem;
 };
@@ -57,18 +67,16 @@ public:
 
     void FormShow() override;
 
+    QTreeWidget* list() const { return books_; }
+
     // Reader panel
     void SpeedButton1Click();   // reader look-up (Enter in 读者编号)
     void ComboBox1Click();      // look-up by name
-    void SpeedButton8Click();   // reader picker
-    void SpeedButton13Click();  // 读身份证
-    void Button1Click();        // look-up by a typed identity number (Enter in 身份证号)
-    void SpeedButton9Click();   // card reader (not shown)
     void SpeedButton14Click();  // 导入预定
     void SpeedButton12Click();  // 查看已借
     // Item panel
     void Edit7Scan();           // Enter in the item number
-    void SpeedButton5Click();   // item picker
+    void SpeedButton5Click();   // item picker, or the add of the typed number
     // Commands
     void BitBtn1Click();        // 借阅 (F5)
     void BitBtn2Click();        // 删除 (F6)

@@ -107,10 +107,7 @@ RenewalWindow::RenewalWindow(const RenewalSetup& setup, QWidget* parent) : Count
     connect(timer_, &QTimer::timeout, this, &RenewalWindow::tick);
 
     connect(reader_.number, &QLineEdit::returnPressed, this, &RenewalWindow::SpeedButton1Click);
-    connect(p.pickerButton, &QToolButton::clicked, this, &RenewalWindow::SpeedButton8Click);
-    connect(p.cardButton, &QToolButton::clicked, this, &RenewalWindow::SpeedButton13Click);
-    connect(reader_.idNumber, &QLineEdit::returnPressed, this, &RenewalWindow::Button1Click);
-    connect(cardButton, &QToolButton::clicked, this, &RenewalWindow::SpeedButton9Click);
+    deskwindows::wireReaderWays(this, p, cardButton, [this](const QString& n) { lookUpNumber(n); });
     connect(loans_, &QTreeWidget::itemChanged, this, &RenewalWindow::itemTicked);
 
     onKey(Qt::Key_F2, [this] { deskwindows::ready(reader_.number); });
@@ -157,22 +154,6 @@ void RenewalWindow::SpeedButton1Click() {
 void RenewalWindow::lookUpNumber(const QString& number) {
     reader_.number->setText(number);
     SpeedButton1Click();
-}
-
-void RenewalWindow::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
-}
-
-void RenewalWindow::SpeedButton13Click() {
-    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
-}
-
-void RenewalWindow::Button1Click() {
-    deskwindows::lookUpTypedIdNumber(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
-}
-
-void RenewalWindow::SpeedButton9Click() {
-    if (const auto n = deskwindows::readCardReader(this)) lookUpNumber(*n);
 }
 
 void RenewalWindow::showList() {

@@ -40,10 +40,6 @@ public:
     void FormShow() override;
 
     void SpeedButton1Click();   // reader look-up (Enter in 读者编号)
-    void SpeedButton8Click();   // reader picker
-    void SpeedButton13Click();  // 读身份证
-    void Button1Click();        // look-up by a typed identity number (Enter in 身份证号)
-    void SpeedButton9Click();   // card reader (not shown)
     void BitBtn1Click();        // 续借 (F5)
     void tickAll();             // 选中全部
     void untickAll();           // 取消选中

@@ -29,9 +29,10 @@ using ui::named;
 
 namespace {
 
-enum Column {
+// The list's fields in their order; a kind's list may lack the first.
+enum Field {
     ColLocation, ColNumber, ColTitle, ColClass, ColPrice, ColPublisher, ColBorrowed, ColDue,
-    ColDays, ColRent, ColOverdue, ColFine, ColId, ColumnCount
+    ColDays, ColRent, ColOverdue, ColFine, ColId, FieldCount
 };
 
 const QString kNoReaderForScan = QStringLiteral("请先输入读者编号！");
@@ -41,7 +42,8 @@ const QString kNoReaderForScan = QStringLiteral("请先输入读者编号！");
 ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterDialog(parent), setup_(setup) {
     setObjectName(QString::fromLatin1(setup.objectName));
     setWindowTitle(setup.noun + QStringLiteral("归还"));
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | (setup.stayOnTop ? Qt::WindowStaysOnTopHint : Qt::Widget) | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     resize(1000, 600);  // every column in view; at the corner of the main window it fits a 1024-wide screen
 
     makeDesk();
@@ -64,9 +66,9 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
     counterpanel::markScanBox(bookNumber_);
     isbn_ = named<QLineEdit>(this, "Edit5");
     counterpanel::selectOnFocus(isbn_);
-    auto* bookBox = new QGroupBox(setup.noun + QStringLiteral("信息"));
+    auto* bookBox = new QGroupBox(setup.itemBox.isEmpty() ? setup.noun + QStringLiteral("信息") : setup.itemBox);
     auto* bl = new QHBoxLayout(bookBox);
-    bl->addWidget(new QLabel(setup.itemCaption));
+    bl->addWidget(named<QLabel>(this, "Label7", setup.itemCaption));
     bl->addWidget(bookNumber_, 1);
     if (setup.isbnBox) {
         bl->addWidget(new QLabel(QStringLiteral("按ISBN号【F4】")));
@@ -76,14 +78,26 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
         bl->addStretch(1);
     }
 
-    loans_ = counterpanel::counterList(this,
-                                      {QStringLiteral("存放位置"), setup.noun + QStringLiteral("编号"), setup.noun + QStringLiteral("名称"),
-                                       setup.noun + QStringLiteral("类型"), setup.noun + QStringLiteral("价格"), QStringLiteral("出版社"),
-                                       QStringLiteral("借阅日期"), QStringLiteral("应还日期"), QStringLiteral("借出天数"),
-                                       QStringLiteral("租金金额"), QStringLiteral("超期天数"), QStringLiteral("罚款金额"),
-                                       QStringLiteral("ID")},
-                                      {70, 80, 140, 70, 60, 100, 80, 80, 60, 60, 60, 60, 1}, 1, false);
-    loans_->setColumnHidden(ColLocation, !setup.locationColumn);
+    const QStringList captions = {QStringLiteral("存放位置"), setup.noun + QStringLiteral("编号"), setup.noun + QStringLiteral("名称"),
+                                  setup.noun + QStringLiteral("类型"), setup.noun + QStringLiteral("价格"), QStringLiteral("出版社"),
+                                  QStringLiteral("借阅日期"), QStringLiteral("应还日期"), QStringLiteral("借出天数"),
+                                  QStringLiteral("租金金额"), QStringLiteral("超期天数"), QStringLiteral("罚款金额"),
+                                  QStringLiteral("ID")};
+    const QList<int> widths = {70, 80, 140, 70, 60, 100, 80, 80, 60, 60, 60, 60, 1};
+    QStringList shownCaptions;
+    QList<int> shownWidths;
+    for (int f = 0; f < FieldCount; ++f) {
+        if (f == ColLocation && setup.location == ReturnSetup::Location::None) {
+            columns_ << -1;
+            continue;
+        }
+        columns_ << int(shownCaptions.size());
+        shownCaptions << captions[f];
+        shownWidths << widths[f];
+    }
+    loans_ = counterpanel::counterList(this, shownCaptions, shownWidths, 1, false);
+    if (setup.location == ReturnSetup::Location::Hidden) loans_->setColumnHidden(column(ColLocation), true);
+    for (int f : {ColRent, ColOverdue, ColFine}) loans_->setColumnHidden(column(f), !setup.money);
 
     // Totals and the deduction
     fineTotal_ = named<QLabel>(this, "Label6");
@@ -103,13 +117,18 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
     totals->addWidget(total_);
     totals->addStretch();
     totals->addWidget(deductButton);
+    if (!setup.money) {
+        for (int i = 0; i < totals->count(); ++i)
+            if (QWidget* w = totals->itemAt(i)->widget()) w->hide();
+    }
 
     // Commands along the top, the status line at the bottom.
     returnButton_ = counterpanel::commandButton(this, "SpeedButton6", QStringLiteral("归还【F5】"), QStyle::SP_DialogApplyButton);
     tickButton_ = counterpanel::commandButton(this, setup.tickAllName, QStringLiteral("选中全部"), QStyle::SP_DialogYesButton);
     untickButton_ = counterpanel::commandButton(this, setup.untickAllName, QStringLiteral("取消选中"), QStyle::SP_DialogNoButton);
     auto* clearButton = counterpanel::commandButton(this, "SpeedButton10", QStringLiteral("清空【F7】"), QStyle::SP_DialogResetButton);
-    auto* closeButton = counterpanel::commandButton(this, "SpeedButton11", QStringLiteral("关闭ESC"), QStyle::SP_DialogCloseButton);
+    auto* closeButton = counterpanel::commandButton(this, "SpeedButton11", setup.escCloses ? QStringLiteral("关闭ESC") : QStringLiteral("关闭"),
+                                                    QStyle::SP_DialogCloseButton);
     auto* banner = named<QLabel>(this, "Label1", setup.banner);
     banner->setVisible(!setup.banner.isEmpty());
     banner->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
@@ -134,10 +153,7 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
     connect(timer_, &QTimer::timeout, this, &ReturnWindow::tick);
 
     connect(reader_.number, &QLineEdit::returnPressed, this, &ReturnWindow::SpeedButton1Click);
-    connect(p.pickerButton, &QToolButton::clicked, this, &ReturnWindow::SpeedButton8Click);
-    connect(p.cardButton, &QToolButton::clicked, this, &ReturnWindow::SpeedButton13Click);
-    connect(reader_.idNumber, &QLineEdit::returnPressed, this, &ReturnWindow::Button1Click);
-    connect(cardButton, &QToolButton::clicked, this, &ReturnWindow::SpeedButton9Click);
+    deskwindows::wireReaderWays(this, p, cardButton, [this](const QString& n) { lookUpNumber(n); });
     connect(bookNumber_, &QLineEdit::returnPressed, this, &ReturnWindow::Edit7Scan);
     connect(isbn_, &QLineEdit::returnPressed, this, &ReturnWindow::Edit5Scan);
     connect(loans_, &QTreeWidget::itemChanged, this, &ReturnWindow::itemTicked);
@@ -148,6 +164,7 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
     connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
     connect(deductButton, &QPushButton::clicked, this, &ReturnWindow::Button2Click);
 
+    if (!setup.escCloses) onKey(Qt::Key_Escape, [] {});
     if (!setup.switchEntry.isEmpty()) onKey(Qt::Key_F1, [this] { switchToLending(); });
     onKey(setup.itemKey, [this] { deskwindows::ready(bookNumber_); });
     onKey(setup.readerKey, [this] { deskwindows::ready(reader_.number); });
@@ -170,8 +187,10 @@ void ReturnWindow::makeDesk() {
     desk_->operatorName = [] { return app::session().OperatorName; };
 }
 
+int ReturnWindow::column(int field) const { return columns_.value(field, -1); }
+
 // The tick sits in the first column shown.
-int ReturnWindow::tickColumn() const { return setup_.locationColumn ? ColLocation : ColNumber; }
+int ReturnWindow::tickColumn() const { return column(setup_.location == ReturnSetup::Location::Shown ? ColLocation : ColNumber); }
 
 ReturnMode ReturnWindow::mode() const { return desk_->mode(); }
 
@@ -230,22 +249,6 @@ void ReturnWindow::showReader() {
     loansHeld_->setText(QString::number(desk_->openLoans()));
 }
 
-void ReturnWindow::SpeedButton8Click() {
-    if (const auto n = counterpickers::pickReader(reader_.number)) lookUpNumber(*n);
-}
-
-void ReturnWindow::SpeedButton13Click() {
-    deskwindows::readIdCardInto(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
-}
-
-void ReturnWindow::Button1Click() {
-    deskwindows::lookUpTypedIdNumber(reader_.idNumber, this, [this](const QString& n) { lookUpNumber(n); });
-}
-
-void ReturnWindow::SpeedButton9Click() {
-    if (const auto n = deskwindows::readCardReader(this)) lookUpNumber(*n);
-}
-
 // ---- Scans ----
 
 void ReturnWindow::Edit7Scan() { scan(bookNumber_, false); }
@@ -253,7 +256,9 @@ void ReturnWindow::Edit5Scan() { scan(isbn_, true); }
 
 void ReturnWindow::scan(QLineEdit* box, bool byIsbn) {
     counterpanel::guarded(this, [this, box, byIsbn] {
-        const auto choose = [box](const QVector<counter::Item>& items) { return counterpickers::chooseBook(items, box); };
+        const auto choose = [this, box](const QVector<counter::Item>& items) {
+            return setup_.chooseItem ? setup_.chooseItem(items, box) : counterpickers::chooseBook(items, box);
+        };
         const counter::ReturnOutcome o = byIsbn ? desk_->scanIsbn(reader_.number->text(), box->text(), choose)
                                                 : desk_->scanNumber(reader_.number->text(), box->text(), choose);
         const ReturnMode m = mode();
@@ -331,20 +336,23 @@ void ReturnWindow::showList() {
         auto* row = new QTreeWidgetItem(loans_);
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(tickColumn(), l.ticked ? Qt::Checked : Qt::Unchecked);
-        row->setText(ColLocation, loan.location);
-        row->setText(ColNumber, loan.item.number);
-        row->setText(ColTitle, loan.item.listedTitle());
-        row->setText(ColClass, loan.item.className);
-        row->setText(ColPrice, loan.item.price ? loan.item.price->toString() : QString());
-        row->setText(ColPublisher, loan.item.publisher);
-        row->setText(ColBorrowed, loan.borrowed.toString());
-        row->setText(ColDue, loan.due.toString());
-        row->setText(ColDays, QString::number(l.charge.daysLent));
-        row->setText(ColRent, l.charge.rent.toString());
-        row->setText(ColOverdue, l.charge.overdueText());
-        row->setText(ColFine, l.charge.fine.toString());
-        row->setText(ColId, QString::number(loan.item.id));
-        if (l.charge.overdueDays) row->setForeground(ColOverdue, QBrush(Qt::red));
+        const auto set = [&](int field, const QString& text) {
+            if (column(field) >= 0) row->setText(column(field), text);
+        };
+        set(ColLocation, loan.location);
+        set(ColNumber, loan.item.number);
+        set(ColTitle, loan.item.listedTitle());
+        set(ColClass, loan.item.className);
+        set(ColPrice, loan.item.price ? loan.item.price->toString() : QString());
+        set(ColPublisher, loan.item.publisher);
+        set(ColBorrowed, loan.borrowed.toString());
+        set(ColDue, loan.due.toString());
+        set(ColDays, QString::number(l.charge.daysLent));
+        set(ColRent, l.charge.rent.toString());
+        set(ColOverdue, l.charge.overdueText());
+        set(ColFine, l.charge.fine.toString());
+        set(ColId, QString::number(loan.item.id));
+        if (l.charge.overdueDays) row->setForeground(column(ColOverdue), QBrush(Qt::red));
     }
     filling_ = false;
     if (loans_->topLevelItemCount() > 0) loans_->scrollToItem(loans_->topLevelItem(loans_->topLevelItemCount() - 1));
@@ -378,6 +386,8 @@ void ReturnWindow::untickAll() {
 void ReturnWindow::BitBtn1Click() {
     counterpanel::guarded(this, [this] {
         const counter::CommitOutcome o = desk_->commit(reader_.number->text());
+        const QString word = setup_.itemWord.isEmpty() ? setup_.noun : setup_.itemWord;
+        const QString item = word + QStringLiteral("【") + o.itemNumber + QStringLiteral("】");
         switch (o.status) {
         case CommitStatus::Returned:
             msg::info(setup_.noun + QStringLiteral("归还成功！"), this);
@@ -396,20 +406,14 @@ void ReturnWindow::BitBtn1Click() {
             return;
         case CommitStatus::NothingTicked: msg::warn(QStringLiteral("请选中要归还的") + setup_.noun + QStringLiteral("！"), this); return;
         case CommitStatus::ListedTwice:
-            msg::warn(setup_.noun + QStringLiteral("【") + o.itemNumber + QStringLiteral("】在列表中出现了两次，没有归还任何") + setup_.noun +
-                          QStringLiteral("！"),
-                      this);
+            msg::warn(item + QStringLiteral("在列表中出现了两次，没有归还任何") + word + QStringLiteral("！"), this);
             return;
         case CommitStatus::LoanGone:
             showList();
-            msg::warn(setup_.noun + QStringLiteral("【") + o.itemNumber + QStringLiteral("】的借阅记录已经不存在，可能已经归还！没有归还任何") +
-                          setup_.noun + QStringLiteral("，请核对列表后再归还。"),
-                      this);
+            msg::warn(item + QStringLiteral("的借阅记录已经不存在，可能已经归还！没有归还任何") + word + QStringLiteral("，请核对列表后再归还。"), this);
             return;
         case CommitStatus::ItemGone:
-            msg::warn(setup_.noun + QStringLiteral("【") + o.itemNumber + QStringLiteral("】的") + setup_.noun +
-                          QStringLiteral("资料已经不存在，没有归还任何") + setup_.noun + QStringLiteral("！"),
-                      this);
+            msg::warn(item + QStringLiteral("的资料已经不存在，没有归还任何") + word + QStringLiteral("！"), this);
             return;
         }
     });

@@ -1,12 +1,15 @@
 #pragma once
-// The return window of the counter, for books and periodical issues alike (书籍归还, 期刊归还).
+// The return window of the counter, for books, periodical issues and audio-visual items alike
+// (书籍归还, 期刊归还, 音像、资料、物品归还).
 // It works in the return mode of the settings (ReturnMode): 1 lists all of the reader's loans
 // ticked and 归还 (F5) returns the ticked ones; 0 takes the reader first, then adds each
 // scanned loan; 2 returns each scanned item at once where the kind has one-key returns (a
 // kind without them works as 0). Each loan shows its days, rent, overdue days and fine; the
-// totals of the ticked rows can be handed to the deposit window for deduction. A kind's
+// totals of the ticked rows can be handed to the deposit window for deduction (a kind without
+// money shows no money at all). A kind's
 // window hands in its ReturnSetup: the item kind, its captions and texts, its components.
 
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -25,9 +28,16 @@ struct ReturnSetup {
     const counter::ItemKind* kind = nullptr;
     const char* objectName = "";
     QString noun;                          // 书籍: the list's captions and the messages
+    QString itemWord;                      // the item in the refusals of 归还; none: noun
+    QString itemBox;                       // the item panel's caption; none: noun + "信息"
     std::function<QString(counter::ReturnMode)> caption;
+    bool stayOnTop = true;
+    bool escCloses = true;                 // Esc closes the window, and its close button says so
     bool oneKeyReturns = true;             // mode 2 returns a scanned item at once
-    bool locationColumn = true;            // the list starts with 存放位置
+    // The list starts with 存放位置 (Shown), keeps it hidden (Hidden: the tick sits beside the
+    // number) or has none.
+    enum class Location { Shown, Hidden, None } location = Location::Shown;
+    bool money = true;                     // rent, fines, their totals and 从押金里扣
     bool isbnBox = true;                   // 按ISBN号 (Edit5)
     QString readerCaption, itemCaption;    // 读者编号【F3】, 书籍编号【F2】
     int readerKey = 0, itemKey = 0;        // the function keys that ready those boxes
@@ -42,6 +52,8 @@ struct ReturnSetup {
     const char* tickAllName = "SpeedButton2";
     const char* untickAllName = "SpeedButton3";
     const char* deductName = "Button2";
+    // The choice among several items of one number; none: the book chooser.
+    std::function<int(const QVector<counter::Item>&, QLineEdit* under)> chooseItem;
 };
 
 class ReturnWindow : public counterpanel::CounterDialog {
@@ -51,11 +63,9 @@ public:
 
     void FormShow() override;
 
+    QTreeWidget* list() const { return loans_; }
+
     void SpeedButton1Click();   // reader look-up (Enter in 读者编号)
-    void SpeedButton8Click();   // reader picker
-    void SpeedButton13Click();  // 读身份证
-    void Button1Click();        // look-up by a typed identity number (Enter in 身份证号)
-    void SpeedButton9Click();   // card reader (not shown)
     void Edit7Scan();           // Enter in 书籍编号
     void Edit5Scan();           // Enter in 按ISBN号
     void BitBtn1Click();        // 归还 (F5)
@@ -73,6 +83,8 @@ private:
     void makeDesk();
     counter::ReturnMode mode() const;
     int tickColumn() const;
+    // The list's column of a field; -1 for one the kind's list has not.
+    int column(int field) const;
     void lookUpNumber(const QString& number);
     void showReader();
     void showList();
@@ -100,5 +112,6 @@ private:
     ReturnSetup setup_;
     std::unique_ptr<counter::ReturnDesk> desk_;
     QTimer* timer_;
+    QVector<int> columns_;  // by field: the list's column, or -1
     bool filling_ = false;  // the list is being filled
 };

@@ -15,6 +15,7 @@ LendSetup periodicalLending() {
     s.caption = [](int) { return QStringLiteral("期刊借阅"); };
     s.oneKeyLending = false;
     s.reservations = false;
+    s.askRepeatLoan = false;
     s.numberCaption = QStringLiteral("期刊编号【F3】");
     s.emptyNumber = QStringLiteral("请输入期刊编号！");
     s.numberNotFound = QStringLiteral("没有找到该期刊编号！");

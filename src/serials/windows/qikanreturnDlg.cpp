@@ -9,7 +9,7 @@ ReturnSetup periodicalReturn() {
     s.noun = QStringLiteral("期刊");
     s.caption = [](counter::ReturnMode) { return QStringLiteral("期刊归还"); };
     s.oneKeyReturns = false;
-    s.locationColumn = false;
+    s.location = ReturnSetup::Location::Hidden;
     s.isbnBox = false;
     s.readerCaption = QStringLiteral("读者编号【F2】");
     s.itemCaption = QStringLiteral("期刊编号【F3】");
