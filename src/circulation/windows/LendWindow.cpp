@@ -96,7 +96,7 @@ LendWindow::LendWindow(const LendSetup& setup, QWidget* parent) : CounterDialog(
                                       {setup.noun + QStringLiteral("编号"), setup.noun + QStringLiteral("名称"), setup.noun + QStringLiteral("类型"),
                                        setup.noun + QStringLiteral("价格"), QStringLiteral("出版社"), QStringLiteral("应还日期"),
                                        QStringLiteral("ID"), QStringLiteral("密级")},
-                                      setup.columnWidths.isEmpty() ? QVector<int>{130, 220, 100, 70, 150, 90, 1, 60} : setup.columnWidths, 1);
+                                      {130, 220, 100, 70, 150, 90, 1, 60}, 1);
     books_->setColumnHidden(ColSecret, !setup.secretColumn || setup.kind->secretColumn.isEmpty());
 
     // Commands: picture buttons along the top, the status line at the bottom.

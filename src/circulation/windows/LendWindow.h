@@ -38,7 +38,6 @@ struct LendSetup {
     QString noun;                       // 书籍: the list's captions and the messages
     QString itemBox = QStringLiteral("书籍信息");  // the item panel's caption
     QString emptyList;                  // 借阅 with nothing listed; none: "请输入" + noun + "信息！"
-    QVector<int> columnWidths;          // the list's widths; none: the book window's
     bool secretColumn = true;           // 密级, for a kind that has it
     bool stayOnTop = true;
     // The caption by OneLend; a kind without one-key lending lends from its list whatever

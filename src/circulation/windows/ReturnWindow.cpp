@@ -138,7 +138,7 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
     top->addWidget(banner);
 
     auto* status = counterpanel::statusLine(this, &operatorName_, &clock_);
-    status->addWidget(new QLabel(QStringLiteral("F5：归还 F7：清空 ESC：关闭")));
+    status->addWidget(new QLabel(setup.escCloses ? QStringLiteral("F5：归还 F7：清空 ESC：关闭") : QStringLiteral("F5：归还 F7：清空")));
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);

@@ -9,7 +9,6 @@ LendSetup audioVisualLending() {
     s.caption = [](int) { return QStringLiteral("音像、资料、物品借阅"); };
     s.itemBox = QStringLiteral("音像资料物品信息");
     s.emptyList = QStringLiteral("请输入音像资料物品信息！");
-    s.columnWidths = {150, 250, 150, 100, 200, 100, 1, 0};
     s.secretColumn = false;
     s.stayOnTop = false;
     s.oneKeyLending = false;
