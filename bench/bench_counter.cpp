@@ -1,8 +1,14 @@
-// The counter on the large library (1,000,000 books, 100,000 readers, 500,000 open loans,
-// 2,000,000 returns), with the program's own connection and settings: one loan from the scanned
-// number to the commit (random books on the shelf, readers in turn, five books each, the
-// repeat-loan question on), one one-key return (random open loans), one reader look-up. Each
-// repetition times 2,000 of them one by one and reports their 99th percentile (wall and
+// The counter on a large library, with the program's own connection and settings, for books or
+// periodical issues:
+//   bench_counter [--kind=books|periodicals] [Google Benchmark options]
+// Books (the default) run on the benchmarks' large library (1,000,000 books, 100,000 readers,
+// 500,000 open loans, 2,000,000 returns): one loan from the scanned number to the commit
+// (random books on the shelf, readers in turn, five books each, the repeat-loan question on),
+// one one-key return (random open loans), one reader look-up. Periodicals run on a library of
+// 200,000 issues, 100,000 readers and 200,000 open loans, as their windows work: one issue
+// scanned and lent on 借阅 (list lending), and one issue of the reader looked up scanned and
+// returned on 归还 (the reader first, then the issue; the look-up is the third figure).
+// Each repetition times 2,000 of them one by one and reports their 99th percentile (wall and
 // processor time), beside the floor measured in the same repetition: a bare committed one-row
 // update on the same file, run after each scan. Between two scans the program is idle, as at a
 // real desk where seconds pass between scans: its idle work runs there, untimed, and is
@@ -13,10 +19,12 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
+#include "PeriodicalLibrary.h"
 #include "circulation/rules/Lending.h"
 #include "circulation/rules/Returns.h"
 #include "core/Db.h"
@@ -26,8 +34,71 @@ namespace {
 
 constexpr int kScans = 2000;
 
+// What differs between the kinds: the library, its readers, what is on the shelf, the desks'
+// way of lending and returning, and the targets.
+struct Kind {
+    const counter::ItemKind& items;
+    void (*open)();
+    int readers;
+    QString (*readerNumber)(int);
+    QString lendingReadersSql;  // readers who may borrow five items more (a date may be bound)
+    QString onShelf;            // the condition on the item row b
+    int oneToOne;               // the library's 一对一
+    bool oneKey;                // lends and returns at the scan (books), or from a list on 借阅 / 归还
+    QString loanTarget, returnTarget;
+    double targetMs;            // 0: the target is against the floor
+};
+
+periodicallibrary::Size periodicalSize() {
+    periodicallibrary::Size s;
+    s.issues = 200000;
+    s.readers = 100000;
+    s.loans = 200000;
+    s.returns = 200000;
+    s.stockFollowsLoans = true;
+    return s;
+}
+
+const Kind& books() {
+    static const Kind k{counter::books(),
+                        [] { biglibrary::openDataModule(QStringLiteral(LIBRARY_STAGE)); },
+                        biglibrary::kReaders,
+                        [](int i) { return QStringLiteral("R%1").arg(i, 7, 10, QLatin1Char('0')); },
+                        QStringLiteral("select r.[读者编号] from [读者资料] r join [读者类型] t on t.[类型名称]=r.[读者类型] "
+                                       "where r.[读者状态]='正常' and r.[截止日期]>? and t.[书籍借出册数]-5 >= "
+                                       "(select count(*) from [书籍借阅清单] l where l.[读者索引]=r.[读者编号])"),
+                        QStringLiteral("b.[在馆状态]='在馆' and not exists (select 1 from [读者预定] r where r.[书籍索引]=b.[ID])"),
+                        1,
+                        true,
+                        QStringLiteral("≤ 2 ms"),
+                        QStringLiteral("≤ 2 ms"),
+                        2};
+    return k;
+}
+
+const Kind& periodicals() {
+    // The readers' cards have no end (无限制 "是"), their type lends 5 issues; the library
+    // counts copies (一对一 = 0).
+    static const Kind k{counter::periodicals(),
+                        [] { periodicallibrary::openDataModule(QStringLiteral("/tmp/library-bench-periodical-counter-v1"), periodicalSize()); },
+                        periodicalSize().readers,
+                        [](int i) { return QStringLiteral("R%1").arg(i, 6, 10, QLatin1Char('0')); },
+                        QStringLiteral("select r.[读者编号] from [读者资料] r join [读者类型] t on t.[类型名称]=r.[读者类型] "
+                                       "where r.[读者状态]='正常' and t.[杂志借出册数]-5 >= "
+                                       "(select count(*) from [期刊借阅清单] l where l.[读者索引]=r.[读者编号])"),
+                        QStringLiteral("b.[馆内剩余]>0"),
+                        0,
+                        false,
+                        QStringLiteral("processor time < 5 ms, wall ≤ 1.5 × floor"),
+                        QStringLiteral("processor time < 5 ms, wall ≤ 1.5 × floor"),
+                        0};
+    return k;
+}
+
+const Kind* kind = &books();
+
 const Connection& db() {
-    if (!dm) biglibrary::openDataModule(QStringLiteral(LIBRARY_STAGE));
+    if (!dm) kind->open();
     return dm->ADOConnection1;
 }
 
@@ -36,45 +107,53 @@ std::mt19937& rng() {
     return r;
 }
 
-QString bookNumber(qint64 id) { return QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0')); }
-
-// Readers whose card is valid and who may borrow five books more, in random order.
 QStringList lendingReaders() {
     QStringList out;
-    for (const Row& r : db().rows(QStringLiteral(
-             "select r.[读者编号] from [读者资料] r join [读者类型] t on t.[类型名称]=r.[读者类型] "
-             "where r.[读者状态]='正常' and r.[截止日期]>? and t.[书籍借出册数]-5 >= "
-             "(select count(*) from [书籍借阅清单] l where l.[读者索引]=r.[读者编号])"),
-         {QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy-MM-dd"))}))
+    QVariantList params;
+    if (kind->lendingReadersSql.contains(QLatin1Char('?'))) params << QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy-MM-dd"));
+    for (const Row& r : db().rows(kind->lendingReadersSql, params))
         out << asText(r[0]);
     std::shuffle(out.begin(), out.end(), rng());
     return out;
 }
 
-// `n` random books on the shelf, none reserved.
-QVector<qint64> booksOnShelf(int n) {
-    QVector<qint64> out;
-    std::uniform_int_distribution<qint64> pick(1, biglibrary::kBooks);
+// The numbers of `n` random items on the shelf, each once.
+QStringList itemsOnShelf(int n) {
+    const counter::ItemKind& k = kind->items;
+    const qint64 last = db().scalar(QStringLiteral("select max([ID]) from [%1]").arg(k.itemTable)).toLongLong();
+    const QString sql = QStringLiteral("select b.[%1] from [%2] b where b.[ID]=? and %3").arg(k.numberColumn, k.itemTable, kind->onShelf);
+    std::uniform_int_distribution<qint64> pick(1, last);
+    QVector<qint64> ids;
+    QStringList out;
     while (out.size() < n) {
         const qint64 id = pick(rng());
-        if (out.contains(id)) continue;
-        if (db().scalar(QStringLiteral("select count(*) from [书籍资料] b where b.[ID]=? and b.[在馆状态]='在馆' and not exists "
-                                       "(select 1 from [读者预定] r where r.[书籍索引]=b.[ID])"),
-                        {id})
-                .toInt())
-            out << id;
+        if (ids.contains(id)) continue;
+        const QVariant number = db().scalar(sql, {id});
+        if (!number.isValid() || number.isNull()) continue;
+        ids << id;
+        out << number.toString();
     }
     return out;
 }
 
-// The books of `n` random open loans, each book once.
-QVector<qint64> lentBooks(int n) {
-    const qint64 last = db().scalar(QStringLiteral("select max([序号]) from [书籍借阅清单]")).toLongLong();
+// `n` random open loans, each item once: its number and its borrower.
+struct Lent {
+    QString number, reader;
+};
+QVector<Lent> lentItems(int n) {
+    const counter::ItemKind& k = kind->items;
+    const qint64 last = db().scalar(QStringLiteral("select max([序号]) from [%1]").arg(k.loanTable)).toLongLong();
+    const QString sql = QStringLiteral("select b.[%1], l.[读者索引], b.[ID] from [%2] l join [%3] b on b.[ID]=l.[%4] "
+                                       "where l.[序号]>=? order by l.[序号] limit 1")
+                            .arg(k.numberColumn, k.loanTable, k.itemTable, k.itemIndex);
     std::uniform_int_distribution<qint64> pick(1, last);
-    QVector<qint64> out;
+    QVector<qint64> ids;
+    QVector<Lent> out;
     while (out.size() < n) {
-        const QVariant id = db().scalar(QStringLiteral("select [书籍索引] from [书籍借阅清单] where [序号]>=? order by [序号] limit 1"), {pick(rng())});
-        if (id.isValid() && !out.contains(id.toLongLong())) out << id.toLongLong();
+        const QVector<Row> rows = db().rows(sql, {pick(rng())});
+        if (rows.isEmpty() || ids.contains(rows[0][2].toLongLong())) continue;
+        ids << rows[0][2].toLongLong();
+        out.push_back({asText(rows[0][0]), asText(rows[0][1])});
     }
     return out;
 }
@@ -95,7 +174,7 @@ void bareUpdate() {
     tx.commit();
 }
 
-// What the program does while the librarian takes the next book: its pending events, and the
+// What the program does while the librarian takes the next item: its pending events, and the
 // checkpoint the last commit left for its idle moment (run now instead of after its delay).
 double idle() {
     QElapsedTimer t;
@@ -137,11 +216,22 @@ void report(benchmark::State& state, const QString& what, const QString& target,
     p99.floorIs = QStringLiteral("p99 of a bare committed one-row update, after each scan");
     p99.values.push_back(benchkit::percentile(t.wall, 0.99));
     p99.floors.push_back(benchkit::percentile(t.floor, 0.99));
+    if (targetMs == 0) {
+        benchkit::Figure& ratio = benchkit::figure(what + QStringLiteral(", p99 (wall) / p99 of the floor"));
+        ratio.unit = QStringLiteral("×");
+        ratio.target = QStringLiteral("≤ 1.5");
+        ratio.targetValue = 1.5;
+        ratio.values.push_back(benchkit::percentile(t.wall, 0.99) / benchkit::percentile(t.floor, 0.99));
+    }
     benchkit::Figure& p50 = benchkit::figure(what + QStringLiteral(", p50 (wall)"));
     p50.floorIs = QStringLiteral("p50 of the bare committed update");
     p50.values.push_back(benchkit::percentile(t.wall, 0.5));
     p50.floors.push_back(benchkit::percentile(t.floor, 0.5));
     benchkit::Figure& cpu = benchkit::figure(what + QStringLiteral(", p99 processor time"));
+    if (targetMs == 0) {
+        cpu.target = QStringLiteral("< 5 ms");
+        cpu.targetValue = 5;
+    }
     cpu.values.push_back(benchkit::percentile(t.cpu, 0.99));
     benchkit::Figure& idleFig = benchkit::figure(what + QStringLiteral(": idle work between scans, p99 (untimed above)"));
     idleFig.values.push_back(benchkit::percentile(t.idle, 0.99));
@@ -150,20 +240,23 @@ void report(benchmark::State& state, const QString& what, const QString& target,
     state.counters["floor_p99_ms"] = benchkit::percentile(t.floor, 0.99);
 }
 
-// A counter lending to readers in turn, five books each, as at a busy desk; the repeat-loan
-// question is on, so each scan also reads the return history.
+// A counter lending to readers in turn, five items each, as at a busy desk. Books are lent at
+// the scan with the repeat-loan question on (each scan also reads the return history);
+// periodical issues are listed at the scan and lent on 借阅.
 void BM_OneLoan(benchmark::State& state) {
     db();
     static QStringList readers = lendingReaders();
     static int nextReader = 0;
-    counter::LendingDesk desk(db(), counter::books());
-    desk.oneKey = [] { return true; };
-    desk.chongfu = [] { return 1; };
+    counter::LendingDesk desk(db(), kind->items);
+    const bool oneKey = kind->oneKey;
+    desk.oneKey = [oneKey] { return oneKey; };
+    if (oneKey) desk.chongfu = [] { return 1; };
+    desk.oneToOne = [oneToOne = kind->oneToOne] { return oneToOne; };
     desk.operatorName = [] { return QStringLiteral("admin"); };
     counter::DeskPrompts yes;
     yes.confirmRepeatLoan = [] { return true; };
     for (auto _ : state) {
-        const QVector<qint64> books = booksOnShelf(kScans);
+        const QStringList items = itemsOnShelf(kScans);
         Timings t;
         for (int i = 0; i < kScans; ++i) {
             if (i % 5 == 0) {
@@ -171,50 +264,66 @@ void BM_OneLoan(benchmark::State& state) {
                 desk.lookUp(readers[nextReader++ % readers.size()]);
             }
             counter::ScanStatus status{};
-            timed(t, [&] { status = desk.scan(desk.reader().number, bookNumber(books[i]), counter::ScanBy::Number, yes).status; });
-            if (status != counter::ScanStatus::Lent) {
-                state.SkipWithError("a loan was refused");
+            bool lent = false;
+            timed(t, [&] {
+                status = desk.scan(desk.reader().number, items[i], counter::ScanBy::Number, yes).status;
+                lent = status == counter::ScanStatus::Lent || (status == counter::ScanStatus::Listed && desk.commit().lent);
+            });
+            if (!lent) {
+                const std::string why = QStringLiteral("a loan of %1 was refused (scan status %2)").arg(items[i]).arg(int(status)).toStdString();
+                state.SkipWithError(why.c_str());
                 return;
             }
             floorAndIdle(t);
         }
         state.SetIterationTime(benchkit::percentile(t.wall, 0.99) / 1000.0);
-        report(state, QStringLiteral("one loan, scan to commit"), QStringLiteral("≤ 2 ms"), 2, t);
+        report(state, QStringLiteral("one loan, scan to commit"), kind->loanTarget, kind->targetMs, t);
     }
 }
 
-// A counter returning books one-key: from the scanned number to the commit of the loan's
-// delete, its history row and the copy back on the shelf.
+// A counter taking items back: books one-key, from the scanned number to the commit of the
+// loan's delete, its history row and the copy back on the shelf; periodical issues after the
+// reader's look-up (untimed), from the issue's scan to the commit of 归还.
 void BM_OneReturn(benchmark::State& state) {
     db();
-    counter::ReturnDesk desk(db(), counter::books());
-    desk.mode = [] { return counter::ReturnMode::OneKey; };
+    counter::ReturnDesk desk(db(), kind->items);
+    const bool oneKey = kind->oneKey;
+    desk.mode = [oneKey] { return oneKey ? counter::ReturnMode::OneKey : counter::ReturnMode::ReaderThenScans; };
+    desk.oneToOne = [oneToOne = kind->oneToOne] { return oneToOne; };
     desk.operatorName = [] { return QStringLiteral("admin"); };
     for (auto _ : state) {
-        const QVector<qint64> books = lentBooks(kScans);
+        const QVector<Lent> items = lentItems(kScans);
         Timings t;
         for (int i = 0; i < kScans; ++i) {
-            counter::ReturnStatus status{};
-            timed(t, [&] { status = desk.scanNumber({}, bookNumber(books[i]), {}).status; });
-            if (status != counter::ReturnStatus::Done) {
+            if (!oneKey) {
+                desk.clear();
+                desk.lookUp(items[i].reader);
+            }
+            bool returned = false;
+            timed(t, [&] {
+                const counter::ReturnOutcome o = desk.scanNumber(items[i].reader, items[i].number, {});
+                returned = o.status == counter::ReturnStatus::Done &&
+                           (oneKey || (o.added > 0 && desk.commit(items[i].reader).status == counter::CommitStatus::Returned));
+            });
+            if (!returned) {
                 state.SkipWithError("a return was refused");
                 return;
             }
             floorAndIdle(t);
         }
         state.SetIterationTime(benchkit::percentile(t.wall, 0.99) / 1000.0);
-        report(state, QStringLiteral("one return, scan to commit"), QStringLiteral("≤ 2 ms"), 2, t);
+        report(state, QStringLiteral("one return, scan to commit"), kind->returnTarget, kind->targetMs, t);
     }
 }
 
 void BM_ReaderLookUp(benchmark::State& state) {
     db();
-    counter::LendingDesk desk(db(), counter::books());
-    std::uniform_int_distribution<int> pick(1, biglibrary::kReaders);
+    counter::LendingDesk desk(db(), kind->items);
+    std::uniform_int_distribution<int> pick(1, kind->readers);
     for (auto _ : state) {
         Timings t;
         for (int i = 0; i < kScans; ++i) {
-            const QString number = QStringLiteral("R%1").arg(pick(rng()), 7, 10, QLatin1Char('0'));
+            const QString number = kind->readerNumber(pick(rng()));
             timed(t, [&] { desk.lookUp(number); });
         }
         state.SetIterationTime(benchkit::percentile(t.wall, 0.99) / 1000.0);
@@ -245,6 +354,14 @@ BENCHMARK(BM_ReaderLookUp)->Apply(timedRuns);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // --kind=… is ours; the rest goes to Google Benchmark.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--kind=periodicals") == 0) kind = &periodicals();
+        else if (std::strcmp(argv[i], "--kind=books") == 0) kind = &books();
+        else argv[kept++] = argv[i];
+    }
+    argc = kept;
     QApplication app(argc, argv);  // the data module may show a message
     benchmark::Initialize(&argc, argv);
     db();  // the data made or upgraded before any timing

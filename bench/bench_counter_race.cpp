@@ -1,10 +1,11 @@
-// Eight counters (processes) lending the same 100 last copies from one database file, 10,000
-// tries in all: half lend at each scan, half list two books and then commit, so refusals come
-// both from the scan and from the write. Afterwards the file must show no copy lent twice,
-// no 馆内剩余 below zero, a loan row for every loan a counter reported, and every refusal must
-// have been one of the counter's own messages (never "database is locked").
+// Eight counters (processes) lending the same 100 last items (books or periodical issues) from
+// one database file, 10,000 tries in all: half lend at each scan, half list two items and then
+// commit, so refusals come both from the scan and from the write. Afterwards the file must show
+// no copy lent twice, no 馆内剩余 below zero, a loan row for every loan a counter reported, and
+// every refusal must have been one of the counter's own messages (never "database is locked").
 //
-//   bench_counter_race [processes] [tries in all]       (defaults 8 and 10000)
+//   bench_counter_race [processes] [tries in all] [books|periodicals]
+//                                                   (defaults 8, 10000 and both kinds)
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -23,19 +24,32 @@
 namespace {
 
 constexpr int kBooks = 100;
-constexpr int kCopies = 3;  // with counted copies each book row holds three
+constexpr int kCopies = 3;  // with counted copies each item row holds three
+
+// The kinds raced, with the column of an item's copies in all.
+struct Kind {
+    const char* name;
+    const counter::ItemKind& items;
+    QString totalColumn;
+};
+const Kind& kindNamed(const QString& name) {
+    static const Kind books{"books", counter::books(), QStringLiteral("藏书总量")};
+    static const Kind periodicals{"periodicals", counter::periodicals(), QStringLiteral("馆藏总量")};
+    return name == QLatin1String("periodicals") ? periodicals : books;
+}
 
 QString bookNumber(int i) { return QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')); }
 QString readerNumber(int worker, int i) { return QStringLiteral("W%1R%2").arg(worker).arg(i); }
 
-void makeDatabase(const QString& file, int oneToOne, int processes) {
+void makeDatabase(const QString& file, const Kind& kind, int oneToOne, int processes) {
     Connection c(QStringLiteral("race-make"));
     c.openSqlite(file);
     schemastore::ensureSchema(c);
     Transaction tx(c);
     c.exec(QStringLiteral("insert into [读者类型] ([类型名称],[无限制]) values ('教师','是')"));
     for (int i = 1; i <= kBooks; ++i)
-        c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[在馆状态],[藏书总量],[馆内剩余]) values (?,?,'在馆',?,?)"),
+        c.exec(QStringLiteral("insert into [%1] ([%2],[%3],[在馆状态],[%4],[%5]) values (?,?,'在馆',?,?)")
+                   .arg(kind.items.itemTable, kind.items.numberColumn, kind.items.titleColumn, kind.totalColumn, kind.items.remainingColumn),
                {bookNumber(i), QStringLiteral("书%1").arg(i), oneToOne == 1 ? 1 : kCopies, oneToOne == 1 ? 1 : kCopies});
     for (int w = 0; w < processes; ++w)
         for (int i = 0; i < 50; ++i)
@@ -45,10 +59,11 @@ void makeDatabase(const QString& file, int oneToOne, int processes) {
 }
 
 // One counter: prints "L <book>" per loan, "R <message>" per refusal, "! <error>" per failure.
-int runChild(const QString& file, int worker, int tries, int oneToOne) {
+int runChild(const QString& file, const Kind& kind, int worker, int tries, int oneToOne) {
     Connection c(QStringLiteral("race"));
     c.openSqlite(file);
-    counter::LendingDesk desk(c, counter::books());
+    const counter::ItemKind& items = kind.items;
+    counter::LendingDesk desk(c, items);
     const bool oneKey = worker % 2 == 0;
     desk.oneKey = [oneKey] { return oneKey; };
     desk.oneToOne = [oneToOne] { return oneToOne; };
@@ -68,9 +83,9 @@ int runChild(const QString& file, int worker, int tries, int oneToOne) {
             switch (o.status) {
             case counter::ScanStatus::Lent: std::printf("L %s\n", number.toUtf8().constData()); break;
             case counter::ScanStatus::Listed: break;
-            case counter::ScanStatus::NotAvailable: refuse(counter::message(counter::books(), o.availability)); break;
-            case counter::ScanStatus::NotWritten: refuseWrite(counter::message(counter::books(), o.write.refusal)); break;
-            case counter::ScanStatus::AlreadyListed: refuse(counter::books().alreadyListed); break;
+            case counter::ScanStatus::NotAvailable: refuse(counter::message(items, o.availability)); break;
+            case counter::ScanStatus::NotWritten: refuseWrite(counter::message(items, o.write.refusal)); break;
+            case counter::ScanStatus::AlreadyListed: refuse(items.alreadyListed); break;
             default: std::printf("! scan status %d\n", int(o.status)); break;
             }
             if (!oneKey && desk.listed().size() >= 2) {
@@ -80,7 +95,7 @@ int runChild(const QString& file, int worker, int tries, int oneToOne) {
                 if (r.lent)
                     for (const QString& n : numbers) std::printf("L %s\n", n.toUtf8().constData());
                 else {
-                    refuseWrite(counter::message(counter::books(), r.refusal));
+                    refuseWrite(counter::message(items, r.refusal));
                     desk.clearList();
                 }
             }
@@ -100,15 +115,15 @@ struct Figures {
     qint64 ms = 0;
 };
 
-Figures race(const QString& program, const QString& file, int processes, int tries, int oneToOne) {
+Figures race(const QString& program, const QString& file, const Kind& kind, int processes, int tries, int oneToOne) {
     Figures f;
     QElapsedTimer clock;
     clock.start();
     std::vector<std::unique_ptr<QProcess>> children;
     for (int w = 0; w < processes; ++w) {
         auto p = std::make_unique<QProcess>();
-        p->start(program, {QStringLiteral("--lend"), file, QString::number(w), QString::number(tries / processes),
-                           QString::number(oneToOne)});
+        p->start(program, {QStringLiteral("--lend"), file, QString::fromLatin1(kind.name), QString::number(w),
+                           QString::number(tries / processes), QString::number(oneToOne)});
         children.push_back(std::move(p));
     }
     for (auto& p : children) {
@@ -135,36 +150,43 @@ Figures race(const QString& program, const QString& file, int processes, int tri
     return f;
 }
 
-bool check(const QString& file, const Figures& f, int oneToOne, int processes, int tries) {
+bool check(const QString& file, const Kind& kind, const Figures& f, int oneToOne, int processes, int tries) {
     Connection c(QStringLiteral("race-check"));
     c.openSqlite(file);
+    const counter::ItemKind& k = kind.items;
     const int copies = oneToOne == 1 ? 1 : kCopies;
     bool ok = f.failures == 0;
-    const int rows = c.scalar(QStringLiteral("select count(*) from [书籍借阅清单]")).toInt();
-    const int overLent = c.scalar(QStringLiteral("select count(*) from (select [书籍索引] from [书籍借阅清单] group by [书籍索引] "
-                                                 "having count(*)>?)"),
-                                  {copies})
+    // Table and column names from the kind's fixed description.
+    auto sql = [&k](const char* text) {
+        return QString::fromUtf8(text)
+            .replace(QStringLiteral("{items}"), k.itemTable)
+            .replace(QStringLiteral("{loans}"), k.loanTable)
+            .replace(QStringLiteral("{index}"), k.itemIndex)
+            .replace(QStringLiteral("{remaining}"), k.remainingColumn);
+    };
+    const int rows = c.scalar(sql("select count(*) from [{loans}]")).toInt();
+    const int overLent = c.scalar(sql("select count(*) from (select [{index}] from [{loans}] group by [{index}] having count(*)>?)"), {copies})
                              .toInt();
-    const int negative = c.scalar(QStringLiteral("select count(*) from [书籍资料] where [馆内剩余]<0")).toInt();
+    const int negative = c.scalar(sql("select count(*) from [{items}] where [{remaining}]<0")).toInt();
     const int mismatched =
         oneToOne == 1
-            ? c.scalar(QStringLiteral("select count(*) from [书籍资料] b where ([在馆状态]='借出') <> exists "
-                                      "(select 1 from [书籍借阅清单] l where l.[书籍索引]=b.[ID])"))
+            ? c.scalar(sql("select count(*) from [{items}] b where ([在馆状态]='借出') <> exists "
+                           "(select 1 from [{loans}] l where l.[{index}]=b.[ID])"))
                   .toInt()
-            : c.scalar(QStringLiteral("select count(*) from [书籍资料] b where [馆内剩余] + (select count(*) from [书籍借阅清单] l "
-                                      "where l.[书籍索引]=b.[ID]) <> ?"),
+            : c.scalar(sql("select count(*) from [{items}] b where [{remaining}] + (select count(*) from [{loans}] l "
+                           "where l.[{index}]=b.[ID]) <> ?"),
                        {kCopies})
                   .toInt();
     int overReported = 0;
     for (auto it = f.lentPerBook.cbegin(); it != f.lentPerBook.cend(); ++it)
         if (it.value() > copies) ++overReported;
-    const QStringList allowed = {counter::books().notOnShelf, counter::books().noCopyLeft, counter::books().alreadyListed};
+    const QStringList allowed = {k.notOnShelf, k.noCopyLeft, k.alreadyListed};
     int strange = 0;
     for (auto it = f.refusals.cbegin(); it != f.refusals.cend(); ++it)
         if (!allowed.contains(it.key())) strange += it.value();
     ok = ok && rows == f.lent && overLent == 0 && negative == 0 && mismatched == 0 && overReported == 0 && strange == 0;
-    std::printf("%s: %d scans by %d processes in %lld ms; lent %d (loan rows %d), refused %d (%d of them by the write), failures %d\n",
-                oneToOne == 1 ? "one row per copy" : "counted copies (3 per book)", tries, processes,
+    std::printf("%s, %s: %d scans by %d processes in %lld ms; lent %d (loan rows %d), refused %d (%d of them by the write), failures %d\n",
+                kind.name, oneToOne == 1 ? "one row per copy" : "counted copies (3 per item)", tries, processes,
                 static_cast<long long>(f.ms), f.lent, rows, f.refused, f.refusedAtWrite, f.failures);
     for (auto it = f.refusals.cbegin(); it != f.refusals.cend(); ++it)
         std::printf("  refused \"%s\": %d\n", it.key().toUtf8().constData(), it.value());
@@ -180,17 +202,20 @@ bool check(const QString& file, const Figures& f, int oneToOne, int processes, i
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 6 && args[1] == QLatin1String("--lend"))
-        return runChild(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt());
+    if (args.size() == 7 && args[1] == QLatin1String("--lend"))
+        return runChild(args[2], kindNamed(args[3]), args[4].toInt(), args[5].toInt(), args[6].toInt());
     const int processes = args.size() > 1 ? args[1].toInt() : 8;
     const int tries = args.size() > 2 ? args[2].toInt() : 10000;
+    const QStringList kinds = args.size() > 3 ? QStringList{args[3]} : QStringList{QStringLiteral("books"), QStringLiteral("periodicals")};
     bool ok = true;
-    for (int oneToOne : {1, 0}) {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("excel.cab"));
-        makeDatabase(file, oneToOne, processes);
-        ok = check(file, race(app.applicationFilePath(), file, processes, tries, oneToOne), oneToOne, processes,
-                   tries) && ok;
+    for (const QString& name : kinds) {
+        const Kind& kind = kindNamed(name);
+        for (int oneToOne : {1, 0}) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath(QStringLiteral("excel.cab"));
+            makeDatabase(file, kind, oneToOne, processes);
+            ok = check(file, kind, race(app.applicationFilePath(), file, kind, processes, tries, oneToOne), oneToOne, processes, tries) && ok;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -13,6 +13,9 @@
 #include "serials/windows/qikanlendFindDlg.h"
 #include "serials/windows/qikansortDlg.h"
 #include "serials/windows/allQikanDlg.h"
+#include "serials/windows/qikanlendDlg.h"
+#include "serials/windows/qikanreturnDlg.h"
+#include "serials/windows/qikanxulenddlg.h"
 #include "serials/windows/qikanmuluDlg.h"
 #include "serials/windows/qikanzxDlg.h"
 #include "serials/windows/qikanzxManDlg.h"
@@ -128,6 +131,17 @@ void registerAudioVisual() {
     registry::add<entries::Table>(table);
 }
 
+// The periodical counter: 期刊借阅 (F4), 期刊续借 (F5) and 期刊归还 (F6), modeless at the corner
+// of the main window's picture.
+void registerCounter() {
+    auto table = std::make_shared<entries::Table>();
+    constexpr windows::OpenOptions counter{windows::Show::Modeless, windows::Place::Corner};
+    table->add(QStringLiteral("actQikanLend"), [counter] { windows::open<Tfrmqikanlend>(counter); });
+    table->add(QStringLiteral("actQikanXuLend"), [counter] { windows::open<Tfrmqikanxulend>(counter); });
+    table->add(QStringLiteral("actQikanReturn"), [counter] { windows::open<Tfrmqikanreturn>(counter); });
+    registry::add<entries::Table>(table);
+}
+
 }  // namespace
 
 void registerEntries() {
@@ -137,6 +151,7 @@ void registerEntries() {
     registerWithdrawal();
     registerAudioVisual();
     registerQueries();
+    registerCounter();
 }
 
 }  // namespace serials

@@ -182,11 +182,15 @@ private slots:
             QCOMPARE(db().rows("select [在馆状态] from [音像制品] order by [ID]"), (QVector<Row>{{"在馆"}, {"借出"}, {"在馆"}}));
         else QCOMPARE(db().rows("select [剩余数量] from [音像制品] order by [ID]"), (QVector<Row>{{1}, {0}, {1}}));
 
-        // Mode 0 without a reader; a reader without loans; an item not lent.
-        app::settings().valuesForTest().ReturnMode = 0;
-        w.SpeedButton10Click();
-        scan(w, "Edit7", "Y1");
-        QCOMPARE(k.lib.home.messages.last(), QString("请先输入读者编号！"));
+        // Mode 0 without a reader (mode 2, with nothing of its own here, works as 0); a reader
+        // without loans; an item not lent.
+        for (int mode : {2, 0}) {
+            app::settings().valuesForTest().ReturnMode = mode;
+            w.SpeedButton10Click();
+            scan(w, "Edit7", "Y1");
+            QCOMPARE(k.lib.home.messages.last(), QString("请先输入读者编号！"));
+            QCOMPARE(db().scalar("select count(*) from [音像借阅清单]").toInt(), 1);
+        }
         db().exec("delete from [音像借阅清单]");
         scan(w, "Edit1", "R1");
         QCOMPARE(k.lib.home.messages.last(), QString("该读者还未借阅音像资料物品！"));

@@ -1,6 +1,7 @@
 #include "circulation/windows/DeskWindows.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 
 #include "circulation/storage/ReaderStore.h"
 #include "circulation/windows/CounterPanel.h"
@@ -47,6 +48,20 @@ std::optional<QString> readCardReader(QWidget* parent) {
     }
     const int end = text.indexOf('\0');
     return QString::fromLocal8Bit(end < 0 ? text : text.left(end));
+}
+
+void wireReaderWays(QWidget* window, const counterpanel::ReaderPanel& panel, QToolButton* cardReader,
+                    const std::function<void(const QString&)>& lookUp) {
+    QLineEdit* number = panel.number;
+    QLineEdit* idBox = panel.idNumber;
+    QObject::connect(panel.pickerButton, &QToolButton::clicked, window, [number, lookUp] {
+        if (const auto n = counterpickers::pickReader(number)) lookUp(*n);
+    });
+    QObject::connect(panel.cardButton, &QToolButton::clicked, window, [idBox, window, lookUp] { readIdCardInto(idBox, window, lookUp); });
+    QObject::connect(idBox, &QLineEdit::returnPressed, window, [idBox, window, lookUp] { lookUpTypedIdNumber(idBox, window, lookUp); });
+    QObject::connect(cardReader, &QToolButton::clicked, window, [window, lookUp] {
+        if (const auto n = readCardReader(window)) lookUp(*n);
+    });
 }
 
 }  // namespace deskwindows

@@ -7,7 +7,12 @@
 #include <optional>
 
 class QLineEdit;
+class QToolButton;
 class QWidget;
+
+namespace counterpanel {
+struct ReaderPanel;
+}
 
 namespace deskwindows {
 
@@ -21,5 +26,9 @@ void readIdCardInto(QLineEdit* idBox, QWidget* parent, const std::function<void(
 void lookUpTypedIdNumber(QLineEdit* idBox, QWidget* parent, const std::function<void(const QString&)>& lookUp);
 // The card reader/writer: the text read from the card, or nothing after "初始化失败！".
 std::optional<QString> readCardReader(QWidget* parent);
+// The reader panel's ways to a reader besides its number box, each handing the number found
+// to `lookUp`: the picker's button, "读身份证", Enter in 身份证号 and the hidden card reader.
+void wireReaderWays(QWidget* window, const counterpanel::ReaderPanel& panel, QToolButton* cardReader,
+                    const std::function<void(const QString&)>& lookUp);
 
 }  // namespace deskwindows

@@ -1,55 +1,10 @@
 #pragma once
-// "书籍续借": the counter window at which book loans are renewed. The librarian identifies a
-// reader; the window checks the card as lending does, shows the type's limits and lists the
-// reader's open loans unticked; the ticked loans that still have renewals left restart today
-// and are due after the type's renewal days.
+// "书籍续借": the counter's renewal window on books.
 
-#include <memory>
+#include "circulation/windows/RenewalWindow.h"
 
-#include "circulation/rules/Returns.h"
-#include "circulation/windows/CounterPanel.h"
-
-class QLabel;
-class QLineEdit;
-class QTimer;
-class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
-
-class Tfrmbookxulend : public counterpanel::CounterDialog {
+class Tfrmbookxulend : public RenewalWindow {
     Q_OBJECT
 public:
     explicit Tfrmbookxulend(QWidget* parent = nullptr);
-    ~Tfrmbookxulend() override;
-
-    void FormShow() override;
-
-    void SpeedButton1Click();   // reader look-up (Enter in 读者编号)
-    void SpeedButton8Click();   // reader picker
-    void SpeedButton13Click();  // 读身份证
-    void Button1Click();        // look-up by a typed identity number (Enter in 身份证号)
-    void SpeedButton9Click();   // card reader (not shown)
-    void BitBtn1Click();        // 续借 (F5)
-    void tickAll();             // 选中全部
-    void untickAll();           // 取消选中
-    void BitBtn3Click();        // 清空 (F7): reset
-
-private:
-    void lookUpNumber(const QString& number);
-    void showList();
-    void itemTicked(QTreeWidgetItem* item, int column);
-    void tick();
-
-    // Edit1 with its picker, Edit4, Edit3, Edit11 with its card button, Image1.
-    counterpanel::ReaderPanel reader_;
-    QLineEdit* readerName_;    // Edit2
-    counterpanel::LimitRows limits_;  // Edit5, Edit6, Edit10, Edit12
-    QLineEdit* renewalDays_;   // Edit7
-    QTreeWidget* loans_;       // ListView1
-    QLabel* operatorName_;     // Label12
-    QLabel* clock_;            // Label13
-
-    std::unique_ptr<counter::RenewalDesk> desk_;
-    QTimer* timer_;
-    bool filling_ = false;
 };
