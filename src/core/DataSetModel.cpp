@@ -49,21 +49,38 @@ void DataSetModel::rebuild() {
     shown_.clear();
     fields_.clear();
     rows_ = ds_ ? ds_->recordCount() : 0;
-    if (!ds_) return;
-    const QStringList& all = ds_->fieldNames();
-    fields_ = all;
-    if (wanted_.isEmpty()) {
-        for (int i = 0; i < all.size(); ++i) {
-            map_ << i;
-            shown_ << all[i];
+    if (ds_) {
+        const QStringList& all = ds_->fieldNames();
+        fields_ = all;
+        if (wanted_.isEmpty()) {
+            for (int i = 0; i < all.size(); ++i) {
+                map_ << i;
+                shown_ << all[i];
+            }
+        } else {
+            for (const auto& f : wanted_) {
+                const int i = ds_->fieldIndex(f);
+                if (i < 0) continue;
+                map_ << i;
+                shown_ << all[i];
+            }
         }
-        return;
     }
-    for (const auto& f : wanted_) {
-        const int i = ds_->fieldIndex(f);
-        if (i < 0) continue;
-        map_ << i;
-        shown_ << all[i];
+    resolveColumns();
+    static quint64 generations = 0;
+    generation_ = ++generations;
+}
+
+void DataSetModel::resolveColumns() {
+    mark_.fill(false, shown_.size());
+    formatIndex_.fill(-1, shown_.size());
+    formatOf_.clear();
+    for (int c = 0; c < shown_.size(); ++c) {
+        mark_[c] = shown_[c] == QStringLiteral("选中");
+        const auto f = formats_.constFind(shown_[c].toLower());
+        if (f == formats_.cend()) continue;
+        formatIndex_[c] = formatOf_.size();
+        formatOf_ << *f;
     }
 }
 
@@ -90,6 +107,7 @@ void DataSetModel::setTitle(const QString& field, const QString& title) {
 
 void DataSetModel::setNumberFormat(const QString& field, int decimals, const QString& prefix, const QString& suffix) {
     formats_.insert(field.toLower(), {decimals, prefix, suffix});
+    resolveColumns();
     const int c = columnOf(field);
     if (c >= 0 && rowCount() > 0) emit dataChanged(index(0, c), index(rowCount() - 1, c));
 }
@@ -111,29 +129,38 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
     return map_.size();
 }
 
-bool DataSetModel::isMarkField(int column) const { return fieldAt(column) == QStringLiteral("选中"); }
-
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!ds_ || !index.isValid() || index.row() >= ds_->recordCount()) return {};
     const int c = dsColumn(index.column());
     if (c < 0) return {};
+    return roleData(index.column(), ds_->valueAt(index.row(), c), role);
+}
+
+void DataSetModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+    const int c = ds_ && index.isValid() && index.row() < ds_->recordCount() ? dsColumn(index.column()) : -1;
+    if (c < 0) {
+        for (QModelRoleData& d : roleDataSpan) d.clearData();
+        return;
+    }
     const QVariant v = ds_->valueAt(index.row(), c);
+    for (QModelRoleData& d : roleDataSpan) d.setData(roleData(index.column(), v, d.role()));
+}
+
+QVariant DataSetModel::roleData(int column, const QVariant& v, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (v.typeId() == QMetaType::QByteArray) return QStringLiteral("(图片)");
         // A row's mark shows as a tick in every grid, nothing when it is not marked.
-        if (isMarkField(index.column())) return !v.isNull() && v.toBool() ? QStringLiteral("√") : QString();
-        if (!formats_.isEmpty() && !v.isNull()) {
-            const auto f = formats_.constFind(fieldAt(index.column()).toLower());
-            if (f != formats_.cend()) {
-                const QString n = isMoney(v) ? v.value<Money>().toString(f->decimals) : QString::number(v.toDouble(), 'f', f->decimals);
-                return f->prefix + n + f->suffix;
-            }
+        if (mark_[column]) return !v.isNull() && v.toBool() ? QStringLiteral("√") : QString();
+        if (formatIndex_[column] >= 0 && !v.isNull()) {
+            const NumberFormat& f = formatOf_[formatIndex_[column]];
+            const QString n = isMoney(v) ? v.value<Money>().toString(f.decimals) : QString::number(v.toDouble(), 'f', f.decimals);
+            return f.prefix + n + f.suffix;
         }
         return asText(v);
     case Qt::EditRole: return v;
     case Qt::TextAlignmentRole:
-        if (isMarkField(index.column())) return QVariant(Qt::AlignCenter);
+        if (mark_[column]) return QVariant(Qt::AlignCenter);
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || isMoney(v))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return {};
