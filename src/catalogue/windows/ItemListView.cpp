@@ -27,34 +27,57 @@ namespace {
 const char* const kColumnProperty = "searchColumn";
 }  // namespace
 
+void RowDelegate::resolve(const DataSetModel* model) const {
+    model_ = model;
+    generation_ = model->columnsGeneration();
+    const DataSet* ds = model->dataSet();
+    stateCol_ = ds->fieldIndex(table_.state);
+    leftCol_ = ds->fieldIndex(table_.remaining);
+    markCol_ = ds->fieldIndex(QStringLiteral("选中"));
+    kinds_.fill(Kind::Plain, model->columnCount());
+    for (int c = 0; c < kinds_.size(); ++c) {
+        const QString field = model->fieldAt(c);
+        if (field == QStringLiteral("选中")) kinds_[c] = Kind::Mark;
+        else if (field == table_.state) kinds_[c] = Kind::State;
+        else if (field == table_.price) kinds_[c] = Kind::Price;
+        else if (field == table_.copies) kinds_[c] = Kind::Copies;
+        else if (field == table_.remaining) kinds_[c] = Kind::Remaining;
+    }
+}
+
 void RowDelegate::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const {
     QStyledItemDelegate::initStyleOption(o, i);
     const auto* model = static_cast<const DataSetModel*>(i.model());
     const DataSet* ds = model->dataSet();
     if (!ds || i.row() >= ds->recordCount()) return;
-    const int stateCol = ds->fieldIndex(table_.state);
-    const int leftCol = ds->fieldIndex(table_.remaining);
-    const QString state = stateCol >= 0 ? ds->valueAt(i.row(), stateCol).toString() : QString();
-    const QVariant left = leftCol >= 0 ? ds->valueAt(i.row(), leftCol) : QVariant();
+    if (model != model_ || model->columnsGeneration() != generation_) resolve(model);
+    const QString state = stateCol_ >= 0 ? ds->valueAt(i.row(), stateCol_).toString() : QString();
+    const QVariant left = leftCol_ >= 0 ? ds->valueAt(i.row(), leftCol_) : QVariant();
     const itemlist::Tint tint = itemlist::rowTint(i.row() + 1, tintOdd_(), state, left);
     o->backgroundBrush = tint == itemlist::Tint::None ? QBrush(Qt::white) : QBrush(itemlist::tintColour(tint));
 
-    const QString field = model->fieldAt(i.column());
+    const Kind kind = i.column() < kinds_.size() ? kinds_[i.column()] : Kind::Plain;
     static const QColor red(255, 0, 0), blue(0, 0, 255);
-    if (field == QStringLiteral("选中")) {
-        const QVariant v = ds->valueAt(i.row(), ds->fieldIndex(field));
+    switch (kind) {
+    case Kind::Mark: {
+        const QVariant v = ds->valueAt(i.row(), markCol_);
         o->text = !v.isNull() && v.toBool() ? QStringLiteral("√") : QString();
         o->displayAlignment = Qt::AlignCenter;
-    } else if (field == table_.state) {
-        o->palette.setColor(QPalette::Text, blue);
-    } else if (field == table_.price || field == table_.copies) {
+        break;
+    }
+    case Kind::State: o->palette.setColor(QPalette::Text, blue); break;
+    case Kind::Price:
+    case Kind::Copies:
         o->palette.setColor(QPalette::Text, red);
         o->font.setBold(true);
-    } else if (field == table_.remaining) {
+        if (kind == Kind::Price && !o->text.isEmpty()) o->text = QStringLiteral("￥") + o->text;
+        break;
+    case Kind::Remaining:
         o->palette.setColor(QPalette::Text, blue);
         o->font.setBold(true);
+        break;
+    case Kind::Plain: break;
     }
-    if (field == table_.price && !o->text.isEmpty()) o->text = QStringLiteral("￥") + o->text;
 }
 
 void dressWindow(QDialog* w) {

@@ -12,6 +12,7 @@
 
 #include "catalogue/storage/ItemListStore.h"
 
+class DataSetModel;
 class ListGrid;
 class QCheckBox;
 class QLabel;
@@ -39,8 +40,16 @@ protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override;
 
 private:
+    // What a column shows, resolved once per set of columns of the model.
+    enum class Kind : unsigned char { Plain, Mark, State, Price, Copies, Remaining };
+    void resolve(const DataSetModel* model) const;
+
     const itemliststore::ListTable& table_;
     std::function<bool()> tintOdd_;
+    mutable const DataSetModel* model_ = nullptr;
+    mutable quint64 generation_ = 0;
+    mutable int stateCol_ = -1, leftCol_ = -1, markCol_ = -1;  // in the dataset
+    mutable QVector<Kind> kinds_;                              // by model column
 };
 
 // A list window: resizable to full screen, in the list's colour.
