@@ -347,13 +347,25 @@ QString ListGrid::cellText(int row, const QString& field) const {
 
 void ListGrid::setMoneyFormat(const QString& field, const QString& prefix) {
     moneyFormats_.insert(field.toLower(), prefix);
+    moneyResolvedFor_ = 0;
     viewport()->update();
 }
 
 QString ListGrid::formatted(int column, const QString& text) const {
     if (moneyFormats_.isEmpty() || !model_ || text.isEmpty()) return text;
-    const auto it = moneyFormats_.constFind(model_->fieldAt(column).toLower());
-    if (it == moneyFormats_.constEnd()) return text;
+    if (moneyResolvedFor_ != model_->columnsGeneration()) {
+        moneyPrefix_.fill(QString(), model_->columnCount());
+        moneyColumn_.fill(false, model_->columnCount());
+        for (int c = 0; c < moneyColumn_.size(); ++c) {
+            const auto it = moneyFormats_.constFind(model_->fieldAt(c).toLower());
+            if (it == moneyFormats_.constEnd()) continue;
+            moneyPrefix_[c] = it.value();
+            moneyColumn_[c] = true;
+        }
+        moneyResolvedFor_ = model_->columnsGeneration();
+    }
+    if (column < 0 || column >= moneyColumn_.size() || !moneyColumn_[column]) return text;
+    const QString& prefix = moneyPrefix_[column];
     const auto m = Money::parse(text);
     if (!m) return text;
     // "1234567.80" → "1,234,567.80", the sign kept in front of the digits.
@@ -362,5 +374,5 @@ QString ListGrid::formatted(int column, const QString& text) const {
     if (negative) s.remove(0, 1);
     const int dot = s.indexOf(QLatin1Char('.'));
     for (int k = (dot < 0 ? s.size() : dot) - 3; k > 0; k -= 3) s.insert(k, QLatin1Char(','));
-    return *it + (negative ? QStringLiteral("-") : QString()) + s;
+    return prefix + (negative ? QStringLiteral("-") : QString()) + s;
 }

@@ -97,6 +97,10 @@ private:
     QHash<QString, QString> footerValues_;
     QHash<QString, int> hiddenWidths_;  // widths of hidden columns, by field
     QHash<QString, QString> moneyFormats_;  // prefix by field (lower case)
+    // Each model column's money prefix and whether it is money, resolved once per set of columns.
+    mutable QVector<QString> moneyPrefix_;
+    mutable QVector<bool> moneyColumn_;
+    mutable quint64 moneyResolvedFor_ = 0;  // the model's columns generation; 0: not resolved
     QWidget* footer_ = nullptr;
     QString formatted(int column, const QString& text) const;
     friend class ListGridFooter;
