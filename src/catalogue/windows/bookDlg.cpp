@@ -450,6 +450,7 @@ void Tfrmbook::showOtherRows(const std::function<void()>& open) {
 void Tfrmbook::currentRowChanged() {
     // The tabs follow the row themselves; the cover is the row's own.
     if (mode_ != booklist::Mode::Full || books_->isEmpty() || books_->isEditing()) {
+        coverShown_.clear();
         cover_->hide();
         return;
     }
@@ -458,10 +459,15 @@ void Tfrmbook::currentRowChanged() {
 
 void Tfrmbook::showCover() {
     const QByteArray bytes = books_->value(QStringLiteral("bookimage")).toByteArray();
+    // A row change reaches here up to three times (the page, its row, its state): the picture
+    // shown is decoded once.
+    if (!bytes.isEmpty() && bytes == coverShown_ && !cover_->isHidden()) return;
+    coverShown_.clear();
     QPixmap p;
     if (!bytes.isEmpty() && p.loadFromData(bytes)) {
         cover_->setPixmap(p);
         cover_->show();
+        coverShown_ = bytes;
     } else {
         cover_->clear();
         cover_->hide();

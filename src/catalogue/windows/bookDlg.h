@@ -172,4 +172,5 @@ private:
     QFrame* currentBook_;   // Panel5
     itemlistview::ItemTabs* tabs_;  // PageControl1: borrowers (ADOQuery4) and history (ADOQuery5)
     QLabel* cover_;         // Image1
+    QByteArray coverShown_; // the picture cover_ was decoded from, while it is shown
 };

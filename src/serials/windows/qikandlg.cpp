@@ -1,6 +1,8 @@
 #include "serials/windows/qikandlg.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -276,6 +278,7 @@ void TfrmqiKan::SpeedButton19Click() {
 void TfrmqiKan::currentRowChanged() {
     // The tabs follow the row themselves; the cover is the row's own.
     if (!page_->isActive() || page_->isEmpty() || page_->isEditing()) {
+        coverShown_.clear();
         cover_->hide();
         return;
     }
@@ -291,11 +294,22 @@ bool TfrmqiKan::statisticsPending() const { return stats_->pending(); }
 
 void TfrmqiKan::showCover() {
     const QString file = page_->text(QStringLiteral("图片"));
-    QPixmap p;
     // Only a bare file name in the pictures' folder is read.
-    if (!file.isEmpty() && paths::isSafeFileName(file) && p.load(paths::file(QStringLiteral("bookpic/")) + file)) {
+    const bool safe = !file.isEmpty() && paths::isSafeFileName(file);
+    const QString path = safe ? paths::file(QStringLiteral("bookpic/")) + file : QString();
+    // A row change reaches here up to three times (the page, its row, its state): the file is
+    // read again only when it is another, or was written since.
+    const QFileInfo info(path);
+    const QString key = safe ? path + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|') +
+                                   QString::number(info.size())
+                             : QString();
+    if (!key.isEmpty() && key == coverShown_ && !cover_->isHidden()) return;
+    coverShown_.clear();
+    QPixmap p;
+    if (safe && p.load(path)) {
         cover_->setPixmap(p);
         cover_->show();
+        coverShown_ = key;
     } else {
         cover_->clear();
         cover_->hide();

@@ -123,6 +123,7 @@ private:
     itemlistview::ItemTabs* tabs_;   // PageControl1: borrowers (ADOQuery4) and history (ADOQuery5)
     itemlistview::StatsBar* stats_;  // Panel4 with 期刊总价
     QLabel* cover_;           // Image1
+    QString coverShown_;      // the file cover_ shows, with its time and size, while it is shown
     QTreeWidget* tree_;       // TreeView1
     QList<QRadioButton*> searchBy_;  // 按期刊编号, 按期刊拼音, 按期刊名称
     QCheckBox* fuzzy_;               // 模糊查询
