@@ -47,16 +47,17 @@ const Connection& db() {
     return dm->ADOConnection1;
 }
 
+Tfrmbook* listWindow = nullptr;  // the list the steps are timed on, made at the first step
+
 Tfrmbook& window() {
-    static Tfrmbook* w = nullptr;
-    if (!w) {
+    if (!listWindow) {
         db();
-        w = new Tfrmbook;
-        w->resize(1280, 800);
-        w->show();  // the first showing
+        listWindow = new Tfrmbook;
+        listWindow->resize(1280, 800);
+        listWindow->show();  // the first showing
         QApplication::processEvents();
     }
-    return *w;
+    return *listWindow;
 }
 
 template <class T>
@@ -381,6 +382,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     benchkit::printTable();
+    // The statistics worker stops before its connection's library goes away.
+    delete listWindow;
+    listWindow = nullptr;
     delete dm;
     dm = nullptr;
     return 0;
