@@ -21,6 +21,7 @@
 #include "catalogue/windows/bookDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/DataSetModel.h"
 #include "core/Day.h"
 #include "core/ListQuery.h"
 #include "core/Money.h"
@@ -543,6 +544,37 @@ private slots:
         QCOMPARE(booklist::modeOf("0"), Mode::CountsOnly);
         QCOMPARE(booklist::groupedYuan(Money::fromCents(123456789)), QString("￥ 1,234,567.89"));
         QCOMPARE(booklist::groupedYuan(Money::fromCents(-5)), QString("￥ -0.05"));
+    }
+
+    // The painted rows follow their books through a page step and a title click: a lent book
+    // is red wherever it lands, the odd record numbers of the other books are tinted.
+    void paintedTintsFollowPagesAndSorts() {
+        TestHome home;
+        home.createDm();
+        for (int i = 1; i <= 4; ++i) add({QString::asprintf("B%03d", i), QStringLiteral("书名%1").arg(i), "I247", i == 3 ? "借出" : "在馆"});
+        setPageSize(2);
+        Tfrmbook w;
+        w.resize(1000, 700);
+        w.show();
+        auto* grid = child<ListGrid>(w, "DBGridEh1");
+        auto tints = [&] {
+            grid->setCurrentIndex({});
+            grid->clearSelection();
+            const QImage shot = grid->viewport()->grab().toImage();
+            const int x = grid->columnViewportPosition(grid->dataModel()->columnOf("书籍编号")) + 3;
+            QList<QColor> out;
+            for (int r = 0; r < grid->model()->rowCount(); ++r) out << shot.pixelColor(x, grid->rowViewportPosition(r) + 3);
+            return out;
+        };
+        const QColor odd = booklist::tintColour(booklist::Tint::Odd), lent = booklist::tintColour(booklist::Tint::Lent), none(Qt::white);
+        QCOMPARE(tints(), (QList<QColor>{odd, none}));
+        w.nextPage();
+        QCOMPARE(numbersShown(w), (QStringList{"B003", "B004"}));
+        QCOMPARE(tints(), (QList<QColor>{lent, none}));
+        grid->titleClick("书籍编号");
+        grid->titleClick("书籍编号");  // descending
+        QCOMPARE(numbersShown(w), (QStringList{"B004", "B003"}));
+        QCOMPARE(tints(), (QList<QColor>{odd, lent}));
     }
 
     // 添加新书 and 修改资料 open the entry window on the list's query: a save refreshes the
