@@ -38,6 +38,7 @@ struct ListTable {
     QString itemIndex;    // 书籍索引: the loan's column holding the item's ID
     // The columns of the borrowers' and the history tabs (of the reader, the item and the loan).
     QStringList borrowerColumns, historyColumns;
+    QString mark = QStringLiteral("选中");  // the list's working selection
 };
 const ListTable& books();
 const ListTable& periodicals();

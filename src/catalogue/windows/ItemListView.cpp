@@ -33,11 +33,11 @@ void RowDelegate::resolve(const DataSetModel* model) const {
     const DataSet* ds = model->dataSet();
     stateCol_ = ds->fieldIndex(table_.state);
     leftCol_ = ds->fieldIndex(table_.remaining);
-    markCol_ = ds->fieldIndex(QStringLiteral("选中"));
+    markCol_ = ds->fieldIndex(table_.mark);
     kinds_.fill(Kind::Plain, model->columnCount());
     for (int c = 0; c < kinds_.size(); ++c) {
         const QString field = model->fieldAt(c);
-        if (field == QStringLiteral("选中")) kinds_[c] = Kind::Mark;
+        if (field == table_.mark) kinds_[c] = Kind::Mark;
         else if (field == table_.state) kinds_[c] = Kind::State;
         else if (field == table_.price) kinds_[c] = Kind::Price;
         else if (field == table_.copies) kinds_[c] = Kind::Copies;

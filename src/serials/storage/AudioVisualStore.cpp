@@ -106,4 +106,15 @@ void openHistory(DataSet& ds, History h, const query::SqlCondition& where) {
 query::SqlCondition itemNumberIs(const QString& number) { return {QStringLiteral("[音像制品].[编号]=?"), {number}}; }
 query::SqlCondition readerNumberIs(const QString& number) { return {QStringLiteral("[读者资料].[读者编号]=?"), {number}}; }
 
+void setType(DataSet& item, const QString& code, const QString& name) {
+    item.setValue(QStringLiteral("分类号"), code);
+    item.setValue(QStringLiteral("分类名称"), name);
+}
+
+void setPublisher(DataSet& item, const QString& name, const QString& place, const QString& isbn) {
+    item.setValue(QStringLiteral("出版社名"), name);
+    item.setValue(QStringLiteral("出版地点"), place);
+    item.setValue(QStringLiteral("ISBN"), isbn);
+}
+
 }  // namespace audiovisualstore

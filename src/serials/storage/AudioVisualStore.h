@@ -45,4 +45,9 @@ void openHistory(DataSet& ds, History h, const query::SqlCondition& where);
 query::SqlCondition itemNumberIs(const QString& number);
 query::SqlCondition readerNumberIs(const QString& number);
 
+// The edited item takes the type chosen in the type tree (分类号, 分类名称).
+void setType(DataSet& item, const QString& code, const QString& name);
+// The edited item takes the publisher chosen in the publisher list (出版社名, 出版地点, ISBN).
+void setPublisher(DataSet& item, const QString& name, const QString& place, const QString& isbn);
+
 }  // namespace audiovisualstore

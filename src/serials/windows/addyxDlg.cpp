@@ -263,8 +263,7 @@ void TfrmAddYx::SpeedButton1Click() {
     auto* types = windows::open<TfrmYinXiangType>();
     if (!types->Ok || types->selectedCode().isEmpty() || !item_->isEditing()) return;
     dlgkit::guarded(this, [&] {
-        item_->setValue(QStringLiteral("分类号"), types->selectedCode());
-        item_->setValue(QStringLiteral("分类名称"), types->selectedName());
+        audiovisualstore::setType(*item_, types->selectedCode(), types->selectedName());
     });
     binder_->load();
     gradeBox_->setFocus();
@@ -275,9 +274,8 @@ void TfrmAddYx::SpeedButton4Click() {
     if (!picker->Ok || !item_->isEditing()) return;
     dlgkit::guarded(this, [&] {
         binder_->store();
-        item_->setValue(QStringLiteral("出版社名"), picker->chosenName());
-        item_->setValue(QStringLiteral("出版地点"), picker->chosenPlace());
-        item_->setValue(QStringLiteral("ISBN"), picker->dataSet()->text(QStringLiteral("ISBN")));
+        audiovisualstore::setPublisher(*item_, picker->chosenName(), picker->chosenPlace(),
+                                       picker->dataSet()->text(QStringLiteral("ISBN")));
     });
     binder_->load();
     goodsBox_->setFocus();
