@@ -67,7 +67,7 @@ QString PageSql::rows(int listed) const {
 }
 
 void ListQuery::setSource(const QString& table, const QStringList& columns, const QString& condition,
-                          const Params& params) {
+                          const Params& params, const QHash<QString, QString>& readAs) {
     const schema::Table* t = schema::findTable(table);
     if (!t) throw DbError(QStringLiteral("未知的数据表：") + table);
     if (t->keyColumn().isEmpty()) throw DbError(QStringLiteral("数据表没有关键字段：") + table);
@@ -78,7 +78,8 @@ void ListQuery::setSource(const QString& table, const QStringList& columns, cons
     for (const auto& c : columns) {
         const schema::Column* col = t->column(c);
         if (!col) throw DbError(QStringLiteral("数据表【%1】没有字段【%2】").arg(t->name, c));
-        cols << Dialect::ident(col->name);
+        const auto expr = readAs.constFind(col->name);
+        cols << (expr == readAs.constEnd() ? Dialect::ident(col->name) : *expr + QStringLiteral(" as ") + Dialect::ident(col->name));
     }
     // The key is always read: pages are cut by it and the dataset posts edits by it.
     if (!cols.isEmpty() && !cols.contains(Dialect::ident(t->keyColumn()), Qt::CaseInsensitive))

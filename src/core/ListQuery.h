@@ -4,6 +4,7 @@
 // cut by the table's key. Sort and order columns come only from the fields of the result
 // (or the schema), never from typed text.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -59,9 +60,11 @@ public:
     // The rows to list: "select <columns> from [table] <condition>". `columns` is a list of
     // schema columns (empty: every column); `condition` is empty or starts with "where" and
     // holds "?" for each of `params`. Pages are cut in the order of the table's key.
+    // `readAs` gives columns of the list read from an expression in place of the table's own
+    // value (a mark the table keeps elsewhere): column name → SQL over the table's row.
     // Throws DbError for a table or column not in the schema.
     void setSource(const QString& table, const QStringList& columns = {}, const QString& condition = {},
-                   const Params& params = {});
+                   const Params& params = {}, const QHash<QString, QString>& readAs = {});
     void setPageSize(int rows) { pageSize_ = rows > 0 ? rows : 1; }
 
     // Counts the matching rows and loads the first page.

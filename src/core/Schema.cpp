@@ -70,11 +70,16 @@ public:
         t_.columns.back().fill = expr;
         return *this;
     }
-    // Marks the column or index added last as new in schema version v: an older file gets it
-    // at its next start.
+    // Marks the column or index added last (before any, the table) as new in schema version v:
+    // an older file gets it at its next start.
     T& since(int v) {
         if (lastWasIndex_) t_.indexes.back().since = v;
+        else if (t_.columns.isEmpty()) t_.since = v;
         else t_.columns.back().since = v;
+        return *this;
+    }
+    T& belongsTo(const QString& table) {
+        t_.belongsTo = table;
         return *this;
     }
     Table build() const { return t_; }
@@ -214,6 +219,17 @@ Table periodicals() {
         .build();
 }
 
+// The marks (选中) of a catalogue list, its working selection: the key of each marked item, one
+// row each, so that marking thousands of items writes small rows, never the wide item rows.
+// 书籍选中 for 书籍资料, 期刊选中 for 期刊资料.
+Table marks(const Table& items) {
+    return T(items.name.left(2) + QStringLiteral("选中"))
+        .since(7)
+        .belongsTo(items.name)
+        .col(items.keyColumn(), Kind::Integer, ManualKey)
+        .build();
+}
+
 // Open loans of books, periodicals or audio-visual items: one row per lent item.
 Table openLoans(const QString& name, const QString& itemIndex, bool renewals) {
     T t(name);
@@ -335,6 +351,7 @@ QVector<Table> buildTables() {
     // 2. Catalogue
     const Table b = books();
     v << b;
+    v << marks(b);
     v << T(QStringLiteral("书籍注销"))
              .key()
              .columnsOf(b, {QStringLiteral("ID"), QStringLiteral("选中")})
@@ -552,6 +569,7 @@ QVector<Table> buildTables() {
     // 5. Periodicals and audio-visual items
     const Table p = periodicals();
     v << p;
+    v << marks(p);
     v << T(QStringLiteral("期刊注销"))
              .key()
              .columnsOf(p, {QStringLiteral("ID"), QStringLiteral("选中")})

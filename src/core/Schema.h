@@ -72,6 +72,9 @@ struct Table {
     QVector<RetiredIndex> retired;
     TextSearch textSearch;
     int since = 1;
+    // The table whose rows this table's rows belong to, by the same key (a list's marks): a row
+    // goes when the row of its key there is deleted. Empty for a table of its own.
+    QString belongsTo;
 
     const Column* column(const QString& name) const;   // case-insensitive
     QString keyColumn() const;                          // empty when the table has none

@@ -24,10 +24,11 @@ void addFixture() {
     db().exec("insert into [馆藏地] ([馆藏地]) values ('总馆'),('分馆')");
     const char* rows[][3] = {{"B1", "一楼", "总馆"}, {"B2", nullptr, "总馆"}, {"B3", "", "分馆"}, {"B4", "二楼", nullptr}};
     for (const auto& r : rows)
-        db().exec("insert into [书籍资料] ([书籍编号],[存放位置],[馆藏地],[书籍价格],[选中]) values (?,?,?,?,?)",
+        db().exec("insert into [书籍资料] ([书籍编号],[存放位置],[馆藏地],[书籍价格]) values (?,?,?,?)",
                   {r[0], r[1] ? QVariant(QString::fromUtf8(r[1])) : QVariant(QMetaType(QMetaType::QString)),
                    r[2] ? QVariant(QString::fromUtf8(r[2])) : QVariant(QMetaType(QMetaType::QString)),
-                   QVariant::fromValue(Money::fromCents(1000)), QString(r[0]) != "B4"});
+                   QVariant::fromValue(Money::fromCents(1000))});
+    db().exec("insert into [书籍选中] ([ID]) select [ID] from [书籍资料] where [书籍编号]<>'B4'");
 }
 
 // Each book's value of `column` ("<NULL>" for none), in number order.
@@ -214,14 +215,14 @@ private slots:
         child<QPushButton>(w, "BitBtn3")->click();
         QCOMPARE(home.messages.last(), QString("修改成功！"));
         QCOMPARE(column("所属丛书"), (QStringList{"丛书]--", "丛书]--", "丛书]--", "<NULL>"}));
-        QCOMPARE(column("选中"), (QStringList{"1", "1", "1", "0"}));
+        QCOMPARE(db().scalar("select count(*) from [书籍选中]").toInt(), 3);  // the marks stay
         home.messages.clear();
         pick(child<QComboBox>(w, "ComboBox1"), "馆内剩余");
         child<QLineEdit>(w, "Edit1")->setText("x");
         child<QPushButton>(w, "BitBtn3")->click();
         QCOMPARE(home.messages.texts(), QStringList{"修改的内容输入错误！"});
 
-        db().exec("update [书籍资料] set [选中]=0");
+        db().exec("delete from [书籍选中]");
         w.hide();
         w.show();
         QCOMPARE(child<QTreeWidget>(w, "ListView1")->topLevelItemCount(), 0);

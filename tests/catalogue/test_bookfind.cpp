@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(shown(w), QStringList{});
         search(w, "RadioButton4", " 978-F3 ", false);  // an ISBN is trimmed
         QCOMPARE(shown(w), QStringList{"F3"});
-        QCOMPARE(db().scalar("select count(*) from [书籍资料] where [选中]=1").toInt(), 0);
+        QCOMPARE(db().scalar("select count(*) from [书籍选中]").toInt(), 0);
 
         for (QTreeWidgetItemIterator it(child<QTreeWidget>(w, "TreeView1")); *it; ++it)
             if ((*it)->text(0).startsWith("T*")) w.TreeView1Click(*it);

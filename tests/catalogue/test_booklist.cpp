@@ -99,7 +99,7 @@ void typeInto(QWidget& w, const char* name, const QString& text) {
 
 qint64 bookId(const QString& number) { return db().scalar("select [ID] from [书籍资料] where [书籍编号]=?", {number}).toLongLong(); }
 
-int marked() { return db().scalar("select count(*) from [书籍资料] where [选中]=1").toInt(); }
+int marked() { return db().scalar("select count(*) from [书籍选中]").toInt(); }
 
 }  // namespace
 
@@ -318,7 +318,7 @@ private slots:
         addBooks(40);  // 13 titles hold "abc"
         add({"Q1", "O'Reilly -- 指南", "I247"});
         setPageSize(10);
-        db().exec("update [书籍资料] set [选中]=1 where [书籍编号]='B001'");
+        db().exec("insert into [书籍选中] ([ID]) select [ID] from [书籍资料] where [书籍编号]='B001'");
         Tfrmbook w;
         w.show();
         auto* edit = child<QLineEdit>(w, "Edit1");

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "catalogue/windows/bookDlg.h"
+#include "shell/ListGrid.h"
 #include "catalogue/windows/bookTjDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
@@ -123,28 +124,28 @@ private slots:
         Tfrmbook w;
         w.show();
         child<QToolButton>(w, "SpeedButton2")->click();  // after 显示全部: nothing happens
-        QCOMPARE(count("书籍资料", "[选中]=1"), 0);
+        QCOMPARE(count("书籍选中"), 0);
 
         // The quick search already marks its hits; clear them and mark through the condition.
         child<QRadioButton>(w, "RadioButton3")->setChecked(true);
         child<QLineEdit>(w, "Edit1")->setText("数据");
         QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);
         child<QToolButton>(w, "SpeedButton3")->click();
-        QCOMPARE(count("书籍资料", "[选中]=1"), 0);
+        QCOMPARE(count("书籍选中"), 0);
         QCOMPARE(numbersShown(w).size(), 3);  // 显示全部 after clearing
         child<QLineEdit>(w, "Edit1")->setText("--");
         QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);
         child<QToolButton>(w, "SpeedButton3")->click();
         child<QLineEdit>(w, "Edit1")->setText("'结构");
         QTest::keyClick(child<QLineEdit>(w, "Edit1"), Qt::Key_Return);  // marks M1, condition M1
-        db().exec("update [书籍资料] set [选中]=0");
+        db().exec("delete from [书籍选中]");
         child<QToolButton>(w, "SpeedButton2")->click();
         QCOMPARE(numbersShown(w), QStringList{"M1"});
-        QCOMPARE(count("书籍资料", "[选中]=1"), 1);
+        QCOMPARE(count("书籍选中"), 1);
 
         trigger(child<QMenu>(w, "PopupMenu2"), "【选中全部记录】");
-        QCOMPARE(count("书籍资料", "[选中]=1"), 3);
-        db().exec("update [书籍资料] set [选中]=0 where [书籍编号]='M2'");
+        QCOMPARE(count("书籍选中"), 3);
+        db().exec("delete from [书籍选中] where [ID] in (select [ID] from [书籍资料] where [书籍编号]='M2')");
         trigger(child<QMenu>(w, "PopupMenu2"), "【只显示选中记录】");
         QCOMPARE(numbersShown(w), (QStringList{"M1", "M3"}));
 
@@ -158,9 +159,15 @@ private slots:
         child<QToolButton>(w, "SpeedButton18")->click();
         QCOMPARE(count("书籍资料"), 1);
         QCOMPARE(count("书籍注销", "[注销原因]='书库中删除'"), 2);
+        QCOMPARE(count("书籍选中"), 0);  // the deleted books' marks went with them
         QCOMPARE(numbersShown(w), QStringList{"M2"});
 
+        trigger(child<QMenu>(w, "PopupMenu2"), "【选中全部记录】");
+        trigger(child<QMenu>(w, "PopupMenu2"), "【选中全部记录】");  // marks no book twice
+        QCOMPARE(count("书籍选中"), 1);
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(0, "选中"), QString("√"));
         trigger(child<QMenu>(w, "PopupMenu2"), "【把选中记录变为不选中】");
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(0, "选中"), QString());
         home.messages.clear();
         child<QToolButton>(w, "SpeedButton18")->click();
         QCOMPARE(home.messages.texts(), QStringList{"未选中记录！"});

@@ -383,8 +383,8 @@ private slots:
         TestHome home;
         home.createDm();
         for (const QString n : {"M1", "M2", "M3"}) addBook(n, "书" + n, "在馆", 1, 1);
-        db().exec("update [书籍资料] set [选中]=1 where [书籍编号]<>'M3'");
-        const QVector<Row> marked = db().rows("select [ID] from [书籍资料] where [选中]=1 order by [书籍编号]");
+        db().exec("insert into [书籍选中] ([ID]) select [ID] from [书籍资料] where [书籍编号]<>'M3'");
+        const QVector<Row> marked = db().rows("select [ID] from [书籍选中] order by [ID]");
         QVector<changes::Change> heard;
         QObject context;
         QObject::connect(&db().changes(), &ChangeNotifier::changed, &context, [&](const changes::Change& c) { heard << c; });

@@ -263,7 +263,10 @@ private slots:
         w.toggleMark(3);
         w.toggleMark(3);
         w.toggleMark(2);
-        QCOMPARE(count("[选中]=1"), 2);
+        QCOMPARE(count("[ID] in (select [ID] from [期刊选中])"), 2);
+        QCOMPARE(count("[选中]=1"), 0);  // the issues' own rows are not written
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(1, "选中"), QString("√"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(3, "选中"), QString());
         const QStringList questions{"是否确定批量删除所选中的记录？", "请再次确认是否批量删除所选中的记录？删除后将不能恢复！"};
         for (const QList<bool>& answers : {QList<bool>{false}, QList<bool>{true, false}}) {
             lib.home.messages.clear();
@@ -276,6 +279,7 @@ private slots:
         child<QToolButton>(w, "SpeedButton17")->click();
         QCOMPARE(numbersShown(w), (QStringList{"QK001", "QK004"}));
         QCOMPARE(w.TotalRows(), 2);
+        QCOMPARE(db().scalar("select count(*) from [期刊选中]").toInt(), 0);  // marks went with the issues
     }
 
     // The selection menu: all marked, only the marked shown (totals as they were), all cleared.
@@ -289,9 +293,9 @@ private slots:
         QCOMPARE(numbersShown(w), QStringList{"QK001"});
         QCOMPARE(label(w, "Label4"), QString("3"));
         menuEntry(w, "PopupMenu3", "【选中全部记录】");
-        QCOMPARE(count("[选中]=1"), 3);
+        QCOMPARE(count("[ID] in (select [ID] from [期刊选中])"), 3);
         menuEntry(w, "PopupMenu3", "【把选中记录变为不选中】");
-        QCOMPARE(count("[选中]=1"), 0);
+        QCOMPARE(db().scalar("select count(*) from [期刊选中]").toInt(), 0);
         QCOMPARE(numbersShown(w).size(), 3);
     }
 

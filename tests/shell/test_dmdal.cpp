@@ -316,6 +316,54 @@ private slots:
         QVERIFY(f.readAll() == before);
     }
 
+    // A file of version 6 kept the marks in the items' own column: they move to the tables of
+    // marks in the upgrade, the column is cleared, and a deleted item loses its mark.
+    void version6MarksCarriedOver() {
+        TestHome home;
+        const QString file = home.file("excel/excel.cab");
+        {
+            Connection c("old");
+            c.openSqlite(file);
+            oldfiles::createTablesOfVersion(c, 6);
+            c.exec("insert into [书籍资料] ([ID],[书籍编号],[选中]) values (1,'B1',1),(2,'B2',0),(3,'B3',1)");
+            c.exec("insert into [期刊资料] ([ID],[期刊编号],[选中]) values (7,'Q1',1),(8,'Q2',0)");
+            c.exec("PRAGMA user_version = 6");
+        }
+        Tdm* d = home.createDm();
+        QCOMPARE(home.messages.texts(), QStringList{});
+        const Connection& c = d->ADOConnection1;
+        const auto keys = [&](const QString& sql) {
+            QStringList out;
+            for (const Row& r : c.rows(sql)) out << r[0].toString();
+            return out;
+        };
+        QCOMPARE(keys("select [ID] from [书籍选中] order by [ID]"), (QStringList{"1", "3"}));
+        QCOMPARE(keys("select [ID] from [期刊选中]"), QStringList{"7"});
+        QCOMPARE(c.scalar("select count(*) from [书籍资料] where [选中]<>0").toInt(), 0);
+        QCOMPARE(c.scalar("select count(*) from [期刊资料] where [选中]<>0").toInt(), 0);
+        c.exec("delete from [书籍资料] where [ID]=3");
+        c.exec("delete from [期刊资料]");
+        QCOMPARE(keys("select [ID] from [书籍选中]"), QStringList{"1"});
+        QCOMPARE(keys("select [ID] from [期刊选中]"), QStringList{});
+        home.destroyDm();
+
+        // A file that lost the trigger (an outside tool) gets it back at the next start, and
+        // drops the marks of items deleted meanwhile.
+        {
+            Connection o("tool");
+            o.openSqlite(file);
+            o.exec("drop trigger [书籍选中_ad]");
+            o.exec("delete from [书籍资料] where [ID]=1");
+        }
+        const Connection& again = home.createDm()->ADOConnection1;
+        QCOMPARE(again.scalar("select count(*) from [书籍选中]").toInt(), 0);
+        again.exec("insert into [书籍资料] ([ID],[书籍编号]) values (5,'B5')");
+        again.exec("insert into [书籍选中] ([ID]) values (5)");
+        again.exec("delete from [书籍资料] where [ID]=5");
+        QCOMPARE(again.scalar("select count(*) from [书籍选中]").toInt(), 0);
+        home.destroyDm();
+    }
+
     // A file whose books share a number (also numbers differing only in letter case) cannot
     // get the unique index of 书籍编号: the librarian is told which numbers clash, the file
     // keeps its version, tables and rows, and start-up goes on as for a failed connection.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "catalogue/storage/ItemListStore.h"
 #include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Schema.h"
@@ -11,8 +12,8 @@ namespace bookcommandstore {
 
 namespace {
 
-// "[选中]=1": the test of a marked book.
-QString marked(const Connection& c) { return QStringLiteral("[选中]=") + c.dialect().boolLiteral(true); }
+// The test of a marked book.
+QString marked(const Connection& c) { return itemliststore::marked(c, itemliststore::books()).sql; }
 
 // Books of the table changed, not known one by one (a mark, a batch over the table).
 void announceChanged(const Connection& c, int rows) {
@@ -20,37 +21,6 @@ void announceChanged(const Connection& c, int rows) {
 }
 
 }  // namespace
-
-int markAll(const Connection& c) {
-    Transaction tx(c);
-    const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1").arg(c.dialect().boolLiteral(true)));
-    tx.commit();
-    return n;
-}
-
-int unmarkAll(const Connection& c) {
-    Transaction tx(c);
-    const int n = c.exec(QStringLiteral("update [书籍资料] set [选中]=%1 where %2").arg(c.dialect().boolLiteral(false), marked(c)));
-    tx.commit();
-    return n;
-}
-
-int countMarked(const Connection& c) {
-    return c.scalar(QStringLiteral("select count([ID]) from [书籍资料] where ") + marked(c)).toInt();
-}
-
-void openMarked(DataSet& ds, const QStringList& columns) {
-    const Connection& c = *ds.connection();
-    if (columns.isEmpty()) {
-        ds.openTable(QStringLiteral("书籍资料"), marked(c), {}, QStringLiteral("[书籍编号]"));
-        return;
-    }
-    QStringList select;
-    for (const QString& col : columns)
-        if (schema::isColumn(QStringLiteral("书籍资料"), col)) select << Dialect::ident(col);
-    ds.setTable(QStringLiteral("书籍资料"));
-    ds.open(QStringLiteral("select %1 from [书籍资料] where %2 order by [书籍编号]").arg(select.join(QLatin1Char(',')), marked(c)));
-}
 
 QVector<QPair<QString, QString>> markedBooks(const Connection& c) {
     QVector<QPair<QString, QString>> out;
@@ -61,9 +31,7 @@ QVector<QPair<QString, QString>> markedBooks(const Connection& c) {
 
 int withdrawMarked(const Connection& c, const withdrawalstore::Note& note, const std::function<void(int, int)>& step) {
     Transaction tx(c);
-    QVector<int> ids;
-    for (const Row& r : c.rows(QStringLiteral("select [ID] from [书籍资料] where %1 order by [书籍编号]").arg(marked(c))))
-        ids << r.value(0).toInt();
+    const QVector<int> ids = itemliststore::markedKeys(c, itemliststore::books());
     const int moved = withdrawalstore::withdrawAll(c, ids, note, [&](int done) {
         if (step) step(done, int(ids.size()));
     });

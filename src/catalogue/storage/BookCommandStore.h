@@ -1,9 +1,8 @@
 #pragma once
-// Statements of the book list's commands: the 选中 marks, the marked books, the delete of
-// marked books into the withdrawal register, and the two batches over the whole table
-// (拼音 from the title, 标准ISBN to 13 digits). The deletes and batches announce the books
-// they removed or changed (core/Changes.h) when they commit; the marks are the book list's
-// working selection, which it lists again itself, and are not announced.
+// Statements of the book list's commands: the marked books (the marks themselves are the
+// list's, in ItemListStore), the delete of marked books into the withdrawal register, and the
+// two batches over the whole table (拼音 from the title, 标准ISBN to 13 digits). The deletes
+// and batches announce the books they removed or changed (core/Changes.h) when they commit.
 
 #include <QByteArray>
 #include <QPair>
@@ -21,15 +20,6 @@ class DataSet;
 
 namespace bookcommandstore {
 
-// Sets 选中 on every book / clears it on every marked book. Returns the rows changed.
-// Throw DbError (nothing changed).
-int markAll(const Connection& c);
-int unmarkAll(const Connection& c);
-// The number of marked books. Throws DbError.
-int countMarked(const Connection& c);
-// Opens `ds` on the marked books in the order of 书籍编号, with `columns` (empty: every
-// column); the dataset posts to 书籍资料. Throws DbError.
-void openMarked(DataSet& ds, const QStringList& columns);
 // 书籍编号 and 书籍名称 of the marked books, in the order of 书籍编号. Throws DbError.
 QVector<QPair<QString, QString>> markedBooks(const Connection& c);
 

@@ -32,6 +32,11 @@ std::optional<qint64> number(const QVariant& v) {
     return static_cast<qint64>(d);
 }
 
+// The mark of the row as the list reads it: 1 when its key is in the table of marks.
+QString markValue(const ListTable& t) {
+    return QStringLiteral("case when [ID] in (select [ID] from %1) then 1 else 0 end").arg(id(t.marks));
+}
+
 // Rows of the table changed (or went), not known one by one: a mark, a batch over the table.
 void announceChanged(const Connection& c, const ListTable& t, int rows, changes::Action action = changes::Action::Changed) {
     if (rows == 0) return;
@@ -63,6 +68,23 @@ void openLoans(DataSet& ds, const ListTable& t, int itemId, const QString& loanT
             {itemId});
 }
 
+ListTable withMarks(const QString& marks, ListTable t) {
+    t.marks = marks;
+    return t;
+}
+
+// The list's columns as a select list: `columns` (empty: every column of the table), the mark
+// read from the table of marks where the list has one.
+QString selectList(const ListTable& t, const QStringList& columns) {
+    QStringList select;
+    for (const QString& col : columns.isEmpty() ? schema::findTable(t.table)->columnNames() : columns) {
+        if (!schema::isColumn(t.table, col)) continue;
+        if (!t.marks.isEmpty() && col == t.mark) select << markValue(t) + QStringLiteral(" as ") + id(col);
+        else select << id(col);
+    }
+    return select.join(QLatin1Char(','));
+}
+
 QStringList list(std::initializer_list<const char*> names) {
     QStringList out;
     for (const char* n : names) out << QString::fromUtf8(n);
@@ -72,7 +94,7 @@ QStringList list(std::initializer_list<const char*> names) {
 }  // namespace
 
 const ListTable& books() {
-    static const ListTable t{
+    static const ListTable t = withMarks(QStringLiteral("书籍选中"), {
         QStringLiteral("书籍资料"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"), QStringLiteral("拼音"),
         QStringLiteral("中图分类"), QStringLiteral("书籍价格"), QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"),
         QStringLiteral("在馆状态"), QStringLiteral("书籍借阅清单"), QStringLiteral("书籍归还清单"), QStringLiteral("书籍索引"),
@@ -80,12 +102,12 @@ const ListTable& books() {
               "作者信息", "分类名称", "出版社名", "出版日期", "书籍页码", "操作员"}),
         list({"读者编号", "读者姓名", "读者类型", "书籍编号", "书籍名称", "中图分类", "借阅日期", "归还日期", "书籍价格",
               "作者信息", "分类名称", "出版社名", "出版日期", "书籍页码", "超期天数", "罚款金额", "操作员"}),
-    };
+    });
     return t;
 }
 
 const ListTable& periodicals() {
-    static const ListTable t{
+    static const ListTable t = withMarks(QStringLiteral("期刊选中"), {
         QStringLiteral("期刊资料"), QStringLiteral("期刊编号"), QStringLiteral("期刊名称"), QStringLiteral("拼音"),
         QStringLiteral("中图分类"), QStringLiteral("期刊价格"), QStringLiteral("馆藏总量"), QStringLiteral("馆内剩余"),
         QStringLiteral("在馆状态"), QStringLiteral("期刊借阅清单"), QStringLiteral("期刊归还清单"), QStringLiteral("期刊索引"),
@@ -93,7 +115,7 @@ const ListTable& periodicals() {
               "主编信息", "分类名称", "出版社名", "期刊刊次", "期刊页数", "操作员"}),
         list({"读者编号", "读者姓名", "读者类型", "期刊编号", "期刊名称", "中图分类", "借阅日期", "归还日期", "期刊价格",
               "主编信息", "分类名称", "出版社名", "期刊刊次", "期刊页数", "超期天数", "罚款金额", "操作员"}),
-    };
+    });
     return t;
 }
 
@@ -135,7 +157,14 @@ query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const quer
 }
 
 void setSource(ListQuery& q, const ListTable& t, const QStringList& columns, const query::SqlCondition& where) {
-    q.setSource(t.table, columns, where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql, where.params);
+    const QString condition = where.isEmpty() ? QString() : QStringLiteral("where ") + where.sql;
+    if (t.marks.isEmpty()) {
+        q.setSource(t.table, columns, condition, where.params);
+        return;
+    }
+    // Every column named, so that the mark comes from the table of marks.
+    q.setSource(t.table, columns.isEmpty() ? schema::findTable(t.table)->columnNames() : columns, condition, where.params,
+                {{t.mark, markValue(t)}});
 }
 
 Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
@@ -165,52 +194,72 @@ Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bo
     return s;
 }
 
-query::SqlCondition marked(const Connection& c) {
-    return {QStringLiteral("[选中]=") + c.dialect().boolLiteral(true), {}};
+query::SqlCondition marked(const Connection& c, const ListTable& t) {
+    if (t.marks.isEmpty()) return {id(t.mark) + QLatin1Char('=') + c.dialect().boolLiteral(true), {}};
+    return {QStringLiteral("[ID] in (select [ID] from %1)").arg(id(t.marks)), {}};
 }
 
 int mark(const Connection& c, const ListTable& t, const query::SqlCondition& where) {
     Transaction tx(c);
-    const int n = c.exec(QStringLiteral("update %1 set [选中]=%2%3").arg(id(t.table), c.dialect().boolLiteral(true), byKeys(t, where)),
-                         where.params);
+    int n = 0;
+    if (t.marks.isEmpty()) {
+        n = c.exec(QStringLiteral("update %1 set %2=%3%4").arg(id(t.table), id(t.mark), c.dialect().boolLiteral(true), byKeys(t, where)),
+                   where.params);
+    } else {
+        // Only the keys are read: the condition's own index gives them, never the wide rows.
+        const QString items = where.isEmpty() ? QString() : QStringLiteral("(%1) and ").arg(where.sql);
+        n = c.exec(QStringLiteral("insert into %1 ([ID]) select [ID] from %2 where %3[ID] not in (select [ID] from %1)")
+                       .arg(id(t.marks), id(t.table), items),
+                   where.params);
+    }
     tx.commit();
     return n;
 }
 
-int markAll(const Connection& c, const ListTable& t) {
-    Transaction tx(c);
-    const int n = c.exec(QStringLiteral("update %1 set [选中]=%2").arg(id(t.table), c.dialect().boolLiteral(true)));
-    tx.commit();
-    return n;
-}
+int markAll(const Connection& c, const ListTable& t) { return mark(c, t, {}); }
 
 int unmarkAll(const Connection& c, const ListTable& t) {
     Transaction tx(c);
-    const int n = c.exec(QStringLiteral("update %1 set [选中]=%2 where %3").arg(id(t.table), c.dialect().boolLiteral(false), marked(c).sql));
+    const int n = t.marks.isEmpty()
+                      ? c.exec(QStringLiteral("update %1 set %2=%3 where %4")
+                                   .arg(id(t.table), id(t.mark), c.dialect().boolLiteral(false), marked(c, t).sql))
+                      : c.exec(QStringLiteral("delete from %1").arg(id(t.marks)));
     tx.commit();
     return n;
 }
 
+void setMark(const Connection& c, const ListTable& t, const QVariant& key, bool on) {
+    if (on) {
+        mark(c, t, {QStringLiteral("[ID]=?"), {key}});
+    } else if (t.marks.isEmpty()) {
+        c.exec(QStringLiteral("update %1 set %2=%3 where [ID]=?").arg(id(t.table), id(t.mark), c.dialect().boolLiteral(false)), {key});
+    } else {
+        c.exec(QStringLiteral("delete from %1 where [ID]=?").arg(id(t.marks)), {key});
+    }
+}
+
 int countMarked(const Connection& c, const ListTable& t) {
-    return c.scalar(QStringLiteral("select count([ID]) from %1 where %2").arg(id(t.table), marked(c).sql)).toInt();
+    if (!t.marks.isEmpty()) return c.scalar(QStringLiteral("select count(*) from %1").arg(id(t.marks))).toInt();
+    return c.scalar(QStringLiteral("select count([ID]) from %1 where %2").arg(id(t.table), marked(c, t).sql)).toInt();
+}
+
+QVector<int> markedKeys(const Connection& c, const ListTable& t) {
+    QVector<int> keys;
+    for (const Row& r : c.rows(QStringLiteral("select [ID] from %1 where %2 order by %3").arg(id(t.table), marked(c, t).sql, id(t.number))))
+        keys << r.value(0).toInt();
+    return keys;
 }
 
 void openMarked(DataSet& ds, const ListTable& t, const QStringList& columns) {
     const Connection& c = *ds.connection();
-    if (columns.isEmpty()) {
-        ds.openTable(t.table, marked(c).sql, {}, id(t.number));
-        return;
-    }
-    QStringList select;
-    for (const QString& col : columns)
-        if (schema::isColumn(t.table, col)) select << id(col);
     ds.setTable(t.table);
-    ds.open(QStringLiteral("select %1 from %2 where %3 order by %4").arg(select.join(QLatin1Char(',')), id(t.table), marked(c).sql, id(t.number)));
+    ds.open(QStringLiteral("select %1 from %2 where %3 order by %4").arg(selectList(t, columns), id(t.table), marked(c, t).sql, id(t.number)));
 }
 
 int deleteMarked(const Connection& c, const ListTable& t) {
     Transaction tx(c);
-    const int n = c.exec(QStringLiteral("delete from %1 where %2").arg(id(t.table), marked(c).sql));
+    // The marks of the deleted items go with them (the table of marks belongs to the items).
+    const int n = c.exec(QStringLiteral("delete from %1 where %2").arg(id(t.table), marked(c, t).sql));
     announceChanged(c, t, n, changes::Action::Removed);
     tx.commit();
     return n;

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 #include <optional>
 
@@ -38,7 +39,10 @@ struct ListTable {
     QString itemIndex;    // 书籍索引: the loan's column holding the item's ID
     // The columns of the borrowers' and the history tabs (of the reader, the item and the loan).
     QStringList borrowerColumns, historyColumns;
-    QString mark = QStringLiteral("选中");  // the list's working selection
+    QString mark = QStringLiteral("选中");  // the list's working selection, as the list reads it
+    // The table of the marks (书籍选中, 期刊选中: the key of each marked item); empty when the
+    // items hold their mark in the column `mark` themselves (音像制品).
+    QString marks{};
 };
 const ListTable& books();
 const ListTable& periodicals();
@@ -91,15 +95,22 @@ Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bo
                 const QString& kindColumns = {});
 
 // The 选中 marks. Each runs in one transaction; the marks are the list's working selection,
-// which it lists again itself, and are not announced.
-// Marks every item of `where` (marks set before stay); returns the rows marked.
+// which it lists again itself, and are not announced. A list with a table of marks writes
+// only that table: a mark is a row inserted, unmarking a row deleted, and an item deleted
+// loses its mark with it.
+// Marks every item of `where` (empty: every item); marks set before stay, none is written
+// twice. Returns the items newly marked.
 int mark(const Connection& c, const ListTable& t, const query::SqlCondition& where);
 int markAll(const Connection& c, const ListTable& t);
 int unmarkAll(const Connection& c, const ListTable& t);
+// Marks or unmarks one item (its key).
+void setMark(const Connection& c, const ListTable& t, const QVariant& id, bool on);
 // The number of marked items. Throws DbError.
 int countMarked(const Connection& c, const ListTable& t);
-// The test of a marked item, "[选中]=1", for a statement on the table.
-query::SqlCondition marked(const Connection& c);
+// The test of a marked item, for a statement on the table.
+query::SqlCondition marked(const Connection& c, const ListTable& t);
+// The keys of the marked items in the order of the number. Throws DbError.
+QVector<int> markedKeys(const Connection& c, const ListTable& t);
 // Opens `ds` on the marked items in the order of the number, with `columns` (empty: every
 // column); the dataset posts to the table. Throws DbError.
 void openMarked(DataSet& ds, const ListTable& t, const QStringList& columns);

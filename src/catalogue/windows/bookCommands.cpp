@@ -10,6 +10,7 @@
 
 #include "catalogue/rules/BookState.h"
 #include "catalogue/storage/BookCommandStore.h"
+#include "catalogue/storage/ItemListStore.h"
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/ShowPicDlg.h"
 #include "catalogue/windows/ListFollower.h"
@@ -113,7 +114,7 @@ void Tfrmbook::deleteMarked() {
     int n = 0;
     if (!guarded([&] {
             if (books_->isEditing()) books_->post();
-            n = bookcommandstore::countMarked(c);
+            n = itemliststore::countMarked(c, itemliststore::books());
         }))
         return;
     if (n == 0) {
@@ -147,16 +148,16 @@ void Tfrmbook::deleteMarked() {
 void Tfrmbook::showMarked() {
     guarded([&] {
         if (books_->isEditing()) books_->post();
-        showOtherRows([&] { bookcommandstore::openMarked(*books_, columns_); });
+        showOtherRows([&] { itemliststore::openMarked(*books_, itemliststore::books(), columns_); });
     });
 }
 
 void Tfrmbook::markAll() {
-    if (guarded([] { bookcommandstore::markAll(app::session().connection()); })) guarded([&] { showAll(); });
+    if (guarded([] { itemliststore::markAll(app::session().connection(), itemliststore::books()); })) guarded([&] { showAll(); });
 }
 
 void Tfrmbook::unmarkAll() {
-    if (guarded([] { bookcommandstore::unmarkAll(app::session().connection()); })) guarded([&] { showAll(); });
+    if (guarded([] { itemliststore::unmarkAll(app::session().connection(), itemliststore::books()); })) guarded([&] { showAll(); });
 }
 
 void Tfrmbook::markResult() {

@@ -162,7 +162,13 @@ const Conversion kConversions[] = {
 
 QString createTableSql(const Table& t, const Dialect& d) {
     QStringList cols;
-    for (const auto& c : t.columns) cols << columnSql(c, d, false);
+    const Table* owner = t.belongsTo.isEmpty() ? nullptr : findTable(t.belongsTo);
+    for (const auto& c : t.columns) {
+        cols << columnSql(c, d, false);
+        if (owner && c.isKey() && d.isSqlServer())
+            cols.last() += QStringLiteral(" REFERENCES %1 (%2) ON DELETE CASCADE")
+                               .arg(Dialect::ident(owner->name), Dialect::ident(owner->keyColumn()));
+    }
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(Dialect::ident(t.name), cols.join(QStringLiteral(", ")));
 }
 
@@ -209,6 +215,27 @@ bool hasTextSearch(const Connection& c, const QString& table) {
     return c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {t->textSearch.name}).toInt() > 0;
 }
 
+QString belongingTriggerName(const Table& t) { return t.belongsTo.isEmpty() ? QString() : t.name + QStringLiteral("_ad"); }
+
+QStringList createBelongingSql(const Table& t) {
+    const Table* owner = t.belongsTo.isEmpty() ? nullptr : findTable(t.belongsTo);
+    if (!owner) return {};
+    return {QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4=old.%5; END")
+                .arg(Dialect::ident(belongingTriggerName(t)), Dialect::ident(owner->name), Dialect::ident(t.name),
+                     Dialect::ident(t.keyColumn()), Dialect::ident(owner->keyColumn()))};
+}
+
+QVector<Statement> carriedMarks(const Table& t) {
+    const QString mark = QStringLiteral("选中");
+    const Table* owner = t.belongsTo.isEmpty() ? nullptr : findTable(t.belongsTo);
+    if (!owner || !t.name.endsWith(mark) || !owner->column(mark)) return {};
+    const QString items = Dialect::ident(owner->name), key = Dialect::ident(owner->keyColumn());
+    return {{QStringLiteral("insert into %1 (%2) select %3 from %4 where %5=1")
+                 .arg(Dialect::ident(t.name), Dialect::ident(t.keyColumn()), key, items, Dialect::ident(mark)),
+             {}},
+            {QStringLiteral("update %1 set %2=0 where %2=1").arg(items, Dialect::ident(mark)), {}}};
+}
+
 QString addColumnSql(const Table& t, const Column& col, const Dialect& d) {
     if (d.isSqlServer())
         return QStringLiteral("alter table %1 add %2").arg(Dialect::ident(t.name), columnSql(col, d, true));
@@ -238,25 +265,29 @@ struct Missing {
     QVector<QPair<const Table*, const Column*>> columns;
     QVector<QPair<const Table*, const Index*>> indexes;  // on tables the file has
     QVector<const Table*> textSearches;                   // made again with their content
-    bool isEmpty() const { return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty() && textSearches.isEmpty(); }
+    QVector<const Table*> belongings;                     // tables without their trigger
+    bool isEmpty() const {
+        return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty() && textSearches.isEmpty() && belongings.isEmpty();
+    }
 };
 
 Missing missingParts(const Connection& c) {
     Missing m;
-    QSet<QString> indexes, searchParts;
+    QSet<QString> indexes, tablesAndTriggers;
     for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type='index'")))
         indexes.insert(asText(r[0]).toLower());
     for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type in ('table','trigger')")))
-        searchParts.insert(asText(r[0]).toLower());
+        tablesAndTriggers.insert(asText(r[0]).toLower());
     for (const auto& t : tables()) {
         if (!t.textSearch.isEmpty() && textSearchAvailable()) {
             const QString n = t.textSearch.name.toLower();
             for (const QString& part : {n, n + QStringLiteral("_ai"), n + QStringLiteral("_ad"), n + QStringLiteral("_au")})
-                if (!searchParts.contains(part)) {
+                if (!tablesAndTriggers.contains(part)) {
                     m.textSearches << &t;
                     break;
                 }
         }
+        if (!t.belongsTo.isEmpty() && !tablesAndTriggers.contains(belongingTriggerName(t).toLower())) m.belongings << &t;
         if (!c.tableExists(t.name)) {
             m.tables << &t;
             continue;
@@ -339,6 +370,8 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
             if (textSearchAvailable())
                 for (const auto& s : createTextSearchSql(t)) c.exec(s);
         }
+        for (const auto& t : tables())
+            for (const auto& s : createBelongingSql(t)) c.exec(s);
         seed(c, seeds);
         c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
         tx.commit();
@@ -364,6 +397,19 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     // read another column added now).
     for (const auto& [t, col] : m.columns)
         if (!col->fill.isEmpty()) c.exec(fillSql(*t, *col));
+    // A table of marks made now takes over the marks the items held themselves; one that lost
+    // its trigger drops the marks of items deleted meanwhile.
+    for (const Table* t : m.tables)
+        for (const auto& s : carriedMarks(*t)) c.exec(s.sql, s.params);
+    for (const Table* t : m.belongings) {
+        if (!m.tables.contains(t)) {
+            const Table* owner = findTable(t->belongsTo);
+            c.exec(QStringLiteral("delete from %1 where %2 not in (select %3 from %4)")
+                       .arg(Dialect::ident(t->name), Dialect::ident(t->keyColumn()), Dialect::ident(owner->keyColumn()),
+                            Dialect::ident(owner->name)));
+        }
+        for (const auto& s : createBelongingSql(*t)) c.exec(s);
+    }
     {
         // Indexes a newer one took over go first, so the file grows by as little as it can.
         const FastFree fastFree(c);

@@ -36,6 +36,17 @@ struct Statement {
     QString sql;
     Params params;
 };
+
+// A table that belongs to another (Table::belongsTo) loses its row when the row of the same key
+// goes there: on SQL Server by a foreign key with cascade (in createTableSql), on the embedded
+// database by this trigger on the other table, which fires for every program that deletes.
+QString belongingTriggerName(const Table& t);
+QStringList createBelongingSql(const Table& t);
+// The marks an older file kept in the items' own 选中 column, carried into `t`, the table of
+// their marks, when it is made: the keys of the marked items go in and the column is cleared
+// (it stays, unread), so the file holds each mark once. None for other tables.
+QVector<Statement> carriedMarks(const Table& t);
+
 // The rows a table gets when it is created: one 联系我们 row and the web front end's first
 // user (userlogin, with the password of the settings as the web front end reads it); none
 // for the others.

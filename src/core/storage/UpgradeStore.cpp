@@ -158,6 +158,7 @@ QVector<QPair<QString, QVector<Statement>>> restOfSchema(const Target& t, const 
         if (!t.hasTable(table.name)) {
             s.push_back({schemastore::createTableSql(table, sqlServer), {}});
             s += schemastore::newTableRows(table.name, seeds);
+            s += schemastore::carriedMarks(table);
         } else {
             QVector<const schema::Column*> added;
             for (const auto& col : table.columns)

@@ -98,10 +98,12 @@ void TfrmqiKan::SpeedButton17Click() {
 void TfrmqiKan::toggleMark(int row) {
     if (!page_->isActive() || row < 0 || row >= page_->recordCount()) return;
     own([&] {
+        if (page_->isEditing()) page_->post();
         page_->moveTo(row);
         const QVariant v = page_->value(QStringLiteral("选中"));
-        page_->setValue(QStringLiteral("选中"), !(v.isValid() && !v.isNull() && v.toBool()));
-        page_->post();
+        itemliststore::setMark(app::session().connection(), periodicals(), page_->value(QStringLiteral("ID")),
+                               !(v.isValid() && !v.isNull() && v.toBool()));
+        page_->refresh();  // the page read again, on the same row
     });
 }
 

@@ -286,7 +286,7 @@ void TfrmYinXiang::toggleMark(int row) {
     });
 }
 
-void TfrmYinXiang::showMarked() { list(itemliststore::marked(app::session().connection())); }
+void TfrmYinXiang::showMarked() { list(itemliststore::marked(app::session().connection(), audioVisual())); }
 
 void TfrmYinXiang::markAll() {
     if (own([] { itemliststore::markAll(app::session().connection(), audioVisual()); })) ToolButton6Click();
