@@ -68,7 +68,11 @@ QString programFolder(const QString& stageDir) {
 void openDataModule(const QString& stageDir) {
     const QString dir = programFolder(stageDir);
     qputenv("LIBRARY_HOME", dir.toUtf8());
+    QElapsedTimer t;
+    t.start();
     dm = new Tdm();
+    // The first start of a newer program upgrades the library in place: a wait of its own.
+    if (t.elapsed() > 1000) std::fprintf(stderr, "bench data: opened and upgraded in %.1f s\n", t.elapsed() / 1000.0);
 }
 
 QStringList bookListColumns() {

@@ -269,15 +269,15 @@ void quick(const char* by, bool fuzzy, const QString& text) {
     window().quickSearch();
 }
 
-// Takes the marks of a search off again (untimed): those of the books of `where`, after one
-// pass over every book at the first call (marks an earlier run may have left).
+// Takes the marks of a search off again (untimed): those of the books of `where`, after every
+// mark at the first call (marks an earlier run may have left).
 void unmark(const query::SqlCondition& where) {
     static bool once = [] {
-        db().exec(QStringLiteral("update [书籍资料] set [选中]=0 where [选中]<>0"));
+        db().exec(QStringLiteral("delete from [书籍选中]"));
         return true;
     }();
     (void)once;
-    db().exec(QStringLiteral("update [书籍资料] set [选中]=0 where [选中]<>0 and ") + where.sql, where.params);
+    db().exec(QStringLiteral("delete from [书籍选中] where [ID] in (select [ID] from [书籍资料] where %1)").arg(where.sql), where.params);
 }
 
 // The quick search by a whole book number ("模糊查询" off): marks, statistics, count, page.

@@ -21,6 +21,21 @@
 #include "support/TestHome.h"
 #include <sys/stat.h>
 
+namespace {
+
+// The test home's database as a file of `version`, holding the rows `inserts` write.
+QString oldFile(TestHome& home, int version, const QStringList& inserts) {
+    const QString file = home.file("excel/excel.cab");
+    Connection c("old");
+    c.openSqlite(file);
+    oldfiles::createTablesOfVersion(c, version);
+    for (const QString& sql : inserts) c.exec(sql);
+    c.exec(QString("PRAGMA user_version = %1").arg(version));
+    return file;
+}
+
+}  // namespace
+
 class TestDataModule : public QObject {
     Q_OBJECT
 private slots:
@@ -271,15 +286,10 @@ private slots:
     // and a second start writes nothing.
     void version5FileGetsTheIndexesOfVersion6() {
         TestHome home;
-        const QString file = home.file("excel/excel.cab");
-        {
-            Connection c("old");
-            c.openSqlite(file);
-            oldfiles::createTablesOfVersion(c, 5);
-            c.exec("insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','红楼梦研究'),(2,'B2','三国演义')");
-            c.exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期]) values ('R1',1,'2025-03-01','2025-03-20')");
-            c.exec("PRAGMA user_version = 5");
-        }
+        const QString file =
+            oldFile(home, 5,
+                    {"insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','红楼梦研究'),(2,'B2','三国演义')",
+                     "insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期]) values ('R1',1,'2025-03-01','2025-03-20')"});
         const auto indexNames = [](const Connection& c) {
             QStringList out;
             for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null order by name")) out << r[0].toString();
@@ -320,15 +330,9 @@ private slots:
     // marks in the upgrade, the column is cleared, and a deleted item loses its mark.
     void version6MarksCarriedOver() {
         TestHome home;
-        const QString file = home.file("excel/excel.cab");
-        {
-            Connection c("old");
-            c.openSqlite(file);
-            oldfiles::createTablesOfVersion(c, 6);
-            c.exec("insert into [书籍资料] ([ID],[书籍编号],[选中]) values (1,'B1',1),(2,'B2',0),(3,'B3',1)");
-            c.exec("insert into [期刊资料] ([ID],[期刊编号],[选中]) values (7,'Q1',1),(8,'Q2',0)");
-            c.exec("PRAGMA user_version = 6");
-        }
+        const QString file = oldFile(home, 6,
+                                     {"insert into [书籍资料] ([ID],[书籍编号],[选中]) values (1,'B1',1),(2,'B2',0),(3,'B3',1)",
+                                      "insert into [期刊资料] ([ID],[期刊编号],[选中]) values (7,'Q1',1),(8,'Q2',0)"});
         Tdm* d = home.createDm();
         QCOMPARE(home.messages.texts(), QStringList{});
         const Connection& c = d->ADOConnection1;
