@@ -120,7 +120,8 @@ void waitForStats() {
 
 // A step that lists books anew (the opening, a search): timed until the first page is painted
 // and until the statistics bar is complete. The floors: the statements without those of the
-// statistics (and a bare table painting the page), and the statements of the statistics.
+// statistics but with the keys kept (and a bare table painting the page), and the statements
+// of the statistics.
 template <class Prepare, class Step>
 void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figure* stats, Prepare prepare, Step step,
                  const bookliststore::Filter& filter) {
@@ -157,9 +158,13 @@ void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figu
         state.SetIterationTime(painted / 1000.0);
         page.values.push_back(painted);
         prepare();  // the floor starts where the step started (a mark already set costs no write)
+        // The keys the step keeps of its condition (a table of the connection) are the step's own
+        // work, and the floor's marks and page read them: the floor fills them too, else it
+        // would read the keys an earlier step left on the floor's connection.
         QStringList pageSql = sql;
         for (const QString& s : statsSql)
-            if (!s.startsWith(QStringLiteral("CREATE TEMP TABLE"))) pageSql.removeOne(s);
+            if (!s.contains(QStringLiteral("temp."), Qt::CaseInsensitive) && !s.startsWith(QStringLiteral("create temp table"), Qt::CaseInsensitive))
+                pageSql.removeOne(s);
         double f0 = benchkit::cpuMs();
         const double sqlMs = engine().run(pageSql);
         const double sqlCpu = benchkit::cpuMs() - f0;
