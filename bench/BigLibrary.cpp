@@ -6,6 +6,8 @@
 #include <QFile>
 #include <cstdio>
 
+#include "core/Db.h"
+#include "core/storage/SchemaStore.h"
 #include "shell/dmdal.h"
 
 namespace biglibrary {
@@ -68,7 +70,19 @@ QString programFolder(const QString& stageDir) {
 void openDataModule(const QString& stageDir) {
     const QString dir = programFolder(stageDir);
     qputenv("LIBRARY_HOME", dir.toUtf8());
+    int before = 0;
+    {
+        Connection c(QStringLiteral("bench-version"));
+        c.openSqlite(databaseFile());
+        before = schemastore::fileVersion(c);
+    }
+    QElapsedTimer t;
+    t.start();
     dm = new Tdm();
+    // A file of an older version is upgraded in place as the program opens it: say how long.
+    if (before < schema::currentVersion())
+        std::fprintf(stderr, "bench data: upgraded from version %d to %d in %.0f ms\n", before, schema::currentVersion(),
+                     t.nsecsElapsed() / 1e6);
 }
 
 QStringList bookListColumns() {

@@ -49,8 +49,7 @@ class TestBookFigures : public QObject {
 
     const Connection& c() { return *c_; }
     Stats counted(bool oneToOne, const QString& titles = kDefaultTitles) {
-        // A condition over every book: the figures counted over the rows, never the kept ones.
-        return itemliststore::readStats(c(), itemliststore::books(), {{"1=1", {}}, true}, oneToOne, titles);
+        return itemliststore::countStats(c(), itemliststore::books(), {}, oneToOne, titles);
     }
     void compareAll(const QString& titles = kDefaultTitles) {
         for (bool oneToOne : {true, false}) {

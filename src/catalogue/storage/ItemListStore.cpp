@@ -161,9 +161,13 @@ std::optional<Stats> keptStats(const Connection& c, const ListTable& t, bool one
 }
 
 Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
-    const query::SqlCondition& where = items.where;
-    if (where.isEmpty())
+    if (items.where.isEmpty())
         if (const std::optional<Stats> kept = keptStats(c, t, oneToOne, kindColumns)) return *kept;
+    return countStats(c, t, items, oneToOne, kindColumns);
+}
+
+Stats countStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
+    const query::SqlCondition& where = items.where;
     const QString state = id(t.state), copies = id(t.copies), left = id(t.remaining);
     // One pass for the counts and sums; the lent and remaining figures by the copy's state
     // (one row per copy) or by the copy counters.
