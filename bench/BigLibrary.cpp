@@ -79,10 +79,9 @@ void openDataModule(const QString& stageDir) {
     QElapsedTimer t;
     t.start();
     dm = new Tdm();
-    // A file of an older version is upgraded in place as the program opens it: say how long.
-    if (before < schema::currentVersion())
-        std::fprintf(stderr, "bench data: upgraded from version %d to %d in %.0f ms\n", before, schema::currentVersion(),
-                     t.nsecsElapsed() / 1e6);
+    // The program upgrades an older file (or mends one that lost a part) as it opens it: say how long.
+    std::fprintf(stderr, "bench data: opened (file of version %d, program's %d) in %.0f ms\n", before, schema::currentVersion(),
+                 t.nsecsElapsed() / 1e6);
 }
 
 QStringList bookListColumns() {
