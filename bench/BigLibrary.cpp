@@ -6,6 +6,8 @@
 #include <QFile>
 #include <cstdio>
 
+#include "core/Db.h"
+#include "core/storage/SchemaStore.h"
 #include "shell/dmdal.h"
 
 namespace biglibrary {
@@ -68,11 +70,18 @@ QString programFolder(const QString& stageDir) {
 void openDataModule(const QString& stageDir) {
     const QString dir = programFolder(stageDir);
     qputenv("LIBRARY_HOME", dir.toUtf8());
+    int before = 0;
+    {
+        Connection c(QStringLiteral("bench-version"));
+        c.openSqlite(databaseFile());
+        before = schemastore::fileVersion(c);
+    }
     QElapsedTimer t;
     t.start();
     dm = new Tdm();
-    // The first start of a newer program upgrades the library in place: a wait of its own.
-    if (t.elapsed() > 1000) std::fprintf(stderr, "bench data: opened and upgraded in %.1f s\n", t.elapsed() / 1000.0);
+    // The program upgrades an older file (or mends one that lost a part) as it opens it: say how long.
+    std::fprintf(stderr, "bench data: opened (file of version %d, program's %d) in %.0f ms\n", before, schema::currentVersion(),
+                 t.nsecsElapsed() / 1e6);
 }
 
 QStringList bookListColumns() {

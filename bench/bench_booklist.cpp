@@ -93,7 +93,7 @@ benchkit::Figure& figure(const QString& name, const QString& target, double targ
 }
 
 const QString kSqlAndPaint = QStringLiteral("the same SQL alone + a bare table painting the page");
-const QString kStatsSql = QStringLiteral("the statistics' SQL alone");
+const QString kStatsSql = QStringLiteral("the statistics' SQL alone");  // the whole collection's: one kept row
 
 // One painted step of the window per repetition, beside its floor.
 template <class Prepare, class Step>
@@ -188,6 +188,15 @@ void BM_BookListOpened(benchmark::State& state) {
     benchkit::Figure& stats = figure(QStringLiteral("statistics bar complete (whole collection), from the opening"), QStringLiteral("≤ 100 ms"),
                                      100, kStatsSql);
     listingStep(state, page, &stats, [] {}, [&] { w.FormShow(); }, bookliststore::Filter{});
+    // Beside it, what the bar waited for before the database kept the figures: the same
+    // figures counted over every book, the statements alone.
+    static const QStringList counting = [] {
+        benchkit::Capture capture(db());
+        itemliststore::countStats(db(), itemliststore::books(), {}, app::settings()->OneToOne == 1, app::settings()->KindColumns);
+        return capture.statements();
+    }();
+    figure(QStringLiteral("the same figures counted over every book (kept figures not read), SQL alone"), {}, 0, {})
+        .values.push_back(engine().run(counting));
 }
 REPEATED(BM_BookListOpened);
 

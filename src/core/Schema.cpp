@@ -710,7 +710,7 @@ QStringList Table::columnNames() const {
 }
 
 int currentVersion() {
-    int v = kMoneyInCentsVersion;
+    int v = std::max(kMoneyInCentsVersion, kKeptBookFiguresVersion);
     for (const auto& t : tables()) {
         v = std::max(v, t.since);
         for (const auto& c : t.columns) v = std::max(v, c.since);

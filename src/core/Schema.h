@@ -87,6 +87,9 @@ int currentVersion();
 // Version 2 stores every money column of the embedded database as whole cents (INTEGER);
 // version 1 kept them as REAL yuan.
 constexpr int kMoneyInCentsVersion = 2;
+// Version 7 keeps the figures of the whole book collection in the database (书籍统计 and
+// 书籍种类 with their triggers, core/storage/BookFiguresStore.h).
+constexpr int kKeptBookFiguresVersion = 7;
 
 const QVector<Table>& tables();
 // Case-insensitive look-up, as SQL names are; nullptr for a name not in the schema.

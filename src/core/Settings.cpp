@@ -7,6 +7,7 @@
 #include "core/AppPaths.h"
 #include "core/Db.h"
 #include "core/rules/TitleColumns.h"
+#include "core/storage/BookFiguresStore.h"
 #include "core/storage/SystemTableStore.h"
 
 namespace {
@@ -206,6 +207,8 @@ bool Settings::saveSystemParameters(const Connection& c, const SystemParameters&
         u.oneToOne = p.oneToOne ? 1 : 0;
         u.returnMode = p.returnMode;
         systemtablestore::writeParameters(c, u);
+        // The kept titles of the books count by the new columns from this commit on.
+        bookfiguresstore::followTitleColumns(c, kinds);
         if (!writeIni({{kNet, QStringLiteral("hh"), p.hh ? 1 : 0},
                        {kNet, QStringLiteral("ss"), p.ss},
                        {kNet, QStringLiteral("chongfu"), p.chongfu ? 1 : 0},

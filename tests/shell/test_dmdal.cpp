@@ -267,7 +267,7 @@ private slots:
             QCOMPARE(moneyColumns(c, "读者类型"),
                      (QStringList{"书籍每日租金 INTEGER", "书籍超期罚款 INTEGER", "期刊每日租金 INTEGER", "期刊超期罚款 INTEGER"}));
             QStringList indexes;
-            for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null order by name"))
+            for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null and tbl_name<>'书籍种类' order by name"))
                 indexes << r[0].toString();
             QCOMPARE(indexes, indexesBefore);
             QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into [书籍资料] ([书籍编号]) values ('b1')"));  // unique, no case
@@ -281,6 +281,8 @@ private slots:
         QCOMPARE(id.toInt(), 10);  // never the deleted key 9 again
     }
 
+    // (The index of the titles the database keeps for the book list, 书籍种类, is not one of the
+    // schema's and is left out of the comparisons.)
     // A file of version 5: the covering indexes that a loan or a return writes give way to the
     // indexes of version 6, the titles already there get their substring index, the rows stay,
     // and a second start writes nothing.
@@ -292,7 +294,7 @@ private slots:
                      "insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期]) values ('R1',1,'2025-03-01','2025-03-20')"});
         const auto indexNames = [](const Connection& c) {
             QStringList out;
-            for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null order by name")) out << r[0].toString();
+            for (const Row& r : c.rows("select name from sqlite_master where type='index' and sql is not null and tbl_name<>'书籍种类' order by name")) out << r[0].toString();
             return out;
         };
         QStringList expected, retired;

@@ -226,6 +226,8 @@ private slots:
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(home.messages.texts(), QStringList{message});
         QCOMPARE(param("种类条件").toString(), stored);
+        // The titles the database keeps for the book list count by the saved columns.
+        QCOMPARE(app::session().connection().scalar("select [种类条件] from [书籍统计]").toString(), stored);
         if (message == "保存成功！") {
             QCOMPARE(app::settings()->KindColumns, stored);
             QCOMPARE(loginValues().KindColumns, stored);

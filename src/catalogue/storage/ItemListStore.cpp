@@ -6,6 +6,7 @@
 #include "core/Schema.h"
 #include "core/rules/TextRoutines.h"
 #include "core/rules/TitleColumns.h"
+#include "core/storage/BookFiguresStore.h"
 
 namespace itemliststore {
 
@@ -167,7 +168,34 @@ void setSource(ListQuery& q, const ListTable& t, const QStringList& columns, con
                 {{t.mark, markValue(t)}});
 }
 
+std::optional<Stats> keptStats(const Connection& c, const ListTable& t, bool oneToOne, const QString& kindColumns) {
+    if (&t != &books()) return std::nullopt;
+    const std::optional<bookfiguresstore::Figures> f = bookfiguresstore::read(c);
+    if (!f) return std::nullopt;
+    if (!kindColumns.isEmpty() && f->titleColumns != bookfiguresstore::titleColumns(kindColumns)) return std::nullopt;
+    Stats s;
+    s.rows = f->rows;
+    s.lent = oneToOne ? f->lentByState : f->lentByCounter;
+    s.remaining = oneToOne ? f->shelvedByState : f->remaining;
+    if (f->rows > 0) {
+        // Sums over no books are empty, as the database gives them; the counts by state are 0.
+        s.copies = f->copies;
+        s.value = Money::fromDb(f->value, c.dialect());
+    } else if (!oneToOne) {
+        s.lent.reset();
+        s.remaining.reset();
+    }
+    if (!kindColumns.isEmpty()) s.titles = f->titles;
+    return s;
+}
+
 Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
+    if (items.where.isEmpty())
+        if (const std::optional<Stats> kept = keptStats(c, t, oneToOne, kindColumns)) return *kept;
+    return countStats(c, t, items, oneToOne, kindColumns);
+}
+
+Stats countStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
     const query::SqlCondition& where = items.where;
     const QString state = id(t.state), copies = id(t.copies), left = id(t.remaining);
     // One pass for the counts and sums; the lent and remaining figures by the copy's state

@@ -93,6 +93,13 @@ struct Stats {
 // counted when `kindColumns` is empty. Throws DbError.
 Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne,
                 const QString& kindColumns = {});
+// The figures of every book as the embedded database keeps them (core/storage/BookFiguresStore.h),
+// the same readStats gives for an empty filter; none for another table, where they are not
+// kept, or where the kept titles count by other columns than `kindColumns` (another
+// workstation changed the setting). readStats takes them itself when it can.
+std::optional<Stats> keptStats(const Connection& c, const ListTable& t, bool oneToOne, const QString& kindColumns = {});
+// The figures counted over the rows, as readStats gives them where none are kept.
+Stats countStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns = {});
 
 // The 选中 marks. Each runs in one transaction; the marks are the list's working selection,
 // which it lists again itself, and are not announced. A list with a table of marks writes

@@ -42,6 +42,26 @@ void StatsFetcher::request(const Connection& c, const itemliststore::ListTable& 
                            bool oneToOne, const QString& kindColumns) {
     const quint64 serial = ++latest_;
     pending_ = true;
+    if (items.where.isEmpty()) {
+        // The whole collection's figures as the database keeps them: one small row, read here
+        // and shown at the next turn of the event loop.
+        std::optional<itemliststore::Stats> kept;
+        try {
+            kept = itemliststore::keptStats(c, t, oneToOne, kindColumns);
+        } catch (const DbError&) {
+            // counted as any other list below
+        }
+        if (kept) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                wanted_ = serial;
+                next_.reset();
+                if (running_) running_->interrupt();  // an earlier request's figures are no longer wanted
+            }
+            QTimer::singleShot(0, this, [this, serial, s = *kept] { deliver(serial, s, {}, true); });
+            return;
+        }
+    }
     const QString path = sharedFile(c);
     if (path.isEmpty()) {
         // No second connection: the list's own, once the page is shown.

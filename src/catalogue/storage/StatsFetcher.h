@@ -6,7 +6,8 @@
 // (the window closed) stops it too. The figures come back on the requester's thread through
 // its event loop. Elsewhere (SQL Server, a database in memory) the figures are read on the
 // list's own connection at the next turn of the event loop, after the page is painted. The
-// worker and its connection end after ten idle seconds.
+// worker and its connection end after ten idle seconds. The whole collection's figures, where
+// the database keeps them (itemliststore::keptStats), are one small row read at the request.
 
 #include <QObject>
 #include <QString>

@@ -9,6 +9,8 @@
 
 #include "core/Db.h"
 #include "core/rules/PasswordHash.h"
+#include "core/storage/BookFiguresStore.h"
+#include "core/storage/SystemTableStore.h"
 
 namespace schemastore {
 
@@ -266,13 +268,16 @@ struct Missing {
     QVector<QPair<const Table*, const Index*>> indexes;  // on tables the file has
     QVector<const Table*> textSearches;                   // made again with their content
     QVector<const Table*> belongings;                     // tables without their trigger
+    bool bookFigures = false;                             // the kept figures of the books, made again
     bool isEmpty() const {
-        return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty() && textSearches.isEmpty() && belongings.isEmpty();
+        return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty() && textSearches.isEmpty() && belongings.isEmpty() &&
+               !bookFigures;
     }
 };
 
 Missing missingParts(const Connection& c) {
     Missing m;
+    m.bookFigures = !bookfiguresstore::complete(c);
     QSet<QString> indexes, tablesAndTriggers;
     for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type='index'")))
         indexes.insert(asText(r[0]).toLower());
@@ -373,6 +378,7 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
         for (const auto& t : tables())
             for (const auto& s : createBelongingSql(t)) c.exec(s);
         seed(c, seeds);
+        bookfiguresstore::build(c, defaultKindColumns());
         c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
         tx.commit();
         return;
@@ -437,6 +443,8 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
         c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4")
                    .arg(Dialect::ident(ts.name), Dialect::identList(ts.columns), Dialect::ident(t->keyColumn()), Dialect::ident(t->name)));
     }
+    // The figures of the books counted over the rows as they now are, the titles by the setting.
+    if (m.bookFigures) bookfiguresstore::build(c, systemtablestore::readParameters(c).kindColumns);
     if (have != target) c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
     tx.commit();
 }

@@ -1,0 +1,149 @@
+// The figures of the whole book collection kept by the database (书籍统计, 书籍种类): after
+// every kind of change to the books, a loan and a return, they equal the figures counted over
+// the rows, with both ways of counting copies; titles group empty values together and compare
+// 标准ISBN without letter case; other title columns are counted anew; an older file gets them.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "catalogue/storage/ItemListStore.h"
+#include "circulation/rules/CounterRules.h"
+#include "circulation/storage/CounterStore.h"
+#include "circulation/storage/ReturnStore.h"
+#include "core/Db.h"
+#include "core/storage/BookFiguresStore.h"
+#include "core/storage/SchemaStore.h"
+#include "support/OldFiles.h"
+
+using itemliststore::Stats;
+
+namespace {
+
+const QString kDefaultTitles = QStringLiteral("书籍名称,出版社名,作者信息,标准ISBN");
+
+QString text(const Stats& s) {
+    auto n = [](const std::optional<qint64>& v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+    return QStringLiteral("books %1, copies %2, lent %3, left %4, value %5, titles %6")
+        .arg(n(s.rows), n(s.copies), n(s.lent), n(s.remaining), s.value.toString(), n(s.titles));
+}
+
+// Books whose titles only an exact count gets right: 'x'/'X' in 标准ISBN are one title, empty
+// values one title, and a book with no figures at all.
+void fillBooks(const Connection& c) {
+    c.exec("insert into [书籍资料] ([ID],[书籍编号],[书籍名称],[出版社名],[作者信息],[标准ISBN],[书籍价格],[藏书总量],[馆内剩余],[在馆状态]) values "
+           "(1,'B1','红楼梦','人民文学','曹雪芹','7-02-x',2580,3,2,'在馆'),"
+           "(2,'B2','红楼梦','人民文学','曹雪芹','7-02-X',2580,1,1,'在馆'),"
+           "(3,'B3','红楼梦',null,'曹雪芹',null,1990,2,0,'借出'),"
+           "(4,'B4','红楼梦',null,'曹雪芹',null,1990,1,1,'已被预定'),"
+           "(5,'B5','三国演义','中华书局','罗贯中','7-101',3600,1,1,'在馆'),"
+           "(6,'B6',null,null,null,null,null,null,null,null)");
+}
+
+}  // namespace
+
+class TestBookFigures : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<Connection> c_;
+    int serial_ = 0;
+
+    const Connection& c() { return *c_; }
+    Stats counted(bool oneToOne, const QString& titles = kDefaultTitles) {
+        return itemliststore::countStats(c(), itemliststore::books(), {}, oneToOne, titles);
+    }
+    void compareAll(const QString& titles = kDefaultTitles) {
+        for (bool oneToOne : {true, false}) {
+            const auto kept = itemliststore::keptStats(c(), itemliststore::books(), oneToOne, titles);
+            QVERIFY(kept);
+            QCOMPARE(text(*kept), text(counted(oneToOne, titles)));
+            // The bar of the whole collection reads the kept figures.
+            QCOMPARE(text(itemliststore::readStats(c(), itemliststore::books(), {}, oneToOne, titles)), text(*kept));
+        }
+    }
+
+private slots:
+    void init() {
+        c_ = std::make_unique<Connection>(QStringLiteral("figures-%1").arg(++serial_));
+        c_->openSqlite(dir_.filePath(QStringLiteral("f%1.db").arg(serial_)));
+        schemastore::ensureSchema(*c_);
+        fillBooks(c());
+    }
+    void cleanup() { c_.reset(); }
+
+    void keptEqualCounted_data() {
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("as filled") << QStringList{};
+        QTest::newRow("a new title and a copy of one") << QStringList{
+            "insert into [书籍资料] ([书籍编号],[书籍名称],[出版社名],[作者信息],[标准ISBN],[书籍价格],[藏书总量],[馆内剩余]) "
+            "values ('B7','水浒传','人民文学','施耐庵','7-02-2',4200,2,2),('B8','红楼梦','人民文学','曹雪芹','7-02-X',100,1,1)"};
+        QTest::newRow("a book without values") << QStringList{"insert into [书籍资料] ([书籍编号]) values ('B9')"};
+        QTest::newRow("title split off") << QStringList{"update [书籍资料] set [书籍名称]='红楼梦（上）' where [ID]=1"};
+        QTest::newRow("publisher filled in") << QStringList{"update [书籍资料] set [出版社名]='人民文学' where [ID]=3"};
+        QTest::newRow("author merges two titles")
+            << QStringList{"update [书籍资料] set [作者信息]='曹雪芹',[书籍名称]='红楼梦',[出版社名]='人民文学',[标准ISBN]='7-02-x' where [ID]=5"};
+        QTest::newRow("ISBN letter case only") << QStringList{"update [书籍资料] set [标准ISBN]='7-02-X' where [ID]=1"};
+        QTest::newRow("ISBN emptied") << QStringList{"update [书籍资料] set [标准ISBN]=null where [ID]=2"};
+        QTest::newRow("every title column of the empty book")
+            << QStringList{"update [书籍资料] set [书籍名称]='红楼梦',[作者信息]='曹雪芹' where [ID]=6"};
+        QTest::newRow("copies, price, state") << QStringList{
+            "update [书籍资料] set [藏书总量]=5,[馆内剩余]=4 where [ID]=1", "update [书籍资料] set [书籍价格]=null where [ID]=3",
+            "update [书籍资料] set [在馆状态]='借出' where [ID]=5", "update [书籍资料] set [藏书总量]=null where [ID]=4"};
+        QTest::newRow("one copy of a title deleted") << QStringList{"delete from [书籍资料] where [ID]=2"};
+        QTest::newRow("last book of a title deleted") << QStringList{"delete from [书籍资料] where [ID]=5"};
+        QTest::newRow("every book deleted") << QStringList{"delete from [书籍资料]"};
+        QTest::newRow("undone") << QStringList{"begin", "delete from [书籍资料] where [ID]<4", "rollback"};
+    }
+    void keptEqualCounted() {
+        QFETCH(QStringList, changes);
+        for (const QString& sql : changes) c().exec(sql);
+        compareAll();
+    }
+
+    void loanAndReturn() {
+        for (int oneToOne : {1, 0}) {
+            for (qint64 book : {1, 5}) QCOMPARE(counterstore::takeCopy(c(), counter::books(), oneToOne, book), 1);
+            compareAll();
+            QCOMPARE(returnstore::putCopyBack(c(), counter::books(), oneToOne, 1), 1);
+            compareAll();
+        }
+    }
+
+    // Other title columns (the setting saved): the titles are counted anew and kept by them;
+    // until then the bar counts by the setting's columns itself.
+    void otherTitleColumns() {
+        const QString byClass = QStringLiteral("[出版社名], 中图分类");
+        QVERIFY(!itemliststore::keptStats(c(), itemliststore::books(), true, byClass));
+        QCOMPARE(text(itemliststore::readStats(c(), itemliststore::books(), {}, true, byClass)), text(counted(true, byClass)));
+        bookfiguresstore::followTitleColumns(c(), byClass);
+        QCOMPARE(c().scalar("select [种类条件] from [书籍统计]").toString(), QString("出版社名,中图分类"));
+        c().exec("update [书籍资料] set [中图分类]='I242' where [ID] in (1,3)");
+        c().exec("insert into [书籍资料] ([书籍编号],[出版社名],[中图分类]) values ('B10','中华书局','K20')");
+        compareAll(byClass);
+        QVERIFY(!itemliststore::keptStats(c(), itemliststore::books(), true, kDefaultTitles));
+    }
+
+    // A file of version 6 gets the figures of the books it holds at its upgrade, by its title
+    // columns; later changes keep them.
+    void olderFileGetsThem() {
+        const QString file = dir_.filePath("v6.db");
+        {
+            Connection old("v6");
+            old.openSqlite(file);
+            oldfiles::createTablesOfVersion(old, 6);
+            fillBooks(old);
+            old.exec("insert into [参数设置] ([ID],[种类条件]) values (1,'书籍名称,作者信息')");
+            old.exec("PRAGMA user_version = 6");
+        }
+        c_ = std::make_unique<Connection>("upgraded");
+        c_->openSqlite(file);
+        QVERIFY(!bookfiguresstore::complete(c()));
+        schemastore::ensureSchema(c());
+        QCOMPARE(schemastore::fileVersion(c()), schema::currentVersion());
+        compareAll("书籍名称,作者信息");
+        c().exec("delete from [书籍资料] where [ID]=3");
+        compareAll("书籍名称,作者信息");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBookFigures)
+#include "test_bookfigures.moc"
