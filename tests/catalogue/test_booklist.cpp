@@ -367,7 +367,7 @@ private slots:
     }
 
     // A part of a title of three characters or more is looked up in the titles' substring
-    // index; whatever was typed ("%" and "_" matching themselves, letters in either case), the
+    // index, a shorter one in every title; whatever was typed ("%" and "_" matching themselves, letters in either case), the
     // books found are those of the plain search over the titles as they are after inserts, a
     // retitling and a deletion.
     void titleSearchFindsWhatLikeFinds() {
@@ -397,6 +397,7 @@ private slots:
             {"红楼梦", true}, {"楼梦研", true}, {"abc", true},   {"ABC", true},   {"Ébc", true},     {"50%折", false},
             {"%折扣", false}, {"a_b", false},   {"a_b下划", false}, {"红_梦", false}, {"红楼_梦", false}, {"%%%", false},
             {"红楼梦研究院", true}, {"楼梦", false}, {"梦", false}, {"新红楼", true},
+            {"%纯", false},  {"_梦", false},   {"ab", false},   {"Éb", false},   {"5%", false},
         };
         for (const Case& c : cases) {
             const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, c.typed, true);

@@ -18,6 +18,13 @@ bool indexedPart(const QString& text) {
     return text.toUcs4().size() >= 3;
 }
 
+// Whether a typed part holds a Latin letter: the only characters LIKE matches in either case.
+bool hasLatinLetter(const QString& text) {
+    for (const QChar ch : text)
+        if ((ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) || (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))) return true;
+    return false;
+}
+
 }  // namespace
 
 Filter classCondition(const QString& code, const Dialect& d) { return itemliststore::classCondition(books(), code, d); }
@@ -38,6 +45,11 @@ query::SqlCondition quickSearch(const Connection& c, SearchBy by, const QString&
             return {QStringLiteral("[ID] in (select rowid from %1 where [书籍名称] like ?)").arg(Dialect::ident(table->textSearch.name)),
                     {QLatin1Char('%') + text + QLatin1Char('%')}};
     }
+    // A part too short for the index is looked for in every title. Without a Latin letter the
+    // plain substring test finds the rows LIKE finds ("%" and "_" as typed, no case to fold) and
+    // costs about half of LIKE's pattern matching over a million titles.
+    if (fuzzy && by == SearchBy::Title && c.dialect().isSqlite() && !hasLatinLetter(text))
+        return {QStringLiteral("instr([书籍名称],?)>0"), {text}};
     return itemliststore::search(books(), col, text, fuzzy);
 }
 
