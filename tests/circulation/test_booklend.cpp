@@ -46,13 +46,7 @@ class TestBookLend : public QObject {
         w = windows::open<TfrmbookLend>({windows::Show::Modeless});
         QVERIFY(QTest::qWaitForWindowActive(w));
     }
-    void type(const char* box, const QString& text) {
-        auto* e = child<QLineEdit>(*w, box);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
+    void type(const char* box, const QString& text) { typeInto(*w, box, text); }
     QStringList listed() const {
         QStringList out;
         for (int i = 0; i < child<QTreeWidget>(*w, "ListView1")->topLevelItemCount(); ++i) out << child<QTreeWidget>(*w, "ListView1")->topLevelItem(i)->text(0);

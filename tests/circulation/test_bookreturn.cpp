@@ -59,13 +59,7 @@ class TestBookReturn : public QObject {
         if (!QTest::qWaitForWindowActive(w)) qWarning("window not active");
         return w;
     }
-    static void type(QWidget* w, const char* box, const QString& text) {
-        auto* e = child<QLineEdit>(*w, box);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
+    static void type(QWidget* w, const char* box, const QString& text) { typeInto(*w, box, text); }
     static QStringList column(QTreeWidget* t, int col) {
         QStringList out;
         for (int i = 0; i < t->topLevelItemCount(); ++i) out << t->topLevelItem(i)->text(col);

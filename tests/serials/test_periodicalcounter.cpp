@@ -25,6 +25,7 @@
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "support/FindChild.h"
+#include "support/FocusReturn.h"
 #include "support/TestHome.h"
 
 class TestPeriodicalCounter : public QObject {
@@ -43,17 +44,7 @@ class TestPeriodicalCounter : public QObject {
         if (!QTest::qWaitForWindowActive(w)) qWarning("window not active");
         return w;
     }
-    static void type(QWidget* w, const char* box, const QString& text) {
-        auto* e = child<QLineEdit>(*w, box);
-        e->setFocus();
-        e->clear();
-        // A scanner types ASCII; a Chinese title is entered through the input method.
-        bool ascii = true;
-        for (QChar ch : text) ascii = ascii && ch.unicode() < 128;
-        if (ascii) QTest::keyClicks(e, text);
-        else e->setText(text);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
+    static void type(QWidget* w, const char* box, const QString& text) { typeInto(*w, box, text); }
     static QTreeWidget* list(QWidget* w) { return child<QTreeWidget>(*w, "ListView1"); }
     static QStringList row(QWidget* w, int r) {
         QStringList out;
