@@ -25,6 +25,7 @@
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/Entries.h"
+#include "shell/ListGrid.h"
 #include "support/FindChild.h"
 #include "support/FakeDevices.h"
 #include "support/ShellWindows.h"
@@ -338,8 +339,15 @@ private slots:
         QCOMPARE(fixture::text("select ifnull([单位部门],'') from [读者资料] where [读者姓名]='乙'"), QString());
     }
 
-    // The type picker: the type list with 选中读者类型 shown, its choice into 读者类型.
+    // The type picker: the type list with 选中读者类型 shown, its choice (the button, or Return
+    // in the list) into 读者类型.
+    void typePicker_data() {
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("选中读者类型") << false;
+        QTest::newRow("Return in the list") << true;
+    }
     void typePicker() {
+        QFETCH(bool, byReturn);
         Run run;
         db().exec("insert into [读者类型] ([类型名称]) values ('教师')");
         fixture::ModalScript script;
@@ -353,7 +361,8 @@ private slots:
             auto* types = static_cast<Tfrmreadertype*>(d);
             QVERIFY(!child<QPushButton>(*types, "Button1")->isHidden());
             types->dataSet()->locate("类型名称", "教师");
-            child<QPushButton>(*types, "Button1")->click();
+            if (byReturn) QTest::keyClick(child<ListGrid>(*types, "DBGridEh1"), Qt::Key_Return);
+            else child<QPushButton>(*types, "Button1")->click();
         };
         entries::open("actAddReader");
         QCOMPARE(script.opened, (QStringList{"添加新读者", "读者类型设置"}));

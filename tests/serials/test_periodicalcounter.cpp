@@ -283,6 +283,18 @@ private slots:
         }
     }
 
+    // The tick box sits in the number's column: an eight-digit number still shows whole.
+    void returnListShowsTheWholeNumber() {
+        auto* w = open<Tfrmqikanreturn>();
+        QTreeWidget* l = list(w);
+        auto* item = new QTreeWidgetItem(l);
+        item->setText(1, "00000001");
+        item->setCheckState(1, Qt::Checked);
+        const int shown = l->columnWidth(1);
+        l->resizeColumnToContents(1);
+        QVERIFY(shown >= l->columnWidth(1));
+    }
+
     // The return's refusals in their order.
     void returnRefusals() {
         app::settings().valuesForTest().ReturnMode = 1;

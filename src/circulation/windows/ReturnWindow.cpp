@@ -96,6 +96,17 @@ ReturnWindow::ReturnWindow(const ReturnSetup& setup, QWidget* parent) : CounterD
         shownWidths << widths[f];
     }
     loans_ = counterpanel::counterList(this, shownCaptions, shownWidths, 1, false);
+    if (setup.location != ReturnSetup::Location::Shown) {
+        // The tick box shares the number's cell: widen it so an eight-digit number is not cut.
+        const int n = columns_.value(ColNumber);
+        const int laidOut = loans_->columnWidth(n);
+        auto* probe = new QTreeWidgetItem(loans_);
+        probe->setText(n, QStringLiteral("00000000"));
+        probe->setCheckState(n, Qt::Unchecked);
+        loans_->resizeColumnToContents(n);
+        delete probe;
+        loans_->setColumnWidth(n, std::max(laidOut, loans_->columnWidth(n)));
+    }
     if (setup.location == ReturnSetup::Location::Hidden) loans_->setColumnHidden(column(ColLocation), true);
     for (int f : {ColRent, ColOverdue, ColFine}) loans_->setColumnHidden(column(f), !setup.money);
 

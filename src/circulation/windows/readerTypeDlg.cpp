@@ -36,7 +36,7 @@ Tfrmreadertype::Tfrmreadertype(QWidget* parent) : FormDialog(parent) {
     }
     columns << QStringLiteral("无限制");
     grid_->setColumns(columns);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
+    dlgkit::choosesOnReturn(grid_, [this] {
         if (!chooseButton_->isHidden()) Button1Click();
     });
 
