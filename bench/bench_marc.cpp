@@ -4,7 +4,7 @@
 // yaz-marcdump runs on the same files in the same run as the floor: "-n" (parse only) and
 // "-f GBK -t UTF-8 -o line" (decode to text, written to /dev/null).
 //
-// The files are made from the shared test files (see tests/exchange/MarcSamples.h): the ten
+// The files are made from the MARC test files (tests/data/marc, see its README): the ten
 // GBK CNMARC records repeated to 30,000 records with their own 001, varied titles, ISBNs,
 // accession numbers and summaries (about 45 MB), and the 383 MARC 21 records of a clean UTF-8
 // file repeated to 11,490 with their own 001 (about 11 MB).

@@ -13,26 +13,34 @@
 
 namespace marcsamples {
 
-// The folder of the shared MARC test files: LIBRARY_TESTDATA (CTest sets it), else the shared
-// folder beside the source tree.
+// The folder of the MARC test files (tests/data/marc, see its README for where each comes from):
+// LIBRARY_TESTDATA (CTest sets it), else tests/data of this source tree.
 inline QString marcDir() {
     QString root = qEnvironmentVariable("LIBRARY_TESTDATA");
-    if (root.isEmpty()) root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../../shared/testdata");
+    if (root.isEmpty()) root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../data");
     return QDir::cleanPath(root + QStringLiteral("/marc"));
 }
 
-// Every file under it, in name order.
+// A fixture that is missing ends the run with its path named: a test that quietly read nothing
+// would pass or fail for the wrong reason.
+[[noreturn]] inline void missingFixture(const QString& path) {
+    qFatal("MARC test file missing: %s", qPrintable(QDir::toNativeSeparators(path)));
+}
+
+// Every file under it, in name order (the folder must exist and hold files).
 inline QStringList fixturePaths() {
     QStringList paths;
     QDirIterator it(marcDir(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) paths << it.next();
+    if (paths.isEmpty()) missingFixture(marcDir());
     paths.sort();
     return paths;
 }
 
 inline QByteArray readAll(const QString& path) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (!f.open(QIODevice::ReadOnly)) missingFixture(path);
+    return f.readAll();
 }
 
 // A record of the given fields (tag, bytes without the field end), lengths and starts
