@@ -126,6 +126,35 @@ inline bool replacePart(const QString& path, const char* part, const QByteArray&
     return zip_close(z) == 0 && ok;
 }
 
+// Sets the unpacked size the zip's directory declares for `part`, whatever the part holds.
+inline bool declareSize(const QString& path, const QByteArray& part, quint32 size) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    QByteArray bytes = f.readAll();
+    bool found = false;
+    // Central directory entries: signature, then the unpacked size at 24 and the name at 46.
+    for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+        const int nameLength = quint8(bytes[at + 28]) | quint8(bytes[at + 29]) << 8;
+        if (bytes.mid(at + 46, nameLength) != part) continue;
+        for (int i = 0; i < 4; ++i) bytes[at + 24 + i] = char((size >> (8 * i)) & 0xFF);
+        found = true;
+    }
+    f.seek(0);
+    return found && f.write(bytes) == bytes.size();
+}
+
+// A first sheet of inline texts, `rows` of cells given as their inner XML (row 1 first).
+inline QByteArray sheetXml(const QList<QByteArray>& rows) {
+    QByteArray xml = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    for (int r = 0; r < rows.size(); ++r) xml += "<row r=\"" + QByteArray::number(r + 1) + "\">" + rows[r] + "</row>";
+    return xml + "</sheetData></worksheet>";
+}
+
+// A cell of an inline text.
+inline QByteArray textCell(const QByteArray& ref, const QByteArray& text) {
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
 // A file of the source tree.
 inline QString sourceFile(const QString& relative) { return qEnvironmentVariable("LIBRARY_SOURCE_DIR") + "/" + relative; }
 

@@ -171,6 +171,50 @@ private slots:
         QCOMPARE(rowsOf("select [书籍编号] from [书籍资料] order by [ID]"), QList<QStringList>({{"B1"}, {"B2"}}));
     }
 
+    // An import that writes no row says so, and why, never "导入数据成功！": a sheet of titles
+    // alone, a workbook without the number column, numbers all there already; a cell nested
+    // 200,000 deep stops the run with the bound it passed.
+    void nothingImportedSaysWhy() {
+        TestHome home;
+        home.createDm();
+        db().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B1','原有的书')");
+        QTemporaryDir dir;
+        ExcelImport x;
+        const struct {
+            QList<Cells> rows;
+            QString table;
+            QString message;
+        } cases[] = {
+            {{{"书籍编号", "书籍名称"}}, "书籍资料", "没有导入任何数据：Excel文件除第一行的列名外没有数据！"},
+            {{{"书籍名称"}}, "书籍预编", "没有导入任何数据：Excel文件除第一行的列名外没有数据！"},
+            {{{"书籍名称"}, {"红楼梦"}}, "书籍资料", "没有导入任何数据：Excel文件中没有【书籍编号】列，每一行都被跳过了！"},
+            {{{"书籍编号", "书籍名称"}, {"B1", "重复的书"}, {"本页合计"}},
+             "书籍资料",
+             "没有导入任何数据：Excel文件的2行数据的【书籍编号】都已经存在或是“本页合计”，都被跳过了！"},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(openWorkbook(x, dir, c.rows), QString());
+            const Outcome o = x.import(db(), c.table);
+            QCOMPARE(o.result, Outcome::Result::Done);
+            QCOMPARE(o.imported, 0);
+            QCOMPARE(o.message, c.message);
+        }
+
+        const QString path = dir.filePath("deep.xlsx");
+        QVERIFY(fixture::writeXlsx(path, {{"书籍名称"}}, true));
+        QByteArray deep;
+        for (int i = 0; i < 200000; ++i) deep += "<a>";
+        for (int i = 0; i < 200000; ++i) deep += "</a>";
+        QVERIFY(fixture::replacePart(path, "xl/worksheets/sheet1.xml",
+                                     fixture::sheetXml({fixture::textCell("A1", "书籍名称"), fixture::textCell("A2", "红楼梦"),
+                                                        fixture::textCell("A3", deep)})));
+        QCOMPARE(x.open(path), QString());
+        const Outcome o = x.import(db(), "书籍预编");
+        QCOMPARE(o.result, Outcome::Result::Failed);
+        QCOMPARE(o.message, "Excel文件【" + path + "】超出了导入的限度，不能读取：XML元素嵌套超过100层！");
+        QCOMPARE(db().scalar("select count(*) from [书籍预编]").toInt(), 0);
+    }
+
     // Refusals before anything is read, and a workbook that breaks part-way: nothing written.
     void refusals() {
         TestHome home;

@@ -23,6 +23,13 @@ struct PreparedRow {
     int refused = -1;     // the first matched column whose cell does not fit it
 };
 
+// Why an import that read the workbook to its end wrote no row.
+QString nothingImported(const Outcome& o, int rows, const QString& key, bool keyColumn) {
+    if (rows == 0) return QStringLiteral("没有导入任何数据：Excel文件除第一行的列名外没有数据！");
+    if (!keyColumn) return QStringLiteral("没有导入任何数据：Excel文件中没有【%1】列，每一行都被跳过了！").arg(key);
+    return QStringLiteral("没有导入任何数据：Excel文件的%1行数据的【%2】都已经存在或是“本页合计”，都被跳过了！").arg(o.skipped).arg(key);
+}
+
 Outcome refused(const QString& message) {
     Outcome o;
     o.result = Outcome::Result::Refused;
@@ -72,12 +79,12 @@ QVector<ColumnMatch> matchColumns(const QString& table, const QStringList& title
     return out;
 }
 
-std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringList* titles) const {
+std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringList* titles, const Progress& progress) const {
     if (opened_) {
         *titles = titles_;
         return std::move(opened_);
     }
-    std::unique_ptr<workbook::Reader> reader = workbook::open(path_, error);
+    std::unique_ptr<workbook::Reader> reader = workbook::open(path_, error, progress);
     if (!reader) return nullptr;
     workbook::SheetRow first;
     if (!reader->next(first) || first.number != 1) {
@@ -92,13 +99,13 @@ std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringLis
     return reader;
 }
 
-QString ExcelImport::open(const QString& path) {
+QString ExcelImport::open(const QString& path, const Progress& progress) {
     opened_.reset();
     path_ = path;
     titles_.clear();
     QString error;
     QStringList titles;
-    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles, progress);
     if (!reader) {
         path_.clear();
         return error;
@@ -147,6 +154,7 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         return refused(QStringLiteral("Excel文件的列名与数据表【%1】的字段名没有一个相同，没有可导入的数据！").arg(table));
     const QString key = keyColumnOf(table);
     int keyAt = -1;  // the number's place among `columns`
+    int rows = 0;    // data rows read
     QStringList names;
     for (int i = 0; i < columns.size(); ++i) {
         names << columns[i].column;
@@ -217,6 +225,7 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         PreparedRow p;
         bool read = true;
         while ((read = ahead.next(p))) {
+            ++rows;
             report.step(p.row.number, p.lastRow);
             if (!importRow(p)) break;
         }
@@ -239,7 +248,7 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         fail(row, {}, QStringLiteral("数据导入错误！%1").arg(e.message()));
         return o;
     }
-    if (o.result == Outcome::Result::Done) o.message = QStringLiteral("导入数据成功！");
+    if (o.result == Outcome::Result::Done) o.message = o.imported > 0 ? QStringLiteral("导入数据成功！") : nothingImported(o, rows, key, keyAt >= 0);
     return o;
 }
 

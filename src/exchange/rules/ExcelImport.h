@@ -40,7 +40,7 @@ using Progress = std::function<void(int row, int lastRow)>;
 
 struct Outcome {
     enum class Result {
-        Done,     // every row read; message "导入数据成功！"
+        Done,     // every row read; message "导入数据成功！", or why no row was written
         Refused,  // nothing was started (no workbook, no table, nothing to fill)
         Failed,   // stopped at `failedRow`; rows before it stay written
     };
@@ -55,8 +55,9 @@ struct Outcome {
 class ExcelImport {
 public:
     // Opens the workbook at `path` and reads its column titles (row 1, trimmed). Returns an
-    // empty text, or why it cannot be used; then nothing stays open.
-    QString open(const QString& path);
+    // empty text, or why it cannot be used; then nothing stays open. `progress` hears how much
+    // of the workbook's shared texts is read (of 100).
+    QString open(const QString& path, const Progress& progress = {});
     bool isOpen() const { return !titles_.isEmpty(); }
     const QString& path() const { return path_; }
     const QStringList& titles() const { return titles_; }
@@ -67,7 +68,7 @@ public:
 
     // Imports rows 2 to the last into `table`, in one transaction. A row whose number cell
     // reads "本页合计", or whose number the table already has, is left out (so is every row
-    // when the workbook has no number column). Each row is written whole; the first cell that
+    // when the workbook has no number column); when no row is written, the message says why. Each row is written whole; the first cell that
     // does not fit its column (or a row the database refuses) stops the run with a message
     // naming its row and column, and the rows before it stay. A workbook found damaged while
     // reading writes nothing. Books, periodicals and readers added are announced.
@@ -76,7 +77,7 @@ public:
 private:
     // The workbook standing after its title row: the one open() read the titles from, or the
     // file opened afresh; null with `error` set.
-    std::unique_ptr<workbook::Reader> reopen(QString* error, QStringList* titles) const;
+    std::unique_ptr<workbook::Reader> reopen(QString* error, QStringList* titles, const Progress& progress = {}) const;
 
     QString path_;
     QStringList titles_;

@@ -6,9 +6,30 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace workbook {
+
+// What a workbook may expand to while it is read; a file beyond any of these is refused with a
+// message naming the bound. Far above a library's workbooks: 100,000 books of 20 columns
+// (2,000,000 cells) stay well within each.
+namespace limits {
+// Bytes of one part of an .xlsx once unpacked: a sheet or the shared texts, and the others
+// (relationships, workbook, styles).
+constexpr qint64 kPartBytes = qint64(2048) << 20;
+constexpr qint64 kSmallPartBytes = qint64(64) << 20;
+// The shared texts of an .xlsx: how many, and their characters together.
+constexpr qint64 kSharedTexts = 10'000'000;
+constexpr qint64 kSharedCharacters = 100'000'000;
+// Characters of one cell, as in the spreadsheet program.
+constexpr qsizetype kCellCharacters = 32767;
+// The sheet's rows times its widest row, counted from column A.
+constexpr qint64 kCells = 25'000'000;
+// XML elements nested in one another, and bytes read for one piece of XML (a text, a tag).
+constexpr int kDepth = 100;
+constexpr qint64 kPieceBytes = qint64(1) << 20;
+}  // namespace limits
 
 // One row of the sheet: its number as the spreadsheet counts (1 = the first row) and its
 // cells from column A on. Cells after the last filled one of the row may be missing.
@@ -33,9 +54,12 @@ public:
     virtual int lastRow() const = 0;
 };
 
+// Called while a workbook opens: how much of its parts is read, of `total`.
+using Progress = std::function<void(int done, int total)>;
+
 // Opens `path` and its first sheet. Null with `error` set when the file cannot be read, is
-// not a workbook or is damaged.
-std::unique_ptr<Reader> open(const QString& path, QString* error);
+// not a workbook, is damaged or passes a bound of `limits`.
+std::unique_ptr<Reader> open(const QString& path, QString* error, const Progress& progress = {});
 
 // Cell texts shared by both formats.
 // A number as the spreadsheet shows it in the general format: whole numbers without

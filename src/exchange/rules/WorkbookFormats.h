@@ -8,11 +8,13 @@
 
 namespace workbook {
 
-std::unique_ptr<Reader> openXlsx(const QString& path, QString* error);
+std::unique_ptr<Reader> openXlsx(const QString& path, QString* error, const Progress& progress);
 std::unique_ptr<Reader> openXls(const QString& path, QString* error);
 
 // The texts of a refused file.
 QString damagedText(const QString& path);        // "Excel文件【…】已损坏，不能读取！"
 QString notWorkbookText(const QString& path);    // "文件【…】不是Excel工作簿！"
+// "Excel文件【…】超出了导入的限度，不能读取：`bound`！"
+QString beyondText(const QString& path, const QString& bound);
 
 }  // namespace workbook

@@ -41,13 +41,10 @@ QString connectionName() {
     return QStringLiteral("worker-%1").arg(++serial);
 }
 
-}  // namespace
-
-void runVoid(const Connection& c, const std::function<void(const Connection&, const Progress&)>& work, const Progress& progress,
-             QEventLoop::ProcessEventsFlags flags) {
-    const std::function<void(Connection&)> open = openerOf(c);
-    const QString name = connectionName();
-    QObject here;  // the calling thread's end of the queued calls
+// Runs `body` on a thread of its own while the calling thread's event loop goes on; `here`
+// (of the calling thread) takes the queued reports.
+void onWorker(QObject& here, const std::function<void(const Progress&)>& body, const Progress& progress,
+              QEventLoop::ProcessEventsFlags flags) {
     QEventLoop loop;
     Latest latest;
     std::exception_ptr failure;
@@ -75,16 +72,7 @@ void runVoid(const Connection& c, const std::function<void(const Connection&, co
 
     std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
-            Connection own(name);
-            open(own);
-            // Announcements are made at the commit, on this thread; the calling thread's
-            // connection repeats them to its listeners.
-            QObject::connect(
-                &own.changes(), &ChangeNotifier::changed, &here,
-                [&c](const changes::Change& ch) { changes::announce(c, ch.kind, ch.action, ch.ids); }, Qt::QueuedConnection);
-            work(own, report);
-            // This thread has no idle moment: the log is folded back here, not on the window's.
-            own.runPendingCheckpoint();
+            body(report);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -96,6 +84,35 @@ void runVoid(const Connection& c, const std::function<void(const Connection&, co
     loop.exec(flags);
     thread->wait();
     if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void runVoid(const Connection& c, const std::function<void(const Connection&, const Progress&)>& work, const Progress& progress,
+             QEventLoop::ProcessEventsFlags flags) {
+    const std::function<void(Connection&)> open = openerOf(c);
+    const QString name = connectionName();
+    QObject here;  // the calling thread's end of the queued calls
+    onWorker(
+        here,
+        [&](const Progress& report) {
+            Connection own(name);
+            open(own);
+            // Announcements are made at the commit, on this thread; the calling thread's
+            // connection repeats them to its listeners.
+            QObject::connect(
+                &own.changes(), &ChangeNotifier::changed, &here,
+                [&c](const changes::Change& ch) { changes::announce(c, ch.kind, ch.action, ch.ids); }, Qt::QueuedConnection);
+            work(own, report);
+            // This thread has no idle moment: the log is folded back here, not on the window's.
+            own.runPendingCheckpoint();
+        },
+        progress, flags);
+}
+
+void runVoid(const std::function<void(const Progress&)>& work, const Progress& progress, QEventLoop::ProcessEventsFlags flags) {
+    QObject here;
+    onWorker(here, work, progress, flags);
 }
 
 }  // namespace workerrun

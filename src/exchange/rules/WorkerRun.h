@@ -38,4 +38,16 @@ Result run(const Connection& c, const std::function<Result(const Connection&, co
     return std::move(*result);
 }
 
+// A run without the database (reading a file): the work gets its progress function only.
+void runVoid(const std::function<void(const Progress&)>& work, const Progress& progress,
+             QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+template <class Result>
+Result run(const std::function<Result(const Progress&)>& work, const Progress& progress,
+           QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
+    std::optional<Result> result;
+    runVoid([&](const Progress& p) { result.emplace(work(p)); }, progress, flags);
+    return std::move(*result);
+}
+
 }  // namespace workerrun

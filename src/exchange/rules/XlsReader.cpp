@@ -1,10 +1,12 @@
 // The .xls format (Excel 97 to 2003), read through freexl. freexl holds the workbook in
-// memory, which the format's limit of 65,536 rows keeps small.
+// memory, which the format's limit of 65,536 rows keeps small. freexl trusts the container's
+// structure, so that is checked first (exchange/rules/CompoundFile.h).
 
 #include <QDir>
 #include <QFile>
 #include <freexl.h>
 
+#include "exchange/rules/CompoundFile.h"
 #include "exchange/rules/WorkbookFormats.h"
 
 namespace workbook {
@@ -19,6 +21,17 @@ public:
     }
 
     bool open(QString* error) {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("不能打开文件【%1】！").arg(QDir::toNativeSeparators(path_));
+            return false;
+        }
+        const compoundfile::Fault fault = compoundfile::check(file);
+        file.close();
+        if (fault != compoundfile::Fault::None) {
+            *error = fault == compoundfile::Fault::NoWorkbook ? notWorkbookText(path_) : damagedText(path_);
+            return false;
+        }
         const int rc = freexl_open(QFile::encodeName(path_).constData(), &handle_);
         if (rc == FREEXL_FILE_NOT_FOUND) {
             *error = QStringLiteral("不能打开文件【%1】！").arg(QDir::toNativeSeparators(path_));

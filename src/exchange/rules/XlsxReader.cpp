@@ -15,6 +15,7 @@
 #include <zip.h>
 
 #include "core/Day.h"
+#include "exchange/rules/ProgressPace.h"
 #include "exchange/rules/WorkbookFormats.h"
 
 namespace workbook {
@@ -24,28 +25,37 @@ namespace {
 // Columns of a sheet: A to XFD.
 constexpr int kMaxColumns = 16384;
 
-// One part of the container read as a sequential device, for the XML reader to pull from.
+// One part of the container read as a sequential device, for the XML reader to pull from. It
+// stops (as a read error) at `limit` bytes, and when one piece of XML takes more than
+// limits::kPieceBytes since the last mark().
 class PartDevice : public QIODevice {
 public:
-    PartDevice(zip_t* zip, zip_int64_t index) {
+    PartDevice(zip_t* zip, zip_int64_t index, qint64 limit) : limit_(limit) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) size_ = st.size;
-        file_ = zip_fopen_index(zip, zip_uint64_t(index), 0);
+        // What the container declares is refused before anything is unpacked.
+        if (size_ > zip_uint64_t(limit_)) tooLarge_ = true;
+        else file_ = zip_fopen_index(zip, zip_uint64_t(index), 0);
         if (file_) QIODevice::open(QIODevice::ReadOnly);
     }
     ~PartDevice() override {
         if (file_) zip_fclose(file_);
     }
     bool isSequential() const override { return true; }
-    // A read failed: the compressed data is broken or its checksum does not match.
-    bool failed() const { return failed_ || !file_; }
+    // A read failed: the compressed data is broken or its checksum does not match, or a bound
+    // was passed.
+    bool failed() const { return failed_ || !file_ || tooLarge_ || stretched_; }
+    bool tooLarge() const { return tooLarge_; }
+    bool stretched() const { return stretched_; }
+    void mark() { sinceMark_ = 0; }
     // How much of the part was read, from 0 to 1.
     double fractionRead() const { return size_ ? double(read_) / double(size_) : 0.0; }
     // Reads what is left, so that the checksum at the end of the part is checked.
     bool readToEnd() {
         char buf[16384];
         while (true) {
+            mark();
             const qint64 n = read(buf, sizeof buf);
             if (n <= 0) return !failed();
         }
@@ -53,22 +63,111 @@ public:
 
 protected:
     qint64 readData(char* data, qint64 max) override {
-        if (!file_) return -1;
+        if (failed()) return -1;
         const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(max));
         if (n < 0) {
             failed_ = true;
             return -1;
         }
         read_ += zip_uint64_t(n);
-        return n;
+        sinceMark_ += n;
+        // The declared size may lie: what comes out is counted.
+        if (read_ > zip_uint64_t(limit_)) tooLarge_ = true;
+        if (sinceMark_ > limits::kPieceBytes) stretched_ = true;
+        return failed() ? -1 : n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     zip_file_t* file_ = nullptr;
+    qint64 limit_;
     zip_uint64_t size_ = 0;
     zip_uint64_t read_ = 0;
+    qint64 sinceMark_ = 0;
     bool failed_ = false;
+    bool tooLarge_ = false;
+    bool stretched_ = false;
+};
+
+// A part's XML read token by token within the bounds of limits: a bound passed stops the
+// reading with an error, and bound() names it.
+class PartXml {
+public:
+    PartXml(zip_t* zip, zip_int64_t index, const QString& name, qint64 limit) : device_(zip, index, limit), name_(name), limit_(limit) {
+        xml_.setDevice(&device_);
+        if (device_.tooLarge()) tooLarge();
+    }
+
+    QXmlStreamReader::TokenType next() {
+        device_.mark();
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        if (device_.tooLarge()) tooLarge();
+        else if (device_.stretched()) stop(QStringLiteral("其中有一段连续的内容超过%1MB（一个单元格最多只能存放%2个字符）")
+                                               .arg(limits::kPieceBytes >> 20)
+                                               .arg(limits::kCellCharacters));
+        else if (token == QXmlStreamReader::StartElement && ++depth_ > limits::kDepth)
+            stop(QStringLiteral("XML元素嵌套超过%1层").arg(limits::kDepth));
+        else if (token == QXmlStreamReader::EndElement) --depth_;
+        return token;
+    }
+    // As QXmlStreamReader::readNextStartElement: true at the next child, false at the end of
+    // the element the reader stands in.
+    bool nextStart() {
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = next();
+            if (token == QXmlStreamReader::StartElement) return true;
+            if (token == QXmlStreamReader::EndElement) return false;
+        }
+        return false;
+    }
+    // Passes over the element the reader stands on, to its end.
+    void skip() {
+        for (int open = 1; open > 0 && !xml_.atEnd();) {
+            const QXmlStreamReader::TokenType token = next();
+            if (token == QXmlStreamReader::StartElement) ++open;
+            else if (token == QXmlStreamReader::EndElement) --open;
+        }
+    }
+    // The text of the element the reader stands on (of its children left out), up to `most`
+    // characters; a longer one stops the reading.
+    QString text(qsizetype most) {
+        QString out;
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = next();
+            if (token == QXmlStreamReader::Characters) out += xml_.text();
+            else if (token == QXmlStreamReader::StartElement) skip();
+            else if (token == QXmlStreamReader::EndElement) break;
+            if (out.size() > most) {
+                tooLongCell();
+                break;
+            }
+        }
+        return out;
+    }
+    void tooLarge() { stop(QStringLiteral("其中的“%1”解压后超过%2MB").arg(name_).arg(limit_ >> 20)); }
+    void tooLongCell() { stop(QStringLiteral("有单元格的内容超过%1个字符").arg(limits::kCellCharacters)); }
+    void stop(const QString& bound) {
+        if (bound_.isEmpty()) bound_ = bound;
+        xml_.raiseError(bound);
+    }
+
+    QXmlStreamReader& xml() { return xml_; }
+    QStringView name() const { return xml_.name(); }
+    QXmlStreamAttributes attributes() const { return xml_.attributes(); }
+    bool atEnd() const { return xml_.atEnd(); }
+    bool hasError() const { return xml_.hasError(); }
+    const QString& bound() const { return bound_; }
+    double fractionRead() const { return device_.fractionRead(); }
+    // Read without a fault as far as it was read; with `whole`, to its end (its checksum too).
+    bool sound(bool whole) { return !xml_.hasError() && !device_.failed() && (!whole || device_.readToEnd()); }
+
+private:
+    PartDevice device_;
+    QXmlStreamReader xml_;
+    QString name_;
+    qint64 limit_;
+    int depth_ = 0;
+    QString bound_;
 };
 
 // The texts cells share, packed one after another into blocks of a million characters: two
@@ -131,19 +230,22 @@ void decodeEscapes(QString& s) {
 
 // The text of a string item (<si> or <is>): its <t>, or the <t> of each rich-text run; the
 // phonetic guide (<rPh>) is not shown in the cell and is left out. The reader stands on the
-// item's start and ends on its end.
-QString itemText(QXmlStreamReader& xml) {
+// item's start and ends on its end. A text longer than a cell holds stops the reading.
+QString itemText(PartXml& xml) {
+    // Escaped, a character takes up to 7.
+    constexpr qsizetype raw = 7 * limits::kCellCharacters;
     QString text;
-    while (xml.readNextStartElement()) {
-        if (xml.name() == u"t") text += xml.readElementText();
+    while (xml.nextStart() && text.size() <= raw) {
+        if (xml.name() == u"t") text += xml.text(raw);
         else if (xml.name() == u"r") {
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"t") text += xml.readElementText();
-                else xml.skipCurrentElement();
+            while (xml.nextStart()) {
+                if (xml.name() == u"t") text += xml.text(raw);
+                else xml.skip();
             }
-        } else xml.skipCurrentElement();
+        } else xml.skip();
     }
     decodeEscapes(text);
+    if (text.size() > limits::kCellCharacters) xml.tooLongCell();
     return text;
 }
 
@@ -198,7 +300,7 @@ struct Relationship {
 
 class XlsxReader : public Reader {
 public:
-    XlsxReader(const QString& path) : path_(path) {}
+    XlsxReader(const QString& path, const Progress& progress) : path_(path), progress_(progress) {}
     ~XlsxReader() override {
         sheet_.reset();  // closes its part before the container
         if (zip_) zip_discard(zip_);
@@ -220,11 +322,13 @@ public:
             *error = notWorkbookText(path_);
             return false;
         }
-        QString sheetId;
-        if (!readWorkbook(workbookPart, &sheetId)) {
-            *error = damagedText(path_);
+        // Damaged, or beyond a bound.
+        auto refused = [&] {
+            *error = bound_.isEmpty() ? damagedText(path_) : beyondText(path_, bound_);
             return false;
-        }
+        };
+        QString sheetId;
+        if (!readWorkbook(workbookPart, &sheetId) || !bound_.isEmpty()) return refused();
         const QString dir = workbookPart.left(workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
         const QString relsPart = dir + QStringLiteral("_rels/") + workbookPart.mid(dir.size()) + QStringLiteral(".rels");
         QString sheetPart, stringsPart, stylesPart;
@@ -235,28 +339,21 @@ public:
             else if (it->type.endsWith(QStringLiteral("/styles"))) stylesPart = resolve(dir, it->target);
         }
         const zip_int64_t sheetIndex = sheetPart.isEmpty() ? -1 : locate(sheetPart);
-        if (sheetIndex < 0 || !readStyles(stylesPart) || !readStrings(stringsPart)) {
-            *error = damagedText(path_);
-            return false;
-        }
-        sheet_ = std::make_unique<PartDevice>(zip_, sheetIndex);
-        if (sheet_->failed()) {
-            *error = damagedText(path_);
-            return false;
-        }
-        xml_.setDevice(sheet_.get());
-        return true;
+        if (sheetIndex < 0 || !bound_.isEmpty() || !readStyles(stylesPart) || !readStrings(stringsPart)) return refused();
+        sheet_ = std::make_unique<PartXml>(zip_, sheetIndex, sheetPart, limits::kPartBytes);
+        if (!sheet_->sound(false)) bound_ = sheet_->bound();
+        return sheet_->sound(false) || refused();
     }
 
     bool next(SheetRow& row) override {
         if (done_) return false;
-        while (!xml_.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml_.readNext();
+        while (!sheet_->atEnd()) {
+            const QXmlStreamReader::TokenType token = sheet_->next();
             if (token == QXmlStreamReader::StartElement) {
-                const QStringView name = xml_.name();
+                const QStringView name = sheet_->name();
                 if (name == u"row") {
                     bool ok = false;
-                    const int r = xml_.attributes().value(QStringLiteral("r")).toInt(&ok);
+                    const int r = sheet_->attributes().value(QStringLiteral("r")).toInt(&ok);
                     rowNumber_ = ok && r > rowNumber_ ? r : rowNumber_ + 1;
                     column_ = -1;
                     cells_.clear();
@@ -264,14 +361,19 @@ public:
                 } else if (name == u"c") {
                     if (!readCell()) break;
                 } else if (name == u"dimension") {
-                    const QString ref = xml_.attributes().value(QStringLiteral("ref")).toString();
+                    const QString ref = sheet_->attributes().value(QStringLiteral("ref")).toString();
                     const QString last = ref.section(QLatin1Char(':'), -1);
                     qsizetype digits = 0;
                     while (digits < last.size() && !last[digits].isDigit()) ++digits;
                     declaredLast_ = last.mid(digits).toInt();
                 }
-            } else if (token == QXmlStreamReader::EndElement && xml_.name() == u"row") {
+            } else if (token == QXmlStreamReader::EndElement && sheet_->name() == u"row") {
                 if (!filled_) continue;
+                widest_ = std::max(widest_, qint64(cells_.size()));
+                if (qint64(rowNumber_) * widest_ > limits::kCells) {
+                    sheet_->stop(QStringLiteral("工作表的行数×列数超过%1万个单元格").arg(limits::kCells / 10000));
+                    break;
+                }
                 row.number = rowNumber_;
                 row.cells = cells_;
                 returned_ = rowNumber_;
@@ -280,7 +382,8 @@ public:
         }
         done_ = true;
         // A part that ends too early, breaks the XML or fails its checksum is damaged.
-        if (xml_.hasError() || sheet_->failed() || !sheet_->readToEnd()) error_ = damagedText(path_);
+        if (!sheet_->bound().isEmpty()) error_ = beyondText(path_, sheet_->bound());
+        else if (!sheet_->sound(true)) error_ = damagedText(path_);
         return false;
     }
 
@@ -305,21 +408,22 @@ private:
     }
 
     // Hands each token of a part's XML to `step` (which returns false to stop early). True
-    // when the part is missing, or was read without a fault as far as it was read.
+    // when the part is missing, or was read without a fault as far as it was read; a bound
+    // passed is kept in bound_.
     template <class Step>
-    bool walkPart(const QString& part, Step step) const {
+    bool walkPart(const QString& part, qint64 limit, Step step) {
         const zip_int64_t index = part.isEmpty() ? -1 : locate(part);
         if (index < 0) return true;
-        PartDevice dev(zip_, index);
-        QXmlStreamReader xml(&dev);
-        while (!xml.atEnd())
-            if (!step(xml, xml.readNext())) return !dev.failed();
-        return !xml.hasError() && dev.readToEnd();
+        PartXml xml(zip_, index, part, limit);
+        bool whole = true;
+        while (!xml.atEnd() && whole) whole = step(xml, xml.next());
+        if (bound_.isEmpty()) bound_ = xml.bound();
+        return xml.sound(whole);
     }
 
-    QHash<QString, Relationship> relationships(const QString& part) const {
+    QHash<QString, Relationship> relationships(const QString& part) {
         QHash<QString, Relationship> out;
-        walkPart(part, [&](QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+        walkPart(part, limits::kSmallPartBytes, [&](PartXml& xml, QXmlStreamReader::TokenType token) {
             if (token == QXmlStreamReader::StartElement && xml.name() == u"Relationship") {
                 const QXmlStreamAttributes a = xml.attributes();
                 out.insert(a.value(QStringLiteral("Id")).toString(),
@@ -332,7 +436,7 @@ private:
 
     // The relationship of the first sheet and the workbook's date system.
     bool readWorkbook(const QString& part, QString* sheetId) {
-        const bool read = walkPart(part, [&](QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+        const bool read = walkPart(part, limits::kSmallPartBytes, [&](PartXml& xml, QXmlStreamReader::TokenType token) {
             if (token != QXmlStreamReader::StartElement) return true;
             if (xml.name() == u"workbookPr") {
                 const QStringView v = xml.attributes().value(QStringLiteral("date1904"));
@@ -351,7 +455,7 @@ private:
     bool readStyles(const QString& part) {
         QHash<int, bool> custom;
         bool inCellFormats = false;
-        return walkPart(part, [&](QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+        return walkPart(part, limits::kSmallPartBytes, [&](PartXml& xml, QXmlStreamReader::TokenType token) {
             if (token == QXmlStreamReader::StartElement) {
                 const QXmlStreamAttributes a = xml.attributes();
                 if (xml.name() == u"numFmt") {
@@ -370,34 +474,46 @@ private:
     }
 
     bool readStrings(const QString& part) {
-        return walkPart(part, [&](QXmlStreamReader& xml, QXmlStreamReader::TokenType token) {
+        ProgressPace report(progress_);
+        qint64 characters = 0;
+        return walkPart(part, limits::kPartBytes, [&](PartXml& xml, QXmlStreamReader::TokenType token) {
             if (token != QXmlStreamReader::StartElement) return true;
-            if (xml.name() == u"si") strings_.add(itemText(xml));
-            else if (xml.name() == u"sst") strings_.reserve(xml.attributes().value(QStringLiteral("uniqueCount")).toLongLong());
+            if (xml.name() == u"si") {
+                const QString text = itemText(xml);
+                if (xml.hasError()) return false;
+                if (strings_.size() >= limits::kSharedTexts) xml.stop(QStringLiteral("共享文本超过%1万条").arg(limits::kSharedTexts / 10000));
+                else if ((characters += text.size()) > limits::kSharedCharacters)
+                    xml.stop(QStringLiteral("共享文本合计超过%1万个字符").arg(limits::kSharedCharacters / 10000));
+                if (xml.hasError()) return false;
+                strings_.add(text);
+                report.step(int(xml.fractionRead() * 100), 100);
+            } else if (xml.name() == u"sst") {
+                strings_.reserve(std::min(xml.attributes().value(QStringLiteral("uniqueCount")).toLongLong(), limits::kSharedTexts));
+            }
             return true;
         });
     }
 
     // Reads one <c> into the row; false when the sheet is damaged.
     bool readCell() {
-        const QXmlStreamAttributes a = xml_.attributes();
+        const QXmlStreamAttributes a = sheet_->attributes();
         const int col = columnOf(a.value(QStringLiteral("r")));
         column_ = col >= 0 ? col : column_ + 1;
         const QString typeName = a.value(QStringLiteral("t")).toString();
         const int style = a.value(QStringLiteral("s")).toInt();
         QString value, inlineText;
-        while (xml_.readNextStartElement()) {
-            if (xml_.name() == u"v") value = xml_.readElementText();
-            else if (xml_.name() == u"is") inlineText = itemText(xml_);
-            else xml_.skipCurrentElement();
+        while (sheet_->nextStart()) {
+            if (sheet_->name() == u"v") value = sheet_->text(7 * limits::kCellCharacters);
+            else if (sheet_->name() == u"is") inlineText = itemText(*sheet_);
+            else sheet_->skip();
         }
-        if (xml_.hasError()) return false;
+        if (sheet_->hasError()) return false;
         QString text;
         if (typeName == u"s") {
             bool ok = false;
             const qsizetype i = value.toLongLong(&ok);
             if (!ok || i < 0 || i >= strings_.size()) {
-                if (!value.isEmpty()) xml_.raiseError(QStringLiteral("shared string"));
+                if (!value.isEmpty()) sheet_->xml().raiseError(QStringLiteral("shared string"));
                 return value.isEmpty();
             }
             text = strings_.at(i);
@@ -419,6 +535,10 @@ private:
             const bool date = style >= 0 && style < dateStyles_.size() && dateStyles_[style];
             text = !ok ? value : date ? dateText(d, from1904_) : numberText(d);
         }
+        if (text.size() > limits::kCellCharacters) {
+            sheet_->tooLongCell();
+            return false;
+        }
         if (column_ >= kMaxColumns || text.isEmpty()) return true;
         while (cells_.size() <= column_) cells_.append(QString());
         cells_[column_] = text;
@@ -428,8 +548,9 @@ private:
 
     QString path_;
     zip_t* zip_ = nullptr;
-    std::unique_ptr<PartDevice> sheet_;
-    QXmlStreamReader xml_;
+    Progress progress_;
+    std::unique_ptr<PartXml> sheet_;
+    QString bound_;  // the bound a part passed while opening
     StringTable strings_;
     QVector<bool> dateStyles_;
     bool from1904_ = false;
@@ -440,14 +561,15 @@ private:
     bool filled_ = false;
     int returned_ = 0;
     int declaredLast_ = 0;
+    qint64 widest_ = 0;
     bool done_ = false;
     QString error_;
 };
 
 }  // namespace
 
-std::unique_ptr<Reader> openXlsx(const QString& path, QString* error) {
-    auto reader = std::make_unique<XlsxReader>(path);
+std::unique_ptr<Reader> openXlsx(const QString& path, QString* error, const Progress& progress) {
+    auto reader = std::make_unique<XlsxReader>(path, progress);
     if (!reader->open(error)) return nullptr;
     return reader;
 }

@@ -49,4 +49,12 @@ Result run(QWidget* window, const Connection& c, const Texts& texts,
     return workerrun::run<Result>(c, work, std::ref(progress));
 }
 
+// The same without the database: reading a file.
+template <class Result>
+Result run(QWidget* window, const Texts& texts, const std::function<Result(const workerrun::Progress&)>& work) {
+    BusyWindow busy(window);
+    StepProgress progress(texts.text, texts.stepText, texts.steps);
+    return workerrun::run<Result>(work, std::ref(progress));
+}
+
 }  // namespace workerprogress

@@ -13,7 +13,6 @@
 #include "core/Session.h"
 #include "exchange/windows/FileChoice.h"
 #include "exchange/windows/PreviewList.h"
-#include "exchange/windows/StepProgress.h"
 #include "exchange/windows/WorkerProgress.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -98,7 +97,10 @@ void TfrmDr::Button1Click() {
     path_->setText(path);
     rows_.clear();
     list_->clearColumns();
-    const QString error = workbook_.open(path);
+    // Read on a worker: a large workbook's shared texts take a while.
+    const QString error = workerprogress::run<QString>(
+        this, {QStringLiteral("系统正在打开Excel文件......"), QStringLiteral("系统正在打开Excel文件... "), 100},
+        [&](const workerrun::Progress& progress) { return workbook_.open(path, progress); });
     if (!error.isEmpty()) {
         msg::warn(error, this);
         return;
@@ -121,22 +123,25 @@ void TfrmDr::BitBtn4Click() {
     }
     rows_.clear();
     list_->clearRows();
-    QString error;
-    {
-        StepProgress progress(QStringLiteral("系统正在预览Excel数据......"), QStringLiteral("系统正在预览Excel数据... "), 0);
-        error = workbook_.preview(
-            [this](const workbook::SheetRow& r) {
-                QString joined = r.cells.join(kCellMark);
-                // A cell's own 0x1F would split it; shown as a blank.
-                if (joined.count(kCellMark) != qMax<qsizetype>(0, r.cells.size() - 1)) {
-                    QStringList cells = r.cells;
-                    for (QString& c : cells) c.replace(kCellMark, QLatin1Char(' '));
-                    joined = cells.join(kCellMark);
-                }
-                rows_.push_back(joined);
-            },
-            std::ref(progress));
-    }
+    // Read on a worker into rows of its own, handed over when the sheet is read.
+    QVector<QString> rows;
+    const QString error = workerprogress::run<QString>(
+        this, {QStringLiteral("系统正在预览Excel数据......"), QStringLiteral("系统正在预览Excel数据... "), 0},
+        [&](const workerrun::Progress& progress) {
+            return workbook_.preview(
+                [&rows](const workbook::SheetRow& r) {
+                    QString joined = r.cells.join(kCellMark);
+                    // A cell's own 0x1F would split it; shown as a blank.
+                    if (joined.count(kCellMark) != qMax<qsizetype>(0, r.cells.size() - 1)) {
+                        QStringList cells = r.cells;
+                        for (QString& c : cells) c.replace(kCellMark, QLatin1Char(' '));
+                        joined = cells.join(kCellMark);
+                    }
+                    rows.push_back(joined);
+                },
+                progress);
+        });
+    rows_ = std::move(rows);
     list_->setRows(int(rows_.size()), [this](int r, int col) { return rows_[r].section(kCellMark, col, col); });
     if (!error.isEmpty()) msg::warn(error, this);
 }
@@ -164,7 +169,11 @@ void TfrmDr::BitBtn1Click() {
         return;
     }
     switch (o.result) {
-    case excelimport::Outcome::Result::Done: msg::info(o.message, this); break;
+    case excelimport::Outcome::Result::Done:
+        // Nothing written is no success: the message says why.
+        if (o.imported > 0) msg::info(o.message, this);
+        else msg::warn(o.message, this);
+        break;
     case excelimport::Outcome::Result::Refused: msg::warn(o.message, this); break;
     case excelimport::Outcome::Result::Failed: msg::warnAs(kWarning, o.message, this); break;
     }
