@@ -3,9 +3,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include "MarcBooks.h"
@@ -40,6 +42,39 @@ void answerFileDialogs(const QString& path) {
 }
 
 QString label(QWidget& w, const char* name) { return child<QLabel>(w, name)->text(); }
+
+// What the progress windows shown meanwhile paint: at each painting of the bar, its position
+// and steps and the number its text ends with. Painting is slowed to 50 ms, as on a busy
+// screen, so that reports come in while the window paints.
+class BarWatch : public QObject {
+public:
+    BarWatch() { qApp->installEventFilter(this); }
+    ~BarWatch() override { qApp->removeEventFilter(this); }
+    struct Painted {
+        int value, steps, number;
+    };
+    // Painted at least once with a number, and never with a number over an empty bar.
+    bool followedTheRows() const {
+        bool numbered = false;
+        for (const Painted& p : seen) {
+            if (p.number > 0 && p.value <= 0) return false;
+            numbered = numbered || p.number > 0;
+        }
+        return numbered;
+    }
+    QList<Painted> seen;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Paint || o->objectName() != "pb" || !o->parent() || o->parent()->objectName() != "frmDaoChu")
+            return false;
+        auto* bar = static_cast<QProgressBar*>(o);
+        const QString text = o->parent()->findChild<QLabel*>("Label1")->text();
+        seen << Painted{bar->value(), bar->maximum(), text.section(' ', -1).toInt()};
+        QThread::msleep(50);
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -168,6 +203,32 @@ private slots:
         QCOMPARE(home.messages.last(), QString("导入数据成功！"));
         QCOMPARE(count("select count(*) from [书籍资料]"), 3);
         QCOMPARE(added.size(), 1);  // the book lists refresh
+    }
+
+    // 数据导入 of a longer workbook: the progress window's bar moves with the rows while they
+    // are imported (and while they are previewed), not only its count.
+    void excelImportBarMoves() {
+        TestHome home;
+        home.createDm();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("books.xlsx");
+        QList<fixture::Cells> rows = {{"书籍编号", "书籍名称"}};
+        for (int i = 1; i <= 30000; ++i) rows << fixture::Cells{QString("B%1").arg(i), QString("书%1").arg(i)};
+        QVERIFY(fixture::writeXlsx(path, rows));
+        auto* w = windows::instance<TfrmDr>();
+        w->show();
+        answerFileDialogs(path);
+        w->Button1Click();
+        BarWatch bars;
+        w->BitBtn4Click();
+        QVERIFY2(bars.followedTheRows(), "预览");
+        bars.seen.clear();
+        auto* tables = child<QComboBox>(*w, "ComboBox1");
+        tables->setCurrentIndex(0);
+        emit tables->activated(0);
+        w->BitBtn1Click();
+        QCOMPARE(home.messages.last(), QString("导入数据成功！"));
+        QVERIFY2(bars.followedTheRows(), "导入");
     }
 
     // 导入期刊Marc数据: the window over [marcqk] (期刊字段 titles), without 种次号 or 预编库, issues

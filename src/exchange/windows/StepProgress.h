@@ -16,8 +16,10 @@ public:
     }
     void operator()(int done, int total) {
         if (total > 0 && total != steps_) window_.setSteps(steps_ = total);
-        window_.setText(stepText_ + QString::number(done));
+        // The bar before the text: painting the text lets the next report in (from a worker),
+        // and a bar moved only after it would stand at 0 while the number rises.
         window_.setPosition(done);
+        window_.setText(stepText_ + QString::number(done));
     }
     // The bar full, as at the end of the step.
     void finish() { window_.setPosition(steps_); }
