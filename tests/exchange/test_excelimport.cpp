@@ -172,8 +172,8 @@ private slots:
     }
 
     // An import that writes no row says so, and why, never "导入数据成功！": a sheet of titles
-    // alone, a workbook without the number column, numbers all there already; a cell nested
-    // 200,000 deep stops the run with the bound it passed.
+    // alone, a workbook without the number column, numbers all there already; a row whose only
+    // cell holds elements nested 200,000 deep stops the run with the bound it passed.
     void nothingImportedSaysWhy() {
         TestHome home;
         home.createDm();
@@ -206,8 +206,7 @@ private slots:
         for (int i = 0; i < 200000; ++i) deep += "<a>";
         for (int i = 0; i < 200000; ++i) deep += "</a>";
         QVERIFY(fixture::replacePart(path, "xl/worksheets/sheet1.xml",
-                                     fixture::sheetXml({fixture::textCell("A1", "书籍名称"), fixture::textCell("A2", "红楼梦"),
-                                                        fixture::textCell("A3", deep)})));
+                                     fixture::sheetXml({fixture::textCell("A1", "书籍名称"), "<c r=\"A2\">" + deep + "</c>"})));
         QCOMPARE(x.open(path), QString());
         const Outcome o = x.import(db(), "书籍预编");
         QCOMPARE(o.result, Outcome::Result::Failed);
