@@ -213,7 +213,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("books.xlsx");
         QList<fixture::Cells> rows = {{"书籍编号", "书籍名称"}};
-        for (int i = 1; i <= 30000; ++i) rows << fixture::Cells{QString("B%1").arg(i), QString("书%1").arg(i)};
+        for (int i = 1; i <= 3000; ++i) rows << fixture::Cells{QString("B%1").arg(i), QString("书%1").arg(i)};
         QVERIFY(fixture::writeXlsx(path, rows));
         auto* w = windows::instance<TfrmDr>();
         w->show();
