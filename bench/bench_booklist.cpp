@@ -32,11 +32,12 @@
 namespace {
 
 constexpr int kPageSize = 100;
-// Words of the generated titles: one of 18 books, one of about 30,000 (3%), and a word of two
-// characters in about 95,000 (too short for an index of three-character pieces).
+// Words of the generated titles: one of 18 books, one of about 30,000 (3%), a word of two
+// characters in about 95,000, and a rare word of two characters.
 const QString kRareWord = QStringLiteral("景德镇陶瓷");
 const QString kCommonWord = QStringLiteral("计算机");
 const QString kShortWord = QStringLiteral("中国");
+const QString kRareShortWord = QStringLiteral("昆曲");
 
 const Connection& db() {
     if (!dm) {
@@ -197,6 +198,9 @@ void BM_BookListOpened(benchmark::State& state) {
     }();
     figure(QStringLiteral("the same figures counted over every book (kept figures not read), SQL alone"), {}, 0, {})
         .values.push_back(engine().run(counting));
+    // And what the opening counted before it read the kept number of books.
+    figure(QStringLiteral("the count of every book the opening ran before (kept number not read), SQL alone"), {}, 0, {})
+        .values.push_back(engine().run({QStringLiteral("select count(*) from [书籍资料]")}));
 }
 REPEATED(BM_BookListOpened);
 
@@ -324,11 +328,26 @@ void BM_QuickSearchCommonTitleWord(benchmark::State& state) {
 }
 REPEATED(BM_QuickSearchCommonTitleWord);
 
-// A two-character word: scanned, and about 95,000 hits marked.
+// Beside a two-character word's search, what it cost before the index of pairs: the plain
+// substring test over every title, its keys read as a search keeps them, the statement alone.
+void plainSubstringTest(const QString& word) {
+    figure(QStringLiteral("the plain substring test over every title for %1 (the search before the index of pairs), SQL alone").arg(word), {}, 0, {})
+        .values.push_back(engine().run({QStringLiteral("select [ID] from [书籍资料] where instr([书籍名称],'%1')>0").arg(word)}));
+}
+
+// A two-character word: about 95,000 hits marked.
 void BM_QuickSearchShortTitleWord(benchmark::State& state) {
     titleSearch(state, kShortWord, QStringLiteral("a short word (%1)").arg(kShortWord), QStringLiteral("≤ 300 ms"), 300);
+    plainSubstringTest(kShortWord);
 }
 REPEATED(BM_QuickSearchShortTitleWord);
+
+// A rare two-character word: few hits.
+void BM_QuickSearchRareShortTitleWord(benchmark::State& state) {
+    titleSearch(state, kRareShortWord, QStringLiteral("a rare short word (%1)").arg(kRareShortWord), QStringLiteral("≤ 30 ms"), 30);
+    plainSubstringTest(kRareShortWord);
+}
+REPEATED(BM_QuickSearchRareShortTitleWord);
 
 // ---- Memory, in fresh processes ----
 

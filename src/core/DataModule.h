@@ -40,6 +40,9 @@ public:
     // first operator's password, the web front end's first user's password.
     static schemastore::SeedOptions seedOptions();
 
+    // Hears the steps of an upgrade of the embedded database at open() (none by default).
+    schemastore::Progress upgradeProgress;
+
 private:
     void openMain();
 };

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <sqlite3.h>
 
+#include "core/storage/TextSearchStore.h"
+
 namespace {
 
 QString odbcValue(const QString& v) {
@@ -211,6 +213,21 @@ void Connection::openSqlite(const QString& path) {
     }
     dialect_ = Dialect(Dialect::Kind::SQLite);
     interruptible_ = sqliteHandle(d);
+    // The substring indexes' tokenizer, on every connection; and the triggers that index a row
+    // as this connection changes it, when the file has the indexes already (an older file gets
+    // them at its upgrade).
+    if (textsearchstore::registerTokenizer(sqliteHandle(d))) textsearchstore::attach(*this);
+}
+
+void Connection::setTicker(std::function<void()> tick) const {
+    ticker_ = std::move(tick);
+    if (sqlite3* h = sqliteHandle(db())) sqlite3_progress_handler(h, ticker_ ? 50000 : 0, ticker_ ? &Connection::onTick : nullptr, const_cast<Connection*>(this));
+}
+
+int Connection::onTick(void* self) {
+    const Connection* c = static_cast<const Connection*>(self);
+    if (c->ticker_) c->ticker_();
+    return 0;
 }
 
 void Connection::interrupt() const {

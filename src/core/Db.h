@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -133,9 +134,15 @@ public:
     // connection stays open.
     void interrupt() const;
 
+    // Calls `tick` every so often while a statement of this embedded database's connection
+    // runs, on the connection's thread (a long step keeps its progress window painted); an
+    // empty function stops the calls.
+    void setTicker(std::function<void()> tick) const;
+
 private:
     friend class Transaction;
     static int onWalCommit(void* self, sqlite3* db, const char* schema, int frames);
+    static int onTick(void* self);
     void scheduleCheckpoint() const;
 
     QString name_;
@@ -147,6 +154,7 @@ private:
     mutable int checkpointRetries_ = 0;
     mutable std::unique_ptr<QTimer> idleTimer_;
     std::atomic<sqlite3*> interruptible_{nullptr};
+    mutable std::function<void()> ticker_;
 };
 
 // Runs the updates of one user action together: commit() makes them stay, leaving the

@@ -88,14 +88,21 @@ void ListQuery::setSource(const QString& table, const QStringList& columns, cons
     key_ = t->keyColumn();
     sql_ = PageSql(conn_->dialect(), table_, key_, cols.isEmpty() ? QStringLiteral("*") : cols.join(QLatin1Char(',')), condition);
     params_ = params;
+    keptTotal_ = {};
     sortField_.clear();
     sortDesc_ = false;
     firstKey_ = lastKey_ = QVariant();
 }
 
+int ListQuery::countRows() const {
+    if (!sql_.hasCondition() && keptTotal_)
+        if (const std::optional<qint64> kept = keptTotal_(*conn_)) return int(*kept);
+    return conn_->scalar(sql_.count(), params_).toInt();
+}
+
 void ListQuery::open() {
     if (ds_->isEditing()) ds_->post();
-    total_ = conn_->scalar(sql_.count(), params_).toInt();
+    total_ = countRows();
     sortField_.clear();
     sortDesc_ = false;
     page_ = 1;
@@ -131,7 +138,7 @@ void ListQuery::setPage(int page) {
 
 void ListQuery::reload() {
     if (ds_->isEditing()) ds_->post();
-    total_ = conn_->scalar(sql_.count(), params_).toInt();
+    total_ = countRows();
     setPage(page_);
 }
 

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 #include "core/Db.h"
 #include "core/GridSort.h"
@@ -66,6 +68,11 @@ public:
     void setSource(const QString& table, const QStringList& columns = {}, const QString& condition = {},
                    const Params& params = {}, const QHash<QString, QString>& readAs = {});
     void setPageSize(int rows) { pageSize_ = rows > 0 ? rows : 1; }
+    // For a source without a condition: the number of the table's rows as the database keeps
+    // it (none when it keeps none), which open() and reload() take in place of counting every
+    // row. setSource forgets it.
+    using KeptTotal = std::function<std::optional<qint64>(const Connection&)>;
+    void setKeptTotal(KeptTotal kept) { keptTotal_ = std::move(kept); }
 
     // Counts the matching rows and loads the first page.
     void open();
@@ -101,12 +108,14 @@ private:
     // Reads the keys of a page, then its rows.
     void load(PageSql::Keys which, int rows, const QVariant& key = {});
     Params pageKeys(PageSql::Keys which, int rows, const Params& params) const;
+    int countRows() const;
 
     const Connection* conn_;
     DataSet* ds_;
     QString table_, key_;
     PageSql sql_;
     Params params_;
+    KeptTotal keptTotal_;
     int pageSize_ = 100;
     int page_ = 1;
     int total_ = 0;

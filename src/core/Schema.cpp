@@ -179,8 +179,9 @@ Table books() {
         .index({QStringLiteral("ID"), QStringLiteral("中图分类"), QStringLiteral("书籍名称"), QStringLiteral("出版社名"),
                 QStringLiteral("作者信息"), QStringLiteral("标准ISBN"), QStringLiteral("分类名称")})
         .since(6)
-        // The quick search's part of a title.
-        .textSearch({QStringLiteral("书籍名称")}, 6)
+        // The quick search's part of a title (pairs of characters since version 8; version 6
+        // had an index of three-character pieces under the same name).
+        .textSearch({QStringLiteral("书籍名称")}, 8)
         .build();
 }
 
@@ -216,6 +217,8 @@ Table periodicals() {
         // without stepping over the wide rows before the page.
         .index({QStringLiteral("ID")})
         .since(3)
+        // The quick search's part of a title.
+        .textSearch({QStringLiteral("期刊名称")}, 8)
         .build();
 }
 

@@ -55,9 +55,10 @@ struct RetiredIndex {
     int version = 1;
 };
 
-// A substring index of text columns on the embedded database: an FTS5 table of three-character
-// pieces (the trigram tokenizer) named `name`, one row per row of the table with the same key,
-// kept current by triggers. It serves LIKE '%…%' on those columns.
+// A substring index of text columns on the embedded database: an FTS5 table of pairs of
+// characters (the program's tokenizer, core/storage/TextSearchStore.h) named `name`, one row per
+// row of the table with the same key, kept current in the transaction of every change. It
+// serves LIKE '%…%' on those columns, for parts of every length.
 struct TextSearch {
     QString name;
     QStringList columns;

@@ -1,6 +1,7 @@
 #include "shell/dmdal.h"
 
 #include "shell/Messages.h"
+#include "shell/UpgradeProgress.h"
 
 Tdm* dm = nullptr;
 
@@ -11,5 +12,13 @@ Tdm::~Tdm() {
 }
 
 void Tdm::DataModuleCreate() {
-    for (const QString& error : open()) msg::error(error);
+    QStringList errors;
+    {
+        // An upgrade of the database file shows its window while it runs.
+        UpgradeProgress progress;
+        upgradeProgress = std::ref(progress);
+        errors = open();
+        upgradeProgress = {};
+    }
+    for (const QString& error : errors) msg::error(error);
 }

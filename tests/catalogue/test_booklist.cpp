@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
+#include "core/storage/TextSearchStore.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
@@ -366,15 +369,18 @@ private slots:
         QCOMPARE(marked(), 14 + 7 + 1);  // B010..B019 but B012, B015, B018 (marked before), and Q1
     }
 
-    // A part of a title of three characters or more is looked up in the titles' substring
-    // index, a shorter one in every title; whatever was typed ("%" and "_" matching themselves, letters in either case), the
-    // books found are those of the plain search over the titles as they are after inserts, a
-    // retitling and a deletion.
+    // A part of a title of any length is looked up in the titles' substring index; whatever
+    // was typed (one character, two, a whole title, mixed scripts, full-width letters, digits,
+    // punctuation, "%" and "_" matching themselves, Latin letters in either case), the books
+    // found are those of the plain search over the titles as they are after inserts, a
+    // retitling, a deletion, a change undone, and changes made by a plain SQLite tool, which
+    // knows nothing of the index.
     void titleSearchFindsWhatLikeFinds() {
         TestHome home;
         home.createDm();
         const QStringList titles = {"红楼梦研究", "《红楼梦》", "红楼 梦", "红楼x梦", "ABC数据库", "abc数据库", "Ébc数据库", "ébc数据库",
-                                    "50%折扣", "50折扣", "a_b下划线", "axb下划线", "100%纯", "", "旧书名", "删去的红楼梦"};
+                                    "50%折扣", "50折扣", "a_b下划线", "axb下划线", "100%纯", "", "旧书名", "删去的红楼梦",
+                                    "ＡＢＣ全角", "ａｂｃ全角", "C++程序设计（第2版）", "2024年鉴", "中国", "梦", "\\路径\\"};
         {
             Transaction tx(db());
             for (int i = 0; i < titles.size(); ++i) add({QString::asprintf("T%02d", i), titles[i], "I247"});
@@ -383,29 +389,71 @@ private slots:
         }
         db().exec("update [书籍资料] set [书籍名称]='新红楼梦' where [书籍名称]='旧书名'");
         db().exec("delete from [书籍资料] where [书籍名称]='删去的红楼梦'");
+        {
+            Transaction undone(db());
+            db().exec("update [书籍资料] set [书籍名称]='不算数' where [书籍编号]='T00'");
+        }
         const auto ids = [](const query::SqlCondition& where) {
             QStringList out;
             for (const Row& r : db().rows("select [书籍编号] from [书籍资料] where " + where.sql + " order by [ID]", where.params))
                 out << r[0].toString();
             return out;
         };
-        struct Case {
-            QString typed;
-            bool indexed;
+        const QStringList parts = {
+            "红楼梦", "楼梦研", "abc", "ABC", "Ébc", "50%折", "%折扣", "a_b", "a_b下划", "红_梦", "红楼_梦", "%%%", "红楼梦研究院",
+            "楼梦", "梦", "红", "新红楼", "%纯", "_梦", "ab", "Éb", "5%", "%", "_", "红楼 梦", " ", "c数", "Ｂ", "ｂｃ", "ＡＢＣ全角",
+            "C++", "（第2版）", "第2", "2", "20", "2024年鉴", "中国", "国", "》", "《红楼梦》", "不算数", "\\", "\\路", "\"", "a\"b"};
+        const auto compare = [&](const char* when) {
+            for (const QString& typed : parts) {
+                const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, typed, true);
+                QVERIFY2(found.sql.contains("ft_书籍资料"), qPrintable(typed));
+                QVERIFY2(ids(found) == ids(query::contains("[书籍名称]", typed)), qPrintable(QString(when) + ": " + typed));
+            }
         };
-        const Case cases[] = {
-            {"红楼梦", true}, {"楼梦研", true}, {"abc", true},   {"ABC", true},   {"Ébc", true},     {"50%折", false},
-            {"%折扣", false}, {"a_b", false},   {"a_b下划", false}, {"红_梦", false}, {"红楼_梦", false}, {"%%%", false},
-            {"红楼梦研究院", true}, {"楼梦", false}, {"梦", false}, {"新红楼", true},
-            {"%纯", false},  {"_梦", false},   {"ab", false},   {"Éb", false},   {"5%", false},
-        };
-        for (const Case& c : cases) {
-            const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, c.typed, true);
-            QVERIFY2(found.sql.contains("ft_书籍资料") == c.indexed, qPrintable(c.typed));
-            QVERIFY2(ids(found) == ids(query::contains("[书籍名称]", c.typed)), qPrintable(c.typed));
-        }
+        compare("program");
         QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "红楼梦", true)), (QStringList{"T00", "T01", "T14"}));
         QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "Ébc", true)), QStringList{"T06"});
+        QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "梦", true)).size(), 6);
+
+        // A plain SQLite tool writes without failing; until the program indexes its rows the
+        // search reads them from the books, and afterwards from the index.
+        {
+            sqlite3* tool = nullptr;
+            QCOMPARE(sqlite3_open(home.file("excel/excel.cab").toUtf8().constData(), &tool), SQLITE_OK);
+            for (const char* sql : {"insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T50','中国梦'),('T51','红楼')",
+                                    "update [书籍资料] set [书籍名称]='梦中国' where [书籍编号]='T20'",
+                                    "update [书籍资料] set [书籍编号]='T52' where [书籍编号]='T05'",
+                                    "delete from [书籍资料] where [书籍编号]='T01'"})
+                QVERIFY2(sqlite3_exec(tool, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(tool));
+            sqlite3_close(tool);
+        }
+        const schema::Table& books = *schema::findTable("书籍资料");
+        QVERIFY(db().scalar("select count(*) from [ft_书籍资料_待索引]").toInt() > 0);
+        for (const QString& typed : {QString("中国"), QString("梦"), QString("红楼"), QString("abc")}) {
+            const query::SqlCondition queued = textsearchstore::contains(db(), books, "书籍名称", typed);
+            QVERIFY2(ids(queued) == ids(query::contains("[书籍名称]", typed)), qPrintable(typed));
+        }
+        compare("after the tool");
+        QCOMPARE(db().scalar("select count(*) from [ft_书籍资料_待索引]").toInt(), 0);
+        QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "中国", true)), (QStringList{"T20", "T50"}));
+    }
+
+    // The whole collection counts by the number the database keeps; a search counts its hits.
+    void wholeCollectionCountsByTheKeptNumber() {
+        TestHome home;
+        home.createDm();
+        addBooks(30);
+        DataSet ds;
+        ListQuery q(&db(), &ds);
+        bookliststore::listBooks(q, {}, {});
+        q.open();
+        QCOMPARE(q.totalRows(), 30);
+        db().exec("update [书籍统计] set [书籍数]=31");  // as if one more book: the kept number is read
+        q.reload();
+        QCOMPARE(q.totalRows(), 31);
+        bookliststore::listBooks(q, {}, bookliststore::quickSearch(db(), bookliststore::SearchBy::Number, "B", true));
+        q.open();
+        QCOMPARE(q.totalRows(), 30);
     }
 
     // "高级查询": the builder's condition, 或者 included, lists and pages as one condition.

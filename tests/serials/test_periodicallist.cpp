@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "PeriodicalFixture.h"
+#include "catalogue/storage/ItemListStore.h"
 #include "core/DataSet.h"
 #include "core/Registry.h"
 #include "core/rules/TextRoutines.h"
@@ -224,6 +225,9 @@ private slots:
             QVERIFY2(numbersShown(w) == c.found, qPrintable(c.text + ": " + numbersShown(w).join(",")));
         }
         QVERIFY(lib.home.messages.shown.isEmpty());
+        // A part of a title, of any length, is looked up in the titles' substring index.
+        for (const QString& part : {QString("周"), QString("周刊"), QString("[应用]")})
+            QVERIFY(itemliststore::search(db(), itemliststore::periodicals(), "期刊名称", part, true).sql.contains("ft_期刊资料"));
 
         child<QLineEdit>(w, "Edit1")->setText("   ");
         child<QToolButton>(w, "SpeedButton1")->click();

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <chrono>
 #include <future>
@@ -15,10 +16,12 @@
 #include "core/rules/PasswordHash.h"
 #include "core/storage/BackupStore.h"
 #include "core/storage/SchemaStore.h"
+#include "shell/UpgradeProgress.h"
 #include "shell/dmdal.h"
 #include "support/FilePermissions.h"
 #include "support/OldFiles.h"
 #include "support/TestHome.h"
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -329,7 +332,8 @@ private slots:
     }
 
     // A file of version 6 kept the marks in the items' own column: they move to the tables of
-    // marks in the upgrade, the column is cleared, and a deleted item loses its mark.
+    // marks in the upgrade (the column is left as it was, unread), and a deleted item loses its
+    // mark.
     void version6MarksCarriedOver() {
         TestHome home;
         const QString file = oldFile(home, 6,
@@ -345,8 +349,8 @@ private slots:
         };
         QCOMPARE(keys("select [ID] from [书籍选中] order by [ID]"), (QStringList{"1", "3"}));
         QCOMPARE(keys("select [ID] from [期刊选中]"), QStringList{"7"});
-        QCOMPARE(c.scalar("select count(*) from [书籍资料] where [选中]<>0").toInt(), 0);
-        QCOMPARE(c.scalar("select count(*) from [期刊资料] where [选中]<>0").toInt(), 0);
+        QCOMPARE(c.scalar("select count(*) from [书籍资料] where [选中]<>0").toInt(), 2);
+        QCOMPARE(c.scalar("select count(*) from [期刊资料] where [选中]<>0").toInt(), 1);
         c.exec("delete from [书籍资料] where [ID]=3");
         c.exec("delete from [期刊资料]");
         QCOMPARE(keys("select [ID] from [书籍选中]"), QStringList{"1"});
@@ -368,6 +372,55 @@ private slots:
         again.exec("delete from [书籍资料] where [ID]=5");
         QCOMPARE(again.scalar("select count(*) from [书籍选中]").toInt(), 0);
         home.destroyDm();
+    }
+
+    // A file of version 7 had an index of three-character pieces of the titles: the upgrade
+    // tells its steps by name and puts the index of pairs in its place, after which a plain
+    // SQLite tool (without the program's tokenizer) still writes books. The upgrade's window
+    // shows once the upgrade has run for a moment and cannot be closed.
+    void version7TitleIndexReplacedWithProgress() {
+        TestHome home;
+        const QString file = oldFile(home, 7,
+                                     {"insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','红楼梦'),(2,'B2','中国')",
+                                      "CREATE VIRTUAL TABLE [ft_书籍资料] USING fts5([书籍名称], tokenize='trigram')",
+                                      "INSERT INTO [ft_书籍资料](rowid,[书籍名称]) SELECT [ID],[书籍名称] FROM [书籍资料]",
+                                      "CREATE TRIGGER [ft_书籍资料_ai] AFTER INSERT ON [书籍资料] BEGIN "
+                                      "INSERT INTO [ft_书籍资料](rowid,[书籍名称]) VALUES (new.[ID],new.[书籍名称]); END"});
+        QStringList steps;
+        {
+            Connection c("upgrade");
+            c.openSqlite(file);
+            schemastore::ensureSchema(c, {}, [&](const QString& s) {
+                if (!s.isEmpty()) steps << s;
+            });
+            QCOMPARE(schemastore::fileVersion(c), schema::currentVersion());
+            QCOMPARE(c.scalar("select group_concat(rowid) from [ft_书籍资料] where [ft_书籍资料] match '\"楼\" *'").toString(), QString("1"));
+        }
+        QVERIFY2(steps.contains("正在建立检索索引：书籍资料"), qPrintable(steps.join(',')));
+        QVERIFY2(steps.contains("正在建立检索索引：期刊资料"), qPrintable(steps.join(',')));
+        QCOMPARE(steps.last(), QString("正在保存"));
+        {
+            sqlite3* tool = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &tool), SQLITE_OK);
+            const int rc = sqlite3_exec(tool, "insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B3','国学')", nullptr, nullptr, nullptr);
+            QVERIFY2(rc == SQLITE_OK, sqlite3_errmsg(tool));
+            sqlite3_close(tool);
+        }
+
+        UpgradeProgress progress;
+        progress("正在统计书籍");
+        QVERIFY(!progress.isShown());
+        QTest::qWait(UpgradeProgress::kDelayMs + 50);
+        progress(QString());
+        QVERIFY(progress.isShown());
+        QWidget* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "frmUpgrade") w = top;
+        QVERIFY(w && w->isVisible());
+        QVERIFY(w->findChild<QLabel*>("Label1")->text().contains("正在统计书籍"));
+        QVERIFY(!w->close());
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
     }
 
     // A file whose books share a number (also numbers differing only in letter case) cannot

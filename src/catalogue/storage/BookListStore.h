@@ -28,9 +28,9 @@ Filter classCondition(const QString& code, const Dialect& d);
 // The four kinds of the quick search, in the order of the search bar's buttons.
 enum class SearchBy { Number, Pinyin, Title, Isbn };
 // The quick search for `text` (already trimmed, not empty): a part of the column with
-// `fuzzy` (LIKE '%text%', so "%" and "_" typed match anything), else the whole value. On the
-// embedded database a part of a title with three characters or more between wildcards is
-// found through the titles' substring index, with the same rows as the LIKE.
+// `fuzzy` (query::contains: "%" and "_" typed match themselves, Latin letters either case),
+// else the whole value. On the embedded database a part of a title of any length is found
+// through the titles' substring index, with the same rows.
 query::SqlCondition quickSearch(const Connection& c, SearchBy by, const QString& text, bool fuzzy);
 
 // The condition on the keys of the books of `where`, for the statements of one listing (count,

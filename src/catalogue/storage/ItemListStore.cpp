@@ -7,6 +7,7 @@
 #include "core/rules/TextRoutines.h"
 #include "core/rules/TitleColumns.h"
 #include "core/storage/BookFiguresStore.h"
+#include "core/storage/TextSearchStore.h"
 
 namespace itemliststore {
 
@@ -148,6 +149,21 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
     return {col + QStringLiteral("=?"), {text}};
 }
 
+query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
+    const schema::Table* table = schema::findTable(t.table);
+    if (fuzzy && table && textsearchstore::has(c, t.table)) {
+        // Rows an outside tool changed are indexed first where the file can be written; a
+        // search finds them all the same.
+        try {
+            textsearchstore::catchUp(c, *table);
+        } catch (const DbError&) {
+        }
+        const query::SqlCondition found = textsearchstore::contains(c, *table, column, text);
+        if (!found.isEmpty()) return found;
+    }
+    return search(t, column, text, fuzzy);
+}
+
 query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const query::SqlCondition& where) {
     if (where.isEmpty() || !c.dialect().isSqlite()) return where;
     const QString keys = id(t.table + QStringLiteral("列表键"));
@@ -166,6 +182,12 @@ void setSource(ListQuery& q, const ListTable& t, const QStringList& columns, con
     // Every column named, so that the mark comes from the table of marks.
     q.setSource(t.table, columns.isEmpty() ? schema::findTable(t.table)->columnNames() : columns, condition, where.params,
                 {{t.mark, markValue(t)}});
+    // The whole collection of books: its number as the database keeps it (BookFiguresStore.h).
+    if (where.isEmpty() && &t == &books())
+        q.setKeptTotal([](const Connection& c) -> std::optional<qint64> {
+            const std::optional<bookfiguresstore::Figures> f = bookfiguresstore::read(c);
+            return f ? std::optional<qint64>(f->rows) : std::nullopt;
+        });
 }
 
 std::optional<Stats> keptStats(const Connection& c, const ListTable& t, bool oneToOne, const QString& kindColumns) {

@@ -65,6 +65,10 @@ Filter classCondition(const ListTable& t, const QString& code, const Dialect& d)
 // `fuzzy`, else the whole value; the text is bound as given. Throws DbError for a column
 // the table does not have.
 query::SqlCondition search(const ListTable& t, const QString& column, const QString& text, bool fuzzy);
+// The same on connection `c`: a part of a column with a substring index (the titles of books
+// and periodicals, on the embedded database) is looked up there, with the same rows
+// (core/storage/TextSearchStore.h). Throws DbError.
+query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy);
 
 // The condition on the keys of the items of `where`, for the statements of one listing (count,
 // statistics, pages): on the embedded database the keys are read once into a table of the
@@ -74,7 +78,7 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
 query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const query::SqlCondition& where);
 
 // Makes `q` page the rows of `where` (empty: every row), reading `columns` (empty: every
-// column). Throws DbError.
+// column); the whole collection of books counts by its kept number. Throws DbError.
 void setSource(ListQuery& q, const ListTable& t, const QStringList& columns, const query::SqlCondition& where);
 
 // The figures of the statistics bar for the items of a filter (empty: every item). A figure

@@ -11,6 +11,7 @@
 #include "core/rules/PasswordHash.h"
 #include "core/storage/BookFiguresStore.h"
 #include "core/storage/SystemTableStore.h"
+#include "core/storage/TextSearchStore.h"
 
 namespace schemastore {
 
@@ -188,35 +189,6 @@ QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion) {
     return out;
 }
 
-bool textSearchAvailable() {
-    // FTS5 with the trigram tokenizer: SQLite 3.34 and later, built with FTS5 (Debian's is).
-    return sqlite3_libversion_number() >= 3034000 && sqlite3_compileoption_used("ENABLE_FTS5");
-}
-
-QStringList createTextSearchSql(const Table& t) {
-    const TextSearch& ts = t.textSearch;
-    if (ts.isEmpty()) return {};
-    const QString ft = Dialect::ident(ts.name), table = Dialect::ident(t.name), key = Dialect::ident(t.keyColumn());
-    const QString cols = Dialect::identList(ts.columns);
-    QStringList fresh;
-    for (const QString& col : ts.columns) fresh << QStringLiteral("new.") + Dialect::ident(col);
-    const QString add = QStringLiteral("INSERT INTO %1(rowid,%2) VALUES (new.%3,%4);").arg(ft, cols, key, fresh.join(QLatin1Char(',')));
-    const QString remove = QStringLiteral("DELETE FROM %1 WHERE rowid=old.%2;").arg(ft, key);
-    return {
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='trigram')").arg(ft, cols),
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(Dialect::ident(ts.name + QStringLiteral("_ai")), table, add),
-        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(Dialect::ident(ts.name + QStringLiteral("_ad")), table, remove),
-        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2,%3 ON %4 BEGIN %5 %6 END")
-            .arg(Dialect::ident(ts.name + QStringLiteral("_au")), key, cols, table, remove, add),
-    };
-}
-
-bool hasTextSearch(const Connection& c, const QString& table) {
-    const Table* t = findTable(table);
-    if (!t || t->textSearch.isEmpty() || !c.dialect().isSqlite()) return false;
-    return c.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {t->textSearch.name}).toInt() > 0;
-}
-
 QString belongingTriggerName(const Table& t) { return t.belongsTo.isEmpty() ? QString() : t.name + QStringLiteral("_ad"); }
 
 QStringList createBelongingSql(const Table& t) {
@@ -234,8 +206,7 @@ QVector<Statement> carriedMarks(const Table& t) {
     const QString items = Dialect::ident(owner->name), key = Dialect::ident(owner->keyColumn());
     return {{QStringLiteral("insert into %1 (%2) select %3 from %4 where %5=1")
                  .arg(Dialect::ident(t.name), Dialect::ident(t.keyColumn()), key, items, Dialect::ident(mark)),
-             {}},
-            {QStringLiteral("update %1 set %2=0 where %2=1").arg(items, Dialect::ident(mark)), {}}};
+             {}}};
 }
 
 QString addColumnSql(const Table& t, const Column& col, const Dialect& d) {
@@ -284,13 +255,10 @@ Missing missingParts(const Connection& c) {
     for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type in ('table','trigger')")))
         tablesAndTriggers.insert(asText(r[0]).toLower());
     for (const auto& t : tables()) {
-        if (!t.textSearch.isEmpty() && textSearchAvailable()) {
-            const QString n = t.textSearch.name.toLower();
-            for (const QString& part : {n, n + QStringLiteral("_ai"), n + QStringLiteral("_ad"), n + QStringLiteral("_au")})
-                if (!tablesAndTriggers.contains(part)) {
-                    m.textSearches << &t;
-                    break;
-                }
+        if (!t.textSearch.isEmpty() && textsearchstore::available()) {
+            bool whole = textsearchstore::isCurrent(c, t);
+            for (const QString& part : textsearchstore::partNames(t)) whole = whole && tablesAndTriggers.contains(part);
+            if (!whole) m.textSearches << &t;
         }
         if (!t.belongsTo.isEmpty() && !tablesAndTriggers.contains(belongingTriggerName(t).toLower())) m.belongings << &t;
         if (!c.tableExists(t.name)) {
@@ -358,7 +326,24 @@ void checkUniqueIndexes(const Connection& c, const Missing& m) {
 
 }  // namespace
 
-void ensureSchema(const Connection& c, const SeedOptions& seeds) {
+namespace {
+
+// Tells `progress` the step the upgrade is at and keeps telling it while a statement runs.
+struct Steps {
+    const Connection& c;
+    const Progress& progress;
+    Steps(const Connection& conn, const Progress& p) : c(conn), progress(p) {
+        if (progress) c.setTicker([this] { progress(QString()); });
+    }
+    ~Steps() {
+        if (progress) c.setTicker({});
+    }
+    void operator()(const QString& step) const {
+        if (progress) progress(step);
+    }
+};
+
+void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress& progress) {
     const int target = currentVersion();
     const int have = fileVersion(c);
     // A file of a newer program is left as it is.
@@ -372,8 +357,8 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
         for (const auto& t : tables()) {
             c.exec(createTableSql(t, d));
             for (const auto& s : createIndexSql(t, d)) c.exec(s);
-            if (textSearchAvailable())
-                for (const auto& s : createTextSearchSql(t)) c.exec(s);
+            if (textsearchstore::available())
+                for (const auto& s : textsearchstore::createSql(t)) c.exec(s);
         }
         for (const auto& t : tables())
             for (const auto& s : createBelongingSql(t)) c.exec(s);
@@ -388,10 +373,13 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     // outside tool, a partial restore): add what is missing. Nothing is written when nothing
     // is missing, so a read-only file of this version still opens.
     if (missingParts(c).isEmpty() && have == target) return;
+    const Steps step(c, progress);
+    step(QStringLiteral("正在检查数据库"));
     Transaction tx(c);
     // Looked at again under the write lock: another program may have mended it meanwhile.
     const Missing m = missingParts(c);
     checkUniqueIndexes(c, m);
+    step(QStringLiteral("正在添加数据表和字段"));
     for (const Table* t : m.tables) {
         c.exec(createTableSql(*t, d));
         for (const auto& s : createIndexSql(*t, d)) c.exec(s);
@@ -402,11 +390,17 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     // The rows already there get what the added columns say (every column first: a fill may
     // read another column added now).
     for (const auto& [t, col] : m.columns)
-        if (!col->fill.isEmpty()) c.exec(fillSql(*t, *col));
+        if (!col->fill.isEmpty()) {
+            step(QStringLiteral("正在填写新字段：%1.%2").arg(t->name, col->name));
+            c.exec(fillSql(*t, *col));
+        }
     // A table of marks made now takes over the marks the items held themselves; one that lost
     // its trigger drops the marks of items deleted meanwhile.
     for (const Table* t : m.tables)
-        for (const auto& s : carriedMarks(*t)) c.exec(s.sql, s.params);
+        for (const auto& s : carriedMarks(*t)) {
+            step(QStringLiteral("正在转移选中标记：%1").arg(t->belongsTo));
+            c.exec(s.sql, s.params);
+        }
     for (const Table* t : m.belongings) {
         if (!m.tables.contains(t)) {
             const Table* owner = findTable(t->belongsTo);
@@ -419,11 +413,13 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     {
         // Indexes a newer one took over go first, so the file grows by as little as it can.
         const FastFree fastFree(c);
+        step(QStringLiteral("正在删除旧索引"));
         for (const auto& t : tables())
             for (const auto& r : t.retired)
                 if (have < r.version) c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(Dialect::ident(r.name)));
     }
     for (const auto& [t, i] : m.indexes) {
+        step(QStringLiteral("正在建立索引：%1").arg(t->name));
         Table one;
         one.name = t->name;
         one.indexes = {*i};
@@ -432,21 +428,40 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds) {
     // Changes of stored form, by the version read under the write lock.
     const int before = fileVersion(c);
     for (const auto& conv : kConversions)
-        if (before < conv.version) conv.run(c);
+        if (before < conv.version) {
+            step(QStringLiteral("正在转换数据"));
+            conv.run(c);
+        }
     // A substring index made (again) over the rows as they now are.
     for (const Table* t : m.textSearches) {
-        const TextSearch& ts = t->textSearch;
-        for (const QString& trigger : {QStringLiteral("_ai"), QStringLiteral("_ad"), QStringLiteral("_au")})
-            c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(Dialect::ident(ts.name + trigger)));
-        c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Dialect::ident(ts.name)));
-        for (const auto& s : createTextSearchSql(*t)) c.exec(s);
-        c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4")
-                   .arg(Dialect::ident(ts.name), Dialect::identList(ts.columns), Dialect::ident(t->keyColumn()), Dialect::ident(t->name)));
+        step(QStringLiteral("正在建立检索索引：%1").arg(t->name));
+        {
+            const FastFree fastFree(c);
+            textsearchstore::drop(c, *t);
+        }
+        for (const auto& s : textsearchstore::createSql(*t)) c.exec(s);
+        textsearchstore::fill(c, *t);
     }
     // The figures of the books counted over the rows as they now are, the titles by the setting.
-    if (m.bookFigures) bookfiguresstore::build(c, systemtablestore::readParameters(c).kindColumns);
+    if (m.bookFigures) {
+        step(QStringLiteral("正在统计书籍"));
+        bookfiguresstore::build(c, systemtablestore::readParameters(c).kindColumns);
+    }
     if (have != target) c.exec(QStringLiteral("PRAGMA user_version = %1").arg(target));
+    step(QStringLiteral("正在保存"));
     tx.commit();
+}
+
+}  // namespace
+
+void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress& progress) {
+    bringUpToDate(c, seeds, progress);
+    if (!c.dialect().isSqlite() || fileVersion(c) > currentVersion()) return;
+    // This connection indexes the rows it changes from now on, and the rows an outside tool
+    // changed are indexed now.
+    textsearchstore::attach(c);
+    for (const auto& t : tables())
+        if (!t.textSearch.isEmpty()) textsearchstore::catchUp(c, t);
 }
 
 void seed(const Connection& c, const SeedOptions& seeds) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/Db.h"
 #include "core/Schema.h"
@@ -21,13 +22,6 @@ struct SeedOptions {
 QString createTableSql(const Table& t, const Dialect& d);
 QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion = 0);
 
-// The substring index of a table (Table::textSearch) on the embedded database: whether this
-// SQLite has what it needs (FTS5 with the trigram tokenizer), its table and triggers, and
-// whether the open file has it (an older file that could not be upgraded may lack it).
-bool textSearchAvailable();
-QStringList createTextSearchSql(const Table& t);
-bool hasTextSearch(const Connection& c, const QString& table);
-
 // Adds column `col` of the schema to table `t` of an existing database.
 QString addColumnSql(const Table& t, const Column& col, const Dialect& d);
 // Gives the rows of `t` the column's fill (Column::fill must be set).
@@ -43,8 +37,8 @@ struct Statement {
 QString belongingTriggerName(const Table& t);
 QStringList createBelongingSql(const Table& t);
 // The marks an older file kept in the items' own 选中 column, carried into `t`, the table of
-// their marks, when it is made: the keys of the marked items go in and the column is cleared
-// (it stays, unread), so the file holds each mark once. None for other tables.
+// their marks, when it is made: the keys of the marked items go in. The column stays as it
+// was, read and written by nobody any more. None for other tables.
 QVector<Statement> carriedMarks(const Table& t);
 
 // The rows a table gets when it is created: one 联系我们 row and the web front end's first
@@ -63,7 +57,11 @@ int fileVersion(const Connection& c);
 // is written when nothing is missing. Throws DbError; a unique index that existing rows
 // would break gives kind Upgrade with a message naming the clashing values, before anything
 // is changed.
-void ensureSchema(const Connection& c, const SeedOptions& seeds = {});
+// `progress` hears the name of each step of an upgrade as it begins, and an empty text every
+// so often while a step runs (on the caller's thread); nothing when nothing is upgraded.
+// Afterwards the rows an outside tool changed are indexed (TextSearchStore.h).
+using Progress = std::function<void(const QString& step)>;
+void ensureSchema(const Connection& c, const SeedOptions& seeds = {}, const Progress& progress = {});
 
 // Writes the seed rows of a new database (inside the caller's transaction).
 void seed(const Connection& c, const SeedOptions& seeds);

@@ -263,7 +263,7 @@ void TfrmqiKan::SpeedButton1Click() {
         return;
     }
     dlgkit::guarded(this, [&] {
-        elseFind({itemliststore::search(periodicals(), itemlistview::searchColumn(searchBy_), text, fuzzy_->isChecked())});
+        elseFind({itemliststore::search(app::session().connection(), periodicals(), itemlistview::searchColumn(searchBy_), text, fuzzy_->isChecked())});
     });
 }
 

@@ -144,7 +144,7 @@ void Tfrmqikanfind::SpeedButton1Click() {
         return;
     }
     const QString column = itemlistview::searchColumn(searchBy_);
-    list(itemliststore::search(itemliststore::periodicals(), column, text, fuzzy_->isChecked()), false);
+    list(itemliststore::search(app::session().connection(), itemliststore::periodicals(), column, text, fuzzy_->isChecked()), false);
 }
 
 void Tfrmqikanfind::SpeedButton19Click() {

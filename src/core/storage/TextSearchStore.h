@@ -1,0 +1,62 @@
+#pragma once
+// The substring index of a text column on the embedded database (Table::textSearch): an FTS5
+// table over the column with the program's own tokenizer, which cuts a text into overlapping
+// pairs of characters (every character counts: Chinese, Latin, digits, blanks, punctuation,
+// Latin letters in lower case) and gives the last character a token of its own. A part of
+// N ≥ 2 characters is the phrase of its N−1 pairs, one character the prefix of a token, so
+// the index finds exactly the rows of `LIKE '%part%'` with "%" and "_" matching themselves
+// (query::contains), for parts of every length.
+//
+// The tokenizer is registered on every connection the program opens (Connection::openSqlite);
+// a plain SQLite tool lacks it. So the file's own triggers only note the keys of changed rows
+// in a small queue table, in plain SQL that every tool can run; the program's connections add
+// triggers of their own (temporary, per connection) that index a queued row at once, in the
+// transaction of the change. Rows an outside tool changed stay queued until the program
+// indexes them (at its start and before a search); a search meanwhile reads their values
+// from the table itself, so it never misses nor wrongly finds one.
+
+#include <QString>
+#include <QStringList>
+
+#include "core/Db.h"
+#include "core/Schema.h"
+#include "core/rules/QueryCondition.h"
+
+struct sqlite3;
+
+namespace textsearchstore {
+
+// Whether this SQLite has FTS5 (Debian's has).
+bool available();
+
+// Registers the tokenizer on one open SQLite handle. False when FTS5 is missing.
+bool registerTokenizer(sqlite3* db);
+
+// The statements that make the index of `t` (its FTS5 table, its queue and the queue's
+// triggers on `t`), empty; fill() indexes the rows.
+QStringList createSql(const schema::Table& t);
+// The names of the parts createSql makes, lower case (a file lacking one gets the index anew).
+QStringList partNames(const schema::Table& t);
+// Whether the file's FTS5 table of `t` is this tokenizer's (not an older kind of index).
+bool isCurrent(const Connection& c, const schema::Table& t);
+// Drops the index of `t` with everything an older kind of it left (its triggers).
+void drop(const Connection& c, const schema::Table& t);
+// Indexes every row of `t` (the index just made, inside the caller's transaction).
+void fill(const Connection& c, const schema::Table& t);
+
+// Gives the connection the triggers that index a row as it changes (see above), for each
+// table whose index the file has. Without effect on another database.
+void attach(const Connection& c);
+
+// Whether the file has the index of `table` and this connection can search it.
+bool has(const Connection& c, const QString& table);
+
+// Indexes the rows an outside tool changed (the queue), in a transaction of its own; nothing
+// when there are none or the file is read-only.
+void catchUp(const Connection& c, const schema::Table& t);
+
+// The rows of `t` whose `column` holds `text` (the rows of query::contains), through the
+// index; empty when the table has no index of that column here, or `text` is empty.
+query::SqlCondition contains(const Connection& c, const schema::Table& t, const QString& column, const QString& text);
+
+}  // namespace textsearchstore
