@@ -1,6 +1,5 @@
 #include "circulation/CirculationEntries.h"
 
-#include <QScreen>
 
 #include "catalogue/PictureCamera.h"
 #include "catalogue/windows/bookDlg.h"
@@ -44,10 +43,7 @@ namespace circulation {
 namespace {
 
 // A list window filling the screen.
-void maximise(QWidget* w) {
-    if (const QScreen* s = w->screen()) w->setGeometry(s->availableGeometry());
-    w->setWindowState(w->windowState() | Qt::WindowMaximized);
-}
+const windows::OpenOptions kFillScreen{windows::Show::Modal, windows::Place::FillScreen};
 
 // The reader query opened by a menu entry with its caption and, unless it keeps its last
 // result, the readers of a condition.
@@ -90,7 +86,7 @@ void registerReaders() {
         windows::open<Tfrmreadertype>({}, [](Tfrmreadertype* w) { w->setPicking(false); });
     });
     table->add(QStringLiteral("actReaderMan"), [] {
-        windows::open<Tfrmreader>({}, [](Tfrmreader* w) { maximise(w); });
+        windows::open<Tfrmreader>(kFillScreen);
     });
     table->add(QStringLiteral("actAddReader"), [] { TfrmAddreader::showForNew(); });
     table->add(QStringLiteral("actReaderGs"), [] { windows::open<TfrmReaderGs>(); });
@@ -142,10 +138,7 @@ void registerHandOutsAndCards() {
     table->add(QStringLiteral("actCreateJh"), [] { windows::open<TfrmCreateJh>(); });
     table->add(QStringLiteral("actBookFF"), [] { windows::open<TfrmBookFF>({windows::Show::Modal, windows::Place::Corner}); });
     auto registerIn = [](bool managing) {
-        windows::open<TfrmBookFFman>({}, [managing](TfrmBookFFman* w) {
-            w->setManaging(managing);
-            maximise(w);
-        });
+        windows::open<TfrmBookFFman>(kFillScreen, [managing](TfrmBookFFman* w) { w->setManaging(managing); });
     };
     table->add(QStringLiteral("actBookFFMan"), [registerIn] { registerIn(true); });
     table->add(QStringLiteral("actBookFFFind"), [registerIn] { registerIn(false); });

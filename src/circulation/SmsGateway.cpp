@@ -39,6 +39,8 @@ QUrl parseGatewayAddress(const QString& text) {
     return url;
 }
 
+QString noGatewayMessage() { return QStringLiteral("没有设置短信服务器地址！请在【短信帐号设置】中填写。"); }
+
 GatewayConfig gatewayConfig() {
     const Settings& s = app::settings();
     GatewayConfig c;
@@ -109,7 +111,7 @@ GatewayClient::GatewayClient(GatewayConfig config) : config_(std::move(config)) 
 QByteArray GatewayClient::send(const QString& path, const QByteArray& body,
                                const QList<QPair<QByteArray, QByteArray>>& headers, bool bodyOnError) const {
     if (!config_.address.isValid())
-        throw GatewayError(QStringLiteral("没有设置短信服务器地址！请在【短信帐号设置】中填写。"));
+        throw GatewayError(noGatewayMessage());
     QUrl url = config_.address;
     url.setPath(url.path() + path);
 

@@ -37,6 +37,8 @@ QUrl parseGatewayAddress(const QString& text);
 
 // The configuration of the settings file.
 GatewayConfig gatewayConfig();
+// The refusal when no gateway address is set.
+QString noGatewayMessage();
 // Writes [sms] gateway; false when the settings file could not be written.
 bool saveGatewayAddress(const QUrl& address);
 

@@ -75,6 +75,12 @@ qint64 request(QWidget* parent, const std::function<qint64(const GatewayClient&)
 
 bool maySend() { return app::session().OperatorRights.has(QStringLiteral("短信发送")); }
 
+bool gatewaySet(QWidget* parent, const GatewayConfig& config) {
+    if (config.address.isValid()) return true;
+    msg::warn(noGatewayMessage(), parent);
+    return false;
+}
+
 std::optional<Tally> sendNotices(QWidget* parent, const Connection& c, const QVector<Notice>& notices) {
     if (!maySend()) {
         msg::warn(QStringLiteral("您没有发送短信的权限！"), parent);
@@ -83,8 +89,9 @@ std::optional<Tally> sendNotices(QWidget* parent, const Connection& c, const QVe
     const Account account = readAccount(c);
     Tally tally;
     if (!notices.isEmpty()) {
+        if (!gatewaySet(parent)) return std::nullopt;
         if (account.passwordLost) {
-            msg::plain(lostPasswordMessage(), parent);
+            msg::warn(lostPasswordMessage(), parent);
             return std::nullopt;
         }
         try {

@@ -38,13 +38,18 @@ qint64 request(QWidget* parent, const std::function<qint64(const GatewayClient&)
 // True when the operator holds the right 短信发送, which sending to readers needs.
 bool maySend();
 
+// True when `config` names a gateway; otherwise the refusal is shown (warning icon) and
+// nothing should be requested.
+bool gatewaySet(QWidget* parent, const GatewayConfig& config = gatewayConfig());
+
 struct Notice {
     QString mobile;
     QString content;
 };
 
 // Reads the SMS account and posts one batch-send per notice, in order (an operator without
-// the right 短信发送 is refused with a message and nothing is posted): a reply ≥ 0 counts as
+// the right 短信发送, no gateway address or an account whose password cannot be read is
+// refused under the warning icon and nothing is posted): a reply ≥ 0 counts as
 // sent, a negative one as failed. Afterwards the tally is shown in a plain message and
 // returned. A failure (network, time-out, a reply that is not a number) ends the sending at
 // once: its message is shown instead of the tally, the notices posted before stay sent, and

@@ -170,6 +170,28 @@ QString fromJson(const QJsonObject& root, Layout& out) {
     return err;
 }
 
+// What the JSON reader found wrong, in the librarian's words.
+QString jsonErrorText(QJsonParseError::ParseError e) {
+    switch (e) {
+    case QJsonParseError::UnterminatedObject: return QStringLiteral("对象缺少结尾的“}”");
+    case QJsonParseError::MissingNameSeparator: return QStringLiteral("名称后缺少“:”");
+    case QJsonParseError::UnterminatedArray: return QStringLiteral("数组缺少结尾的“]”");
+    case QJsonParseError::MissingValueSeparator: return QStringLiteral("两项之间缺少“,”");
+    case QJsonParseError::IllegalValue: return QStringLiteral("有无效的值");
+    case QJsonParseError::TerminationByNumber: return QStringLiteral("文件在数字处意外结束");
+    case QJsonParseError::IllegalNumber: return QStringLiteral("有无效的数字");
+    case QJsonParseError::IllegalEscapeSequence: return QStringLiteral("有无效的转义字符");
+    case QJsonParseError::IllegalUTF8String: return QStringLiteral("有不是 UTF-8 编码的文字");
+    case QJsonParseError::UnterminatedString: return QStringLiteral("文字缺少结尾的引号");
+    case QJsonParseError::MissingObject: return QStringLiteral("缺少对象");
+    case QJsonParseError::DeepNesting: return QStringLiteral("嵌套层数太多");
+    case QJsonParseError::DocumentTooLarge: return QStringLiteral("文件太大");
+    case QJsonParseError::GarbageAtEnd: return QStringLiteral("结尾有多余的内容");
+    case QJsonParseError::NoError: break;
+    }
+    return QStringLiteral("无法识别");
+}
+
 }  // namespace
 
 bool load(const QString& path, Layout& out, QString* error) {
@@ -184,7 +206,7 @@ bool load(const QString& path, Layout& out, QString* error) {
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &pe);
     if (pe.error != QJsonParseError::NoError)
-        return failWith(QStringLiteral("格式错误：%1（位置 %2）").arg(pe.errorString()).arg(pe.offset));
+        return failWith(QStringLiteral("格式错误：%1（位置 %2）").arg(jsonErrorText(pe.error)).arg(pe.offset));
     if (!doc.isObject()) return failWith(QStringLiteral("格式错误：不是报表格式"));
     const QString err = fromJson(doc.object(), out);
     if (!err.isEmpty()) return failWith(QStringLiteral("格式错误：") + err);

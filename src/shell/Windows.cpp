@@ -82,6 +82,20 @@ void keepInside(QWidget* w) {
     if (QPoint(x, y) != w->pos()) w->move(x, y);
 }
 
+QRect fillingGeometry(const QRect& area, const QMargins& frame) {
+    const QRect inside = area.marginsRemoved(frame);
+    return inside.isValid() ? inside : QRect(area.topLeft(), QSize(0, 0));
+}
+
+void fillScreen(QWidget* w) {
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // The normal geometry is taken when the window turns maximised: set it first.
+    if (w->isMaximized() && !w->isVisible()) w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+    w->setGeometry(fillingGeometry(screen->availableGeometry(), frameOf(w)));
+    w->setWindowState(w->windowState() | Qt::WindowMaximized);
+}
+
 int execModal(QDialog* w) {
     keepInside(w);
     // Kept for the whole run: the runner may register another one meanwhile.
@@ -134,6 +148,7 @@ void present(QWidget* w, bool created, OpenOptions o, const std::function<void()
     if (prepare) prepare();
     if (o.place == Place::Corner && corner()) w->move(corner()());
     else if (o.place == Place::ScreenOrigin) w->move(0, 0);
+    else if (o.place == Place::FillScreen) fillScreen(w);
     auto* d = qobject_cast<QDialog*>(w);
     if (o.show == Show::Modal && d) execModal(d);
     else showModeless(w);

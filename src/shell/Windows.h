@@ -5,7 +5,9 @@
 // librarian typed, a picker's result) stays between openings.
 
 #include <QDialog>
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -23,6 +25,11 @@ void showModeless(QWidget* w);
 // placed keeps its position when it fits and is otherwise moved just inside the area.
 // execModal and showModeless do this before they show a window.
 void keepInside(QWidget* w);
+// The geometry (inside the frame) of a window whose frame `frame` fills `area`.
+QRect fillingGeometry(const QRect& area, const QMargins& frame);
+// Makes a top-level window fill its screen: maximised, and, should the window manager not
+// maximise it, sized so that its frame, title bar included, fills the available area.
+void fillScreen(QWidget* w);
 
 // In tests: runs in place of the event loop of a modal window. It gets the window, already
 // shown, may act on it (and accept or reject it) and returns; execModal then returns the
@@ -66,6 +73,7 @@ enum class Place {
     Default,
     Corner,        // the top-left corner of the main window's background picture
     ScreenOrigin,  // the top-left corner of the screen
+    FillScreen,    // the whole available area of the screen (fillScreen)
 };
 struct OpenOptions {
     Show show = Show::Modal;

@@ -135,6 +135,13 @@ private slots:
         QTest::newRow("first line indented") << toGbk("\tA*马列\r\n");
         QTest::newRow("two levels down") << toGbk("A*马列\r\n\t\tA1*著作\r\n");
         QTest::newRow("not GBK") << QByteArray("A*\x81\x20\xff\r\n");
+        // A file cut to nothing is no library without classes.
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("blank lines only") << QByteArray("\r\n\r\n");
+        // Far larger than any class tree: not read (a sound tree padded with blank lines).
+        QByteArray huge = toGbk("A*马列\r\n");
+        huge.append(categorytree::kMaxCacheBytes + 1 - huge.size(), '\n');
+        QTest::newRow("larger than any tree") << huge;
     }
     void malformedCacheIsRebuilt() {
         QFETCH(QByteArray, bytes);

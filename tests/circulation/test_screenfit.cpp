@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "catalogue/CatalogueEntries.h"
 #include "circulation/CirculationEntries.h"
@@ -110,6 +111,31 @@ private slots:
         } else {
             QCOMPARE(modalFault, QString());
         }
+    }
+
+    // The windows that fill the screen: maximised, and should the window manager not maximise
+    // them, their frame still fits the available area.
+    void fullScreenWindowsKeepTheirFrameOnScreen_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("读者资料管理") << "actReaderMan";
+        QTest::newRow("书籍发放管理") << "actBookFFMan";
+        QTest::newRow("书籍发放查询") << "actBookFFFind";
+        QTest::newRow("书籍归还查询") << "actBookReturnFind";
+    }
+    void fullScreenWindowsKeepTheirFrameOnScreen() {
+        QFETCH(QString, entry);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QString fault = QStringLiteral("not opened");
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+            const QRect normal = d->normalGeometry().marginsAdded(d->windowHandle()->frameMargins());
+            fault = !d->isMaximized()       ? QStringLiteral("not maximised")
+                    : !area.contains(normal) ? QStringLiteral("normal frame %1,%2 %3x%4")
+                                                   .arg(normal.x()).arg(normal.y()).arg(normal.width()).arg(normal.height())
+                                             : QString();
+            d->reject();
+        }));
+        QVERIFY(entries::open(entry));
+        QCOMPARE(fault, QString());
     }
 
     // The return window's overdue days and fine columns are in view, and its deduction button

@@ -151,6 +151,28 @@ private slots:
         QCOMPARE(s.gateway.requests.size(), posted);
     }
 
+    // Refused before anything is posted, under the warning icon: no gateway address, or a
+    // stored password that cannot be read.
+    void noticesRefusedBeforeSending_data() {
+        QTest::addColumn<QString>("gateway");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no gateway") << "" << "" << sms::noGatewayMessage();
+        QTest::newRow("password lost") << "*" << QString::fromLatin1(QByteArray(32, 'k').toBase64()) << sms::lostPasswordMessage();
+    }
+    void noticesRefusedBeforeSending() {
+        QFETCH(QString, gateway);
+        QFETCH(QString, key);
+        QFETCH(QString, message);
+        SmsHome s;
+        if (gateway != "*") s.home.setIni("sms", "gateway", gateway);
+        if (!key.isEmpty()) s.home.setIni("sms", "key", key);
+        QVERIFY(!sms::sendNotices(nullptr, app::session().connection(), {{"13800000001", sms::overdueNotice("书")}}));
+        QCOMPARE(s.home.messages.texts(), QStringList{message});
+        QCOMPARE(s.home.messages.shown.first().kind, msg::Kind::Warning);
+        QVERIFY(s.gateway.requests.isEmpty());
+    }
+
     void gatewayNotReachable() {
         TestHome home;
         home.setIni("sms", "timeout", 5);

@@ -13,6 +13,7 @@
 
 #include "SmsFixture.h"
 #include "circulation/CirculationEntries.h"
+#include "circulation/SmsGateway.h"
 #include "circulation/rules/SmsRules.h"
 #include "circulation/windows/duanxinAdd.h"
 #include "circulation/windows/duanxinCzDlg.h"
@@ -372,6 +373,31 @@ private slots:
             QVERIFY(s.gateway.requests[0].body.contains("<CardNo>c1</CardNo>"));  // trimmed
             QCOMPARE(s.home.messages.shown[0].kind, msg::Kind::Warning);
         }
+    }
+
+    // Without a gateway address every request is refused under the warning icon of these
+    // windows, before anything is posted.
+    void noGatewayIsRefused() {
+        SmsHome s;
+        s.home.setIni("sms", "gateway", "");
+        TfrmDuanXinMain send;
+        send.show();
+        send.offerNumber("13800000001");
+        child<QPlainTextEdit>(send, "Memo1")->setPlainText("明天闭馆");
+        click(send, "BitBtn8");
+        click(send, "BitBtn11");
+        TfrmDuanxinEditpass password;
+        password.show();
+        const char* passwordBoxes[] = {"Edit2", "Edit3", "Edit4", "Edit1"};
+        for (const char* box : passwordBoxes) type(password, box, "a");
+        click(password, "BitBtn1");
+        TfrmDuanxinCz topUp;
+        topUp.show();
+        for (const char* box : {"Edit1", "Edit2", "Edit3", "Edit4"}) type(topUp, box, "a");
+        click(topUp, "BitBtn1");
+        QCOMPARE(s.home.messages.texts(), QStringList(4, sms::noGatewayMessage()));
+        for (const msg::Shown& m : s.home.messages.shown) QCOMPARE(m.kind, msg::Kind::Warning);
+        QVERIFY(s.gateway.requests.isEmpty());
     }
 
     void entriesOpenTheWindows() {

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLockFile>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <openssl/evp.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/App.h"
@@ -161,6 +163,50 @@ private slots:
         QVERIFY2(!removed.contains(today() + ".db"), qPrintable(removed.join(',')));
         QCOMPARE(rowsIn(file, "书籍资料"), 3);
         QVERIFY(!QFile::exists(file + ".part"));
+    }
+
+    // What killed backups left in the folder goes at the next backup there: their part files and
+    // journals, with or without the lock of the dead run. A copy under way and the files of other
+    // programs stay; a second copy of the same name is refused while the first runs.
+    void killedBackupsLeaveNothingBehind() {
+        TestHome home;
+        home.setIni("setnet", "backup", home.file("bk"));
+        home.createDm();
+        QVERIFY(QDir().mkpath(home.file("bk")));
+        auto make = [&](const QString& name) {
+            QFile f(home.file("bk/" + name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        };
+        make("2026-01-01.db.part");
+        make("2026-01-01.db.part-journal");
+        // A run killed while it held its lock.
+        const pid_t child = fork();
+        if (child == 0) {
+            QLockFile lock(home.file("bk/2026-01-02.db.part.lock"));
+            QFile part(home.file("bk/2026-01-02.db.part"));
+            _exit(lock.tryLock(0) && part.open(QIODevice::WriteOnly) ? 0 : 1);
+        }
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QCOMPARE(status, 0);
+        QVERIFY(QFile::exists(home.file("bk/2026-01-02.db.part.lock")));
+        // A run still copying.
+        QLockFile busy(home.file("bk/mine.db.part.lock"));
+        QVERIFY(busy.tryLock(0));
+        make("mine.db.part");
+        make("film.mkv.part");
+
+        QVERIFY(backupstore::exitBackup());
+        const QStringList kept{today() + ".db", "film.mkv.part", "mine.db.part", "mine.db.part.lock"};
+        QCOMPARE(QDir(home.file("bk")).entryList(QDir::Files | QDir::Hidden, QDir::Name), kept);
+
+        QLockFile same(home.file("bk/" + today() + ".db.part.lock"));
+        QVERIFY(same.tryLock(0));
+        QString why;
+        QVERIFY(!backupstore::exitBackup(&why));
+        QCOMPARE(why, QString("另一个程序正在写入同名的备份文件，请稍后再试"));
+        QCOMPARE(rowsIn(home.file("bk/" + today() + ".db"), "书籍资料"), 0);
     }
 
     void exitBackupFailureIsReported() {

@@ -264,6 +264,24 @@ private slots:
         QCOMPARE(probe->pos(), QPoint(0, 0));
     }
 
+    // A window that fills the screen leaves room for the frame the desktop draws around it:
+    // the title bar stays on the screen and the bottom edge above a panel.
+    void fillingGeometryLeavesRoomForTheFrame_data() {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QRect>("inside");
+        QTest::newRow("title bar") << QRect(0, 0, 1024, 768) << QMargins(1, 24, 1, 1) << QRect(1, 24, 1022, 743);
+        QTest::newRow("panel at the top") << QRect(0, 30, 1024, 738) << QMargins(4, 20, 4, 4) << QRect(4, 50, 1016, 714);
+        QTest::newRow("no frame") << QRect(0, 0, 1024, 768) << QMargins() << QRect(0, 0, 1024, 768);
+        QTest::newRow("frame larger than the area") << QRect(10, 10, 20, 20) << QMargins(15, 15, 15, 15) << QRect(10, 10, 0, 0);
+    }
+    void fillingGeometryLeavesRoomForTheFrame() {
+        QFETCH(QRect, area);
+        QFETCH(QMargins, frame);
+        QFETCH(QRect, inside);
+        QCOMPARE(windows::fillingGeometry(area, frame), inside);
+    }
+
     void skinMenu() {
         TestHome home;
         home.installData();

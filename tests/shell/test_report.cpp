@@ -128,6 +128,10 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::newRow("missing") << QByteArray() << "不存在！";
         QTest::newRow("not json") << QByteArray("{\"pageWidth\": 210,,}") << "格式错误：";
+        // What the JSON reader says is told in Chinese, with where it stopped.
+        QTest::newRow("two commas") << QByteArray("{\"pageWidth\": 210,,}") << "格式错误：对象缺少结尾的“}”（位置 19）";
+        QTest::newRow("too deep") << QByteArray(5000, '[') << "格式错误：嵌套层数太多（位置 ";
+        QTest::newRow("cut short") << QByteArray("{\"pageWidth\": 210") << "格式错误：文件在数字处意外结束（位置 17）";
         QTest::newRow("array") << QByteArray("[1,2]") << "格式错误：不是报表格式";
         QTest::newRow("bad kind") << QByteArray("{\"objects\":[{\"kind\":\"chart\"}]}") << "格式错误：第 1 个对象的类型【chart】无效";
         QTest::newRow("bad number") << QByteArray("{\"pageWidth\":\"wide\"}") << "格式错误：页面的【pageWidth】应是 10 到 2000 之间的数值";

@@ -97,8 +97,14 @@ bool writeCache(const Forest& forest, const QString& path) {
 
 std::optional<Forest> readCache(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return fromFile(f.readAll());
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxCacheBytes) return std::nullopt;
+    // An empty file is a cache cut short (a full disk, a copy that stopped), not a library
+    // without classes: the table decides.
+    const QByteArray bytes = f.read(kMaxCacheBytes + 1);
+    if (bytes.size() > kMaxCacheBytes) return std::nullopt;
+    std::optional<Forest> forest = fromFile(bytes);
+    if (forest && forest->isEmpty()) return std::nullopt;
+    return forest;
 }
 
 Forest loadCached(const Connection& c, const QString& path) {

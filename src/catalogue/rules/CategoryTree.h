@@ -51,7 +51,11 @@ QString cachePath(booktypestore::ClassTable t = booktypestore::ClassTable::Books
 // Writes the file whole or not at all (an old file stays until the new one is complete);
 // false when it could not be written.
 bool writeCache(const Forest& forest, const QString& path = cachePath());
-// The tree of the file; nothing when it is missing, unreadable or malformed.
+// The largest file taken as a cache: a real library's class tree (tens of thousands of
+// classes) stays far below it; a larger file is not read at all.
+inline constexpr qint64 kMaxCacheBytes = 8 * 1024 * 1024;
+// The tree of the file; nothing when it is missing, unreadable, malformed, holds no class
+// or is larger than kMaxCacheBytes.
 std::optional<Forest> readCache(const QString& path = cachePath());
 // What the book windows show: the file's tree, or else the table's, which is then written
 // to the file for the next window. Throws DbError when the table cannot be read.

@@ -1,7 +1,6 @@
 #include "circulation/windows/bookreturnfindDlg.h"
 
 #include <QLineEdit>
-#include <QScreen>
 #include <QToolButton>
 
 #include "shell/ListGrid.h"
@@ -10,13 +9,9 @@
 namespace {
 const QString kCaption = QStringLiteral("书籍归还查询");
 
-// Opens the window maximised, after `prepare`.
+// Opens the window filling the screen, after `prepare`.
 void openMaximised(const std::function<void(Tfrmbookreturnfind*)>& prepare) {
-    windows::open<Tfrmbookreturnfind>({}, [&prepare](Tfrmbookreturnfind* w) {
-        prepare(w);
-        if (const QScreen* s = w->screen()) w->setGeometry(s->availableGeometry());
-        w->setWindowState(w->windowState() | Qt::WindowMaximized);
-    });
+    windows::open<Tfrmbookreturnfind>({windows::Show::Modal, windows::Place::FillScreen}, prepare);
 }
 }  // namespace
 

@@ -47,6 +47,7 @@ void TfrmDuanxinCz::BitBtn1Click() {
             return;
         }
     }
+    if (!sms::gatewaySet(this)) return;
     const QString u = user->text().trimmed(), p = password->text().trimmed();
     const QString card = cardNumber->text().trimmed(), cardP = cardPassword->text().trimmed();
     qint64 result = 0;

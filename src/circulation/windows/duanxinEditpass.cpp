@@ -55,6 +55,7 @@ void TfrmDuanxinEditpass::BitBtn1Click() {
         confirmation->setFocus();
         return;
     }
+    if (!sms::gatewaySet(this)) return;
     const QString u = user->text(), oldP = oldPassword->text(), newP = newPassword->text();
     qint64 reply = 0;
     try {

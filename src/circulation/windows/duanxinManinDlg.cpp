@@ -248,7 +248,7 @@ bool TfrmDuanXinMain::accountUsable() {
 }
 
 void TfrmDuanXinMain::BitBtn8Click() {
-    if (!accountUsable()) return;
+    if (!sms::gatewaySet(this) || !accountUsable()) return;
     qint64 left = 0;
     try {
         left = sms::request(this, [this](const sms::GatewayClient& g) { return g.selSum(SmsUser, SmsPassword); });
@@ -276,7 +276,7 @@ void TfrmDuanXinMain::BitBtn11Click() {
         content->setFocus();
         return;
     }
-    if (!accountUsable()) return;
+    if (!sms::gatewaySet(this) || !accountUsable()) return;
     joinedNumbers->setPlainText(numbers().join(QLatin1Char(',')));
     const QString mobiles = joinedNumbers->toPlainText();
     qint64 reply = 0;

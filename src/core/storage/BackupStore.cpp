@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
 #include <QTemporaryFile>
+#include <chrono>
 #include <cstdio>
 
 #include "core/App.h"
@@ -31,6 +34,36 @@ QString sqlServerStatement(const QString& catalogue) {
     return QStringLiteral("backup database %1 to disk=?").arg(name);
 }
 
+namespace {
+
+const QString kPart = QStringLiteral(".part");
+
+// A copy under way holds a lock file beside its part file (the part's name + ".lock"), taken
+// before the part is made and given up after it is gone. Only the lock of a process that no
+// longer runs counts as stale: a long copy keeps its lock however old it gets.
+void prepareLock(QLockFile& lock) { lock.setStaleLockTime(std::chrono::milliseconds::zero()); }
+
+// Removes what killed copies left in `folder`: part files of backups (`ext` + ".part"), their
+// journals and lock files, unless a running copy still holds the lock.
+void removeLeftovers(const QString& folder, const QString& ext) {
+    const QDir dir(folder);
+    const QString part = ext + kPart;
+    QSet<QString> parts;
+    for (const QString& name : dir.entryList({QLatin1Char('*') + part, QLatin1Char('*') + part + QStringLiteral("-journal"),
+                                              QLatin1Char('*') + part + QStringLiteral(".lock")},
+                                             QDir::Files | QDir::Hidden | QDir::System))
+        parts.insert(dir.absoluteFilePath(name.left(name.lastIndexOf(part) + part.size())));
+    for (const QString& leftover : parts) {
+        QLockFile lock(leftover + QStringLiteral(".lock"));
+        prepareLock(lock);
+        if (!lock.tryLock(0)) continue;  // a copy under way
+        QFile::remove(leftover);
+        QFile::remove(leftover + QStringLiteral("-journal"));
+    }  // the lock file goes with the lock
+}
+
+}  // namespace
+
 void copyTo(const Connection& c, const QString& target, const QString& catalogue) {
     if (!c.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
     if (c.dialect().isSqlServer()) {
@@ -43,7 +76,11 @@ void copyTo(const Connection& c, const QString& target, const QString& catalogue
     if (!QDir().mkpath(fi.absolutePath())) throw DbError(QStringLiteral("无法创建备份文件夹"));
     // VACUUM INTO refuses a file that is not empty: write beside the target, then replace it.
     // The copy goes into an empty file readable by its owner only (it holds operator hashes).
-    const QString part = fi.absoluteFilePath() + QStringLiteral(".part");
+    const QString part = fi.absoluteFilePath() + kPart;
+    QLockFile lock(part + QStringLiteral(".lock"));
+    prepareLock(lock);
+    if (!lock.tryLock(0)) throw DbError(QStringLiteral("另一个程序正在写入同名的备份文件，请稍后再试"));
+    removeLeftovers(fi.absolutePath(), extension(c));
     QFile::remove(part);
     if (!paths::createPrivateFile(part)) throw DbError(QStringLiteral("无法写入备份文件"));
     try {

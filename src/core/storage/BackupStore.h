@@ -21,7 +21,9 @@ QString exitFile(const Connection& c, const QString& folder, const Day& day);
 QString sqlServerStatement(const QString& catalogue);
 
 // Copies the open database into `target`, replacing a file of that name only once the new
-// copy is complete. `catalogue` names the SQL Server catalogue. Throws DbError.
+// copy is complete. `catalogue` names the SQL Server catalogue. Throws DbError, also when
+// another run is writing a copy of the same name. An embedded-database copy first removes what
+// killed copies left in the target's folder (part files and their journals).
 void copyTo(const Connection& c, const QString& target, const QString& catalogue);
 
 // Makes the backup folder when it is missing; true when it exists and takes files.
