@@ -578,6 +578,8 @@ QVector<Table> buildTables() {
              .columnsOf(p, {QStringLiteral("ID"), QStringLiteral("选中")})
              .date(QStringLiteral("注销日期"))
              .texts({QStringLiteral("注销原因"), QStringLiteral("备注"), QStringLiteral("操作员")})
+             // The 期刊资料.ID the row had: its open loans still point there and follow it back.
+             .integer(QStringLiteral("期刊索引"))
              .index({QStringLiteral("期刊编号")})
              .build();
 

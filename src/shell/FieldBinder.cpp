@@ -96,10 +96,11 @@ void FieldBinder::load() {
 
 QVariant FieldBinder::widgetValue(const Binding& b) const {
     QWidget* w = b.widget;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
-    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    const auto text = [this](const QString& t) { return emptyAsNull_ && t.isEmpty() ? QVariant() : QVariant(t); };
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return text(e->text());
+    if (auto* c = qobject_cast<QComboBox*>(w)) return text(c->currentText());
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return text(p->toPlainText());
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return text(t->toPlainText());
     if (auto* cb = qobject_cast<QCheckBox*>(w)) return cb->isChecked() ? b.checked : b.unchecked;
     if (auto* d = qobject_cast<QDateEdit*>(w)) return Day(d->date()).toString();
     if (auto* s = qobject_cast<QSpinBox*>(w)) return s->value();

@@ -30,6 +30,10 @@ public:
     // widget keeps it.
     void store();
 
+    // An empty text box (line, combo, text) writes NULL into its field in place of an empty
+    // text; off unless set.
+    void setEmptyAsNull(bool on) { emptyAsNull_ = on; }
+
     QString fieldOf(QWidget* w) const;
     QWidget* widgetOf(const QString& field) const;
 
@@ -48,4 +52,5 @@ private:
     DataSet* ds_;
     QVector<Binding> bindings_;
     bool loading_ = false;
+    bool emptyAsNull_ = false;
 };

@@ -47,8 +47,8 @@ class TestBookRankings : public QObject {
     Q_OBJECT
 
 private slots:
-    // Groups by publisher: one row per value, the books without a publisher in a group of
-    // their own whose cell is empty and whose bars say "无"; red = value, green = copies; the
+    // Groups by publisher: one row per value, the books without a publisher (NULL or an empty
+    // text) in a group of their own whose cell is empty and whose bars say "无"; red = value, green = copies; the
     // first column takes the column's name. Counted copies hide nothing, one row per copy
     // hides the shelf columns.
     void groupsByPublisher() {
@@ -57,6 +57,8 @@ private slots:
         addBook("甲", "人民出版社", 2550, 2, 1, 4);
         addBook("乙", "人民出版社", 1000, 1, 1, 0);
         addBook("丙", "", 800, 3, 3, 1);
+        // An empty text counts with NULL: one group.
+        db().exec("update [书籍资料] set [出版社名]='' where [ID]=?", {addBook("丁", "x", 500, 1, 1, 0)});
         app::settings().valuesForTest().OneToOne = 1;
         Tfrmbookfenlei w;
         child<QRadioButton>(w, "RadioButton4")->click();  // 按出版社名统计
@@ -66,8 +68,8 @@ private slots:
         QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QString("出版社名"));
         const StatChart* c = w.chart();
         QCOMPARE(c->labels(), (QStringList{"无", "人民出版社"}));
-        QCOMPARE(c->values(0), (QVector<double>{24.0, 61.0}));  // 8.00×3; 25.50×2 + 10.00
-        QCOMPARE(c->values(1), (QVector<double>{3, 3}));
+        QCOMPARE(c->values(0), (QVector<double>{29.0, 61.0}));  // 8.00×3 + 5.00; 25.50×2 + 10.00
+        QCOMPARE(c->values(1), (QVector<double>{4, 3}));
         QCOMPARE(cell(g, 0, "统计名"), QString());
         QCOMPARE(cell(g, 1, "总价格"), QString("61.00"));
         QCOMPARE(cell(g, 1, "借出次数"), QString("4"));

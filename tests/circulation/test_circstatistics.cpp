@@ -96,27 +96,29 @@ private slots:
         QCOMPARE(t.chart()->values(), (QVector<double>{17, 4}));
     }
 
-    // Reader groups: readers without a department are one group labelled "无"; a group
-    // without deposits shows an empty sum; by sex the groups add up to all readers.
+    // Reader groups: readers without a department (NULL or an empty text) are one group
+    // labelled "无"; a group without deposits shows an empty sum; by sex the groups add up to
+    // all readers.
     void readerGroups() {
         TestHome home;
         home.createDm();
         addReader("R1", "甲", {{"单位部门", "一班"}, {"读者性别", "男"}, {"押金金额", money(5000)}, {"借阅次数", 3}});
         addReader("R2", "乙", {{"单位部门", "一班"}, {"读者性别", "女"}, {"押金金额", money(2550)}});
         addReader("R3", "丙", {{"读者性别", "女"}, {"押金金额", QVariant()}});
+        addReader("R4", "丁", {{"单位部门", QString("")}, {"读者性别", "男"}, {"押金金额", QVariant()}});
         TfrmReaderFenlei w;
         child<QRadioButton>(w, "RadioButton3")->click();
         ListGrid* g = w.grid();
         QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QString("单位部门"));
         QCOMPARE(w.chart()->labels(), (QStringList{"无", "一班"}));
-        QCOMPARE(w.chart()->values(0), (QVector<double>{1, 2}));
+        QCOMPARE(w.chart()->values(0), (QVector<double>{2, 2}));
         QCOMPARE(w.chart()->values(1), (QVector<double>{0, 75.5}));
         QCOMPARE(g->cellText(0, "押金金额"), QString());
         QCOMPARE(g->cellText(1, "押金金额"), QString("75.50"));
         QCOMPARE(g->cellText(1, "借阅次数"), QString("3"));
         QVERIFY(w.bt("读者性别"));
         QCOMPARE(w.chart()->labels(), (QStringList{"女", "男"}));
-        QCOMPARE(w.chart()->values(0), (QVector<double>{2, 1}));
+        QCOMPARE(w.chart()->values(0), (QVector<double>{2, 2}));
     }
 
     // Circulation figures over a small library: a book lent twice and returned once counts

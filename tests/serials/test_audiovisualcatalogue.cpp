@@ -62,7 +62,8 @@ class TestAudioVisualCatalogue : public QObject {
 
 private slots:
     // Tree nodes list their code's items and those of every code that begins with it; the
-    // quick searches take the texts as typed, and values are bound (a quote is searched).
+    // quick searches take the texts as typed, and values are bound (a quote, "%" and "_" are
+    // searched as themselves).
     void searches_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("text");
@@ -75,6 +76,8 @@ private slots:
         QTest::newRow("name part") << "name" << "光盘" << QStringList{"1", "2"};
         QTest::newRow("name empty") << "name" << "" << QStringList{"1", "2", "3"};
         QTest::newRow("name quote") << "name" << "O'" << QStringList{"3"};
+        QTest::newRow("name underscore") << "name" << "_" << QStringList{"3"};
+        QTest::newRow("name percent") << "name" << "%" << QStringList{"3"};
     }
     void searches() {
         QFETCH(QString, how);
@@ -83,7 +86,7 @@ private slots:
         fixture::Library lib;
         addItem("2", "光盘乙", "A11");
         addItem("1", "光盘甲", "A1");
-        addItem("3", "O'Neil", "B");
+        addItem("3", "O'Neil_100%", "B");
         categorytree::writeCache({{0, "A1*音频", {{0, "A11*CD", {}}}}, {0, "B*视频", {}}},
                                  categorytree::cachePath(booktypestore::ClassTable::AudioVisual));
         TfrmYinXiang w;
@@ -142,9 +145,10 @@ private slots:
         QCOMPARE(grid->footerText("编号"), QString("合计"));
     }
 
-    // Adding: a plain save asks to go on and starts a fresh item (today, 在馆, one copy);
-    // with 复制当前信息 the next item takes the saved one's columns but not 编号 and 图片, and
-    // no message is shown. Editing says "保存成功！" and closes.
+    // Adding: a plain save asks to go on and starts a fresh item (today, 在馆, one copy), the
+    // boxes left empty stored as no value; with 复制当前信息 the next item takes the saved
+    // one's columns but not 编号 and 图片, and no message is shown. Editing says "保存成功！"
+    // and closes.
     void addWithAndWithoutCopy() {
         fixture::Library lib(0);
         Day::setClock([] { return QDate(2024, 5, 6); });
@@ -165,6 +169,10 @@ private slots:
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(lib.home.messages.last(), QString("保存成功！是否继续添加？（Y/N）"));
         QCOMPARE(items(), 1);
+        // The boxes left empty hold no value, as the items of an import do.
+        QCOMPARE(items("[编号]='Y001' and [商品类型] is null and [导演] is null and [ISBN] is null and [密级] is null and "
+                       "[配送物品] is null and [备注信息] is null and [路径] is null"),
+                 1);
         QVERIFY(w.isVisible());
         QCOMPARE(child<QLineEdit>(w, "DBEdit2")->text(), QString());
         QCOMPARE(w.record()->text("在馆状态"), QString("在馆"));
@@ -221,11 +229,14 @@ private slots:
     }
 
     // The list: a new item through the entry window appears; 删除资料 asks with the name;
-    // 删除选中 deletes the marked items only.
+    // 删除选中 deletes the marked items only. A lent item is never deleted, alone or marked,
+    // so no loan is left naming nothing.
     void addAndDeleteFromList() {
         fixture::Library lib;
         addItem("1", "光盘甲");
-        addItem("2", "光盘乙");
+        const int lent = addItem("2", "光盘乙");
+        db().exec("insert into [音像借阅清单] ([读者索引],[音像索引],[借阅日期],[应还日期]) values ('R1',?,'2026-12-01','2026-12-31')",
+                  {lent});
         EntryRunner runner;
         runner.fill = [](TfrmAddYx* e) {
             e->record()->setValue("编号", "3");
@@ -243,7 +254,17 @@ private slots:
         QCOMPARE(items(), 3);
         w.ToolButton12Click();
         QCOMPARE(items(), 2);
+        QCOMPARE(numbers(w.dataSet()), (QStringList{"2", "3"}));
+        QVERIFY(w.dataSet()->locate("编号", "2"));
+        w.ToolButton12Click();
+        QCOMPARE(lib.home.messages.last(), QString("此资料已经被借出，不能删除！"));
+        QCOMPARE(items(), 2);
+        w.toggleMark(0);  // 编号 2, lent
         w.toggleMark(1);  // 编号 3
+        w.ToolButton13Click();
+        QCOMPARE(lib.home.messages.last(), QString("选中的记录中有1条资料已经被借出，不能删除！"));
+        QCOMPARE(items(), 2);
+        w.toggleMark(0);
         QCOMPARE(db().scalar("select [编号] from [音像制品] where [选中]=1").toString(), QString("3"));
         w.ToolButton13Click();
         QCOMPARE(lib.home.messages.last(), QString("是否确定批量删除所选中的记录？"));

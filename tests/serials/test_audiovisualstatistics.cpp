@@ -14,7 +14,8 @@ class TestAudioVisualStatistics : public QObject {
 
 private slots:
     // Groups by the chosen column with value (价格 × 总数量) and copies; a group without any
-    // price has a NULL value, drawn as a 0 bar, and an empty group value is labelled "无".
+    // price has a NULL value, drawn as a 0 bar, and an empty group value (NULL or an empty
+    // text alike) is one group labelled "无".
     // Another column replaces grid and chart and titles the first column.
     void groupsAndBars() {
         fixture::Library lib;
@@ -25,18 +26,20 @@ private slots:
         add("甲", "张", 1000, 2);
         add("甲", "张", 250, 4);
         add("乙", "", QVariant(), 3);
+        db().exec("insert into [音像制品] ([编号],[名称],[总数量]) values ('2','乙',1)");  // 导演 NULL: the same group as ''
         TfrmYinXiangFenlei w;
         w.show();
         QVERIFY(w.bt("名称"));
         QCOMPARE(w.chart()->labels(), (QStringList{"乙", "甲"}));
         QCOMPARE(w.chart()->values(0), (QVector<double>{0, 30}));
-        QCOMPARE(w.chart()->values(1), (QVector<double>{3, 6}));
-        QCOMPARE(w.grid()->footerText("总数量"), QString("9"));
+        QCOMPARE(w.chart()->values(1), (QVector<double>{4, 6}));
+        QCOMPARE(w.grid()->footerText("总数量"), QString("10"));
         QCOMPARE(w.grid()->footerText("统计名"), QString("2"));
 
         QVERIFY(w.bt("导演"));
         QCOMPARE(w.chart()->labels(), (QStringList{"无", "张"}));
-        QCOMPARE(w.chart()->values(1), (QVector<double>{3, 6}));
+        QCOMPARE(w.chart()->values(1), (QVector<double>{4, 6}));
+        QCOMPARE(w.grid()->cellText(0, "统计名"), QString());
         QVERIFY(lib.home.messages.shown.isEmpty());
         QCOMPARE(w.choiceButton("导演")->text(), QString("按导演统计"));
 

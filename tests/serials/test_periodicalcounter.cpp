@@ -14,6 +14,7 @@
 #include "circulation/CounterFixture.h"
 #include "circulation/windows/readerCzDlg.h"
 #include "core/App.h"
+#include "core/DataSet.h"
 #include "core/Day.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -22,6 +23,8 @@
 #include "serials/windows/qikanlendDlg.h"
 #include "serials/windows/qikanreturnDlg.h"
 #include "serials/windows/qikanxulenddlg.h"
+#include "serials/windows/qikanzxDlg.h"
+#include "serials/windows/qikanzxManDlg.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "support/FindChild.h"
@@ -311,6 +314,45 @@ private slots:
         QCOMPARE(said(), QStringList({"请先输入读者编号或期刊编号！", "此期刊还没有借出！", "该读者还未借阅期刊！",
                                       "该读者没有借阅期刊！", "请选中要归还的期刊！"}));
         QCOMPARE(loans("R1"), 1);
+    }
+
+    // A lent issue withdrawn (期刊注销, Yes to the lent question) and put back (期刊注销管理 →
+    // 期刊上架) comes back lent: its loan follows it, another reader cannot borrow it, and the
+    // return lists it for its borrower.
+    void withdrawnLentIssueComesBackLent() {
+        app::settings().valuesForTest().ReturnMode = 1;
+        auto* lend = open<Tfrmqikanlend>();
+        type(lend, "Edit1", "R1");
+        type(lend, "Edit7", "Q1");
+        QTest::keyClick(lend, Qt::Key_F5);
+        QCOMPARE(said().last(), QString("期刊借阅成功！"));
+
+        TfrmQikanZx withdraw;
+        withdraw.show();
+        type(&withdraw, "Edit1", "Q1");
+        withdraw.BitBtn1Click();
+        QCOMPARE(said().mid(1), QStringList({"此期刊已经被借出！是否继续注销？", "是否确定注销当前期刊？", "期刊注销成功！"}));
+        TfrmQikanZxMan reg;
+        reg.setManagement(true);
+        reg.show();
+        QVERIFY(reg.dataSet()->locate("期刊编号", "Q1"));
+        reg.ToolButton14Click();
+        QCOMPARE(said().last(), QString("期刊上架成功！"));
+        const qint64 back = fx().count("select [ID] from [期刊资料] where [期刊编号]='Q1'");
+        QVERIFY(back != p1);
+        QCOMPARE(issue(back, "在馆状态"), QString("借出"));
+        QCOMPARE(fx().count("select count(*) from [期刊借阅清单] where [读者索引]='R1' and [期刊索引]=?", {back}), 1);
+
+        home->messages.clear();
+        type(lend, "Edit1", "R2");
+        type(lend, "Edit7", "Q1");
+        QCOMPARE(said(), QStringList({"此期刊不在馆内！"}));
+        QCOMPARE(list(lend)->topLevelItemCount(), 0);
+
+        auto* ret = open<Tfrmqikanreturn>();
+        type(ret, "Edit1", "R1");
+        QCOMPARE(list(ret)->topLevelItemCount(), 1);
+        QCOMPARE(row(ret, 0).at(1), QString("Q1"));
     }
 
     // Renewal of mixed rows: the loan whose renewals are used up is unticked and left, the

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
@@ -69,6 +70,22 @@ private slots:
     void cleanup() {
         registry::set<windows::ModalRunner>(nullptr);
         windows::destroyAll();
+    }
+
+    // Every widget of the window, shown or hidden, goes with it: none is left behind once it
+    // is closed and destroyed.
+    void widgetsGoWithTheWindow() {
+        Library lib;
+        const QWidgetList before = QApplication::allWidgets();
+        {
+            TfrmAddqikan w;
+            w.show();
+            w.close();
+        }
+        QStringList left;
+        for (QWidget* x : QApplication::allWidgets())
+            if (!before.contains(x)) left << x->objectName();
+        QCOMPARE(left, QStringList());
     }
 
     // The proposed number: prefix, counter padded with "0" and suffix to the width in GBK bytes,

@@ -205,22 +205,24 @@ private slots:
         QCOMPARE(column(rows, "读者编号"), QStringList{"R2"});
     }
 
-    // Statistics by 存放位置: the issues without a shelf are one group, an empty cell in the grid
+    // Statistics by 存放位置: the issues without a shelf (NULL or an empty text) are one group, an empty cell in the grid
     // and a bar "无"; the figures come from the copy counters whatever 一对一 says.
     void statisticsWithNullGroup() {
         Desk desk;
         db().exec("update [参数设置] set [一对一]=1");
         fixture::add({"Q1", "读者文摘", "TP312", "借出", 3, 1, 1000});
         fixture::add({"Q2", "青年文摘", "TP312", "在馆", 2, 2, 550});
+        fixture::add({"Q3", "故事会", "TP312", "在馆", 1, 1, 200});
         db().exec("update [期刊资料] set [存放位置]='一号架',[借出次数]=4 where [期刊编号]='Q2'");
+        db().exec("update [期刊资料] set [存放位置]='' where [期刊编号]='Q3'");  // with the NULL ones
         QVERIFY(entries::open("actQikanFenlei5"));
         auto* w = windows::existing<TfrmQikanFenLei>();
         QVERIFY(w);
         QVERIFY(child<QRadioButton>(*w, "RadioButton5")->isChecked());
         QCOMPARE(w->grid()->model()->headerData(0, Qt::Horizontal).toString(), QString("存放位置"));
         QCOMPARE(w->chart()->labels(), (QStringList{"无", "一号架"}));
-        QCOMPARE(w->chart()->values(0), (QVector<double>{30.0, 11.0}));
-        QCOMPARE(w->chart()->values(1), (QVector<double>{3, 2}));
+        QCOMPARE(w->chart()->values(0), (QVector<double>{32.0, 11.0}));
+        QCOMPARE(w->chart()->values(1), (QVector<double>{4, 2}));
         QCOMPARE(w->grid()->cellText(0, "统计名"), QString());
         QCOMPARE(w->grid()->cellText(0, "借出数量"), QString("2"));
         QCOMPARE(w->grid()->cellText(1, "借出次数"), QString("4"));

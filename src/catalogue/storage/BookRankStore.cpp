@@ -31,10 +31,10 @@ void openGroups(DataSet& ds, const QString& column, const itemliststore::ListTab
     ds.setMoneyFields({QStringLiteral("总价格")});
     // Each grouping column of the books has an index that holds the figures too, so the
     // groups come from it in their order without reading the books' rows.
-    ds.open(QStringLiteral("select %1 as [统计名],sum(%3*%4) as [总价格],sum(%4) as [总数量],"
-                           "sum(%5) as [馆内数量],sum(%4-%5) as [借出数量],"
-                           "sum([借出次数]) as [借出次数] from %2 group by %1 order by %1")
-                .arg(k, Dialect::ident(t.table), Dialect::ident(t.price), Dialect::ident(t.copies), Dialect::ident(t.remaining)));
+    ds.open(query::textGroups(Dialect::ident(t.table), k,
+                              QStringLiteral("sum(%1*%2) as [总价格],sum(%2) as [总数量],sum(%3) as [馆内数量],"
+                                             "sum(%2-%3) as [借出数量],sum([借出次数]) as [借出次数]")
+                                  .arg(Dialect::ident(t.price), Dialect::ident(t.copies), Dialect::ident(t.remaining))));
 }
 
 const QStringList& summaryColumns() {

@@ -22,9 +22,9 @@ namespace bookrankstore {
 // The columns the group statistics count by, in the order of the window's radio buttons
 // (books or periodical issues; nothing for another table).
 const QStringList& groupColumns(const itemliststore::ListTable& t = itemliststore::books());
-// One row per value of `column` (NULL is a group of its own): 统计名, 总价格 (price × copies,
-// money), 总数量, 馆内数量, 借出数量, 借出次数, from the copy counters. Throws DbError for a
-// column not in groupColumns(t), or a database error.
+// One row per value of `column` (NULL and the empty text are one group, first): 统计名,
+// 总价格 (price × copies, money), 总数量, 馆内数量, 借出数量, 借出次数, from the copy counters.
+// Throws DbError for a column not in groupColumns(t), or a database error.
 void openGroups(DataSet& ds, const QString& column, const itemliststore::ListTable& t = itemliststore::books());
 
 // The columns of the free summary, in the order they join the grouping.

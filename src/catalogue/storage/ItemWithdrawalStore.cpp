@@ -27,17 +27,18 @@ void announce(const Connection& c, const Register& reg, changes::Action action, 
     if (const auto kind = changes::kindOfTable(reg.items)) changes::announce(c, *kind, action, ids);
 }
 
-// The open loans of the former ID `formerId` move to the restored book `bookId`, and the row
+// The open loans of the former ID `formerId` move to the restored item `itemId`, and the row
 // says what they hold.
-void takeLoansBack(const Connection& c, qint64 formerId, int bookId, int oneToOne) {
-    const int lent = c.exec(QStringLiteral("update [书籍借阅清单] set [书籍索引]=? where [书籍索引]=?"), {bookId, formerId});
+void takeLoansBack(const Connection& c, const Register& reg, qint64 formerId, int itemId, int oneToOne) {
+    const int lent =
+        c.exec(QStringLiteral("update %1 set %2=? where %2=?").arg(id(reg.loans), id(reg.formerId)), {itemId, formerId});
     if (lent == 0) return;  // nothing lent: the row as it was withdrawn
     if (oneToOne == 1) {
-        c.exec(QStringLiteral("update [书籍资料] set [在馆状态]=? where [ID]=?"), {QStringLiteral("借出"), bookId});
+        c.exec(QStringLiteral("update %1 set [在馆状态]=? where [ID]=?").arg(id(reg.items)), {QStringLiteral("借出"), itemId});
     } else {
-        c.exec(QStringLiteral("update [书籍资料] set [馆内剩余]=case when coalesce([藏书总量],0)>? then coalesce([藏书总量],0)-? "
-                              "else 0 end where [ID]=?"),
-               {lent, lent, bookId});
+        c.exec(QStringLiteral("update %1 set [馆内剩余]=case when coalesce(%2,0)>? then coalesce(%2,0)-? else 0 end where [ID]=?")
+                   .arg(id(reg.items), id(reg.copies)),
+               {lent, lent, itemId});
     }
     changes::announce(c, changes::Kind::Loan, changes::Action::Changed, {});
 }
@@ -78,7 +79,7 @@ Restored moveBack(const Connection& c, const Register& reg, int registerId, cons
     if (c.exec(QStringLiteral("delete from %1 where [ID]=?").arg(id(reg.withdrawn)), {registerId}) != 1)
         throw DbError(QStringLiteral("注销记录已经被删除，%1没有上架！").arg(reg.noun));
     // Rows withdrawn before the register kept the ID have no loans to take back.
-    if (!formerId.isNull() && formerId.toLongLong() > 0) takeLoansBack(c, formerId.toLongLong(), r.itemId, oneToOne);
+    if (!formerId.isNull() && formerId.toLongLong() > 0) takeLoansBack(c, reg, formerId.toLongLong(), r.itemId, oneToOne);
     r.outcome = Outcome::Restored;
     return r;
 }
@@ -86,14 +87,16 @@ Restored moveBack(const Connection& c, const Register& reg, int registerId, cons
 }  // namespace
 
 const Register& books() {
-    static const Register r{QStringLiteral("书籍资料"), QStringLiteral("书籍注销"), QStringLiteral("书籍编号"), QStringLiteral("书籍名称"),
-                                QStringLiteral("书籍"),     QStringLiteral("书籍索引")};
+    static const Register r{QStringLiteral("书籍资料"), QStringLiteral("书籍注销"),   QStringLiteral("书籍编号"),
+                            QStringLiteral("书籍名称"), QStringLiteral("书籍"),       QStringLiteral("书籍索引"),
+                            QStringLiteral("书籍借阅清单"), QStringLiteral("藏书总量")};
     return r;
 }
 
 const Register& periodicals() {
-    static const Register r{QStringLiteral("期刊资料"), QStringLiteral("期刊注销"), QStringLiteral("期刊编号"), QStringLiteral("期刊名称"),
-                                QStringLiteral("期刊"),     {}};
+    static const Register r{QStringLiteral("期刊资料"), QStringLiteral("期刊注销"),   QStringLiteral("期刊编号"),
+                            QStringLiteral("期刊名称"), QStringLiteral("期刊"),       QStringLiteral("期刊索引"),
+                            QStringLiteral("期刊借阅清单"), QStringLiteral("馆藏总量")};
     return r;
 }
 

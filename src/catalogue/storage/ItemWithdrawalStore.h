@@ -27,8 +27,11 @@ struct Register {
     QString title;      // 书籍名称, 期刊名称
     QString noun;       // 书籍, 期刊: the items in messages
     // The register column keeping the item's ID, whose open loans stay pointing at it and
-    // follow the item back onto the shelf (书籍索引); empty when the register keeps none.
+    // follow the item back onto the shelf (书籍索引, 期刊索引: named as the loans' column
+    // holding the item's ID); empty when the register keeps none.
     QString formerId;
+    QString loans;   // the open loans: 书籍借阅清单, 期刊借阅清单
+    QString copies;  // the copies of an item: 藏书总量, 馆藏总量
 };
 const Register& books();
 const Register& periodicals();

@@ -3,6 +3,7 @@
 #include "catalogue/storage/BookRankStore.h"
 #include "core/DataSet.h"
 #include "core/Schema.h"
+#include "core/rules/QueryCondition.h"
 
 namespace circulationstatisticsstore {
 
@@ -91,9 +92,8 @@ const QStringList& readerGroupColumns() {
 void openReaderGroups(DataSet& ds, const QString& column) {
     if (!readerGroupColumns().contains(column)) throw DbError(QStringLiteral("不能按【%1】统计读者资料！").arg(column));
     ds.setMoneyFields({QStringLiteral("押金金额")});
-    ds.open(QStringLiteral("select %1 as [统计名],count(*) as [合计数量],sum([押金金额]) as [押金金额],"
-                           "sum([借阅次数]) as [借阅次数] from [读者资料] group by %1 order by %1")
-                .arg(Dialect::ident(column)));
+    ds.open(query::textGroups(QStringLiteral("[读者资料]"), Dialect::ident(column),
+                              QStringLiteral("count(*) as [合计数量],sum([押金金额]) as [押金金额],sum([借阅次数]) as [借阅次数]")));
 }
 
 // ---- Circulation figures ----

@@ -31,7 +31,8 @@ void openReaderRanking(DataSet& ds, ReaderRanking by, const std::optional<DateRa
 
 // The columns readers are counted by, in the order of the window's radio buttons.
 const QStringList& readerGroupColumns();
-// One row per value of `column`: 统计名, 合计数量 (readers), 押金金额 (money), 借阅次数.
+// One row per value of `column` (NULL and the empty text are one group, first): 统计名,
+// 合计数量 (readers), 押金金额 (money), 借阅次数.
 // Throws DbError for a column not in readerGroupColumns(), or a database error.
 void openReaderGroups(DataSet& ds, const QString& column);
 

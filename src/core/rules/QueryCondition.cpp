@@ -96,6 +96,12 @@ SqlCondition contains(const QString& column, const QString& text) {
     return {column + QStringLiteral(" like ? escape '\\'"), {escaped}};
 }
 
+QString textGroups(const QString& table, const QString& column, const QString& figures) {
+    return QStringLiteral("select null as [统计名],%3 from %1 where %2 is null or %2='' group by nullif(%2,'') "
+                          "union all select %2 as [统计名],%3 from %1 where %2>'' group by %2 order by 1")
+        .arg(table, column, figures);
+}
+
 SqlCondition toSql(const QVector<ConditionRow>& rows, bool qualify, const Dialect& dialect) {
     SqlCondition out;
     if (rows.isEmpty()) return out;

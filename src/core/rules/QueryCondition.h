@@ -28,6 +28,14 @@ struct SqlCondition {
 // longer than the database can search for is refused when the statement runs (DbError).
 SqlCondition contains(const QString& column, const QString& text);
 
+// The statement of the groups of the text column `column` (a bracketed name from the schema
+// or a fixed list) of `table` (bracketed): per value, the value as [统计名] with `figures`
+// (aggregates with their names, "sum(x) as [y],..."), in the order of the values. NULL and
+// the empty text are one group, its 统计名 NULL, listed first: rows saved by different
+// windows hold either for "nothing". The other groups are the values above the empty text,
+// so an index on the column still serves them in their order.
+QString textGroups(const QString& table, const QString& column, const QString& figures);
+
 // Which entry line a column belongs to: it decides the value box and the comparisons.
 enum class Line { None, Text, Number, Date };
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "catalogue/storage/ItemListStore.h"
+#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Dialect.h"
 
@@ -9,6 +11,8 @@ namespace audiovisualstore {
 
 namespace {
 const QString kTable = QStringLiteral("音像制品");
+// An open loan names the item of the statement's row.
+const QString kLent = QStringLiteral("exists (select 1 from [音像借阅清单] l where l.[音像索引]=[音像制品].[ID])");
 }  // namespace
 
 void openList(DataSet& ds, const query::SqlCondition& where) {
@@ -18,8 +22,26 @@ void openList(DataSet& ds, const query::SqlCondition& where) {
 
 query::SqlCondition numberIs(const QString& number) { return {QStringLiteral("[编号]=?"), {number}}; }
 
-query::SqlCondition nameHolds(const QString& part) {
-    return {QStringLiteral("[名称] like ?"), {QLatin1Char('%') + part + QLatin1Char('%')}};
+query::SqlCondition nameHolds(const QString& part) { return query::contains(QStringLiteral("[名称]"), part); }
+
+bool removeUnlent(const Connection& c, const QVariant& id) {
+    Transaction tx(c);
+    if (c.exec(QStringLiteral("delete from [音像制品] where [ID]=? and not %1").arg(kLent), {id}) == 0)
+        return c.scalar(QStringLiteral("select count(*) from [音像制品] where [ID]=?"), {id}).toInt() == 0;  // gone already
+    changes::announce(c, changes::Kind::AudioVisual, changes::Action::Removed, {id.toLongLong()});
+    tx.commit();
+    return true;
+}
+
+MarkedRemoval removeMarkedUnlent(const Connection& c) {
+    Transaction tx(c);
+    const query::SqlCondition marked = itemliststore::marked(c, itemliststore::audioVisual());
+    MarkedRemoval r;
+    r.lent = c.scalar(QStringLiteral("select count(*) from [音像制品] where %1 and %2").arg(marked.sql, kLent), marked.params).toInt();
+    if (r.lent > 0) return r;
+    r.deleted = itemliststore::deleteMarked(c, itemliststore::audioVisual());
+    tx.commit();
+    return r;
 }
 
 const QStringList& copiedColumns() {
@@ -57,9 +79,7 @@ void openGroups(DataSet& ds, const QString& column) {
     if (!groupColumns().contains(column)) throw DbError(QStringLiteral("不能按【%1】统计音像制品！").arg(column));
     const QString k = Dialect::ident(column);
     ds.setMoneyFields({QStringLiteral("总价格")});
-    ds.open(QStringLiteral("select %1 as [统计名],sum([价格]*[总数量]) as [总价格],sum([总数量]) as [总数量] "
-                           "from [音像制品] group by %1 order by %1")
-                .arg(k));
+    ds.open(query::textGroups(QStringLiteral("[音像制品]"), k, QStringLiteral("sum([价格]*[总数量]) as [总价格],sum([总数量]) as [总数量]")));
 }
 
 namespace {

@@ -17,8 +17,20 @@ namespace audiovisualstore {
 void openList(DataSet& ds, const query::SqlCondition& where);
 // Items whose 编号 is `number` as typed (an empty text finds none).
 query::SqlCondition numberIs(const QString& number);
-// Items whose 名称 holds `part` (an empty text: every item with a 名称).
+// Items whose 名称 holds `part` as typed, "%" and "_" included (an empty text: every item
+// with a 名称).
 query::SqlCondition nameHolds(const QString& part);
+
+// Deletes item `id` unless an open loan (音像借阅清单) names it, in one transaction, and
+// announces it. Returns false when it is lent (nothing deleted). Throws DbError.
+bool removeUnlent(const Connection& c, const QVariant& id);
+// Deletes every marked item (选中) in one transaction, unless one of them is lent: then nothing
+// is deleted. Throws DbError (nothing deleted).
+struct MarkedRemoval {
+    int deleted = 0;
+    int lent = 0;  // the marked items lent out, when nothing was deleted for them
+};
+MarkedRemoval removeMarkedUnlent(const Connection& c);
 
 // The columns 复制当前信息 carries into the next item, in the order of the window.
 const QStringList& copiedColumns();
@@ -29,7 +41,8 @@ QVariantMap copySource(const Connection& c, const QString& number);
 // 所属语种.
 const QStringList& groupColumns();
 // One row per value of `column` (one of groupColumns()): 统计名, 总价格 (价格 × 总数量, NULL
-// when no row of the group has both) and 总数量. Throws DbError.
+// when no row of the group has both) and 总数量; NULL and the empty text are one group, first.
+// Throws DbError.
 void openGroups(DataSet& ds, const QString& column);
 
 // The open loans (音像借阅清单) or the returns (音像归还清单) with their item and reader; a loan

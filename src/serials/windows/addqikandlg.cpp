@@ -148,7 +148,7 @@ QGroupBox* TfrmAddqikan::buildRecord() {
         if (!field.isEmpty()) binder_->bind(w, field);
         ++cell;
     };
-    auto edit = [](const char* name) { return named<QLineEdit>(nullptr, name); };
+    auto edit = [box](const char* name) { return named<QLineEdit>(box, name); };
     auto smallButton = [this](const char* name, const QString& text, void (TfrmAddqikan::*slot)()) {
         auto* b = named<QToolButton>(nullptr, name, text);
         connect(b, &QToolButton::clicked, this, slot);

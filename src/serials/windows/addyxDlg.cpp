@@ -49,6 +49,7 @@ TfrmAddYx::TfrmAddYx(QWidget* parent) : FormDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);  // no close box
     item_ = new DataSet(this);
     binder_ = new FieldBinder(item_, this);
+    binder_->setEmptyAsNull(true);  // an untouched box stores no value, as imported items hold it
 
     auto* basics = new QWidget;
     auto* grid = new QGridLayout(basics);

@@ -265,13 +265,21 @@ void TfrmYinXiang::ToolButton3Click() {
 void TfrmYinXiang::ToolButton12Click() {
     if (!items_->isActive() || items_->isEmpty()) return;
     if (!msg::ask(QStringLiteral("是否确定删除：《") + items_->text(QStringLiteral("名称")) + QStringLiteral("》？"), this)) return;
-    own([&] { items_->remove(); });
+    // A lent item stays: its loans would name nothing and could never be returned.
+    bool deleted = false;
+    const QVariant id = items_->value(QStringLiteral("ID"));
+    if (!own([&] { deleted = audiovisualstore::removeUnlent(app::session().connection(), id); })) return;
+    if (!deleted) msg::warn(QStringLiteral("此资料已经被借出，不能删除！"), this);
+    else list(condition_);
 }
 
 void TfrmYinXiang::ToolButton13Click() {
     if (!items_->isActive() || items_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
-    if (own([] { itemliststore::deleteMarked(app::session().connection(), audioVisual()); })) ToolButton6Click();
+    audiovisualstore::MarkedRemoval r;
+    if (!own([&] { r = audiovisualstore::removeMarkedUnlent(app::session().connection()); })) return;
+    if (r.lent > 0) msg::warn(QStringLiteral("选中的记录中有%1条资料已经被借出，不能删除！").arg(r.lent), this);
+    else ToolButton6Click();
 }
 
 // ---- Marks ------------------------------------------------------------------------------
