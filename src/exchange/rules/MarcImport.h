@@ -1,8 +1,9 @@
 #pragma once
-// The MARC imports: a file of ISO 2709 records in GBK (or UTF-8, see MarcCharset.h) read through a field map into preview
-// rows (one per record, one cell per map row), and the preview rows written as new rows of a
-// target: books into 书籍资料 (numbers, 种次号, 索书号, prices) or pre-catalogued books into
-// 书籍预编, or periodical issues into 期刊资料 (numbers and prices, no 种次号).
+// The MARC imports: a file of ISO 2709 records in GBK (or UTF-8, see MarcCharset.h) read
+// through a field map into preview rows (one per record, one cell per map row), and the
+// preview rows written as new rows of a target: books into 书籍资料 (numbers, 种次号, 索书号,
+// prices) or pre-catalogued books into 书籍预编, or periodical issues into 期刊资料 (numbers and
+// prices, no 种次号).
 //
 //     marcimport::MarcFile file;            // 打开Marc数据
 //     file.open(path);
