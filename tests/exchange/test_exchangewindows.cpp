@@ -240,9 +240,9 @@ private slots:
         db().exec("update [系统信息] set [期刊前置字符]='QK',[期刊编号宽度]=6,[期刊编号值]=1");
         QTemporaryDir dir;
         const QString file = dir.filePath("issues.iso");
-        marcbooks::writeFile(file, marcbooks::record({{"011", "  " + marcbooks::sf('a', "1000-0135") + marcbooks::sf('d', "CNY8.00")},
-                                                      {"200", "1 " + marcbooks::sf('a', "读者")}}) +
-                                       "\r\n");
+        const QByteArray issue = marcbooks::record({{"011", "  " + marcbooks::sf('a', "1000-0135") + marcbooks::sf('d', "CNY8.00")},
+                                                    {"200", "1 " + marcbooks::sf('a', "读者")}});
+        marcbooks::writeFile(file, issue + "\r\n");
         auto* w = windows::instance<TfrmDrMarcQk>();
         w->show();
         QCOMPARE(w->windowTitle(), QString("导入期刊Marc数据"));
@@ -269,6 +269,22 @@ private slots:
         QCOMPARE(issues.size(), 1);
         QCOMPARE(issues[0][0].toString(), QString("QK0001"));
         QCOMPARE(issues[0][1].toString(), QString("读者"));
+
+        // The same issue as a text tool leaves it in UTF-8, its lengths still counted in GBK:
+        // previewed and imported in UTF-8, and named with a warning.
+        marcbooks::writeFile(file, gbk::decode(issue).toUtf8() + "\r\n");
+        answerFileDialogs(file);
+        w->Button1Click();
+        w->Button4Click();
+        QCOMPARE(list->text(0, 1), QString("读者"));
+        w->Button5Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Warning);
+        QCOMPARE(home.messages.last(), QString("导入数据成功！共导入1条记录。\n以下1条记录的格式有误，已按记录中的结束符读取，请核对：\n"
+                                               "第1条记录：头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取；"
+                                               "目录中的字段长度与数据不符，已按字段结束符(1E)切分字段")
+                                           .arg(issue.size())
+                                           .arg(issue.size() + 2));
+        QCOMPARE(count("select count(*) from [期刊资料] where [期刊名称]='读者'"), 2);
     }
 
     // The main window's entries of the exchange windows.

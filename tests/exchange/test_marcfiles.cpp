@@ -79,31 +79,47 @@ private slots:
     void recordChecks_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("warning");  // of a record read although its leader's length is wrong
         const QByteArray good = tiny("123");
         auto with = [&good](int at, QByteArray part) { return QByteArray(good).replace(at, part.size(), part); };
-        QTest::newRow("well formed") << good << QString();
-        QTest::newRow("too short") << QByteArray("00010nam\x1d") << QStringLiteral("记录只有9字节，不足24字节的头标");
-        QTest::newRow("no record end") << good.chopped(1) + ' ' << QStringLiteral("记录没有以记录结束符(1D)结尾");
-        QTest::newRow("length not a number") << with(0, "0x055") << QStringLiteral("头标中的记录长度“0x055”不是数字");
-        QTest::newRow("length differs") << with(0, "00099") << QStringLiteral("头标中的记录长度99与记录的实际长度%1字节不符").arg(good.size());
-        QTest::newRow("directory not ended") << with(48, "X") << QStringLiteral("目录没有在数据基地址49之前以字段结束符(1E)结束");
-        QTest::newRow("entry length") << with(27, "00a4") << QStringLiteral("第1个目录项（字段001）的字段长度“00a4”不是数字");
-        QTest::newRow("entry start") << with(43, "0000x") << QStringLiteral("第2个目录项（字段200）的起始位置“0000x”不是数字");
-        QTest::newRow("entry length 0") << with(27, "0000") << QStringLiteral("第1个目录项（字段001）的字段长度为0");
-        QTest::newRow("field beyond data") << with(39, "0099") << QStringLiteral("第2个目录项（字段200）超出了数据区：起始位置4，长度99，数据区只有14字节");
-        QTest::newRow("field end missing") << with(27, "0003") << QStringLiteral("第1个目录项（字段001）没有以字段结束符(1E)结尾");
-        QTest::newRow("control byte in a tag") << with(36, "2\x1f") << QStringLiteral("目录第38字节（\\x1F）不是可打印的ASCII字符");
+        const QString fieldEnds = QStringLiteral("；目录中的字段长度与数据不符，已按字段结束符(1E)切分字段");
+        QTest::newRow("well formed") << good << QString() << QString();
+        QTest::newRow("too short") << QByteArray("00010nam\x1d") << QStringLiteral("记录只有9字节，不足24字节的头标") << QString();
+        QTest::newRow("no record end") << good.chopped(1) + ' ' << QStringLiteral("记录没有以记录结束符(1D)结尾") << QString();
+        QTest::newRow("length not a number") << with(0, "0x055") << QStringLiteral("头标中的记录长度“0x055”不是数字") << QString();
+        QTest::newRow("directory not ended") << with(48, "X") << QStringLiteral("目录没有在数据基地址49之前以字段结束符(1E)结束") << QString();
+        QTest::newRow("entry length") << with(27, "00a4") << QStringLiteral("第1个目录项（字段001）的字段长度“00a4”不是数字") << QString();
+        QTest::newRow("entry start") << with(43, "0000x") << QStringLiteral("第2个目录项（字段200）的起始位置“0000x”不是数字") << QString();
+        QTest::newRow("entry length 0") << with(27, "0000") << QStringLiteral("第1个目录项（字段001）的字段长度为0") << QString();
+        QTest::newRow("field beyond data") << with(39, "0099") << QStringLiteral("第2个目录项（字段200）超出了数据区：起始位置4，长度99，数据区只有14字节") << QString();
+        QTest::newRow("field end missing") << with(27, "0003") << QStringLiteral("第1个目录项（字段001）没有以字段结束符(1E)结尾") << QString();
+        QTest::newRow("control byte in a tag") << with(36, "2\x1f") << QStringLiteral("目录第38字节（\\x1F）不是可打印的ASCII字符") << QString();
+        // The leader's length is not the record's: read up to the 0x1D, the fields where the
+        // directory puts them, else at their field ends when there is one per entry in order.
+        QTest::newRow("length differs") << with(0, "00099") << QString()
+                                        << QStringLiteral("头标中的记录长度99与记录的实际长度%1字节不符，已按记录结束符(1D)读取").arg(good.size());
+        QTest::newRow("byte added to a field") << QByteArray(good).insert(49, '9') << QString()
+                                               << QStringLiteral("头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取").arg(good.size()).arg(good.size() + 1) + fieldEnds;
+        QTest::newRow("field end added") << QByteArray(good).insert(49, '\x1e') << QStringLiteral("第1个目录项（字段001）没有以字段结束符(1E)结尾") << QString();
+        QTest::newRow("byte added, entries out of order")
+            << with(24, "200001000004001000400000").insert(49, '9') << QStringLiteral("第1个目录项（字段200）没有以字段结束符(1E)结尾") << QString();
     }
     void recordChecks() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
+        QFETCH(QString, warning);
         marc::Record rec;
         QCOMPARE(rec.parse(bytes), error.isEmpty());
         QCOMPARE(rec.errorText(), error);
+        QCOMPARE(rec.warningText(), warning);
         TMarc model;  // the model refuses the same records with the same words
         model.setMarcBytes(bytes);
         QCOMPARE(model.ErrorText(), error);
         QCOMPARE(model.FieldCount(), error.isEmpty() ? 2 : 0);
+        if (error.isEmpty()) {
+            QCOMPARE(rec.field(1), QByteArrayView("1 \x1f" "aTitle"));
+            QCOMPARE(model.GetSubFieldValues("200", "a").first(), QStringLiteral("Title"));
+        }
     }
 
     // Records one per line, all on one line, or cut off; blanks and empty records between them.
@@ -118,6 +134,7 @@ private slots:
         QTest::newRow("bad one between good ones") << a + QByteArray("00030xyz\x1d") + c
                                                    << QStringList{"A1", "!记录只有9字节，不足24字节的头标", "C333"};
         QTest::newRow("empty") << QByteArray() << QStringList{};
+        QTest::newRow("UTF-8 byte-order mark") << "\xEF\xBB\xBF" + a + b << QStringList{"A1", "B22"};
     }
     void framing() {
         QFETCH(QByteArray, file);
@@ -133,6 +150,44 @@ private slots:
             QCOMPARE(file.mid(r.offset(), r.record().bytes().size()), r.record().bytes().toByteArray());
         }
         QCOMPARE(got, seen);
+    }
+
+    // Records of the shared files whose numbers disagree with their bytes: read when the
+    // directory is sound, with a warning; refused when the directory itself is broken (a byte
+    // lost from it, an entry of 13 bytes for a field longer than 9999 bytes).
+    void recordsOfTheSharedFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QByteArray>("field");  // its tag, then its bytes
+        QTest::newRow("subfield code of two bytes") << "pymarc/bad_subfield_code.dat" << 1 << QString()
+            << QStringLiteral("头标中的记录长度755与记录的实际长度756字节不符，已按记录结束符(1D)读取；目录中的字段长度与数据不符，已按字段结束符(1E)切分字段")
+            << QByteArray("245" "10\x1f\xc3\xa1" "ActivePerl with ASP and ADO /\x1f" "cTobias Martinsson.");
+        QTest::newRow("subfield code of two bytes, a later field") << "pymarc/bad_subfield_code.dat" << 1 << QString()
+            << QStringLiteral("头标中的记录长度755与记录的实际长度756字节不符，已按记录结束符(1D)读取；目录中的字段长度与数据不符，已按字段结束符(1E)切分字段")
+            << QByteArray("260" "  \x1f" "aNew York :\x1f" "bJohn Wiley & Sons,\x1f" "c2000.");
+        QTest::newRow("byte lost from the directory") << "marc4j/pride-and-prejudice-with-many-errors.mrc" << 93
+                                                      << QStringLiteral("目录长度119不是12的整数倍") << QString() << QByteArray();
+        QTest::newRow("directory entry of 13 bytes") << "marc4j/bad_oversize_field_bad_directory.mrc" << 2
+                                                     << QStringLiteral("目录长度217不是12的整数倍") << QString() << QByteArray();
+    }
+    void recordsOfTheSharedFiles() {
+        QFETCH(QString, file);
+        QFETCH(int, record);
+        QFETCH(QString, error);
+        QFETCH(QString, warning);
+        QFETCH(QByteArray, field);
+        marc::Reader r;
+        QVERIFY(r.openFile(fixture(file)));
+        while (r.next() && r.number() < record) {}
+        QCOMPARE(r.number(), record);
+        QCOMPARE(r.errorText(), error);
+        QCOMPARE(r.warningText(), warning);
+        if (field.isEmpty()) return;
+        const int at = r.record().indexOf(field.first(3));
+        QVERIFY(at >= 0);
+        QCOMPARE(r.record().field(at), QByteArrayView(field).sliced(3));
     }
 
     void everyTestFileReads() {

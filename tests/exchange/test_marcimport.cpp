@@ -4,6 +4,7 @@
 
 #include "DbRows.h"
 #include "MarcBooks.h"
+#include "MarcSamples.h"
 #include "core/Changes.h"
 #include "core/Money.h"
 #include "core/rules/TitleColumns.h"
@@ -109,6 +110,92 @@ private slots:
         QCOMPARE(f.open(dir.filePath("empty.iso")), QString());
         QCOMPARE(f.records(), 0);
         QVERIFY(!f.open(dir.filePath("missing.iso")).isEmpty());
+    }
+
+    // One file's records in GBK, in UTF-8, in UTF-8 after a byte-order mark, and in UTF-8 as a
+    // text tool leaves a GBK file (lengths still counted in GBK bytes: read at the field ends,
+    // with a warning each): every way the same preview rows.
+    void textOfGbkAndUtf8Files_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("warnings");
+        const QByteArray gbkFile = marcsamples::readAll(marcsamples::marcDir() + "/dp2/cnmarc_sample.gbk.iso");
+        const QByteArray utf8File = marcsamples::readAll(marcsamples::marcDir() + "/dp2/cnmarc_sample.utf8.iso");
+        QTest::newRow("GBK") << gbkFile << 0;
+        QTest::newRow("UTF-8") << utf8File << 0;
+        QTest::newRow("UTF-8 after a byte-order mark") << "\xEF\xBB\xBF" + utf8File << 0;
+        QTest::newRow("GBK converted to UTF-8") << gbk::decode(gbkFile).toUtf8() << 10;
+    }
+    void textOfGbkAndUtf8Files() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, warnings);
+        const marcimport::Map map = mapFor({{"200", "a", "书籍名称"}, {"200", "f", "作者信息"}, {"210", "c", "出版社名"},
+                                            {"010", "d", "书籍价格"}, {"606", "a", "分类名称"}});
+        const marcimport::Preview gbkRows =
+            previewOf(marcsamples::readAll(marcsamples::marcDir() + "/dp2/cnmarc_sample.gbk.iso"), map);
+        QCOMPARE(gbkRows.rows.size(), 10);
+        QCOMPARE(gbkRows.rows[0].cell(0), QString("'94中国发展报告"));
+        const marcimport::Preview p = previewOf(file, map);
+        QCOMPARE(p.leftOut.size(), 0);
+        QCOMPARE(p.warnings.size(), warnings);
+        QCOMPARE(p.rows.size(), 10);
+        for (int i = 0; i < 10; ++i) QCOMPARE(p.rows[i].cells(), gbkRows.rows[i].cells());
+    }
+
+    // A record's text is UTF-8 when its bytes are UTF-8 and it holds Chinese, its bytes are no
+    // GB2312 text, or the record says so (leader/09 "a", 100$a/26-27 "50"); what it says is not
+    // heard when its bytes are no UTF-8. Otherwise GBK.
+    void charsetOfARecord() {
+        const auto a100 = [](const QByteArray& code) { return "  \x1f" "a20190611d2000    em y0chiy" + code + "    ea"; };
+        const QByteArray gbkLeader = "00000nam0 2200000   450 ", utf8Leader = "00000nam0a2200000   450 ";
+        struct Case {
+            const char* name;
+            QByteArray leader, field100, title;
+            QString cell;
+        };
+        const QList<Case> cases = {
+            {"Chinese in UTF-8, 100$a says 0120", gbkLeader, a100("0120"), QString("统计年鉴").toUtf8(), "统计年鉴"},
+            {"Chinese in GBK, 100$a says 50", gbkLeader, a100("50  "), gbk::encode(QString("统计年鉴")), "统计年鉴"},
+            {"GBK bytes that are UTF-8 too", gbkLeader, a100("0120"), gbk::encode(QString("图")), "图"},
+            {"accents in UTF-8, leader says UTF-8", utf8Leader, {}, "Caf\xC3\xA9", "Café"},
+            {"accents in UTF-8, 100$a says 50", gbkLeader, a100("50  "), "Caf\xC3\xA9", "Café"},
+            {"combining accents in UTF-8", gbkLeader, {}, "Mu\xCC\x88ller", QString("Mu\u0308ller")},
+        };
+        const marcimport::Map map = mapFor({{"200", "a", "书籍名称"}});
+        for (const Case& c : cases) {
+            std::vector<std::pair<QByteArray, QByteArray>> fields;
+            if (!c.field100.isEmpty()) fields.push_back({"100", c.field100});
+            fields.push_back({"200", "1 \x1f" "a" + c.title});
+            marc::Record r;
+            const QByteArray bytes = marcsamples::rawRecord(fields, c.leader);
+            QVERIFY2(r.parse(bytes), c.name);
+            QCOMPARE(marcimport::cellsOf(r, map), QStringList{c.cell});
+        }
+    }
+
+    // MARC 21 records through the CNMARC map fill no column: they are left out and named, into
+    // 书籍预编 and 书籍资料 alike (no book number spent on them); the CNMARC record is written.
+    void recordsFillingNoColumn_data() {
+        QTest::addColumn<bool>("preCatalogue");
+        QTest::newRow("书籍预编") << true;
+        QTest::newRow("书籍资料") << false;
+    }
+    void recordsFillingNoColumn() {
+        QFETCH(bool, preCatalogue);
+        TestHome home;
+        home.createDm();
+        const qint64 before = counter();
+        const QByteArray file = marcsamples::readAll(marcsamples::marcDir() + "/marc4j/chabon.mrc") +
+                                marcbooks::book({"平凡的世界", "I247.5"}) +
+                                marcsamples::readAll(marcsamples::marcDir() + "/marc4j/summerland.mrc");
+        const marcimport::Map map = marcimportstore::readMap(db(), "marc");
+        const marcimport::Preview p = previewOf(file, map);
+        QCOMPARE(p.rows.size(), 4);
+        const auto target = preCatalogue ? marcimport::Target::preCatalogue() : marcimport::Target::books();
+        const Outcome o = marcimport::import(db(), target, map, p, options());
+        const QString why = "记录中没有字段对照表要导入的内容（可能不是CNMARC记录）";
+        QCOMPARE(o.message, QString("导入完成，共导入1条记录；以下3项没有导入：\n第1条记录：%1\n第2条记录：%1\n第4条记录：%1").arg(why));
+        QCOMPARE(rowsOf(QString("select [书籍名称] from [%1]").arg(target.table)), QList<QStringList>({{"平凡的世界"}}));
+        QCOMPARE(counter(), preCatalogue ? before : before + 1);
     }
 
     // Automatic numbers: drawn from the counter for the rows written only, passing over a

@@ -14,6 +14,7 @@
 #include "core/storage/SystemTableStore.h"
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/ImportValues.h"
+#include "exchange/rules/MarcCharset.h"
 #include "exchange/rules/MarcReader.h"
 #include "exchange/rules/ProgressPace.h"
 #include "exchange/storage/ImportStore.h"
@@ -113,7 +114,9 @@ struct Lookup {
     }
 };
 
-QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int columns) {
+QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int columns, bool fileSaysUtf8) {
+    const marccharset::Charset charset = marccharset::of(record, fileSaysUtf8);
+    const auto text = [charset](QByteArrayView bytes) { return marccharset::decode(bytes, charset); };
     QStringList cells(columns);
     QVector<bool> started(columns, false);
     for (int f = 0; f < record.fieldCount(); ++f) {
@@ -122,11 +125,11 @@ QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int c
         const QByteArrayView field = record.field(f);
         for (const Lookup::Want& w : *it) {
             if (w.opening) {
-                gather(cells[w.column], started[w.column], gbk::decode(marc::Record::head(field)));
+                gather(cells[w.column], started[w.column], text(marc::Record::head(field)));
                 continue;
             }
             for (const marc::Subfield s : marc::Record::subfields(field))
-                if (s.code == w.code) gather(cells[w.column], started[w.column], gbk::decode(s.value));
+                if (s.code == w.code) gather(cells[w.column], started[w.column], text(s.value));
         }
     }
     return cells;
@@ -134,7 +137,9 @@ QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int c
 
 }  // namespace
 
-QStringList cellsOf(const marc::Record& record, const Map& map) { return cellsThrough(record, Lookup(map), int(map.size())); }
+QStringList cellsOf(const marc::Record& record, const Map& map, bool fileSaysUtf8) {
+    return cellsThrough(record, Lookup(map), int(map.size()), fileSaysUtf8);
+}
 
 Preview preview(const MarcFile& file, const Map& map, const Progress& progress) {
     Preview p;
@@ -148,7 +153,8 @@ Preview preview(const MarcFile& file, const Map& map, const Progress& progress) 
             p.leftOut.push_back({r.number(), QStringLiteral("记录格式错误，%1").arg(r.errorText())});
             continue;
         }
-        p.rows.push_back(PreviewRow(r.number(), cellsThrough(r.record(), lookup, int(map.size()))));
+        if (const QString warning = r.warningText(); !warning.isEmpty()) p.warnings.push_back({r.number(), warning});
+        p.rows.push_back(PreviewRow(r.number(), cellsThrough(r.record(), lookup, int(map.size()), r.byteOrderMark())));
     }
     report.end();
     return p;
@@ -305,6 +311,10 @@ public:
         // The cells split once (a preview row keeps them joined).
         const QStringList cells = row.cells();
         const auto cell = [&cells](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
+        if (!fillsAColumn(cells)) {
+            skip(row, QStringLiteral("记录中没有字段对照表要导入的内容（可能不是CNMARC记录）"));
+            return;
+        }
         QVariantList values = start_;
         for (int i = 0; i < map_.size(); ++i) {
             const int at = plan_.mapped[i];
@@ -362,6 +372,19 @@ public:
 private:
     void skip(const PreviewRow& row, const QString& why) { out_.skipped.push_back({row.record(), why}); }
 
+    // True when a cell the row takes is not blank: a mapped column, the price (when prices are
+    // imported), the number (when numbers are not drawn).
+    bool fillsAColumn(const QStringList& cells) const {
+        for (int i = 0; i < map_.size() && i < cells.size(); ++i) {
+            const QString& name = map_[i].target;
+            if (name.isEmpty() || cells[i].trimmed().isEmpty()) continue;
+            if (name == target_.priceColumn && !options_.price) continue;
+            if (name == target_.numberCell && (target_.numberColumn.isEmpty() || options_.autoNumbers)) continue;
+            return true;
+        }
+        return false;
+    }
+
     // The titles class `cls` has now: counted once, then followed as rows are written.
     int& titlesIn(const QString& cls) {
         auto it = titles_.find(cls);
@@ -404,7 +427,7 @@ private:
     int classColumn_, sshColumn_, numberCell_, priceCell_;
 };
 
-Outcome refused(const QString& message) { return {Outcome::Result::Refused, message, 0, 0, {}}; }
+Outcome refused(const QString& message) { return {Outcome::Result::Refused, message, 0, 0, {}, {}}; }
 
 }  // namespace
 
@@ -423,6 +446,7 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
 
     Outcome out;
     out.skipped = preview.leftOut;
+    out.warnings = preview.warnings;
     try {
         importstore::BulkWriting bulk(c);
         Transaction tx(c);
@@ -457,15 +481,27 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
     return out;
 }
 
+namespace {
+
+constexpr int kShown = 20;
+
+// The records of `list` a line each ("第N条记录：why"), the first kShown of them.
+QString listed(const QVector<Skip>& list) {
+    QString text;
+    for (int i = 0; i < list.size() && i < kShown; ++i) text += QStringLiteral("\n第%1条记录：%2").arg(list[i].record).arg(list[i].why);
+    if (list.size() > kShown) text += QStringLiteral("\n……另有%1项").arg(list.size() - kShown);
+    return text;
+}
+
+}  // namespace
+
 QString outcomeText(const Outcome& o) {
     const QString counts = o.rows == o.records ? QStringLiteral("共导入%1条记录").arg(o.records)
                                                : QStringLiteral("共导入%1条记录，%2册").arg(o.records).arg(o.rows);
-    if (o.skipped.isEmpty()) return QStringLiteral("导入数据成功！%1。").arg(counts);
-    QString text = QStringLiteral("导入完成，%1；以下%2项没有导入：").arg(counts).arg(o.skipped.size());
-    constexpr int kShown = 20;
-    for (int i = 0; i < o.skipped.size() && i < kShown; ++i)
-        text += QStringLiteral("\n第%1条记录：%2").arg(o.skipped[i].record).arg(o.skipped[i].why);
-    if (o.skipped.size() > kShown) text += QStringLiteral("\n……另有%1项").arg(o.skipped.size() - kShown);
+    QString text = o.skipped.isEmpty() ? QStringLiteral("导入数据成功！%1。").arg(counts)
+                                       : QStringLiteral("导入完成，%1；以下%2项没有导入：").arg(counts).arg(o.skipped.size()) + listed(o.skipped);
+    if (!o.warnings.isEmpty())
+        text += QStringLiteral("\n以下%1条记录的格式有误，已按记录中的结束符读取，请核对：").arg(o.warnings.size()) + listed(o.warnings);
     return text;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The MARC imports: a file of ISO 2709 records in GBK read through a field map into preview
-// rows (one per record, one cell per map row), and the preview rows written as new rows of a
-// target: books into 书籍资料 (numbers, 种次号, 索书号, prices) or pre-catalogued books into
-// 书籍预编, or periodical issues into 期刊资料 (numbers and prices, no 种次号).
+// The MARC imports: a file of ISO 2709 records in GBK (or UTF-8, see MarcCharset.h) read
+// through a field map into preview rows (one per record, one cell per map row), and the
+// preview rows written as new rows of a target: books into 书籍资料 (numbers, 种次号, 索书号,
+// prices) or pre-catalogued books into 书籍预编, or periodical issues into 期刊资料 (numbers and
+// prices, no 种次号).
 //
 //     marcimport::MarcFile file;            // 打开Marc数据
 //     file.open(path);
@@ -88,11 +89,13 @@ private:
 
 struct Preview {
     QVector<PreviewRow> rows;
-    QVector<Skip> leftOut;  // records that are not well formed, with what is wrong
+    QVector<Skip> leftOut;   // records that are not well formed, with what is wrong
+    QVector<Skip> warnings;  // records read although their leader's length is not theirs
 };
 
-// The cells of one record through `map`.
-QStringList cellsOf(const marc::Record& record, const Map& map);
+// The cells of one record through `map`, its text read as GBK or UTF-8 (marccharset::of;
+// `fileSaysUtf8`: its file began with a byte-order mark).
+QStringList cellsOf(const marc::Record& record, const Map& map, bool fileSaysUtf8 = false);
 // Every record of `file` through `map`, in file order.
 Preview preview(const MarcFile& file, const Map& map, const Progress& progress = {});
 
@@ -135,19 +138,22 @@ struct Outcome {
     int records = 0;  // records of which a row was written
     int rows = 0;     // rows written
     QVector<Skip> skipped;  // the preview's left-out records, then what the import did not write
+    QVector<Skip> warnings;  // the preview's records read with a warning
 };
 
 // Writes the preview rows into the target, all in one transaction, and moves the counter by
 // the numbers the written rows took. A record is written whole or not at all: a cell that
 // does not fit its column (a date, a whole number), a number already in the table or a row
 // the database refuses leaves it (or that one numbered copy) out, named in the outcome, and
-// the run goes on. With manual numbers a cell "B1,B2" writes B2, then B1. Rows of a record
+// the run goes on; so does a record that fills no column (none of the map's fields in it, as a
+// MARC 21 record through a CNMARC map). With manual numbers a cell "B1,B2" writes B2, then B1. Rows of a record
 // share one 种次号: the class's titles (as the database groups the title columns) plus one,
 // counted before the record's first row. Books added are announced.
 Outcome import(const Connection& c, const Target& target, const Map& map, const Preview& preview,
                const Options& options, const Progress& progress = {});
 
-// The message of a finished run: the counts, and why each record or copy left out was left out.
+// The message of a finished run: the counts, why each record or copy left out was left out, and
+// the records read with a warning.
 QString outcomeText(const Outcome& o);
 
 }  // namespace marcimport

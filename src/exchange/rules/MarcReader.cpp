@@ -52,6 +52,7 @@ bool Record::parse(QByteArrayView bytes) {
     m_bytes = bytes;
     m_entries.clear();
     m_problem = Problem::None;
+    m_atFieldEnds = false;
     m_recordLength = m_baseAddress = 0;
     m_entry = -1;
     m_detail.clear();
@@ -63,7 +64,8 @@ bool Record::parse(QByteArrayView bytes) {
         m_detail = QByteArray(p, 5);
         return fail(Problem::LengthNotNumber);
     }
-    if (m_recordLength != n) return fail(Problem::LengthMismatch, m_recordLength, n);
+    // A record whose leader gives another length is read up to its 0x1D (see warningText()).
+    const bool lengthDiffers = m_recordLength != n;
     if (!readNumber(p + 12, 5, m_baseAddress)) {
         m_detail = QByteArray(p + 12, 5);
         return fail(Problem::BaseNotNumber);
@@ -82,6 +84,12 @@ bool Record::parse(QByteArrayView bytes) {
     const int dataLength = int(n) - 1 - base;  // the data area without the 0x1D
     const int count = directoryLength / kEntryLength;
     m_entries.resize(size_t(count));
+    // The first field not where its entry puts it: refused at once in a record of the length
+    // its leader gives, else the fields may still stand at their field ends.
+    Problem misplaced = Problem::None;
+    int misplacedEntry = -1, misplacedStart = 0, misplacedLength = 0;
+    std::vector<int> starts;
+    if (lengthDiffers) starts.resize(size_t(count));
     for (int k = 0; k < count; ++k) {
         const char* e = p + kLeaderLength + k * kEntryLength;
         for (int i = 0; i < 3; ++i)
@@ -89,15 +97,47 @@ bool Record::parse(QByteArrayView bytes) {
         int length, start;
         if (!readNumber(e + 3, 4, length)) return failEntry(Problem::EntryLength, k, QByteArrayView(e + 3, 4));
         if (!readNumber(e + 7, 5, start)) return failEntry(Problem::EntryStart, k, QByteArrayView(e + 7, 5));
-        if (length == 0) return failEntry(Problem::FieldEmpty, k);
-        if (start + length > dataLength) return failEntry(Problem::FieldBeyondData, k, {}, start, length);
-        if (p[base + start + length - 1] != kFieldEnd) return failEntry(Problem::NoFieldEnd, k);
         Entry& entry = m_entries[size_t(k)];
         std::memcpy(entry.tag, e, 3);
+        if (lengthDiffers) starts[size_t(k)] = start;
+        if (misplaced != Problem::None) continue;
+        Problem problem = Problem::None;
+        if (length == 0) problem = Problem::FieldEmpty;
+        else if (start + length > dataLength) problem = Problem::FieldBeyondData;
+        else if (p[base + start + length - 1] != kFieldEnd) problem = Problem::NoFieldEnd;
+        if (problem != Problem::None) {
+            if (!lengthDiffers) return failEntry(problem, k, {}, start, length);
+            misplaced = problem;
+            misplacedEntry = k;
+            misplacedStart = start;
+            misplacedLength = length;
+            continue;
+        }
         entry.start = base + start;
         entry.length = length - 1;
     }
+    if (misplaced != Problem::None) {
+        if (!placeAtFieldEnds(starts)) return failEntry(misplaced, misplacedEntry, {}, misplacedStart, misplacedLength);
+        m_atFieldEnds = true;
+    }
     return true;
+}
+
+bool Record::placeAtFieldEnds(const std::vector<int>& starts) {
+    for (size_t k = 1; k < starts.size(); ++k)
+        if (starts[k] < starts[k - 1]) return false;
+    const char* p = m_bytes.data();
+    const qsizetype end = m_bytes.size() - 1;  // the 0x1D
+    qsizetype from = m_baseAddress;
+    for (Entry& entry : m_entries) {
+        const void* found = from < end ? std::memchr(p + from, kFieldEnd, size_t(end - from)) : nullptr;
+        if (!found) return false;
+        const qsizetype at = static_cast<const char*>(found) - p;
+        entry.start = int(from);
+        entry.length = int(at - from);
+        from = at + 1;
+    }
+    return from == end;
 }
 
 bool Record::failEntry(Problem p, int entry, QByteArrayView value, qint64 a, qint64 b) {
@@ -114,7 +154,6 @@ QString Record::errorText() const {
     case Problem::TooShort: return QStringLiteral("记录只有%1字节，不足24字节的头标").arg(m_a);
     case Problem::NoRecordEnd: return QStringLiteral("记录没有以记录结束符(1D)结尾");
     case Problem::LengthNotNumber: return QStringLiteral("头标中的记录长度“%1”不是数字").arg(shown(m_detail));
-    case Problem::LengthMismatch: return QStringLiteral("头标中的记录长度%1与记录的实际长度%2字节不符").arg(m_a).arg(m_b);
     case Problem::BaseNotNumber: return QStringLiteral("头标中的数据基地址“%1”不是数字").arg(shown(m_detail));
     case Problem::BaseTooSmall: return QStringLiteral("数据基地址%1小于25，记录没有目录").arg(m_a);
     case Problem::BaseBeyondRecord: return QStringLiteral("数据基地址%1超出了记录长度%2").arg(m_a).arg(m_b);
@@ -132,6 +171,13 @@ QString Record::errorText() const {
     case Problem::NoFieldEnd: return entry + QStringLiteral("没有以字段结束符(1E)结尾");
     }
     return {};
+}
+
+QString Record::warningText() const {
+    if (!isValid() || m_recordLength == m_bytes.size()) return {};
+    QString text = QStringLiteral("头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取").arg(m_recordLength).arg(m_bytes.size());
+    if (m_atFieldEnds) text += QStringLiteral("；目录中的字段长度与数据不符，已按字段结束符(1E)切分字段");
+    return text;
 }
 
 QByteArrayView Record::directory() const {
@@ -161,7 +207,8 @@ Reader::~Reader() = default;
 
 void Reader::reset(QByteArrayView all) {
     m_all = all;
-    m_pos = 0;
+    m_byteOrderMark = all.startsWith("\xEF\xBB\xBF");
+    m_pos = m_byteOrderMark ? 3 : 0;
     m_number = 0;
     m_offset = 0;
     m_unterminated = false;

@@ -10,6 +10,13 @@
 //
 // Every number read from the record is checked against it before anything is looked at, so a
 // malformed record is refused with a text saying what is wrong, never read out of bounds.
+//
+// A record ends at its 0x1D, whatever length its leader gives. When the two disagree, bytes were
+// added or counted otherwise after the record was made (a file converted to another character
+// set keeps lengths counted in the old one): the record is still read when its directory is
+// sound, with a warning. Its fields are taken where the directory puts them when each ends
+// there with 0x1E; otherwise, when the data holds exactly one 0x1E-ended field per directory
+// entry and the entries run in data order, field by field at those field ends.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -102,6 +109,9 @@ public:
 
     bool isValid() const { return m_problem == Problem::None; }
     QString errorText() const;
+    // A record read although its leader's length is not its own: what was found and how the
+    // record was read. Empty for a record read as its leader and directory say, or refused.
+    QString warningText() const;
 
     QByteArrayView bytes() const { return m_bytes; }
     QByteArrayView leader() const { return m_bytes.first(qMin<qsizetype>(kLeaderLength, m_bytes.size())); }
@@ -124,7 +134,7 @@ public:
 
 private:
     enum class Problem {
-        None, TooShort, NoRecordEnd, LengthNotNumber, LengthMismatch, BaseNotNumber, BaseTooSmall,
+        None, TooShort, NoRecordEnd, LengthNotNumber, BaseNotNumber, BaseTooSmall,
         BaseBeyondRecord, NoDirectoryEnd, DirectoryByte, DirectoryNotWhole, NoFields, EntryLength,
         EntryStart, FieldEmpty, FieldBeyondData, NoFieldEnd
     };
@@ -136,21 +146,26 @@ private:
     bool fail(Problem p, qint64 a = 0, qint64 b = 0);
     // A problem of directory entry `entry`; `value` is the number that is not one.
     bool failEntry(Problem p, int entry, QByteArrayView value = {}, qint64 a = 0, qint64 b = 0);
+    // Places the fields at the data's field ends, one per entry in directory order; false when
+    // the data does not hold exactly that many or the entries are not in data order.
+    bool placeAtFieldEnds(const std::vector<int>& starts);
 
     QByteArrayView m_bytes;
     int m_recordLength = 0;
     int m_baseAddress = 0;
     std::vector<Entry> m_entries;
     Problem m_problem = Problem::None;
+    bool m_atFieldEnds = false;  // the fields were placed at their field ends (see above)
     qint64 m_a = 0, m_b = 0;  // numbers of the problem
     int m_entry = -1;         // entry of the problem
     QByteArray m_detail;      // bytes of the problem (an entry's tag and number)
 };
 
 // Reads the records of a MARC file or buffer in order. Records end at 0x1D; blanks and line
-// ends between records (one record per line) are skipped, and so are empty records. For each
-// record next() gives either a checked record or the text of what is wrong with it, and the
-// records after a bad one are still read.
+// ends between records (one record per line) are skipped, and so are empty records and a UTF-8
+// byte-order mark at the start. For each record next() gives either a checked record (perhaps
+// with a warning) or the text of what is wrong with it, and the records after a bad one are
+// still read.
 //
 //     marc::Reader r;
 //     if (!r.openFile(path, &error)) ...
@@ -175,7 +190,10 @@ public:
     qint64 offset() const { return m_offset; }    // of the record's first byte
     bool ok() const { return m_record.isValid(); }
     QString errorText() const;
+    QString warningText() const { return m_record.warningText(); }
     const Record& record() const { return m_record; }
+    // True when the data began with a UTF-8 byte-order mark (its records are UTF-8 text).
+    bool byteOrderMark() const { return m_byteOrderMark; }
 
 private:
     void reset(QByteArrayView all);
@@ -187,6 +205,7 @@ private:
     int m_number = 0;
     qint64 m_offset = 0;
     bool m_unterminated = false;
+    bool m_byteOrderMark = false;
     Record m_record;
 };
 
