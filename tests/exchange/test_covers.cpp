@@ -193,8 +193,11 @@ private slots:
             {"<html><body><div><div><span>a</span></div></div></body></html>", 3},
             {"<div><p>a<p>b<br><img src=x><ul><li>a<li>b</ul><table><tr><td>a<td>b</table></div>", 2},
             {"<div><!-- <div><div> --><script>var s = '<div><div><div>';</script><style>b{}</style></div>", 1},
+            {"<noscript><div><div></noscript>", 3},  // parsed as elements
             {"<svg><path d=x/><path d=y/><g><path/></g></svg>", 2},
             {"<div/><div/><div/>", 3},  // outside svg a "/>" closes nothing
+            {"<svg><div/><div/></svg>", 3},                        // a div ends the svg
+            {"<svg><foreignObject><b/><i/></foreignObject></svg>", 4},  // HTML again inside
             {"</div></div><b>", 1},
             {QByteArray("<div>").repeated(200000), html::kMaxNesting + 1},
         };

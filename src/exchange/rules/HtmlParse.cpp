@@ -31,9 +31,23 @@ bool nests(string_view name) {
                            "td", "th", "tbody", "thead", "tfoot", "colgroup", "caption", "html", "head", "body"});
 }
 
-// Elements whose content is text up to their end tag.
+// Elements whose content gumbo reads as text up to their end tag (not noscript: its content
+// is parsed as elements).
 bool holdsText(string_view name) {
-    return isOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
+    return isOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"});
+}
+
+// The elements of svg and math whose content is HTML again.
+bool holdsHtml(string_view name) {
+    return isOneOf(name, {"foreignobject", "desc", "title", "mi", "mo", "mn", "ms", "mtext", "annotation-xml"});
+}
+
+// HTML elements that end svg and math where they stand.
+bool breaksOut(string_view name) {
+    return isOneOf(name, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt", "em",
+                          "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li", "listing",
+                          "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span", "strong",
+                          "strike", "sub", "sup", "table", "tt", "u", "ul", "var", "font"});
 }
 
 // Case-insensitive search of `what` (lower case) in [from, end).
@@ -57,7 +71,9 @@ int nestingDepth(const QByteArray& utf8) {
     const char* p = utf8.constData();
     const char* const end = p + utf8.size();
     int depth = 0, deepest = 0;
-    int foreignFrom = -1;  // the depth of an open svg or math element (where "/>" closes), or -1
+    // In svg and math (from the depth of their element) a "/>" closes its element, except inside
+    // their elements that hold HTML again (from htmlFrom).
+    int foreignFrom = -1, htmlFrom = -1;
     char name[16];
     while (p < end && deepest <= kMaxNesting) {
         p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
@@ -80,21 +96,25 @@ int nestingDepth(const QByteArray& utf8) {
         if (!close) break;
         const bool selfClosed = close > p && close[-1] == '/';
         p = close + 1;
-        if (!nests(tag)) continue;
         if (closing) {
+            if (!nests(tag)) continue;
             depth = qMax(0, depth - 1);
+            if (depth < htmlFrom) htmlFrom = -1;
             if (depth < foreignFrom) foreignFrom = -1;
             continue;
         }
-        if (holdsText(tag)) {
+        bool foreign = foreignFrom >= 0 && htmlFrom < 0;
+        // An HTML element met in svg or math ends them for the parser.
+        if (foreign && breaksOut(tag)) foreignFrom = -1, htmlFrom = -1, foreign = false;
+        if (!foreign && holdsText(tag)) {
             // Its content and its end tag are passed over.
             p = after(findFolded(p, end, "</" + std::string(tag)), end, ">");
             continue;
         }
-        // Outside svg and math a "/>" closes nothing.
-        if (selfClosed && foreignFrom >= 0) continue;
+        if (!nests(tag) || (selfClosed && foreign)) continue;
         deepest = qMax(deepest, ++depth);
         if (foreignFrom < 0 && (tag == "svg" || tag == "math")) foreignFrom = depth;
+        else if (foreign && holdsHtml(tag)) htmlFrom = depth;
     }
     return deepest;
 }

@@ -141,7 +141,9 @@ HttpAnswer getWaiting(const QNetworkRequest& request, qint64 maxBytes, const std
 QString redirectRefusedText() { return QStringLiteral("服务器转向了其他网站，已拒绝"); }
 
 bool sameSite(const QUrl& url, const QUrl& base) {
-    const auto port = [](const QUrl& u) { return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80); };
+    const auto port = [](const QUrl& u) {
+        return u.port(u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
     return url.isValid() && !url.host().isEmpty() && url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0 &&
            url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && port(url) == port(base);
 }
