@@ -1,13 +1,16 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include "LookupFixture.h"
 #include "exchange/rules/Covers.h"
+#include "exchange/rules/HtmlParse.h"
 #include "exchange/rules/IsbnText.h"
 
 using lookup::Ending;
+using lookup::Outcome;
 
 namespace {
 
@@ -179,6 +182,67 @@ private slots:
         QVERIFY(h.site.requests.isEmpty());
     }
 
+    // A page's nesting is counted over its tags before it is parsed: void elements, elements
+    // the parser ends itself, comments, scripts and svg's own "/>" add nothing.
+    void pageNesting() {
+        struct Case {
+            QByteArray page;
+            int depth;
+        };
+        const Case cases[] = {
+            {"<html><body><div><div><span>a</span></div></div></body></html>", 3},
+            {"<div><p>a<p>b<br><img src=x><ul><li>a<li>b</ul><table><tr><td>a<td>b</table></div>", 2},
+            {"<div><!-- <div><div> --><script>var s = '<div><div><div>';</script><style>b{}</style></div>", 1},
+            {"<noscript><div><div></noscript>", 3},  // parsed as elements
+            {"<svg><path d=x/><path d=y/><g><path/></g></svg>", 2},
+            {"<div/><div/><div/>", 3},  // outside svg a "/>" closes nothing
+            {"<svg><div/><div/></svg>", 3},                        // a div ends the svg
+            {"<svg><foreignObject><b/><i/></foreignObject></svg>", 4},  // HTML again inside
+            {"</div></div><b>", 1},
+            {QByteArray("<div>").repeated(200000), html::kMaxNesting + 1},
+        };
+        for (const Case& c : cases) QVERIFY2(html::nestingDepth(c.page) == c.depth, c.page.left(80).constData());
+    }
+
+    // A page of unclosed elements is not parsed (gumbo would take minutes over it); the look-up
+    // of such a page runs on a worker, so the window's event loop keeps turning all the while,
+    // and a real page with much markup still gives its picture.
+    void hostilePages() {
+        const QString pic = "/pics/lpic/s2.png";
+        QByteArray deep = bookPage(12, pic);
+        deep.insert(deep.indexOf("<div id=\"mainpic\""), QByteArray("<div>").repeated(200000));
+        QVERIFY(lookup::mainPictureAddress(QString::fromUtf8(deep)).isEmpty());
+        QByteArray busy = bookPage(12, pic);
+        QByteArray markup = "<svg>" + QByteArray("<path d=\"M0 0\"/>").repeated(2000) + "</svg><ul>";
+        for (int i = 0; i < 2000; ++i) markup += "<li><p>item<br><img src=x></li>";
+        busy.insert(busy.indexOf("<div id=\"mainpic\""), markup + "</ul>");
+        QCOMPARE(lookup::mainPictureAddress(QString::fromUtf8(busy)), pic);
+
+        LookupHome h(1);
+        const QByteArray isbn = "9787111111115";
+        QByteArray hostile = bookPage(12, pic);
+        hostile.insert(hostile.indexOf("<div id=\"mainpic\""), QByteArray("<div>").repeated(50000));
+        h.site.pages["/isbn/" + isbn + "/"] = {200, hostile};
+        lookup::CoverSiteFetcher f(lookup::coverSettings());
+        QList<Outcome> done;
+        QObject::connect(&f, &lookup::Fetcher::done, &f, [&](const Outcome& o) { done << o; });
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = qMax(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        tick.start(10);
+        f.start({lookup::Request::Kind::Picture, QString::fromLatin1(isbn)});
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
+        QVERIFY2(longest < 500, qPrintable(QStringLiteral("the event loop stood %1 ms").arg(longest)));
+        // Nested that deep, the main picture is not looked for.
+        QCOMPARE(done.first().status, Outcome::Status::NotFound);
+        QCOMPARE(h.site.requests.size(), 1);
+    }
+
     // The book-information API: the answer read as JSON (the subtitle does not replace the
     // title, commas stay in their value), authors and summary asked apart, the picture fetched
     // in its "lpic" form.
@@ -257,6 +321,14 @@ private slots:
             QVERIFY(h.wait());
             QCOMPARE(h.entry->coversCleared, 1);
             QCOMPARE(h.entry->coversLoaded, 0);
+            // The cover progress window stood while the API was asked; a time-out is said.
+            QCOMPARE(h.entry->progressTexts, QStringList({"系统正在搜索封面图片,请稍后......"}));
+            QVERIFY(h.entry->progressOpened == 1 && h.entry->progressClosed == 1);
+            QCOMPARE(h.home.messages.shown.size(), c.silent ? 2 : 1);
+            if (c.silent) {
+                QCOMPARE(h.home.messages.shown.last().kind, msg::Kind::Warning);
+                QCOMPARE(h.home.messages.last(), QString("连接图书信息服务器超时（1秒没有回复），请检查网络！"));
+            }
         }
     }
 

@@ -301,8 +301,9 @@ private slots:
     // Z39.50 from the window: its source shows only with a server set. The ISBN search shows
     // the thread's status texts and fills one hit without the picker; several hits of a title
     // search go to the picker, and the cover search that follows looks for the chosen record's
-    // ISBN (not the number of an earlier look-up); an unknown database hands over to the
-    // outside API.
+    // ISBN (not the number of an earlier look-up); a search without hits and an unknown
+    // database hand over to the outside API, the status line waiting again after the one and
+    // keeping the failure of the other.
     void z3950FromTheWindow() {
         QVERIFY2(ztest.isReady(), "yaz-ztest (package yaz) must be installed");
         {
@@ -323,6 +324,7 @@ private slots:
         const Case cases[] = {
             {"one hit, quote escaped", "Default", false, "1\"23456789", 0, "等待搜索......", false, false},
             {"three hits by title", "Default", true, "3本书", 3, "等待搜索......", false, true},
+            {"no hits", "Default", false, "0000000000", 0, "等待搜索......", true, false},
             {"unknown database", "nosuch", false, "9787111111115", 0, "正在搜索: 连接失败", true, false},
         };
         for (const Case& c : cases) {
@@ -357,7 +359,7 @@ private slots:
             QCOMPARE(e.status(), c.lastStatus);
             if (c.askedApi) {
                 QCOMPARE(h.api.requests.size(), 1);
-                QVERIFY(h.api.requests.first().path.startsWith("/v2/book/isbn/9787111111115?"));
+                QVERIFY(h.api.requests.first().path.startsWith("/v2/book/isbn/" + QByteArray(c.typed) + "?"));
                 QCOMPARE(h.home.messages.last(), QString("未找到匹配记录！请尝试连接其他服务器！"));
                 QVERIFY(e.ds.text("标准ISBN").isEmpty());
             } else {

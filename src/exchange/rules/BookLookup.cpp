@@ -18,6 +18,7 @@ namespace {
 using S = Outcome::Status;
 
 const QString kDone = QStringLiteral("搜索完成......");
+const QString kSearchingCover = QStringLiteral("系统正在搜索封面图片,请稍后......");
 
 QString notFoundText() { return QStringLiteral("未找到匹配记录！"); }
 
@@ -337,8 +338,11 @@ void BookLookup::z3950(Request::Kind kind, const QString& text) {
             return;
         }
         closeProgress(true);
-        if (o.status == S::TimedOut || o.status == S::Failed) host_.status(o.message);
         if (fallsBack(o)) {
+            // A failure stays on the status line; a search that was answered without a record
+            // is over, and the line waits for the next one.
+            const bool failed = o.status == S::TimedOut || o.status == S::Failed;
+            host_.status(failed ? o.message : z3950Waiting());
             bookInfo(options_.isbnBox.trimmed());
             return;
         }
@@ -407,7 +411,7 @@ void BookLookup::searchCover(const QString& typed, int ss) {
 }
 
 void BookLookup::coverSite(Ending e) {
-    openProgress(QStringLiteral("系统正在搜索封面图片,请稍后......"), ProgressStyle::Cover);
+    openProgress(kSearchingCover, ProgressStyle::Cover);
     const QString isbn = currentIsbn();
     fetch(Source::CoverSite, {Request::Kind::Picture, isbn}, [this, isbn, e](const Outcome& o) {
         if (!o.isFound()) {
@@ -425,9 +429,14 @@ void BookLookup::coverSite(Ending e) {
 }
 
 void BookLookup::apiPicture(Ending e) {
+    openProgress(kSearchingCover, ProgressStyle::Cover);
     fetch(Source::BookApi, {Request::Kind::Picture, currentIsbn()}, [this, e](const Outcome& o) {
         if (!o.isFound()) {
             host_.clearCover();
+            if (o.status == S::TimedOut) {
+                closeProgress(false);
+                host_.warn(o.message);
+            }
             end(e);
             return;
         }

@@ -23,8 +23,10 @@
 //      cover picture; after the English source's record, its cover picture.
 //      The Z39.50 search shows its status texts (LookupHost::status); one record fills the row,
 //      several go to the picker; without a record (nothing found, no connection, a time-out) the
-//      outside API is asked for the ISBN box's text. After a Z39.50 record, with covers on, the
-//      cover search of the record's ISBN follows.
+//      outside API is asked for the ISBN box's text. When the search is over the status line
+//      shows "等待搜索......", unless it failed (no connection, a time-out): then its failure text
+//      stays. After a Z39.50 record, with covers on, the cover search of the record's ISBN
+//      follows.
 //
 // The title search asks the book-data service, or with the source Z39.50 the Z39.50 server
 // (which falls back to the outside API for the ISBN box's text like the ISBN search).
@@ -114,7 +116,8 @@ public:
     // Button12: the outside API's book request for the ISBN box's text.
     void searchBookInfo(const QString& typed);
     // The cover buttons: CurrentIsbn := the ISBN box's trimmed text when it has one; then, with
-    // a CurrentIsbn, the cover search of `ss` (1: the cover site, 0: the API's picture).
+    // a CurrentIsbn, the cover search of `ss` (1: the cover site, 0: the API's picture). Both
+    // show the cover progress window while they run; the API's time-out is said in a warning.
     void searchCover(const QString& typed, int ss);
 
     bool isRunning() const { return running_; }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "exchange/rules/HtmlText.h"
+#include "exchange/rules/Http.h"
 #include "exchange/rules/LookupSettings.h"
 #include "exchange/rules/Marc.h"
 #include "core/App.h"
@@ -79,19 +80,12 @@ WebSettings webSettings() {
 
 // ---- Addresses ------------------------------------------------------------------------------
 
-bool sameSite(const QUrl& url, const QUrl& base) {
-    return url.isValid() && url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0 &&
-           url.host().compare(base.host(), Qt::CaseInsensitive) == 0 &&
-           url.port(url.scheme() == QLatin1String("https") ? 443 : 80) ==
-               base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
 QUrl siteAddress(const QString& link, const QUrl& base) {
     const QString t = link.trimmed();
     if (t.isEmpty()) return {};
     QUrl url(t, QUrl::TolerantMode);
     if (url.isRelative()) url = base.resolved(url);
-    return sameSite(url, base) ? url : QUrl();
+    return lookup::sameSite(url, base) ? url : QUrl();
 }
 
 QUrl sessionAddress(const QUrl& base) { return QUrl(base.toString(QUrl::StripTrailingSlash) + QStringLiteral("/F/")); }

@@ -29,8 +29,6 @@ constexpr int kMaxRecordPages = 1000;
 
 // ---- Addresses ------------------------------------------------------------------------------
 
-// True when `url` lies on the base address's site.
-bool sameSite(const QUrl& url, const QUrl& base);
 // A link of a page as an address on the site: absolute, or relative to the base; an address of
 // another site is refused (invalid).
 QUrl siteAddress(const QString& link, const QUrl& base);

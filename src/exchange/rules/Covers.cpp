@@ -9,8 +9,8 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <gumbo.h>
 
+#include "exchange/rules/HtmlParse.h"
 #include "exchange/rules/Http.h"
 #include "exchange/rules/IsbnText.h"
 #include "core/AppPaths.h"
@@ -20,9 +20,6 @@
 namespace lookup {
 
 namespace {
-
-// Pages are small; anything beyond this is no book page.
-constexpr qint64 kMaxPage = 4 * 1024 * 1024;
 
 QString folderFile(const QString& folder, const QString& isbn) {
     if (!isFileIsbn(isbn)) return {};
@@ -194,14 +191,13 @@ bool coverPageSaysNotFound(const QString& page) {
 }
 
 QString mainPictureAddress(const QString& page) {
-    const QByteArray html = page.toUtf8();
-    GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), size_t(html.size()));
+    const html::ParsedPage parsed(page.toUtf8());
+    if (!parsed.ok()) return {};
     QString address;
-    const GumboNode* main = findById(out->root, "mainpic");
+    const GumboNode* main = findById(parsed.root(), "mainpic");
     // The first ten lines of the page (lines 0 to 9) are never read for the picture.
     if (main && main->v.element.start_pos.line >= 11 && !anyAttributeHolds(main, "book-default-medium.gif"))
         if (const GumboNode* link = firstLink(main)) address = QString::fromUtf8(attribute(link, "href")->value);
-    gumbo_destroy_output(&kGumboDefaultOptions, out);
     return address;
 }
 
@@ -212,48 +208,31 @@ QString secondPictureAddress(const QString& address) {
 CoverSiteFetcher::CoverSiteFetcher(QObject* parent) : CoverSiteFetcher(coverSettings(), parent) {}
 
 CoverSiteFetcher::CoverSiteFetcher(CoverSettings settings, QObject* parent)
-    : Fetcher(parent), settings_(std::move(settings)) {
+    : ThreadedFetcher(parent), settings_(std::move(settings)) {
     setTimeout(settings_.timeoutMs);
 }
 
-void CoverSiteFetcher::begin(const Request& r) {
-    if (!settings_.site.isValid()) {
-        finish({Outcome::Status::Unavailable, QStringLiteral("没有设置封面图片网站的地址！")});
-        return;
-    }
-    const QString isbn = r.text.trimmed();
-    if (!isFileIsbn(isbn)) {
-        finish({Outcome::Status::NotFound, QString()});
-        return;
-    }
-    QUrl page = settings_.site;
-    page.setPath(page.path() + QStringLiteral("/isbn/") + isbn + QStringLiteral("/"));
-    call_ = HttpCall::get(http_, QNetworkRequest(page), kMaxPage, this);
-    const quint64 number = requestNumber();
-    connect(call_, &HttpCall::answered, this, [this, page, number](const HttpAnswer& a) {
-        sender()->deleteLater();
-        if (!isRunning() || number != requestNumber()) return;
-        if (!a.ok) {
-            finish({a.status == 404 ? Outcome::Status::NotFound : Outcome::Status::Failed,
-                    QStringLiteral("封面图片网站：%1").arg(a.error)});
-            return;
-        }
+ThreadedFetcher::Job CoverSiteFetcher::job(const Request& r) {
+    return [site = settings_.site, isbn = r.text.trimmed()](WorkerContext& context) -> Outcome {
+        if (!site.isValid()) return {Outcome::Status::Unavailable, QStringLiteral("没有设置封面图片网站的地址！")};
+        if (!isFileIsbn(isbn)) return {Outcome::Status::NotFound, QString()};
+        QUrl page = site;
+        page.setPath(page.path() + QStringLiteral("/isbn/") + isbn + QStringLiteral("/"));
+        const HttpAnswer a =
+            getWaiting(QNetworkRequest(page), kMaxCoverPage, [&context] { return context.cancelled(); });
+        if (context.cancelled()) return {Outcome::Status::Cancelled, QString()};
+        if (!a.ok)
+            return {a.status == 404 ? Outcome::Status::NotFound : Outcome::Status::Failed,
+                    QStringLiteral("封面图片网站：%1").arg(a.error)};
         const QString text = pageText(a.body);
         const QString address = coverPageSaysNotFound(text) ? QString() : mainPictureAddress(text);
         if (!address.isEmpty()) {
             Record rec;
-            rec.coverUrl = page.resolved(QUrl(address)).toString();
-            deliver({rec});
+            rec.coverUrl = (a.url.isValid() ? a.url : page).resolved(QUrl(address)).toString();
+            context.found({rec});
         }
-        finish({Outcome::Status::Found, QString()});
-    });
-}
-
-void CoverSiteFetcher::halt() {
-    if (call_) {
-        call_->abort();
-        call_->deleteLater();
-    }
+        return {Outcome::Status::Found, QString()};
+    };
 }
 
 }  // namespace lookup

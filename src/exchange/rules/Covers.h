@@ -88,14 +88,17 @@ bool isPicture(const QByteArray& data);
 
 // The cover site's page: true when it says the site has no such book.
 bool coverPageSaysNotFound(const QString& page);
-// The main picture's address of the page, or empty.
+// The main picture's address of the page, or empty (also for a page nesting too deeply to be
+// parsed).
 QString mainPictureAddress(const QString& page);
 // The second picture's address: every "lpic" replaced by "mpic".
 QString secondPictureAddress(const QString& address);
 
 // The cover site as a fetcher: a Picture request gives one record whose coverUrl is the main
-// picture's address (resolved against the page), or NotFound.
-class CoverSiteFetcher : public Fetcher {
+// picture's address (resolved against the page), or NotFound. The page is fetched and read on a
+// worker thread, at most kMaxCoverPage bytes of it, and parsed only within the bounds of
+// HtmlParse.h; the request's time-out ends the look-up whatever the page does.
+class CoverSiteFetcher : public ThreadedFetcher {
     Q_OBJECT
 public:
     explicit CoverSiteFetcher(QObject* parent = nullptr);
@@ -105,14 +108,14 @@ public:
     bool canFetch(Request::Kind kind) const override { return kind == Request::Kind::Picture; }
 
 protected:
-    void begin(const Request& r) override;
-    void halt() override;
+    Job job(const Request& r) override;
 
 private:
     CoverSettings settings_;
-    QNetworkAccessManager http_;
-    QPointer<HttpCall> call_;
 };
+
+// The most bytes of a book page of the cover site (real pages are a few hundred KB).
+constexpr qint64 kMaxCoverPage = 1024 * 1024;
 
 // A page's bytes as text: UTF-8 when they are valid UTF-8, else GBK.
 QString pageText(const QByteArray& body);

@@ -1,7 +1,8 @@
 #include "exchange/rules/HtmlText.h"
 
 #include <algorithm>
-#include <gumbo.h>
+
+#include "exchange/rules/HtmlParse.h"
 
 namespace html {
 
@@ -106,12 +107,11 @@ private:
 }  // namespace
 
 QStringList textLines(const QString& page) {
-    const QByteArray utf8 = page.toUtf8();
-    GumboOutput* out = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), size_t(utf8.size()));
+    const ParsedPage parsed(page.toUtf8());
+    if (!parsed.ok()) return {};
     Writer w;
-    w.node(out->document, false, false);
+    w.node(parsed.document(), false, false);
     w.flush();
-    gumbo_destroy_output(&kGumboDefaultOptions, out);
     return w.lines;
 }
 

@@ -18,7 +18,8 @@
 
 namespace html {
 
-// The text of the page's body as lines.
+// The text of the page's body as lines; none for a page nesting too deeply to be parsed
+// (HtmlParse.h).
 QStringList textLines(const QString& page);
 // Those lines joined by line feeds.
 QString HtmlToText(const QString& page);

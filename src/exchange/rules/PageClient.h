@@ -1,7 +1,8 @@
 #pragma once
-// Fetching one page of the national library's web catalogue (HTTP GET, no proxy). A redirect is
-// followed only on the catalogue's own site (at most five); one to another site ends the fetch
-// as failed. The page is read as UTF-8 (GBK when it is not valid UTF-8); pages over 8 MB fail.
+// Fetching one page of the national library's web catalogue (HTTP GET, no proxy) through the
+// look-ups' HTTP calls (Http.h): a redirect is followed only on the catalogue's own site (at most
+// five); one to another site ends the fetch as failed. The page is read as UTF-8 (GBK when it is
+// not valid UTF-8); pages over 8 MB fail.
 //
 // PageRequest answers asynchronously on its thread; fetchPage blocks a worker thread with a
 // network manager and an event loop of its own.
@@ -13,7 +14,9 @@
 #include <QUrl>
 #include <functional>
 
-class QNetworkReply;
+namespace lookup {
+class HttpCall;
+}
 
 namespace catalogue {
 
@@ -39,15 +42,9 @@ signals:
     void done(const catalogue::Page& page);
 
 private:
-    void get(const QUrl& url);
-    void finished();
     void answer(Page p);
 
-    QNetworkAccessManager& http_;
-    QUrl base_;
-    int timeoutMs_;
-    int redirects_ = 0;
-    QPointer<QNetworkReply> reply_;
+    QPointer<lookup::HttpCall> call_;
     bool answered_ = false;
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+// Pages of outside sites parsed with gumbo within bounds.
+//
+// gumbo's time grows with the square of the nesting of a page's elements, and it records every
+// parse error with a copy of the elements open at that moment: a page of a few hundred
+// kilobytes of unclosed elements holds a thread for minutes. So before a page is parsed its
+// nesting is counted over the tags (a scan of the bytes that leaves out void elements, the
+// elements whose end tags the parser supplies itself, comments and the content of scripts and
+// styles); a page nesting deeper than kMaxNesting is not parsed at all. Real pages nest a few
+// dozen levels. Parse errors are recorded up to a few only (the readers never look at them).
+
+#include <QByteArray>
+#include <gumbo.h>
+
+namespace html {
+
+constexpr int kMaxNesting = 512;
+
+// The deepest nesting of elements the tags of `utf8` open, counted as above; the count stops
+// once it passes kMaxNesting.
+int nestingDepth(const QByteArray& utf8);
+
+class ParsedPage {
+public:
+    explicit ParsedPage(const QByteArray& utf8);
+    ~ParsedPage();
+    ParsedPage(const ParsedPage&) = delete;
+    ParsedPage& operator=(const ParsedPage&) = delete;
+
+    // False when the page nests too deeply and was not parsed.
+    bool ok() const { return out_ != nullptr; }
+    // The document and its root element (html); only when ok().
+    const GumboNode* document() const { return out_->document; }
+    const GumboNode* root() const { return out_->root; }
+
+private:
+    GumboOptions options_;
+    GumboOutput* out_ = nullptr;
+};
+
+}  // namespace html

@@ -1,0 +1,91 @@
+#pragma once
+// A server on 127.0.0.1 that answers every request with a body that never ends (status 200, no
+// length, zeros), from a thread of its own and as fast as the client takes it, until the client
+// hangs up or `limit` bytes are out. One connection at a time. It counts the bytes the system
+// took from it.
+
+#include <QString>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+class EndlessServer {
+public:
+    explicit EndlessServer(qint64 limit = qint64(512) << 20) : limit_(limit) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~EndlessServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        ::close(listener_);
+    }
+    EndlessServer(const EndlessServer&) = delete;
+    EndlessServer& operator=(const EndlessServer&) = delete;
+
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    // Bytes of the bodies taken by the system so far.
+    qint64 sent() const { return sent_; }
+    // Connections that ended (the client hung up, or the limit was reached).
+    int ended() const { return ended_; }
+
+private:
+    // Waits up to 50 ms for `events` on `fd`; false when they did not come.
+    static bool ready(int fd, short events) {
+        pollfd p{fd, events, 0};
+        return ::poll(&p, 1, 50) > 0;
+    }
+
+    void serve() {
+        while (!stop_) {
+            if (!ready(listener_, POLLIN)) continue;
+            const int s = ::accept(listener_, nullptr, nullptr);
+            if (s < 0) continue;
+            answer(s);
+            ::close(s);
+            ++ended_;
+        }
+    }
+
+    void answer(int s) {
+        QByteArray request;
+        char buffer[4096];
+        while (!stop_ && !request.contains("\r\n\r\n")) {
+            if (!ready(s, POLLIN)) continue;
+            const ssize_t n = ::recv(s, buffer, sizeof buffer, 0);
+            if (n <= 0) return;
+            request.append(buffer, n);
+        }
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n";
+        if (::send(s, head.constData(), size_t(head.size()), MSG_NOSIGNAL) != head.size()) return;
+        static const char zeros[64 * 1024] = {};
+        while (!stop_ && sent_ < limit_) {
+            if (!ready(s, POLLOUT)) continue;
+            const ssize_t n = ::send(s, zeros, sizeof zeros, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (n <= 0) return;
+            sent_ += n;
+        }
+    }
+
+    qint64 limit_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<qint64> sent_{0};
+    std::atomic<int> ended_{0};
+    std::thread thread_;
+};
