@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (the program folder is staged at build/app/).
-# WERROR=ON turns compiler warnings into errors (the test script sets it).
+# Configures build/ and builds the targets named, or everything when none is named (the program
+# folder is staged at build/app/). The test and run commands share this one configuration, with
+# compiler warnings as errors, so that running after testing (or testing after running)
+# rebuilds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR="${WERROR:-OFF}" >/dev/null
-cmake --build build -j"$(nproc)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWERROR=ON >/dev/null
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j"$(nproc)" "${targets[@]}"

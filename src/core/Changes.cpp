@@ -1,6 +1,7 @@
 #include "core/Changes.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include "core/Db.h"
 
@@ -22,6 +23,56 @@ std::optional<Kind> kindOfTable(const QString& table) {
 
 void announce(const Connection& c, Kind kind, Action action, QVector<qint64> ids) {
     c.changes().announce(Change{kind, action, std::move(ids)}, c.transactionDepth() > 0);
+}
+
+void announceTable(const Connection& c, const QString& table, Action action, QVector<qint64> ids) {
+    QString name = table.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']'))) name = name.mid(1, name.size() - 2);
+    if (const auto kind = kindOfTable(name)) announce(c, *kind, action, std::move(ids));
+}
+
+namespace {
+
+struct Written {
+    Change change;
+    bool definition = false;  // alter, create or drop table: no rows counted
+};
+
+std::optional<Written> written(const QString& sql) {
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*(insert\\s+into|update|delete\\s+from|alter\\s+table|create\\s+table|drop\\s+table(?:\\s+if\\s+exists)?)"
+                       "\\s+(\\[[^\\]]+\\]|\\w+)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch()) return std::nullopt;
+    QString table = m.captured(2);
+    if (table.startsWith(QLatin1Char('['))) table = table.mid(1, table.size() - 2);
+    const auto kind = kindOfTable(table);
+    if (!kind) return std::nullopt;
+    const QString verb = m.captured(1).toLower();
+    Written w;
+    w.change.kind = *kind;
+    w.change.action = verb.startsWith(QLatin1String("insert"))   ? Action::Added
+                      : verb.startsWith(QLatin1String("delete")) ? Action::Removed
+                      : verb.startsWith(QLatin1String("drop"))   ? Action::Removed
+                                                                 : Action::Changed;
+    w.definition = verb.endsWith(QLatin1String("table")) || verb.endsWith(QLatin1String("exists"));
+    return w;
+}
+
+}  // namespace
+
+std::optional<Change> ofStatement(const QString& sql) {
+    const auto w = written(sql);
+    if (!w) return std::nullopt;
+    return w->change;
+}
+
+int write(const Connection& c, const QString& sql, const QVariantList& params) {
+    const int n = c.exec(sql, params);
+    // A definition counts no rows; a driver that cannot count them reports -1.
+    if (const auto w = written(sql); w && (n != 0 || w->definition)) announce(c, w->change.kind, w->change.action);
+    return n;
 }
 
 }  // namespace changes

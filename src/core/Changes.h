@@ -19,6 +19,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 #include <optional>
 
@@ -50,6 +51,18 @@ std::optional<Kind> kindOfTable(const QString& table);
 
 // Announces a change made on `c` (see above).
 void announce(const Connection& c, Kind kind, Action action, QVector<qint64> ids = {});
+// The same for the rows of `table` (its name bare or in brackets): nothing for a table of no kind.
+void announceTable(const Connection& c, const QString& table, Action action, QVector<qint64> ids = {});
+
+// The change a writing statement makes to the rows of its table (insert into: added; update,
+// alter table, create table: changed; delete from, drop table: removed), or nothing for a
+// statement that writes no table of a kind. The rows are not known one by one.
+std::optional<Change> ofStatement(const QString& sql);
+
+// Runs a statement that writes one table and announces what it changed (ofStatement) when it
+// changed anything: the storage layer writes through it, so no write goes unannounced.
+// Returns the number of rows it changed. Throws DbError.
+int write(const Connection& c, const QString& sql, const QVariantList& params = {});
 
 }  // namespace changes
 

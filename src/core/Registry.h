@@ -73,18 +73,21 @@ void remove(const I* object) {
     std::erase_if(v, [object](const std::shared_ptr<void>& o) { return o.get() == object; });
 }
 
-// Registers an implementation of I for its own lifetime (a test's fake): set on construction,
-// the previous one put back on destruction.
+// Registers an implementation of I for its own lifetime (a test's fake): the only one from
+// construction on; on destruction every implementation registered before is put back, in its
+// order.
 template <typename I>
 class Scoped {
 public:
-    explicit Scoped(std::shared_ptr<I> object) : previous_(set<I>(std::move(object))) {}
-    ~Scoped() { set<I>(std::move(previous_)); }
+    explicit Scoped(std::shared_ptr<I> object) : previous_(detail::objects(typeid(I))) {
+        set<I>(std::move(object));
+    }
+    ~Scoped() { detail::objects(typeid(I)) = std::move(previous_); }
     Scoped(const Scoped&) = delete;
     Scoped& operator=(const Scoped&) = delete;
 
 private:
-    std::shared_ptr<I> previous_;
+    std::vector<std::shared_ptr<void>> previous_;
 };
 
 // Adds an implementation of I beside the others for its own lifetime; taken out again on

@@ -29,6 +29,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "core/storage/CleanUpStore.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
@@ -339,6 +340,11 @@ private slots:
         child<QLineEdit>(*w, "Edit1")->setText(" ");  // nothing happens
         w->dueOnDay();
         QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 3);
+
+        // The loans purged by 高级操作 leave the list on screen.
+        cleanupstore::purge(app::session().connection(), cleanupstore::Purge::BookLoans);
+        QCoreApplication::processEvents();
+        QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 0);
         w->close();
     }
 

@@ -1,6 +1,6 @@
 // Change announcements: delivered at once outside a transaction, after the outermost commit
 // inside one, dropped with an undone transaction or savepoint; a dataset on a table announces
-// its posts and deletions.
+// its posts and deletions; the writes of the storage layer announce the kinds they change.
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -9,7 +9,10 @@
 #include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/storage/CleanUpStore.h"
+#include "core/storage/ReservationPurgeStore.h"
 #include "core/storage/SchemaStore.h"
+#include "core/storage/UpgradeStore.h"
 
 using changes::Action;
 using changes::Change;
@@ -23,6 +26,13 @@ class TestChanges : public QObject {
     QList<Change> seen_;
 
     void announce(Kind k, Action a, qint64 id) { changes::announce(*c_, k, a, {id}); }
+    // "kind action" of each change seen, in order.
+    QStringList seenKinds() const {
+        QStringList out;
+        for (const Change& c : seen_) out << QStringLiteral("%1 %2").arg(int(c.kind)).arg(int(c.action));
+        return out;
+    }
+    static QString kindAction(Kind k, Action a) { return QStringLiteral("%1 %2").arg(int(k)).arg(int(a)); }
     QList<qint64> seenIds() const {
         QList<qint64> ids;
         for (const Change& c : seen_) ids << c.ids.value(0);
@@ -99,6 +109,84 @@ private slots:
         other.setValue(QStringLiteral("单位部门"), QStringLiteral("一班"));
         other.post();
         QCOMPARE(seen_.size(), 3);
+    }
+
+    // The change a writing statement makes, by its verb and the kind of its table.
+    void statements_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("change");  // empty: none
+        QTest::newRow("insert") << "insert into [读者资料] ([读者编号]) values (?)" << kindAction(Kind::Reader, Action::Added);
+        QTest::newRow("update") << "  UPDATE [书籍资料] set [在馆状态]='在馆'" << kindAction(Kind::Book, Action::Changed);
+        QTest::newRow("delete") << "delete from [期刊借阅清单] where 1=0" << kindAction(Kind::Loan, Action::Removed);
+        QTest::newRow("bare name") << "update 读者类型 set 无限制='否'" << kindAction(Kind::ReaderType, Action::Changed);
+        QTest::newRow("add column") << "ALTER TABLE [出版社] ADD COLUMN [x] text" << kindAction(Kind::Publisher, Action::Changed);
+        QTest::newRow("create") << "CREATE TABLE 管理员(ID int)" << kindAction(Kind::Operator, Action::Changed);
+        QTest::newRow("drop") << "drop table if exists [音像制品]" << kindAction(Kind::AudioVisual, Action::Removed);
+        QTest::newRow("no kind") << "delete from [书籍归还清单]" << QString();
+        QTest::newRow("select") << "select * from [书籍资料]" << QString();
+        QTest::newRow("into a name that only begins like one") << "insert into [书籍资料选中] ([ID]) values (1)" << QString();
+    }
+    void statements() {
+        QFETCH(QString, sql);
+        QFETCH(QString, change);
+        const auto ch = changes::ofStatement(sql);
+        QCOMPARE(ch ? kindAction(ch->kind, ch->action) : QString(), change);
+        if (ch) QVERIFY(ch->ids.isEmpty());
+    }
+
+    // The clean-up writers announce each kind they change, after their commit, and nothing
+    // when they changed no row.
+    void cleanUpAnnounces() {
+        for (const char* no : {"1", "2", "9"}) c_->exec("insert into [书籍资料] ([书籍编号]) values (?)", {QString(no)});
+        c_->exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',1)");
+        c_->exec("insert into [读者资料] ([读者编号]) values ('R1')");
+
+        QCOMPARE(cleanupstore::deleteBookRange(*c_, "1", "2"), 2);
+        QCOMPARE(seenKinds(), QStringList{kindAction(Kind::Book, Action::Removed)});
+        seen_.clear();
+        QCOMPARE(cleanupstore::deleteBookRange(*c_, "5", "6"), 0);
+        QCOMPARE(seenKinds(), QStringList());
+
+        cleanupstore::purge(*c_, cleanupstore::Purge::AllBooks);
+        QCOMPARE(seenKinds(), (QStringList{kindAction(Kind::Book, Action::Removed), kindAction(Kind::Loan, Action::Removed)}));
+        seen_.clear();
+        cleanupstore::purge(*c_, cleanupstore::Purge::AllReaders);
+        QCOMPARE(seenKinds(), QStringList{kindAction(Kind::Reader, Action::Removed)});
+        seen_.clear();
+
+        cleanupstore::runTypedStatement(*c_, "update [读者类型] set [无限制]='否'");
+        QCOMPARE(seenKinds(), QStringList{kindAction(Kind::ReaderType, Action::Changed)});
+        seen_.clear();
+
+        // A reservation run out puts its book back on the shelf.
+        c_->exec("insert into [书籍资料] ([书籍编号],[在馆状态]) values ('7','已被预定')");
+        c_->exec("insert into [读者预定] ([书籍索引],[终止日期]) values ((select max(ID) from [书籍资料]),'2026-01-01')");
+        reservationpurgestore::purgeExpired(*c_, Day(2026, 2, 1));
+        QCOMPARE(seenKinds(), QStringList{kindAction(Kind::Book, Action::Changed)});
+    }
+
+    // The upgrade of an older file announces the kinds whose tables it changed; a second run,
+    // which changes nothing, announces nothing.
+    void upgradeAnnounces() {
+        Connection old(QStringLiteral("changes-old"));
+        old.openSqlite(dir_.filePath(QStringLiteral("old.db")));
+        for (const char* sql : {
+                 "create table [读者类型] (ID integer primary key autoincrement, 类型名称 text not null, 书籍借出册数 integer,"
+                 " 书籍借出天数 integer, 杂志借出册数 integer, 杂志借出天数 integer, 无限制 text)",
+                 "insert into [读者类型] (类型名称, 书籍借出册数, 书籍借出天数, 杂志借出册数, 杂志借出天数, 无限制) values ('教师', 10, 30, 5, 15, '否')",
+             })
+            old.exec(sql);
+        QList<Change> seen;
+        connect(&old.changes(), &ChangeNotifier::changed, this, [&seen](const Change& ch) { seen << ch; });
+        QVERIFY(upgradestore::run(old, {}).succeeded());
+        QSet<Kind> kinds;
+        for (const Change& ch : seen) kinds << ch.kind;
+        // Tables made now (books, readers, loans, ...) and the columns added to the reader types.
+        for (Kind k : {Kind::ReaderType, Kind::Book, Kind::Reader, Kind::Loan, Kind::Operator})
+            QVERIFY2(kinds.contains(k), qPrintable(QString::number(int(k))));
+        seen.clear();
+        QVERIFY(upgradestore::run(old, {}).succeeded());
+        QCOMPARE(seen.size(), 0);
     }
 };
 

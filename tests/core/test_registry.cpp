@@ -64,6 +64,31 @@ private slots:
         first.reset();
         QCOMPARE(held->greet(), QString("一"));
     }
+
+    // A test's object that replaced several puts every one of them back, in their order, and
+    // scopes nest.
+    void scopedPutsBackEveryObject() {
+        registry::set<Greeter>(nullptr);
+        for (const char* w : {"甲", "乙", "丙"})
+            registry::add<Greeter>(std::make_shared<Hello>(QString::fromUtf8(w)));
+        const auto words = [] {
+            QStringList out;
+            for (Greeter* g : registry::all<Greeter>()) out << g->greet();
+            return out.join(QString());
+        };
+        {
+            registry::Scoped<Greeter> fake(std::make_shared<Hello>(QStringLiteral("假")));
+            QCOMPARE(words(), QString("假"));
+            {
+                registry::Scoped<Greeter> none(nullptr);
+                QCOMPARE(registry::get<Greeter>(), nullptr);
+            }
+            QCOMPARE(words(), QString("假"));
+        }
+        QCOMPARE(words(), QString("甲乙丙"));
+        QCOMPARE(registry::get<Greeter>()->greet(), QString("丙"));
+        registry::set<Greeter>(nullptr);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRegistry)

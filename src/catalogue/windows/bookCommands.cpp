@@ -13,7 +13,6 @@
 #include "catalogue/storage/ItemListStore.h"
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/ShowPicDlg.h"
-#include "catalogue/windows/ListFollower.h"
 #include "catalogue/windows/bookDlg.h"
 #include "catalogue/windows/bookTjDlg.h"
 #include "catalogue/windows/editPiliangDlg.h"
@@ -23,6 +22,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "shell/ChangeFollower.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -103,7 +103,7 @@ void Tfrmbook::deleteBook() {
     // The whole row goes into the register (the cover too, whatever columns the list reads),
     // and leaves the list in the same transaction.
     const withdrawalstore::Note note{Day::today(), kDeletedReason, {}, app::session().OperatorName};
-    const ListFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
+    const ChangeFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
     if (!guarded([&] { withdrawalstore::withdraw(app::session().connection(), id, note); })) return;
     guarded([&] { elseFind(condition_); });
 }
@@ -126,7 +126,7 @@ void Tfrmbook::deleteMarked() {
     if (!msg::askNo(chosen + QStringLiteral("请再次确认是否批量删除所选中的记录？"), this)) return;
     const QString working = QStringLiteral("系统正在执行删除操作... ");
     const withdrawalstore::Note note{Day::today(), kDeletedReason, {}, app::session().OperatorName};
-    const ListFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
+    const ChangeFollower::Quiet quiet(*follower_);  // the list reads anew afterwards
     {
         TfrmDaoChu progress;
         progress.start(working, n);

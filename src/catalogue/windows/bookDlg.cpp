@@ -26,7 +26,6 @@
 #include "catalogue/windows/BookListView.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
 #include "catalogue/windows/ItemListPanes.h"
-#include "catalogue/windows/ListFollower.h"
 #include "catalogue/windows/ShowPicDlg.h"
 #include "catalogue/windows/addbookDlg.h"
 #include "core/App.h"
@@ -35,6 +34,7 @@
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/storage/SystemTableStore.h"
+#include "shell/ChangeFollower.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -90,7 +90,7 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
 
     books_ = new DataSet(this);
     books_->setObjectName(QStringLiteral("ADOQuery1"));
-    follower_ = new ListFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
+    follower_ = new ChangeFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
 
     // Tool bar.
     columnsButton_ = toolButton("SpeedButton13", QStringLiteral("设置列选"), QStyle::SP_FileDialogListView, this);
@@ -390,7 +390,7 @@ void Tfrmbook::addBook() {
     // The entry window may store several books; the list reads them all when it closes.
     bool saved = false;
     {
-        const ListFollower::Quiet quiet(*follower_);
+        const ChangeFollower::Quiet quiet(*follower_);
         saved = TfrmAddBook::showNew();
     }
     if (saved) guarded([&] { elseFind(condition_); });
@@ -404,7 +404,7 @@ void Tfrmbook::editBook() {
     guarded([&] {
         // The full mode's page follows the change the save announces; the counts-only mode
         // lists again afterwards.
-        std::optional<ListFollower::Quiet> quiet;
+        std::optional<ChangeFollower::Quiet> quiet;
         if (countsOnly) quiet.emplace(*follower_);
         TfrmAddBook* entry = windows::instance<TfrmAddBook>();
         if (!entry->startEdit(id)) {  // gone meanwhile

@@ -46,7 +46,7 @@ namespace booklinks {
 class Queries : public QueryLinks {};
 }  // namespace booklinks
 
-class ListFollower;
+class ChangeFollower;
 
 class Tfrmbook : public dlgkit::FormDialog {
     Q_OBJECT
@@ -130,7 +130,7 @@ private:
 
     std::unique_ptr<itemlistview::Pager> pager_;  // the pages, Label15 and Button1-4
     std::unique_ptr<booklabels::BookRows> labelRows_;  // what the label menus print
-    ListFollower* follower_;
+    ChangeFollower* follower_;
     booklist::Mode mode_ = booklist::Mode::Full;
     bookliststore::Filter condition_;
     QStringList columns_;

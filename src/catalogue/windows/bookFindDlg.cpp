@@ -17,11 +17,11 @@
 #include "catalogue/storage/BookCommandStore.h"
 #include "catalogue/windows/BookListView.h"
 #include "catalogue/windows/CategoryTreeWidget.h"
-#include "catalogue/windows/ListFollower.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Day.h"
 #include "core/Session.h"
+#include "shell/ChangeFollower.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -61,7 +61,7 @@ Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
 
     books_ = new DataSet(this);
     books_->setObjectName(QStringLiteral("ADOQuery1"));
-    follower_ = new ListFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
+    follower_ = new ChangeFollower(this, changes::Kind::Book, [this](const changes::Change& c) { booksChanged(c); });
     grid_ = named<ListGrid>(nullptr, "DBGridEh1");
     grid_->setDataSet(books_);
     grid_->setItemDelegate(new booklistview::RowDelegate([] { return booklist::Mode::Full; }, grid_));

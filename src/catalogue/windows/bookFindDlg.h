@@ -10,7 +10,7 @@
 #include "core/rules/QueryCondition.h"
 #include "shell/DlgKit.h"
 
-class ListFollower;
+class ChangeFollower;
 class DataSet;
 class Day;
 class ListGrid;
@@ -51,7 +51,7 @@ private:
 
     bool widthsSet_ = false;
     bool layoutPending_ = false;
-    ListFollower* follower_;
+    ChangeFollower* follower_;
     DataSet* books_;             // ADOQuery1
     ListGrid* grid_;             // DBGridEh1
     QTreeWidget* classTree_;     // TreeView1

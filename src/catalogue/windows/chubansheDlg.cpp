@@ -11,15 +11,15 @@
 
 #include "catalogue/storage/PublisherStore.h"
 #include "catalogue/windows/AddCbsDlg.h"
-#include "catalogue/windows/ListFollower.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Session.h"
+#include "shell/ChangeFollower.h"
+#include "shell/DlgKit.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 #include "shell/Windows.h"
-#include "shell/DlgKit.h"
 
 Tfrmchubanshe::Tfrmchubanshe(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmchubanshe"));
@@ -28,7 +28,7 @@ Tfrmchubanshe::Tfrmchubanshe(QWidget* parent) : FormDialog(parent) {
 
     publishers_ = new DataSet(this);
     publishers_->setObjectName(QStringLiteral("ADOQuery1"));
-    follower_ = new ListFollower(this, changes::Kind::Publisher, [this](const changes::Change& c) { publishersChanged(c); });
+    follower_ = new ChangeFollower(this, changes::Kind::Publisher, [this](const changes::Change& c) { publishersChanged(c); });
     grid_ = ui::named<ListGrid>(nullptr, "DBGridEh1");
     grid_->setDataSet(publishers_);
     grid_->setColumns({QStringLiteral("ISBN"), QStringLiteral("出版社名称"), QStringLiteral("出版地")});
@@ -134,7 +134,7 @@ void Tfrmchubanshe::Button4Click() {
 void Tfrmchubanshe::Button5Click() {
     if (!publishers_->isActive() || publishers_->isEmpty()) return;
     if (!msg::askNo(QStringLiteral("是否确定删除当前出版社？"), this)) return;
-    const ListFollower::Quiet quiet(*follower_);  // the row leaves the list with the delete
+    const ChangeFollower::Quiet quiet(*follower_);  // the row leaves the list with the delete
     try {
         publishers_->remove();
     } catch (const DbError& e) {

@@ -8,7 +8,7 @@
 #include "core/Changes.h"
 #include "shell/DlgKit.h"
 
-class ListFollower;
+class ChangeFollower;
 class DataSet;
 class ListGrid;
 class QLineEdit;
@@ -44,7 +44,7 @@ private:
     void openEntry(const QVariant& id);
     void publishersChanged(const changes::Change& change);
 
-    ListFollower* follower_;
+    ChangeFollower* follower_;
     DataSet* publishers_;       // ADOQuery1
     ListGrid* grid_;            // DBGridEh1
     QLineEdit* isbnSearch_;     // Edit1

@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "circulation/storage/ReaderTypeStore.h"
-#include "circulation/windows/ChangeFollower.h"
 #include "circulation/windows/CounterPanel.h"
 #include "circulation/windows/DeskWindows.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "shell/ChangeFollower.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -35,10 +35,13 @@ LoanFindWindow::LoanFindWindow(History history, const QString& layoutName, const
     resize(1000, 640);
     rows_ = new DataSet(this);
     rows_->setObjectName(QStringLiteral("ADOQuery1"));
-    follower_ = new ChangeFollower(this, rows_, [history](const changes::Change& c) {
-        // Loans lent, renewed or ended change the loan list; a return history grows when loans end.
-        return c.kind == changes::Kind::Loan && (history == History::Loans || c.action == changes::Action::Removed);
-    });
+    follower_ = new ChangeFollower(
+        this,
+        [history](const changes::Change& c) {
+            // Loans lent, renewed or ended change the loan list; a return history grows when loans end.
+            return c.kind == changes::Kind::Loan && (history == History::Loans || c.action == changes::Action::Removed);
+        },
+        ChangeFollower::rereading(rows_, this), ChangeFollower::Pace::OncePerEvent);
     grid_ = ui::named<ListGrid>(this, "DBGridEh1");
     grid_->setDataSet(rows_);
     grid_->setEditable(false);
@@ -224,7 +227,8 @@ bool LoanFindWindow::run(const loanquery::Clauses& clauses, loanquerystore::Orde
         msg::error(e.message(), this);
         return false;
     }
-    follower_->opened();
+    follower_->follow(*rows_->connection());
+    follower_->listed();
     return true;
 }
 

@@ -16,13 +16,14 @@
 #include "circulation/storage/ReaderTypeStore.h"
 #include "circulation/windows/ReaderGrids.h"
 #include "core/App.h"
-#include "core/Db.h"
 #include "core/DataSet.h"
+#include "core/Db.h"
 #include "core/ListQuery.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
 #include "core/storage/SystemTableStore.h"
+#include "shell/ChangeFollower.h"
 #include "shell/Devices.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -42,6 +43,10 @@ ReaderListWindow::ReaderListWindow(const QString& layout, const QStringList& col
                                    const char* cardName, bool cardAsPushButton, QWidget* parent)
     : FormDialog(parent), columns_(columns), layout_(layout) {
     readers_ = new DataSet(this);
+    // A hidden list reads nothing at once (the counter announces a reader at each loan).
+    follower_ = new ChangeFollower(
+        this, [this](const changes::Change& c) { return c.kind == changes::Kind::Reader && readers_->isActive(); },
+        [this](const changes::Change&) { reloadPage(); });
     readers_->setObjectName(QStringLiteral("ADOQuery1"));
     grid_ = ui::named<ListGrid>(this, "DBGridEh1");
     grid_->setDataSet(readers_);
@@ -111,8 +116,7 @@ ReaderListWindow::~ReaderListWindow() = default;
 Connection& ReaderListWindow::connection() {
     Connection& c = app::session().connection();
     if (followed_ == &c && query_) return c;
-    disconnect(subscription_);
-    subscription_ = connect(&c.changes(), &ChangeNotifier::changed, this, &ReaderListWindow::readersChanged);
+    follower_->follow(c);
     followed_ = &c;
     readers_->setConnection(&c);
     query_ = std::make_unique<ListQuery>(&c, readers_);
@@ -120,19 +124,9 @@ Connection& ReaderListWindow::connection() {
     return c;
 }
 
-void ReaderListWindow::readersChanged(const changes::Change& change) {
-    if (change.kind != changes::Kind::Reader || !readers_->isActive()) return;
-    // A hidden list reads nothing now (the counter announces a reader at each loan).
-    if (!isVisible()) {
-        stale_ = true;
-        return;
-    }
-    reloadPage();
-}
-
 void ReaderListWindow::reloadPage() {
     if (!query_ || readers_->isEditing()) return;
-    stale_ = false;
+    follower_->listed();
     const QString current = currentNumber();
     const int row = readers_->recNo();
     try {
@@ -225,9 +219,7 @@ void ReaderListWindow::showCommon() {
     searchBox_->setFocus();
 }
 
-void ReaderListWindow::reloadIfStale() {
-    if (stale_) reloadPage();
-}
+void ReaderListWindow::reloadIfStale() { follower_->shown(); }
 
 bool ReaderListWindow::showCondition(const readerstore::Condition& c) { return load(c, false); }
 
@@ -242,7 +234,7 @@ bool ReaderListWindow::load(const readerstore::Condition& c, bool quiet) {
         query_->setPageSize(size > 0 ? size : 100);
         query_->open();
         condition_ = c;
-        stale_ = false;
+        follower_->listed();
     } catch (const DbError& e) {
         // The pages keep coming from the condition shown.
         try {

@@ -16,6 +16,7 @@
 #include "core/Day.h"
 #include "shell/DlgKit.h"
 
+class ChangeFollower;
 class Connection;
 class DataSet;
 class ListGrid;
@@ -95,7 +96,6 @@ private:
     QHBoxLayout* pageBar();
     void showPage();
     bool load(const readerstore::Condition& c, bool quiet);
-    void readersChanged(const changes::Change& change);
     // Reads the page shown again, staying on the current reader.
     void reloadPage();
 
@@ -104,9 +104,8 @@ private:
     DataSet* readers_;                 // ADOQuery1
     std::unique_ptr<ListQuery> query_;
     readerstore::Condition condition_;
-    Connection* followed_ = nullptr;
-    QMetaObject::Connection subscription_;
-    bool stale_ = false;               // readers changed while the window was hidden
+    Connection* followed_ = nullptr;   // the connection the list reads
+    ChangeFollower* follower_;         // reads the page again when readers change
 
     ListGrid* grid_;                   // DBGridEh1
     QTreeWidget* tree_;                // TreeView1: 全部读者, the types, the departments

@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Session.h"
+#include "shell/ChangeFollower.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -27,6 +28,7 @@ Tfrmreadertype::Tfrmreadertype(QWidget* parent) : FormDialog(parent) {
     setWindowTitle(QStringLiteral("读者类型设置"));
     resize(900, 420);
     types_ = new DataSet(this);
+    follower_ = new ChangeFollower(this, changes::Kind::ReaderType, [this](const changes::Change& c) { typesChanged(c); });
     grid_ = ui::named<ListGrid>(this, "DBGridEh1");
     grid_->setDataSet(types_);
     QStringList columns{QStringLiteral("类型名称")};
@@ -57,15 +59,8 @@ QString Tfrmreadertype::chosenName() const {
     return types_->text(QStringLiteral("类型名称"));
 }
 
-void Tfrmreadertype::follow(Connection& c) {
-    if (followed_ == &c) return;
-    disconnect(subscription_);
-    subscription_ = connect(&c.changes(), &ChangeNotifier::changed, this, &Tfrmreadertype::typesChanged);
-    followed_ = &c;
-}
-
 void Tfrmreadertype::typesChanged(const changes::Change& change) {
-    if (change.kind != changes::Kind::ReaderType || !types_->isActive() || types_->isEditing()) return;
+    if (!types_->isActive() || types_->isEditing()) return;
     try {
         types_->refresh();
         // A type added or changed becomes the current row.
@@ -80,7 +75,7 @@ void Tfrmreadertype::FormShow() {
     Ok = false;
     Connection& c = app::session().connection();
     types_->setConnection(&c);
-    follow(c);
+    follower_->follow(c);
     try {
         types_->openTable(QStringLiteral("读者类型"), {}, {}, QStringLiteral("ID"));
     } catch (const DbError& e) {

@@ -9,6 +9,7 @@
 #include "core/Changes.h"
 #include "shell/DlgKit.h"
 
+class ChangeFollower;
 class Connection;
 class DataSet;
 class ListGrid;
@@ -38,8 +39,6 @@ public:
 private:
     // Opens the entry window on a new type (no id) or on the type `id`.
     void openEntry(const QString& caption, const QVariant& id);
-    // Follows the changes of `c`, the connection the list reads (once per connection).
-    void follow(Connection& c);
     void typesChanged(const changes::Change& change);
 
     DataSet* types_;
@@ -49,6 +48,5 @@ private:
     QPushButton* deleteButton_;  // Button5 删除读者类型(&D)
     QPushButton* chooseButton_;  // Button1 选中读者类型(&S)
     QPushButton* closeButton_;   // Button6 退出类型操作(&Q)
-    Connection* followed_ = nullptr;
-    QMetaObject::Connection subscription_;
+    ChangeFollower* follower_;
 };

@@ -9,11 +9,11 @@
 #include "circulation/LostLoan.h"
 #include "circulation/SmsJob.h"
 #include "circulation/storage/LoanQueryStore.h"
-#include "circulation/windows/ChangeFollower.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "shell/ChangeFollower.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -30,7 +30,7 @@ TfrmShowCq::TfrmShowCq(QWidget* parent) : FormDialog(parent) {
     resize(1000, 560);
     loans_ = new DataSet(this);
     loans_->setObjectName(QStringLiteral("ADOQuery1"));
-    follower_ = new ChangeFollower(this, loans_, [](const changes::Change& c) { return c.kind == changes::Kind::Loan; });
+    follower_ = new ChangeFollower(this, changes::Kind::Loan, ChangeFollower::rereading(loans_, this), ChangeFollower::Pace::OncePerEvent);
     grid_ = ui::named<ListGrid>(this, "DBGridEh1");
     grid_->setDataSet(loans_);
     grid_->setEditable(false);
@@ -106,7 +106,8 @@ bool TfrmShowCq::showList(DueList list, int days) {
         msg::error(e.message(), this);
         return false;
     }
-    follower_->opened();
+    follower_->follow(*loans_->connection());
+    follower_->listed();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "core/Changes.h"
 #include "core/rules/FreeBarcodes.h"
 
 namespace barcodestore {
@@ -29,6 +30,6 @@ void append(const Connection& c, const FreeBarcodeRun& run, const std::function<
     if (progress) progress(run.count);
 }
 
-void clear(const Connection& c) { c.exec(QStringLiteral("delete from [barcode]")); }
+void clear(const Connection& c) { changes::write(c, QStringLiteral("delete from [barcode]")); }
 
 }  // namespace barcodestore

@@ -2,13 +2,14 @@
 
 #include <QStringList>
 
+#include "core/Changes.h"
 
 namespace cleanupstore {
 
 namespace {
 
 void deleteAll(const Connection& c, std::initializer_list<const char*> tables) {
-    for (const char* t : tables) c.exec(QStringLiteral("delete from [%1]").arg(QString::fromUtf8(t)));
+    for (const char* t : tables) changes::write(c, QStringLiteral("delete from [%1]").arg(QString::fromUtf8(t)));
 }
 
 }  // namespace
@@ -21,9 +22,9 @@ int deleteOldReturns(const Connection& c, const OldReturns& what) {
                                         std::pair{what.periodicals, QStringLiteral("[期刊归还清单]")}}) {
         if (!wanted) continue;
         if (what.reader.isEmpty())
-            n += c.exec(QStringLiteral("delete from %1 where [归还日期]>=? and [归还日期]<=?").arg(table), range);
+            n += changes::write(c, QStringLiteral("delete from %1 where [归还日期]>=? and [归还日期]<=?").arg(table), range);
         else
-            n += c.exec(QStringLiteral("delete from %1 where [读者索引]=? and [归还日期]>=? and [归还日期]<=?").arg(table),
+            n += changes::write(c, QStringLiteral("delete from %1 where [读者索引]=? and [归还日期]>=? and [归还日期]<=?").arg(table),
                         Params{what.reader} + range);
     }
     tx.commit();
@@ -41,10 +42,10 @@ void purge(const Connection& c, Purge p) {
     case Purge::BookLoans: deleteAll(c, {"书籍借阅清单", "书籍归还清单"}); break;
     case Purge::PeriodicalLoans: deleteAll(c, {"期刊借阅清单", "期刊归还清单"}); break;
     case Purge::OrphanBookLoans:
-        c.exec(QStringLiteral("delete from [书籍借阅清单] where [书籍索引] not in (select [ID] from [书籍资料])"));
+        changes::write(c, QStringLiteral("delete from [书籍借阅清单] where [书籍索引] not in (select [ID] from [书籍资料])"));
         break;
     case Purge::OrphanPeriodicalLoans:
-        c.exec(QStringLiteral("delete from [期刊借阅清单] where [期刊索引] not in (select [ID] from [期刊资料])"));
+        changes::write(c, QStringLiteral("delete from [期刊借阅清单] where [期刊索引] not in (select [ID] from [期刊资料])"));
         break;
     }
     tx.commit();
@@ -52,7 +53,7 @@ void purge(const Connection& c, Purge p) {
 
 int deleteBookRange(const Connection& c, const QString& from, const QString& to) {
     Transaction tx(c);
-    const int n = c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] between ? and ?"), {from, to});
+    const int n = changes::write(c, QStringLiteral("delete from [书籍资料] where [书籍编号] between ? and ?"), {from, to});
     tx.commit();
     return n;
 }
@@ -102,7 +103,7 @@ bool isSingleStatement(const QString& sql) {
 
 void runTypedStatement(const Connection& c, const QString& sql) {
     if (!isSingleStatement(sql)) throw DbError(QStringLiteral("只能执行一条SQL语句"), sql);
-    c.exec(sql);
+    changes::write(c, sql);
 }
 
 }  // namespace cleanupstore

@@ -1,5 +1,6 @@
 #include "core/storage/OperatorStore.h"
 
+#include "core/Changes.h"
 #include "core/Db.h"
 #include "core/Schema.h"
 #include "core/rules/PasswordHash.h"
@@ -39,7 +40,7 @@ PasswordChange changePassword(const Connection& c, const QString& name, const QS
     if (newPassword.trimmed() != confirmation.trimmed()) return PasswordChange::Mismatch;
     Transaction tx(c);
     const QString hash = storedPassword(newPassword);
-    for (const Row& r : named(c, name)) c.exec(QStringLiteral("update [管理员] set [密码]=? where [ID]=?"), {hash, r[0]});
+    for (const Row& r : named(c, name)) changes::write(c, QStringLiteral("update [管理员] set [密码]=? where [ID]=?"), {hash, r[0]});
     tx.commit();
     return PasswordChange::Changed;
 }

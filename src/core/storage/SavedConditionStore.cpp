@@ -1,5 +1,6 @@
 #include "core/storage/SavedConditionStore.h"
 
+#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
 
@@ -16,7 +17,7 @@ bool exists(const Connection& c, const QString& tableNames, const QString& name)
 }
 
 void save(const Connection& c, const QString& tableNames, const QString& name, const QString& content) {
-    c.exec(QStringLiteral("insert into [查询条件]([表名称],[条件名称],[条件内容]) values(?,?,?)"),
+    changes::write(c, QStringLiteral("insert into [查询条件]([表名称],[条件名称],[条件内容]) values(?,?,?)"),
            {tableNames, name, content});
 }
 

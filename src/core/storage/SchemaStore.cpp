@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "core/Changes.h"
 #include "core/Db.h"
 #include "core/rules/PasswordHash.h"
 #include "core/storage/BookFiguresStore.h"
@@ -132,6 +133,7 @@ void rebuildWithCents(const Connection& c, const Table& t, const QVector<Row>& f
     // A key handed out once is never handed out again, even when its row is gone.
     if (seq.isValid() && !c.exec(QStringLiteral("update sqlite_sequence set seq=max(seq,?) where name=?"), {seq, t.name}))
         c.exec(QStringLiteral("insert into sqlite_sequence (name, seq) values (?,?)"), {t.name, seq});
+    changes::announceTable(c, t.name, changes::Action::Changed);
 }
 
 // Version 2: money columns hold whole cents. Only tables whose money columns the file still
@@ -381,30 +383,30 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
     checkUniqueIndexes(c, m);
     step(QStringLiteral("正在添加数据表和字段"));
     for (const Table* t : m.tables) {
-        c.exec(createTableSql(*t, d));
+        changes::write(c, createTableSql(*t, d));
         for (const auto& s : createIndexSql(*t, d)) c.exec(s);
-        for (const auto& r : newTableRows(t->name, seeds)) c.exec(r.sql, r.params);
+        for (const auto& r : newTableRows(t->name, seeds)) changes::write(c, r.sql, r.params);
     }
     for (const auto& [t, col] : m.columns)
-        c.exec(addColumnSql(*t, *col, d));
+        changes::write(c, addColumnSql(*t, *col, d));
     // The rows already there get what the added columns say (every column first: a fill may
     // read another column added now).
     for (const auto& [t, col] : m.columns)
         if (!col->fill.isEmpty()) {
             step(QStringLiteral("正在填写新字段：%1.%2").arg(t->name, col->name));
-            c.exec(fillSql(*t, *col));
+            changes::write(c, fillSql(*t, *col));
         }
     // A table of marks made now takes over the marks the items held themselves; one that lost
     // its trigger drops the marks of items deleted meanwhile.
     for (const Table* t : m.tables)
         for (const auto& s : carriedMarks(*t)) {
             step(QStringLiteral("正在转移选中标记：%1").arg(t->belongsTo));
-            c.exec(s.sql, s.params);
+            changes::write(c, s.sql, s.params);
         }
     for (const Table* t : m.belongings) {
         if (!m.tables.contains(t)) {
             const Table* owner = findTable(t->belongsTo);
-            c.exec(QStringLiteral("delete from %1 where %2 not in (select %3 from %4)")
+            changes::write(c, QStringLiteral("delete from %1 where %2 not in (select %3 from %4)")
                        .arg(Dialect::ident(t->name), Dialect::ident(t->keyColumn()), Dialect::ident(owner->keyColumn()),
                             Dialect::ident(owner->name)));
         }
@@ -465,11 +467,11 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
 }
 
 void seed(const Connection& c, const SeedOptions& seeds) {
-    c.exec(QStringLiteral("insert into [参数设置] ([ID],[有效期],[书籍罚款],[期刊罚款],[分页记录],[显示超期],[一对一],[种类条件],[还书]) "
+    changes::write(c, QStringLiteral("insert into [参数设置] ([ID],[有效期],[书籍罚款],[期刊罚款],[分页记录],[显示超期],[一对一],[种类条件],[还书]) "
                           "values (1,?,?,?,?,?,?,?,?)"),
            {3, QVariant::fromValue(Money()), QVariant::fromValue(Money()), 50, QStringLiteral("否"), 1,
             defaultKindColumns(), 1});
-    c.exec(QStringLiteral("insert into [系统信息] ([ID],[图书馆名称],[预约天数],[编号宽度],[前置字符],[后置字符],[编号值],"
+    changes::write(c, QStringLiteral("insert into [系统信息] ([ID],[图书馆名称],[预约天数],[编号宽度],[前置字符],[后置字符],[编号值],"
                           "[期刊编号宽度],[期刊前置字符],[期刊后置字符],[期刊编号值],[读者编号宽度],[读者前置字符],[读者后置字符],[读者编号值]) "
                           "values (1,?,?,8,'','',1,8,'','',1,8,'','',1)"),
            {QStringLiteral("图书馆"), 7});
@@ -481,12 +483,12 @@ void seed(const Connection& c, const SeedOptions& seeds) {
             cols << Dialect::ident(r);
             marks << QStringLiteral("1");
         }
-        c.exec(QStringLiteral("insert into [管理员] (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        changes::write(c, QStringLiteral("insert into [管理员] (%1) values (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                {QStringLiteral("admin"), password::hash(seeds.adminPassword)});
     }
 
     for (const auto& t : tables())
-        for (const auto& r : newTableRows(t.name, seeds)) c.exec(r.sql, r.params);
+        for (const auto& r : newTableRows(t.name, seeds)) changes::write(c, r.sql, r.params);
 
     static const char* const kClasses[][2] = {
         {"A", "马克思主义、列宁主义、毛泽东思想、邓小平理论"}, {"B", "哲学、宗教"}, {"C", "社会科学总论"},
@@ -498,11 +500,11 @@ void seed(const Connection& c, const SeedOptions& seeds) {
     for (const auto& cl : kClasses) {
         const QString code = QString::fromUtf8(cl[0]);
         const QString name = QString::fromUtf8(cl[1]);
-        c.exec(QStringLiteral("insert into [图书类型] ([分类号],[分类名称],[父号]) values (?,?,0)"), {code, name});
-        c.exec(QStringLiteral("insert into [ztfl] ([ztcode],[ztname]) values (?,?)"), {code, name});
+        changes::write(c, QStringLiteral("insert into [图书类型] ([分类号],[分类名称],[父号]) values (?,?,0)"), {code, name});
+        changes::write(c, QStringLiteral("insert into [ztfl] ([ztcode],[ztname]) values (?,?)"), {code, name});
     }
 
-    c.exec(QStringLiteral("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
+    changes::write(c, QStringLiteral("insert into [读者类型] ([类型名称],[书籍借出册数],[书籍借出天数],[书籍续借次数],[书籍续借天数],"
                           "[书籍每日租金],[书籍超期罚款],[杂志借出册数],[杂志借出天数],[期刊续借次数],[期刊续借天数],"
                           "[期刊每日租金],[期刊超期罚款],[无限制]) values (?,5,30,1,30,0,0,5,15,1,15,0,0,?)"),
            {QStringLiteral("普通读者"), QStringLiteral("否")});
@@ -514,7 +516,7 @@ void seed(const Connection& c, const SeedOptions& seeds) {
                                            "values (?,?,?,?,?,?,?)")
                                 .arg(Dialect::ident(table), Dialect::ident(titleColumn));
         for (const MapRow& m : rows)
-            c.exec(sql, {m.no, QString::fromUtf8(m.tag), QString::fromUtf8(m.code), QString::fromUtf8(m.title), m.width,
+            changes::write(c, sql, {m.no, QString::fromUtf8(m.tag), QString::fromUtf8(m.code), QString::fromUtf8(m.title), m.width,
                          m.no - 1, QString::fromUtf8(m.title)});
     };
     static const MapRow kMarc[] = {

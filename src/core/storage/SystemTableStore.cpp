@@ -1,5 +1,6 @@
 #include "core/storage/SystemTableStore.h"
 
+#include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Dialect.h"
 
@@ -76,12 +77,12 @@ void writeNumberRules(const Connection& c, const NumberRuleUpdate (&rules)[3]) {
 }
 
 void writeCounter(const Connection& c, NumberKind k, qint64 value) {
-    c.exec(QStringLiteral("update [系统信息] set %1=?").arg(Dialect::ident(numberColumns(k).counter)), {value});
+    changes::write(c, QStringLiteral("update [系统信息] set %1=?").arg(Dialect::ident(numberColumns(k).counter)), {value});
 }
 
 bool raiseCounter(const Connection& c, NumberKind k) {
     const QString col = Dialect::ident(numberColumns(k).counter);
-    return c.exec(QStringLiteral("update [系统信息] set %1=%1+1").arg(col)) > 0;
+    return changes::write(c, QStringLiteral("update [系统信息] set %1=%1+1").arg(col)) > 0;
 }
 
 QString readInfo(const Connection& c, InfoText which) {

@@ -1,5 +1,6 @@
 #include "core/storage/UpgradeStore.h"
 
+#include "core/Changes.h"
 #include "core/Db.h"
 #include "core/Dialect.h"
 #include "core/Schema.h"
@@ -198,7 +199,7 @@ public:
     }
     void run(const QVector<Statement>& statements) override {
         Transaction tx(c_);
-        for (const auto& s : statements) c_.exec(s.sql, s.params);
+        for (const auto& s : statements) changes::write(c_, s.sql, s.params);
         tx.commit();
     }
 

@@ -31,6 +31,7 @@
 #include "core/storage/SystemTableStore.h"
 #include "serials/windows/PeriodicalListView.h"
 #include "serials/windows/addqikandlg.h"
+#include "shell/ChangeFollower.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -56,6 +57,8 @@ TfrmqiKan::TfrmqiKan(QWidget* parent) : FormDialog(parent) {
     itemlistview::dressWindow(this);
 
     page_ = new DataSet(this);
+    // A hidden list is read again when it is shown; the list's own commands read it themselves.
+    follower_ = new ChangeFollower(this, changes::Kind::Periodical, [this](const changes::Change& c) { issuesChanged(c); });
     page_->setObjectName(QStringLiteral("ADOQuery1"));
 
     auto* toolBar = named<QFrame>(nullptr, "Panel1");
@@ -186,10 +189,11 @@ int TfrmqiKan::PageCount() const { return pager_->pageCount(); }
 
 void TfrmqiKan::FormShow() {
     Connection& c = app::session().connection();
-    if (followed_ != &c) pager_->reset();  // another run's database
+    if (shownOn_ != &c) pager_->reset();  // another run's database
+    shownOn_ = &c;
     page_->setConnection(&c);
     tabs_->setConnection(&c);
-    follow(c);
+    follower_->follow(c);
     try {
         periodicallistview::fillTree(tree_, c);
     } catch (const DbError& e) {
@@ -318,16 +322,8 @@ void TfrmqiKan::showCover() {
 
 // ---- Following the database -----------------------------------------------------------
 
-void TfrmqiKan::follow(Connection& c) {
-    if (followed_ == &c) return;
-    disconnect(subscription_);
-    subscription_ = connect(&c.changes(), &ChangeNotifier::changed, this, &TfrmqiKan::issuesChanged);
-    followed_ = &c;
-}
-
-void TfrmqiKan::issuesChanged(const changes::Change& change) {
-    // A hidden list is read again when it is shown; the list's own commands read it themselves.
-    if (change.kind != changes::Kind::Periodical || ownCommands_ > 0 || !isVisible() || !pager_->made() || page_->isEditing()) return;
+void TfrmqiKan::issuesChanged(const changes::Change&) {
+    if (!pager_->made() || page_->isEditing()) return;
     try {
         // The page shown as it stands now; the totals follow at the next listing.
         pages().setPage(CurrentPage());
@@ -338,8 +334,6 @@ void TfrmqiKan::issuesChanged(const changes::Change& change) {
 }
 
 bool TfrmqiKan::own(const std::function<void()>& work) {
-    ++ownCommands_;
-    const bool done = dlgkit::guarded(this, work);
-    --ownCommands_;
-    return done;
+    const ChangeFollower::Quiet quiet(*follower_);
+    return dlgkit::guarded(this, work);
 }

@@ -17,6 +17,7 @@
 #include "core/Changes.h"
 #include "shell/DlgKit.h"
 
+class ChangeFollower;
 class Connection;
 class DataSet;
 class ListGrid;
@@ -102,8 +103,6 @@ private:
     void connectMenus();
     void currentRowChanged();
     void showCover();
-    // Follows the periodicals announced on `c` (once per connection).
-    void follow(Connection& c);
     void issuesChanged(const changes::Change& change);
     // Runs a command of the list's own: the changes it announces are not followed, the list
     // reads itself again as the command says. False after the database's message.
@@ -113,10 +112,9 @@ private:
     std::unique_ptr<itemlistview::Pager> pager_;  // the pages, Label15 and Button2-5
     itemliststore::Filter condition_;
     int totalRows_ = 0;
-    int ownCommands_ = 0;
     bool widthsSet_ = false;
-    Connection* followed_ = nullptr;
-    QMetaObject::Connection subscription_;
+    const Connection* shownOn_ = nullptr;  // the connection of the last showing
+    ChangeFollower* follower_;
 
     DataSet* page_;         // ADOQuery1: the page shown
     ListGrid* grid_;        // DBGridEh1

@@ -23,6 +23,7 @@
 #include "serials/storage/AudioVisualStore.h"
 #include "serials/windows/ItemPictures.h"
 #include "serials/windows/addyxDlg.h"
+#include "shell/ChangeFollower.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -63,6 +64,8 @@ TfrmYinXiang::TfrmYinXiang(QWidget* parent) : FormDialog(parent) {
     itemlistview::dressWindow(this);
 
     items_ = new DataSet(this);
+    // A hidden list is read again when it is shown; the list's own commands read it themselves.
+    follower_ = new ChangeFollower(this, changes::Kind::AudioVisual, [this](const changes::Change& c) { itemsChanged(c); });
     items_->setObjectName(QStringLiteral("ADOQuery1"));
     grid_ = ui::named<ListGrid>(nullptr, "DBGridEh1");
     grid_->setDataSet(items_);
@@ -202,7 +205,7 @@ void TfrmYinXiang::setBrowseOnly(bool on) {
 void TfrmYinXiang::FormShow() {
     Connection& c = app::session().connection();
     items_->setConnection(&c);
-    follow(c);
+    follower_->follow(c);
     try {
         categorytree::fill(tree_, categorytree::loadCached(c, booktypestore::ClassTable::AudioVisual));
     } catch (const DbError& e) {
@@ -321,22 +324,12 @@ void TfrmYinXiang::showPicture() {
     picture_->show();
 }
 
-void TfrmYinXiang::follow(Connection& c) {
-    if (followed_ == &c) return;
-    disconnect(subscription_);
-    subscription_ = connect(&c.changes(), &ChangeNotifier::changed, this, &TfrmYinXiang::itemsChanged);
-    followed_ = &c;
-}
-
-void TfrmYinXiang::itemsChanged(const changes::Change& change) {
-    // A hidden list is read again when it is shown; the list's own commands read it themselves.
-    if (change.kind != changes::Kind::AudioVisual || ownCommands_ > 0 || !isVisible() || items_->isEditing()) return;
+void TfrmYinXiang::itemsChanged(const changes::Change&) {
+    if (items_->isEditing()) return;
     list(condition_);
 }
 
 bool TfrmYinXiang::own(const std::function<void()>& work) {
-    ++ownCommands_;
-    const bool done = dlgkit::guarded(this, work);
-    --ownCommands_;
-    return done;
+    const ChangeFollower::Quiet quiet(*follower_);
+    return dlgkit::guarded(this, work);
 }

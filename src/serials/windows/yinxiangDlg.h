@@ -10,6 +10,7 @@
 #include "core/rules/QueryCondition.h"
 #include "shell/DlgKit.h"
 
+class ChangeFollower;
 class Connection;
 class DataSet;
 class ListGrid;
@@ -54,14 +55,11 @@ private:
     // Lists the items of `where`; false after the database's message (the rows stay).
     bool list(const query::SqlCondition& where);
     void showPicture();
-    void follow(Connection& c);
     void itemsChanged(const changes::Change& change);
     bool own(const std::function<void()>& work);
 
     query::SqlCondition condition_;
-    int ownCommands_ = 0;
-    Connection* followed_ = nullptr;
-    QMetaObject::Connection subscription_;
+    ChangeFollower* follower_;
 
     DataSet* items_;           // ADOQuery1
     ListGrid* grid_;           // DBGridEh1
