@@ -21,7 +21,7 @@ struct sqlite3;
 
 namespace benchkit {
 
-// One row of the results table: what the librarian waits for, with the target of issue 25.
+// One row of the results table: what the librarian waits for, with its target.
 // Each repetition adds a value and, when the figure has one, its floor.
 struct Figure {
     QString name;

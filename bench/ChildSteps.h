@@ -102,26 +102,26 @@ inline void registerFiveRuns(const char* name, std::function<void(benchmark::Sta
         ->ReportAggregatesOnly(true);
 }
 
-struct Parts {
+struct Program {
     std::function<void()> makeLibrary;                        // the child of makeLibraryOnce
     std::function<int(const QStringList& args)> child;         // a step, with the arguments after "--child"
     std::function<void()> registerAll;                         // the figures
     std::function<void()> summary = [] {};                     // printed after the runs
 };
 
-inline int main(int argc, char** argv, const Parts& parts) {
+inline int main(int argc, char** argv, const Program& program) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == kMakeLibrary) {
-        parts.makeLibrary();
+        program.makeLibrary();
         return 0;
     }
-    if (args.size() >= 2 && args[1] == QStringLiteral("--child")) return parts.child(args.mid(2));
-    parts.registerAll();
+    if (args.size() >= 2 && args[1] == QStringLiteral("--child")) return program.child(args.mid(2));
+    program.registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    parts.summary();
+    program.summary();
     return 0;
 }
 

@@ -25,7 +25,7 @@ public:
     // Gives the number edit the focus (after the camera refused an empty number).
     virtual void focusPictureNumber() = 0;
     // The snapshot saved as `jpegFile` (bookpic/<number>.jpg): the window shows it in its
-    // picture box and puts it into its record as the Part of the window says.
+    // picture box and puts it into its record.
     virtual void takePicture(const QString& jpegFile) = 0;
 };
 

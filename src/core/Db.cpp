@@ -165,6 +165,7 @@ void Connection::close() {
         if (d.isOpen()) d.close();
     }
     dialect_ = Dialect();
+    sink_ = nullptr;
     txDepth_ = 0;
 }
 
@@ -298,10 +299,30 @@ bool Connection::runPendingCheckpoint() const {
     return rc == SQLITE_OK;
 }
 
+void Connection::recordAs(Dialect::Kind kind, StatementSink sink) {
+    if (!isOpen() || !dialect_.isSqlite()) throw DbError(QStringLiteral("数据库没有连接"));
+    dialect_ = Dialect(kind);
+    sink_ = std::move(sink);
+}
+
+void Connection::prepare(QSqlQuery& q, const QString& sql) const {
+    if (sink_) sink_(sql);
+    if (!q.prepare(sql) && !sink_) throw DbError::fromDriver(q.lastError(), sql, dialect_.isSqlServer());
+}
+
 QSqlQuery Connection::query(const QString& sql, const Params& params) const {
     if (!isOpen()) throw DbError(QStringLiteral("数据库没有连接"), sql);
     QSqlQuery q(db());
     q.setForwardOnly(true);
+    if (sink_) {
+        // Recording: what the embedded database cannot run reads as no rows.
+        sink_(sql);
+        if (q.prepare(sql)) {
+            bindAll(q, params, dialect_);
+            if (!q.exec()) q.finish();
+        }
+        return q;
+    }
     if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql, dialect_.isSqlServer());
     bindAll(q, params, dialect_);
     if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql, dialect_.isSqlServer());
@@ -359,6 +380,10 @@ QStringList Connection::columnsOf(const QString& table) const {
 namespace {
 
 void run(const Connection& c, const QString& sql) {
+    if (c.recording()) {
+        c.query(sql);
+        return;
+    }
     QSqlQuery q(c.db());
     if (!q.exec(sql)) throw DbError::fromDriver(q.lastError(), sql, c.dialect().isSqlServer());
 }

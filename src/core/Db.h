@@ -139,6 +139,18 @@ public:
     // empty function stops the calls.
     void setTicker(std::function<void()> tick) const;
 
+    // The statements of another dialect, without its server: from here on the open embedded
+    // database speaks `kind` to the storage units, and every statement they build passes
+    // through `sink` before it runs. A statement the embedded database cannot run gives no
+    // rows and no error, so that the caller goes on to its next statements. For the check of
+    // the SQL Server statements only; a librarian's connection never records.
+    using StatementSink = std::function<void(const QString& sql)>;
+    void recordAs(Dialect::Kind kind, StatementSink sink);
+    bool recording() const { return bool(sink_); }
+    // Prepares `q` (made on db()) with `sql` for callers that bind and run it many times.
+    // Throws DbError when the database refuses it.
+    void prepare(QSqlQuery& q, const QString& sql) const;
+
 private:
     friend class Transaction;
     static int onWalCommit(void* self, sqlite3* db, const char* schema, int frames);
@@ -155,6 +167,7 @@ private:
     mutable std::unique_ptr<QTimer> idleTimer_;
     std::atomic<sqlite3*> interruptible_{nullptr};
     mutable std::function<void()> ticker_;
+    StatementSink sink_;
 };
 
 // Runs the updates of one user action together: commit() makes them stay, leaving the

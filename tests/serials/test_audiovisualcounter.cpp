@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(w.list()->topLevelItemCount(), 0);
     }
 
-    // The refusals in their order, with the Part's texts.
+    // The refusals in their order, each with the text the librarian is shown.
     void refusals_data() {
         QTest::addColumn<QString>("reader");
         QTest::addColumn<QString>("item");

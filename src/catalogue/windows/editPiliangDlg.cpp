@@ -140,13 +140,13 @@ void TfrmEditPiliang::BitBtn1Click() {
     }
     // Each checked part: its refusal first, then its question; a No or a refusal ends the
     // whole command before anything is written.
-    struct Part {
+    struct Replacement {
         QCheckBox* on;
         QComboBox* from;
         QComboBox* to;
         QString column, same, question, done;
     };
-    const Part parts[] = {
+    const Replacement parts[] = {
         {replaceLocation_, oldLocation_, toLocation_, kLocation, QStringLiteral("新位置和旧位置一样！"),
          QStringLiteral("是否确定批量修改存放位置？"), QStringLiteral("存放位置修改成功！")},
         {replaceHolding_, oldHolding_, toHolding_, kHolding, QStringLiteral("新馆藏地和旧馆藏地一样！"),
@@ -154,7 +154,7 @@ void TfrmEditPiliang::BitBtn1Click() {
     };
     QList<Change> changes;
     QStringList done;
-    for (const Part& p : parts) {
+    for (const Replacement& p : parts) {
         if (!p.on->isChecked()) continue;
         const QString from = p.from->currentText(), to = p.to->currentText();
         if (from == to) {

@@ -108,7 +108,7 @@ Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, cons
     const LargeCache cache(c);
     Transaction tx(c);
     QSqlQuery insert(c.db());
-    insert.prepare(QStringLiteral("insert into [书籍归还清单] ([书籍索引],[读者索引],[借阅日期],[归还日期],[借出天数],[操作员]) "
+    c.prepare(insert, QStringLiteral("insert into [书籍归还清单] ([书籍索引],[读者索引],[借阅日期],[归还日期],[借出天数],[操作员]) "
                                   "values (?,?,?,?,?,?)"));
     Outcome out;
     for (size_t i = 0; i < loans.size(); ++i) {

@@ -17,7 +17,7 @@ void append(const Connection& c, const FreeBarcodeRun& run, const std::function<
     const QString sql = QStringLiteral("insert into [barcode] ([条形码],[上方标题],[下方描述]) values (?,?,?)");
     QSqlQuery q(c.db());
     const bool sqlServer = c.dialect().isSqlServer();
-    if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql, sqlServer);
+    c.prepare(q, sql);
     for (int i = 0; i < run.count; ++i) {
         q.bindValue(0, run.barcode(i));
         q.bindValue(1, run.above);

@@ -102,9 +102,9 @@ QByteArray record(TMarc& m, const Values& values, bool* cut) {
     m.setMarcID(clean(values.value(kId)));
     m.NewRecord(mcCNMarc);
     bool shortened = false;
-    for (const FieldSpec& spec : kFields) {
-        TField& f = m.AddField(QString::fromLatin1(spec.tag), ' ', ' ');
-        for (const Sub& s : spec.subfields)
+    for (const FieldSpec& field : kFields) {
+        TField& f = m.AddField(QString::fromLatin1(field.tag), ' ', ' ');
+        for (const Sub& s : field.subfields)
             m.AddSubField(QString(QLatin1Char(s.code)), s.column ? clean(values.value(QString::fromUtf8(s.column))) : QString());
         shortened = fit(f) || shortened;
     }

@@ -54,12 +54,12 @@ RowWriter::RowWriter(const Connection& c, const QString& table, const QStringLis
     insertSql_ = QStringLiteral("insert into %1 (%2) values (%3)")
                      .arg(Dialect::ident(t->name), Dialect::identList(names), marks.join(QLatin1Char(',')));
     insert_.setForwardOnly(true);
-    if (!insert_.prepare(insertSql_)) throw DbError::fromDriver(insert_.lastError(), insertSql_, c.dialect().isSqlServer());
+    c.prepare(insert_, insertSql_);
     if (!keyColumn.isEmpty()) {
         const schema::Column& key = checkedColumn(*t, keyColumn);
         existsSql_ = c.dialect().selectTop(1, QStringLiteral("1 from %1 where %2=?").arg(Dialect::ident(t->name), Dialect::ident(key.name)));
         exists_.setForwardOnly(true);
-        if (!exists_.prepare(existsSql_)) throw DbError::fromDriver(exists_.lastError(), existsSql_, c.dialect().isSqlServer());
+        c.prepare(exists_, existsSql_);
     }
 }
 

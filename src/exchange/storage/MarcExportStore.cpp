@@ -34,7 +34,7 @@ QString titleGroups() {
 
 void prepare(const Connection& c, QSqlQuery& q, const QString& sql) {
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql, c.dialect().isSqlServer());
+    c.prepare(q, sql);
 }
 
 void run(const Connection& c, QSqlQuery& q, const QString& sql) {

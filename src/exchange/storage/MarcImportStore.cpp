@@ -75,7 +75,7 @@ TitleProbe::TitleProbe(const Connection& c, const QStringList& titleColumns) : c
     }
     sql_ = c.dialect().selectTop(1, QStringLiteral("1 from [书籍资料] where ") + terms.join(QStringLiteral(" and ")));
     query_.setForwardOnly(true);
-    if (!query_.prepare(sql_)) throw DbError::fromDriver(query_.lastError(), sql_, c.dialect().isSqlServer());
+    c.prepare(query_, sql_);
 }
 
 bool TitleProbe::exists(const QString& cls, const QVariantList& values) {
