@@ -181,12 +181,12 @@ private slots:
         QVERIFY(s.join('\n').contains("CREATE TABLE [书籍资料]"));
         QVERIFY(f.hasColumn("管理员", "短信充值") && f.hasColumn("管理员", "报表打印"));
         // The periodicals' marks get their table, whose rows go with their issues, and take over
-        // the marks the issues held.
+        // the marks the issues held (the old column is read no more, so it is left as it was).
         const int marks = int(s.indexOf(QRegularExpression(
             "^CREATE TABLE \\[期刊选中\\] \\(\\[ID\\] .* REFERENCES \\[期刊资料\\] \\(\\[ID\\]\\) ON DELETE CASCADE\\)$")));
         QVERIFY(marks >= 0);
-        QCOMPARE(s.mid(marks + 1, 2), (QStringList{"insert into [期刊选中] ([ID]) select [ID] from [期刊资料] where [选中]=1",
-                                                   "update [期刊资料] set [选中]=0 where [选中]=1"}));
+        QCOMPARE(s.value(marks + 1), QString("insert into [期刊选中] ([ID]) select [ID] from [期刊资料] where [选中]=1"));
+        QVERIFY(!s.join('\n').contains("set [选中]=0"));
 
         f.runs.clear();
         const upgradestore::Outcome again = upgradestore::runSqlServer(f, seeds);
