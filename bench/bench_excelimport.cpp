@@ -17,7 +17,7 @@
 #include "BigLibrary.h"
 #include "ChildSteps.h"
 #include "exchange/rules/ExcelImport.h"
-#include "exchange/rules/WorkerRun.h"
+#include "exchange/workers/WorkerRun.h"
 #include "exchange/storage/ImportStore.h"
 #include "core/Money.h"
 

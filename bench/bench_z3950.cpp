@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <map>
 
-#include "exchange/rules/Z3950.h"
+#include "exchange/sources/Z3950.h"
 #include "support/ZTestServer.h"
 
 namespace {

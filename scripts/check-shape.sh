@@ -2,7 +2,8 @@
 # Checks the shape of the code (run by scripts/test.sh, so CI runs it):
 #  1. includes go downward only: core < shell < catalogue < circulation and exchange (side by
 #     side, neither includes the other) < serials < app; inside a library, units of rules/ and
-#     storage/ never include a window (any */windows/* header);
+#     storage/ never include a window (any */windows/* header), the message facade
+#     (shell/Messages.h) or a widget header of Qt (QtWidgets: <QWidget>, <QDialog>, ...);
 #  2. no source file (src/, tests/, bench/) over 1,000 lines;
 #  3. no SQL text or condition fragment in a window file (src/*/windows/): a window hands typed
 #     values to storage or the query builder. WINDOW_SQL=report lists such lines without failing.
@@ -22,8 +23,11 @@ failed=0
 fail() { echo "$1" >&2; failed=1; }
 
 # 1. Includes. Each library may include from itself and those below it.
-include_problems=$(find src \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 awk '
+qt_widgets_dir=$(find /usr/include -maxdepth 3 -type d -name QtWidgets 2>/dev/null | head -n 1)
+widget_headers=$( [[ -n $qt_widgets_dir ]] && ls "$qt_widgets_dir" | grep -E '^Q[A-Za-z]+$' | tr '\n' ' ')
+include_problems=$(find src \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 awk -v widgetlist="$widget_headers" '
   BEGIN {
+    n = split(widgetlist, w, " "); for (i = 1; i <= n; i++) widgets[w[i]] = 1
     allowed["core"] = " core "
     allowed["shell"] = " core shell "
     allowed["catalogue"] = " core shell catalogue "
@@ -46,6 +50,13 @@ include_problems=$(find src \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z
       print FILENAME ":" FNR ": includes " inc ": " lib " may not include " target " (only downward, never sideways)"
     if (kind != "" && inc ~ /\/windows\//)
       print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ never includes a window"
+    if (kind != "" && inc == "shell/Messages.h")
+      print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ opens no message box (its caller does)"
+  }
+  kind != "" && /^[ \t]*#[ \t]*include[ \t]*</ {
+    inc = $0; sub(/^[^<]*</, "", inc); sub(/>.*$/, "", inc)
+    if (inc in widgets)
+      print FILENAME ":" FNR ": includes <" inc ">: a unit of " kind "/ holds no widget"
   }')
 [[ -n $include_problems ]] && fail "$include_problems"
 

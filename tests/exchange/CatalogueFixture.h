@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QUrlQuery>
 
-#include "exchange/rules/CataloguePages.h"
+#include "exchange/sources/CataloguePages.h"
 #include "support/LocalHttpServer.h"
 
 namespace catalogue_test {

@@ -10,8 +10,8 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 
-#include "exchange/rules/BookLookup.h"
-#include "exchange/rules/NationalLibrary.h"
+#include "exchange/sources/BookLookup.h"
+#include "exchange/sources/NationalLibrary.h"
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Settings.h"

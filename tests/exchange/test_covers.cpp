@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "LookupFixture.h"
-#include "exchange/rules/Covers.h"
-#include "exchange/rules/HtmlParse.h"
+#include "exchange/sources/Covers.h"
+#include "exchange/sources/HtmlParse.h"
 #include "exchange/rules/IsbnText.h"
 
 using lookup::Ending;

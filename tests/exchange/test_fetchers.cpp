@@ -5,9 +5,9 @@
 #include <atomic>
 
 #include "LookupFixture.h"
-#include "exchange/rules/BookService.h"
+#include "exchange/sources/BookService.h"
 #include "exchange/rules/RowFill.h"
-#include "exchange/rules/ServiceFetcher.h"
+#include "exchange/sources/ServiceFetcher.h"
 
 using lookup::Outcome;
 using lookup::Record;

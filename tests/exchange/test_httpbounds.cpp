@@ -7,10 +7,10 @@
 #include <QThread>
 
 #include "LookupFixture.h"
-#include "exchange/rules/BookApi.h"
-#include "exchange/rules/BookService.h"
-#include "exchange/rules/Covers.h"
-#include "exchange/rules/Http.h"
+#include "exchange/sources/BookApi.h"
+#include "exchange/sources/BookService.h"
+#include "exchange/sources/Covers.h"
+#include "exchange/sources/Http.h"
 #include "support/EndlessServer.h"
 
 using lookup::Outcome;

@@ -3,7 +3,7 @@
 
 #include "CatalogueFixture.h"
 #include "LookupFixture.h"
-#include "exchange/rules/PeriodicalLookup.h"
+#include "exchange/sources/PeriodicalLookup.h"
 #include "exchange/rules/PeriodicalRules.h"
 
 using namespace catalogue_test;

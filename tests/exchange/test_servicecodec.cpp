@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "exchange/rules/LookupSettings.h"
+#include "exchange/sources/LookupSettings.h"
 #include "exchange/rules/ServiceCodec.h"
 #include "core/rules/TextRoutines.h"
 #include "support/TestHome.h"

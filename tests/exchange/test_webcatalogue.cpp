@@ -2,10 +2,10 @@
 #include <QTest>
 
 #include "CatalogueFixture.h"
-#include "exchange/rules/CatalogueFrame.h"
-#include "exchange/rules/HtmlText.h"
+#include "exchange/sources/CatalogueFrame.h"
+#include "exchange/sources/HtmlText.h"
 #include "exchange/rules/Marc.h"
-#include "exchange/rules/PageFetch.h"
+#include "exchange/sources/PageFetch.h"
 
 using namespace catalogue_test;
 using lookup::Outcome;

@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "core/Changes.h"
-#include "exchange/rules/WorkerRun.h"
+#include "exchange/workers/WorkerRun.h"
 #include "exchange/windows/WorkerProgress.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "exchange/rules/Z3950.h"
+#include "exchange/sources/Z3950.h"
 #include "support/ZTestServer.h"
 
 using lookup::Outcome;

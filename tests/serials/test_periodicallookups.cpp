@@ -10,7 +10,7 @@
 #include "catalogue/windows/DaoChuDlg.h"
 #include "core/Registry.h"
 #include "core/Session.h"
-#include "exchange/rules/Fetcher.h"
+#include "exchange/sources/Fetcher.h"
 #include "exchange/windows/selwebbookDlg.h"
 #include "serials/windows/PeriodicalEntryLookups.h"
 #include "serials/windows/addqikandlg.h"

@@ -5,7 +5,7 @@
 #include "core/Changes.h"
 #include "exchange/rules/ImportValues.h"
 #include "exchange/rules/ProgressPace.h"
-#include "exchange/rules/ReadAhead.h"
+#include "exchange/workers/ReadAhead.h"
 #include "exchange/storage/ImportStore.h"
 
 namespace excelimport {

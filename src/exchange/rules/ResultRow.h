@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "exchange/rules/LookupRecord.h"
+#include "exchange/sources/LookupRecord.h"
 
 namespace lookup {
 

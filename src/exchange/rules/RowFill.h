@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "exchange/rules/LookupRecord.h"
+#include "exchange/sources/LookupRecord.h"
 
 class DataSet;
 

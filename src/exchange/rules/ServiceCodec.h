@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "exchange/rules/LookupSettings.h"
+#include "exchange/sources/LookupSettings.h"
 
 namespace lookup {
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "catalogue/BookLookups.h"
-#include "exchange/rules/BookLookup.h"
+#include "exchange/sources/BookLookup.h"
 #include "exchange/windows/LookupWindows.h"
 
 namespace nlc {

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "exchange/rules/LookupRecord.h"
+#include "exchange/sources/LookupRecord.h"
 
 class TfrmDaoChu;
 

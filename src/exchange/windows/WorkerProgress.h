@@ -1,5 +1,5 @@
 #pragma once
-// A long step of an exchange window run on a worker (exchange/rules/WorkerRun.h) behind the
+// A long step of an exchange window run on a worker (exchange/workers/WorkerRun.h) behind the
 // progress window: the window stays painted while the worker runs, but takes no clicks, keys
 // or closing until the step has ended (the librarian cannot start a second import, or close
 // the window under the first). The progress window itself still hides on a click.
@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "exchange/rules/WorkerRun.h"
+#include "exchange/workers/WorkerRun.h"
 #include "exchange/windows/StepProgress.h"
 
 namespace workerprogress {

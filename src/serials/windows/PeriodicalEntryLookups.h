@@ -8,7 +8,7 @@
 #include <QObject>
 #include <memory>
 
-#include "exchange/rules/PeriodicalLookup.h"
+#include "exchange/sources/PeriodicalLookup.h"
 #include "exchange/windows/LookupWindows.h"
 #include "serials/PeriodicalLookups.h"
 

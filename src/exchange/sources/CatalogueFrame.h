@@ -1,0 +1,104 @@
+#pragma once
+// The national library's web catalogue frame: given numbers (ISBNs or ISSNs) it opens a
+// catalogue session, searches each number, gathers the addresses of the records found, loads
+// each record in the MARC display and reports every record as an ISO 2709 record (GBK).
+// It has no screen of its own; an entry window holds one per window, and all its state is its
+// own.
+//
+//   GetSession     loads the session page; its token becomes GT_Session (OnGetSession), then the
+//                  search starts when numbers are set
+//   search phase   one search page per number: a record, a "no match" page (the number goes to
+//                  NotFoundIsbns, OnNotFound), a list of hits, a record of a set, or a single
+//                  record in the default display (whose MARC display is loaded next)
+//   record phase   each gathered address in turn; each record page gives OnDownSuccess
+//   end            OnDownComplete; the numbers and addresses are cleared
+//
+// A page that gives nothing usable is requested again by a watchdog (by default after 21 s),
+// at most three times; then the number counts as not found, or the record address is passed
+// over. A page that failed (no connection, an error answer, a redirect to another site) counts
+// as such a try at once. Only pages of the catalogue's own site are loaded.
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include "exchange/sources/CataloguePages.h"
+
+namespace catalogue {
+struct Page;
+class PageRequest;
+}  // namespace catalogue
+
+namespace lookup {
+
+class TFrame_GT : public QObject {
+    Q_OBJECT
+public:
+    enum class TWxlx { CnBook, CnMag, UsBook, UsMag, Auto };
+
+    explicit TFrame_GT(QObject* parent = nullptr);
+    explicit TFrame_GT(catalogue::WebSettings settings, QObject* parent = nullptr);
+    ~TFrame_GT() override;
+
+    const QStringList& Isbns() const { return isbns_; }
+    // Starts over at the first number.
+    void setIsbns(const QStringList& numbers);
+    TWxlx Wxlx() const { return wxlx_; }
+    // CnBook searches by ISBN ("ISB"), CnMag by ISSN ("ISS"); the others keep the search code.
+    void setWxlx(TWxlx w);
+    const QString& FindCode() const { return findCode_; }
+    // The numbers without a hit, trimmed and in upper case.
+    const QStringList& NotFoundIsbns() const { return notFound_; }
+    const QString& GT_Session() const { return session_; }
+    void setGT_Session(const QString& session) { session_ = session; }
+
+    void GetSession();
+    // The watchdog: a page is requested again after `ms`, at most `repeats` times.
+    void setWatchdog(int ms, int repeats);
+    // True from GetSession until OnDownComplete (or until a search that cannot start).
+    bool isBusy() const { return phase_ != Phase::Idle; }
+
+signals:
+    void OnGetSession();
+    void OnDownSuccess(const QByteArray& record);
+    void OnNotFound(const QString& number);
+    void OnDownComplete();
+
+private:
+    enum class Phase { Idle, Session, Search, Records };
+
+    void load(const QUrl& url);
+    void loaded(const catalogue::Page& page);
+    void sessionLoaded(const catalogue::Page& page);
+    void searchLoaded(const catalogue::Page& page);
+    void recordLoaded(const catalogue::Page& page);
+    void StartSearch();
+    void loadSearch();
+    void NextNumber();
+    void notFound();
+    void StartRecordPages();
+    void nextRecord();
+    void complete();
+    void watchdogFired();
+
+    catalogue::WebSettings settings_;
+    QNetworkAccessManager http_;
+    QPointer<catalogue::PageRequest> request_;
+    QTimer watchdog_;
+    int maxRepeats_ = 3;
+    int repeats_ = 0;
+
+    Phase phase_ = Phase::Idle;
+    QStringList isbns_;
+    TWxlx wxlx_ = TWxlx::CnBook;
+    QString findCode_ = QStringLiteral("ISB");
+    QStringList notFound_;
+    QString session_;
+    QStringList recordUrls_;
+    int currentIndex_ = 0;
+};
+
+}  // namespace lookup
