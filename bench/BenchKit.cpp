@@ -232,11 +232,14 @@ double bareWindowOpened(const QSize& size, const QStringList& titles, const std:
         model->appendRow(items);
     }
     window->resize(size);
-    PaintWatch watch(view->viewport());
-    const double beforeShow = t.nsecsElapsed() / 1e6;
-    window->show();
-    waitPainted(watch);
-    const double ms = watch.painted() ? beforeShow + watch.firstPaintMs() : -1;
+    double ms = -1;
+    {
+        PaintWatch watch(view->viewport());
+        const double beforeShow = t.nsecsElapsed() / 1e6;
+        window->show();
+        waitPainted(watch);
+        if (watch.painted()) ms = beforeShow + watch.firstPaintMs();
+    }
     delete window;
     QApplication::processEvents();
     return ms;

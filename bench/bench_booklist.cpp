@@ -32,6 +32,7 @@
 #include "catalogue/windows/bookDlg.h"
 #include "catalogue/storage/BookListStore.h"
 #include "core/App.h"
+#include "core/Registry.h"
 #include "catalogue/CatalogueEntries.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
@@ -235,8 +236,9 @@ bool entryWindowPage(QWidget* v) {
 }
 
 // 书籍资料管理 from its entry of the main window ("actBookMan") when no such window is open:
-// the window made, shown as the entry shows it, its tree, page size, count and first page read,
-// until the grid has painted that page. Each repetition closes the window first (untimed).
+// the window made, shown as the entry shows it (modal: its loop here is a runner that waits
+// for the paint), its tree, page size, count and first page read, until the grid has painted
+// that page. Each repetition closes the window first (untimed).
 void BM_BookListNew(benchmark::State& state) {
     db();
     static const bool registered = [] {
@@ -248,15 +250,21 @@ void BM_BookListNew(benchmark::State& state) {
                                     QStringLiteral("≤ 50 ms"), 50, kNewBareWindow);
     for (auto _ : state) {
         closeEntryWindow();
+        double ms = -1;
+        QSize size;
         const double c0 = benchkit::cpuMs();
         benchkit::FirstPaint painted(entryWindowPage);
-        if (!entries::open(QStringLiteral("actBookMan"))) state.SkipWithError("no entry actBookMan");
-        const double ms = painted.wait();
+        {
+            registry::Scoped<windows::ModalRunner> modal(windows::modalRunner([&](QDialog* d) {
+                ms = painted.wait();
+                size = d->size();
+            }));
+            if (!entries::open(QStringLiteral("actBookMan"))) state.SkipWithError("no entry actBookMan");
+        }
         page.cpu.push_back(benchkit::cpuMs() - c0);
         if (ms < 0) state.SkipWithError("the new window painted no page");
         page.values.push_back(ms);
         state.SetIterationTime(std::max(ms, 0.0) / 1000.0);
-        const QSize size = windows::existing<Tfrmbook>()->size();
         const double f0 = benchkit::cpuMs();
         page.floors.push_back(benchkit::bareWindowOpened(size, biglibrary::bookListColumns(), firstPageRows));
         page.floorCpu.push_back(benchkit::cpuMs() - f0);
