@@ -21,6 +21,7 @@
 
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/storage/TextSearchStore.h"
 #include "shell/ListGrid.h"
 
 namespace benchkit {
@@ -152,6 +153,9 @@ Engine::Engine(const QString& path) {
         std::abort();
     }
     sqlite3_busy_timeout(db_, 15000);
+    // The title searches match through the index of character pairs, whose tokenizer every
+    // connection of the program has: without it the floor's search statements would fail.
+    if (!textsearchstore::registerTokenizer(db_)) std::fprintf(stderr, "bench: the floor's connection has no FTS5\n");
     // The program's own connection settings that decide how fast a statement runs.
     sqlite3_exec(db_, QStringLiteral("PRAGMA cache_size=-%1").arg(Connection::kCacheKb).toUtf8().constData(), nullptr, nullptr, nullptr);
 }
