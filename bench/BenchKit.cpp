@@ -14,12 +14,14 @@
 #include <QSqlDriver>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/storage/TextSearchStore.h"
 #include "shell/ListGrid.h"
 
 namespace benchkit {
@@ -60,10 +62,19 @@ Figure& figure(const QString& name) {
     return figures().back();
 }
 
+QString platform() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::platformName() : QString();
+}
+
 void printTable() {
-    std::printf("\n%s, load average at start %s, at end %s; median (min–max) of %s\n\n",
+    std::printf("\n%s, load average at start %s, at end %s; median (min–max) of %s\n",
                 qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))), qPrintable(startLoad()),
                 qPrintable(loadAverage()), "each repetition");
+    // The offscreen platform paints into memory and skips what an X server does; its painted
+    // figures are lower than a librarian's screen gives.
+    const QString paintedOn = platform() == QStringLiteral("offscreen") ? QStringLiteral("offscreen platform, no X server")
+                                                                         : QStringLiteral("platform %1, DISPLAY %2").arg(platform(), qEnvironmentVariable("DISPLAY"));
+    std::printf("Painted figures: %s\n\n", qPrintable(paintedOn));
     std::printf("| what the librarian waits for | figure | floor in the same run | floor is | target | met | processor time: figure / floor |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     for (const Figure& f : figures()) {
@@ -76,7 +87,8 @@ void printTable() {
         if (!f.cpu.empty())
             cpu = QStringLiteral("%1 / %2 ms").arg(number(median(f.cpu), QStringLiteral("ms")),
                                                   f.floorCpu.empty() ? QStringLiteral("—") : number(median(f.floorCpu), QStringLiteral("ms")));
-        std::printf("| %s | %s %s | %s | %s | %s | %s | %s |\n", qPrintable(f.name), qPrintable(spread(f.values, f.unit)),
+        const QString name = f.painted ? QStringLiteral("%1 [%2]").arg(f.name, platform()) : f.name;
+        std::printf("| %s | %s %s | %s | %s | %s | %s | %s |\n", qPrintable(name), qPrintable(spread(f.values, f.unit)),
                     qPrintable(f.unit), qPrintable(f.floors.empty() ? QStringLiteral("—") : spread(f.floors, f.unit) + QLatin1Char(' ') + f.unit),
                     qPrintable(f.floorIs.isEmpty() ? QStringLiteral("—") : f.floorIs), qPrintable(f.target.isEmpty() ? QStringLiteral("—") : f.target),
                     qPrintable(met.isEmpty() ? QStringLiteral("—") : met), qPrintable(cpu));
@@ -141,6 +153,9 @@ Engine::Engine(const QString& path) {
         std::abort();
     }
     sqlite3_busy_timeout(db_, 15000);
+    // The title searches match through the index of character pairs, whose tokenizer every
+    // connection of the program has: without it the floor's search statements would fail.
+    if (!textsearchstore::registerTokenizer(db_)) std::fprintf(stderr, "bench: the floor's connection has no FTS5\n");
     // The program's own connection settings that decide how fast a statement runs.
     sqlite3_exec(db_, QStringLiteral("PRAGMA cache_size=-%1").arg(Connection::kCacheKb).toUtf8().constData(), nullptr, nullptr, nullptr);
 }
@@ -176,6 +191,62 @@ double PaintWatch::sinceStartMs() const { return clock_.nsecsElapsed() / 1e6; }
 bool PaintWatch::eventFilter(QObject*, QEvent* e) {
     if (e->type() == QEvent::Paint && firstMs_ < 0) firstMs_ = sinceStartMs();
     return false;
+}
+
+void waitPainted(const PaintWatch& watch, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    QApplication::processEvents();
+    while (!watch.painted() && t.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+FirstPaint::FirstPaint(std::function<bool(QWidget*)> which) : which_(std::move(which)) {
+    clock_.start();
+    qApp->installEventFilter(this);
+}
+
+FirstPaint::~FirstPaint() { qApp->removeEventFilter(this); }
+
+bool FirstPaint::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::Paint && firstMs_ < 0 && o->isWidgetType() && which_(static_cast<QWidget*>(o)))
+        firstMs_ = clock_.nsecsElapsed() / 1e6;
+    return false;
+}
+
+double FirstPaint::wait(int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    QApplication::processEvents();
+    while (firstMs_ < 0 && t.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return firstMs_;
+}
+
+double bareWindowOpened(const QSize& size, const QStringList& titles, const std::function<QVector<QStringList>()>& read) {
+    QElapsedTimer t;
+    t.start();
+    auto* window = new QWidget;
+    auto* model = new QStandardItemModel(window);
+    auto* view = new QTableView;
+    view->setModel(model);
+    (new QVBoxLayout(window))->addWidget(view);
+    model->setHorizontalHeaderLabels(titles);
+    for (const QStringList& r : read()) {
+        QList<QStandardItem*> items;
+        for (const QString& s : r) items << new QStandardItem(s);
+        model->appendRow(items);
+    }
+    window->resize(size);
+    double ms = -1;
+    {
+        PaintWatch watch(view->viewport());
+        const double beforeShow = t.nsecsElapsed() / 1e6;
+        window->show();
+        waitPainted(watch);
+        if (watch.painted()) ms = beforeShow + watch.firstPaintMs();
+    }
+    delete window;
+    QApplication::processEvents();
+    return ms;
 }
 
 void stepPainted(QWidget* widget, const std::function<void()>& step) {
@@ -244,6 +315,7 @@ void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engi
         stepPainted(grid->viewport(), step);
         const double ms = t.nsecsElapsed() / 1e6;
         fig.cpu.push_back(cpuMs() - c0);
+        fig.painted = true;
         state.SetIterationTime(ms / 1000.0);
         fig.values.push_back(ms);
         const double f0 = cpuMs();

@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSize>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,11 +34,15 @@ struct Figure {
     bool higherIsBetter = false;
     std::vector<double> values, floors;
     std::vector<double> cpu, floorCpu;  // processor time of this thread, where wall time is noisy
+    bool painted = false;  // timed until a paint: the table names the platform that painted it
 };
 // The figure of this name, made on first use (rows print in that order).
 Figure& figure(const QString& name);
-// Prints the table (Markdown) with the load average at the start and end of the run.
+// Prints the table (Markdown) with the load average at the start and end of the run and, for
+// painted figures, the platform that painted them (offscreen paints less than an X server).
 void printTable();
+// The platform windows are painted on: "offscreen", "xcb", ... (empty without a GUI).
+QString platform();
 
 // Milliseconds of processor time this thread used so far.
 double cpuMs();
@@ -98,6 +104,31 @@ private:
     QElapsedTimer clock_;
     double firstMs_ = -1;
 };
+
+// Waits (handling events, at most `timeoutMs`) until `watch` has seen its widget paint.
+void waitPainted(const PaintWatch& watch, int timeoutMs = 10000);
+
+// The first paint of any widget `which` accepts, watched over the whole application from
+// its construction on (for a window that does not exist yet when the step starts).
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<bool(QWidget*)> which);
+    ~FirstPaint() override;
+    // Waits (handling events, at most `timeoutMs`) for the paint; milliseconds from the
+    // construction to it (-1: none).
+    double wait(int timeoutMs = 10000);
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    std::function<bool(QWidget*)> which_;
+    QElapsedTimer clock_;
+    double firstMs_ = -1;
+};
+
+// The floor of a new list window: a new bare top-level window of `size` holding a table,
+// whose rows `read` gives (its statements run inside the time); milliseconds from its
+// construction until the table has painted them. The window is deleted afterwards.
+double bareWindowOpened(const QSize& size, const QStringList& titles, const std::function<QVector<QStringList>()>& read);
 
 // A bare Qt table of `rows` x `columns` texts at `width` x `height` that only paints: the
 // floor of a painted list step.

@@ -111,6 +111,8 @@ struct Program {
 
 inline int main(int argc, char** argv, const Program& program) {
     QCoreApplication app(argc, argv);
+    // The test files of this source tree (children inherit it).
+    if (qEnvironmentVariableIsEmpty("LIBRARY_TESTDATA")) qputenv("LIBRARY_TESTDATA", LIBRARY_TESTDATA_DIR);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == kMakeLibrary) {
         program.makeLibrary();

@@ -1,11 +1,18 @@
 // What a librarian waits for in 书籍资料管理 over 1,000,000 realistic books, each step timed
-// until the grid has painted its result: the window opened (until the first page is painted,
-// and until the statistics bar is complete), the first, last, next and previous page, a title
-// click on a middle page, a class of the tree, and the quick search by number and by a part of
-// the title (a rare word, and a word in about a tenth of the titles), whose hits are marked.
+// until the grid has painted its result: a new window opened from its entry (until its first
+// page is painted), the open window shown again (until its first page is painted, and until the
+// statistics bar is complete), the first, last, next and previous page (the next and previous
+// from the middle page), a title click on the middle page, a class of the tree, and the quick
+// search by number and by a part of the title (a rare word, and a word in about a tenth of the
+// titles), whose hits are marked.
 // Each figure stands beside its floor measured in the same repetition: the statements the step
 // ran, replayed alone in the engine on a connection of their own, plus a bare Qt table painting
-// the same page. The memory of the open list is measured in fresh processes.
+// the same page; for the new window, a new bare window with a table reading and painting the
+// same page. The memory of the open list is measured in fresh processes.
+//
+// Painting is timed on the platform QT_QPA_PLATFORM names (offscreen when unset; the offscreen
+// platform paints less than an X server: `scripts/bench.sh --xvfb` runs the benchmarks on a
+// virtual X server), and the table names it beside every painted figure.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QRegularExpression>
 #include <QTreeWidget>
 #include <cstdio>
@@ -24,7 +32,12 @@
 #include "catalogue/windows/bookDlg.h"
 #include "catalogue/storage/BookListStore.h"
 #include "core/App.h"
+#include "core/Registry.h"
+#include "catalogue/CatalogueEntries.h"
+#include "shell/Entries.h"
+#include "shell/Windows.h"
 #include "core/DataSet.h"
+#include "core/ListQuery.h"
 #include "shell/ListGrid.h"
 #include "core/Settings.h"
 #include "shell/dmdal.h"
@@ -85,16 +98,18 @@ double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(),
     BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7)              \
         ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true)
 
+const QString kSqlAndPaint = QStringLiteral("the same SQL alone + a bare table painting the page");
+const QString kNewBareWindow = QStringLiteral("a new bare window with a table, the same page read and painted");
+const QString kStatsSql = QStringLiteral("the statistics' SQL alone");  // the whole collection's: one kept row
+
 benchkit::Figure& figure(const QString& name, const QString& target, double targetMs, const QString& floorIs) {
     benchkit::Figure& f = benchkit::figure(name);
     f.target = target;
     f.targetValue = targetMs;
     f.floorIs = floorIs;
+    f.painted = floorIs == kSqlAndPaint || floorIs == kNewBareWindow;
     return f;
 }
-
-const QString kSqlAndPaint = QStringLiteral("the same SQL alone + a bare table painting the page");
-const QString kStatsSql = QStringLiteral("the statistics' SQL alone");  // the whole collection's: one kept row
 
 // One painted step of the window per repetition, beside its floor.
 template <class Prepare, class Step>
@@ -153,6 +168,7 @@ void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figu
         if (!watch.painted()) grid()->viewport()->repaint();
         const double painted = watch.firstPaintMs();
         page.cpu.push_back(benchkit::cpuMs() - c0);
+        page.painted = true;
         waitForStats();
         const double complete = t.nsecsElapsed() / 1e6;
         if (stats) stats->cpu.push_back(benchkit::cpuMs() - c0);
@@ -182,12 +198,89 @@ void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figu
     }
 }
 
-// Each showing: tree, page size, statistics, count and first page, current book's tabs.
+// The first page as a list of all books shows it (untimed here; the floor of a new window
+// reads it inside its time): the list's columns, in the order of the key.
+QVector<QStringList> firstPageRows() {
+    DataSet ds(&dm->ADOConnection1);
+    ds.open(QStringLiteral("select [%1] from [书籍资料] order by [ID] limit %2")
+                .arg(biglibrary::bookListColumns().join(QStringLiteral("],[")))
+                .arg(kPageSize));
+    QVector<QStringList> rows;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList r;
+        for (const QString& f : biglibrary::bookListColumns()) r << asText(ds.value(f));
+        rows << r;
+    }
+    return rows;
+}
+
+// The window the entry made, when one is open: closed and deleted (untimed), its statistics
+// bar left to finish first, so that the entry makes the next one anew.
+void closeEntryWindow() {
+    Tfrmbook* w = windows::existing<Tfrmbook>();
+    if (!w) return;
+    QElapsedTimer t;
+    t.start();
+    while (w->statisticsPending() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    w->close();
+    delete w;
+    QApplication::processEvents();
+}
+
+// The grid of the window the entry made, when `v` is its viewport and it holds a page.
+bool entryWindowPage(QWidget* v) {
+    Tfrmbook* w = windows::existing<Tfrmbook>();
+    if (!w || v->window() != w) return false;
+    auto* g = qobject_cast<ListGrid*>(v->parentWidget());
+    return g && g->viewport() == v && g->objectName() == QLatin1String("DBGridEh1") && g->dataSet() && g->dataSet()->recordCount() > 0;
+}
+
+// 书籍资料管理 from its entry of the main window ("actBookMan") when no such window is open:
+// the window made, shown as the entry shows it (modal: its loop here is a runner that waits
+// for the paint), its tree, page size, count and first page read, until the grid has painted
+// that page. Each repetition closes the window first (untimed).
+void BM_BookListNew(benchmark::State& state) {
+    db();
+    static const bool registered = [] {
+        catalogue::registerEntries();
+        return true;
+    }();
+    (void)registered;
+    benchkit::Figure& page = figure(QStringLiteral("书籍资料管理 opened anew from its entry until its first page is painted"),
+                                    QStringLiteral("≤ 50 ms"), 50, kNewBareWindow);
+    for (auto _ : state) {
+        closeEntryWindow();
+        double ms = -1;
+        QSize size;
+        const double c0 = benchkit::cpuMs();
+        benchkit::FirstPaint painted(entryWindowPage);
+        {
+            registry::Scoped<windows::ModalRunner> modal(windows::modalRunner([&](QDialog* d) {
+                ms = painted.wait();
+                size = d->size();
+            }));
+            if (!entries::open(QStringLiteral("actBookMan"))) state.SkipWithError("no entry actBookMan");
+        }
+        page.cpu.push_back(benchkit::cpuMs() - c0);
+        if (ms < 0) state.SkipWithError("the new window painted no page");
+        page.values.push_back(ms);
+        state.SetIterationTime(std::max(ms, 0.0) / 1000.0);
+        const double f0 = benchkit::cpuMs();
+        page.floors.push_back(benchkit::bareWindowOpened(size, biglibrary::bookListColumns(), firstPageRows));
+        page.floorCpu.push_back(benchkit::cpuMs() - f0);
+    }
+    closeEntryWindow();
+}
+REPEATED(BM_BookListNew);
+
+// The open window shown again: tree, page size, statistics, count and first page, current
+// book's tabs.
 void BM_BookListOpened(benchmark::State& state) {
     Tfrmbook& w = window();
-    benchkit::Figure& page = figure(QStringLiteral("书籍资料管理 opened until its first page is painted"), QStringLiteral("≤ 50 ms"), 50, kSqlAndPaint);
-    benchkit::Figure& stats = figure(QStringLiteral("statistics bar complete (whole collection), from the opening"), QStringLiteral("≤ 100 ms"),
-                                     100, kStatsSql);
+    benchkit::Figure& page = figure(QStringLiteral("书籍资料管理 already open, shown again until its first page is painted"), QStringLiteral("≤ 50 ms"),
+                                    50, kSqlAndPaint);
+    benchkit::Figure& stats = figure(QStringLiteral("statistics bar complete (whole collection), from the showing again"),
+                                     QStringLiteral("≤ 100 ms"), 100, kStatsSql);
     listingStep(state, page, &stats, [] {}, [&] { w.FormShow(); }, bookliststore::Filter{});
     // Beside it, what the bar waited for before the database kept the figures: the same
     // figures counted over every book, the statements alone.
@@ -204,14 +297,19 @@ void BM_BookListOpened(benchmark::State& state) {
 }
 REPEATED(BM_BookListOpened);
 
-// A page of the window by its buttons: first and last (from the middle), the next and the
-// previous page in the middle of the list.
+// A page of the window by its buttons: the first (from the last) and the last (from the first),
+// the next and the previous page from the middle page of the list.
+// The middle page (untimed): reached by its number, as the pages read a page far from the one
+// shown, and left at once after a step (the step's neighbour is one page away).
 void toMiddle(Tfrmbook& w) {
-    const int pages = w.PageCount();
-    if (w.CurrentPage() > pages / 2 + 3 || w.CurrentPage() < pages / 2 - 3) {
-        w.lastPage();
-        for (int i = 0; i < 3; ++i) w.priorPage();
+    const int middle = (w.PageCount() + 1) / 2;
+    if (w.CurrentPage() == middle) return;
+    ListQuery* pages = grid()->listQuery();
+    if (!pages) {
+        std::fprintf(stderr, "bench: the book list reads no pages\n");
+        std::abort();
     }
+    pages->setPage(middle);
 }
 
 void BM_PageFirst(benchmark::State& state) {
@@ -233,7 +331,7 @@ REPEATED(BM_PageLast);
 void BM_PageNextInMiddle(benchmark::State& state) {
     Tfrmbook& w = window();
     w.showAll();
-    paintedStep(state, figure(QStringLiteral("page step painted: next page in the middle"), QStringLiteral("≤ 15 ms"), 15, kSqlAndPaint),
+    paintedStep(state, figure(QStringLiteral("page step painted: next page from the middle page"), QStringLiteral("≤ 15 ms"), 15, kSqlAndPaint),
                 [&] { toMiddle(w); }, [&] { w.nextPage(); });
 }
 REPEATED(BM_PageNextInMiddle);
@@ -241,17 +339,17 @@ REPEATED(BM_PageNextInMiddle);
 void BM_PagePriorInMiddle(benchmark::State& state) {
     Tfrmbook& w = window();
     w.showAll();
-    paintedStep(state, figure(QStringLiteral("page step painted: previous page in the middle"), QStringLiteral("≤ 15 ms"), 15, kSqlAndPaint),
+    paintedStep(state, figure(QStringLiteral("page step painted: previous page from the middle page"), QStringLiteral("≤ 15 ms"), 15, kSqlAndPaint),
                 [&] { toMiddle(w); }, [&] { w.priorPage(); });
 }
 REPEATED(BM_PagePriorInMiddle);
 
-// A title click on a middle page (书籍名称, toggling ascending and descending).
+// A title click on the middle page (书籍名称, toggling ascending and descending).
 void BM_TitleClick(benchmark::State& state) {
     Tfrmbook& w = window();
     w.showAll();
     toMiddle(w);
-    paintedStep(state, figure(QStringLiteral("title click (书籍名称) on a middle page, painted"), QStringLiteral("≤ 10 ms"), 10, kSqlAndPaint),
+    paintedStep(state, figure(QStringLiteral("title click (书籍名称) on the middle page, painted"), QStringLiteral("≤ 10 ms"), 10, kSqlAndPaint),
                 [] {}, [&] { grid()->titleClick(QStringLiteral("书籍名称")); });
 }
 REPEATED(BM_TitleClick);
@@ -369,16 +467,7 @@ int probeListMemory() {
 // The floor: a process with a bare table painting the same first page.
 int probeBareMemory() {
     biglibrary::openDataModule(QStringLiteral(LIBRARY_STAGE));
-    DataSet ds(&dm->ADOConnection1);
-    ds.open(QStringLiteral("select [%1] from [书籍资料] order by [ID] limit %2")
-                .arg(biglibrary::bookListColumns().join(QStringLiteral("],[")))
-                .arg(kPageSize));
-    QVector<QStringList> rows;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        QStringList r;
-        for (const QString& f : biglibrary::bookListColumns()) r << asText(ds.value(f));
-        rows << r;
-    }
+    const QVector<QStringList> rows = firstPageRows();
     benchkit::BarePaint bare(1280, 800);
     bare.paint(biglibrary::bookListColumns(), rows);
     std::printf("%ld %ld\n", biglibrary::peakKb(), biglibrary::residentKb());
@@ -404,7 +493,7 @@ BENCHMARK(BM_PeakMemoryListOpen)->UseManualTime()->Iterations(1)->Repetitions(5)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--probe=list-memory") == 0) return probeListMemory();

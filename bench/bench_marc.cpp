@@ -1,49 +1,50 @@
-// Reading MARC files, as the imports and the look-ups will: ISO 2709 parsed into records whose
+// Reading MARC records, as the imports and the look-ups will: ISO 2709 parsed into records whose
 // leader, directory, fields and subfields are all reached (the file reader), the same records
 // read into the record model of the windows, GBK CNMARC decoded to text, and damaged input.
-// yaz-marcdump runs on the same files in the same run as the floor: "-n" (parse only) and
-// "-f GBK -t UTF-8 -o line" (decode to text, written to /dev/null).
 //
-// The files are made from the MARC test files (tests/data/marc, see its README): the ten
+// The floor is YAZ's MARC reader, linked into this program and timed in the same process, in
+// the same loop shape, over the same records in memory, in the same repetition:
+// yaz_marc_read_iso2709 record by record (parse: every field and subfield made into its
+// nodes), and yaz_marc_read_iso2709 + yaz_marc_write_line with a GBK to UTF-8 converter set by
+// yaz_marc_iconv (decode to text, the line form, each record's text into one reused buffer).
+// Neither side pays for a process start or for reading the file.
+//
+// The records are made from the MARC test files (tests/data/marc, see its README): the ten
 // GBK CNMARC records repeated to 30,000 records with their own 001, varied titles, ISBNs,
 // accession numbers and summaries (about 45 MB), and the 383 MARC 21 records of a clean UTF-8
 // file repeated to 11,490 with their own 001 (about 11 MB).
 //
-// Each figure is five repetitions; the summary gives records per second (min/median/max) by
-// wall time and by processor time (the machine is shared with other work; processor time is
-// what one core spends) and the ratios to yaz-marcdump.
+// Each figure is seven repetitions; the summary gives milliseconds and records a second
+// (min/median/max) by wall time and by processor time (the machine is shared with other work;
+// processor time is what one core spends) and, per repetition, how many times as fast as YAZ
+// this reader is (min/median/max of the repetitions' ratios).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <time.h>
+#include <yaz/marcdisp.h>
+#include <yaz/wrbuf.h>
+#include <yaz/yaz-iconv.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <map>
+#include <random>
 
 #include "exchange/MarcFuzz.h"
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/Marc.h"
 #include "exchange/rules/MarcReader.h"
 
-extern char** environ;
-
 namespace {
 
 struct Sample {
     const char* name;
-    QString path;
+    QByteArray data;  // the records, in memory
     int records = 0;
-    qint64 bytes = 0;
 };
 Sample samples[2] = {{"CNMARC GBK", {}}, {"MARC 21 UTF-8", {}}};
-QTemporaryDir* folder = nullptr;
 
 // One timed pass: wall and processor milliseconds.
 struct Run {
@@ -121,46 +122,15 @@ QByteArray repeated(const QString& file, int count) {
     return out;
 }
 
-void makeFiles() {
-    if (folder) return;
-    folder = new QTemporaryDir;
-    const QByteArray data[2] = {variedCnmarc(30000),
-                                repeated(marcfuzz::marcDir() + QStringLiteral("/marc4j/pride-and-prejudice-fixed.mrc"), 11490)};
-    for (int i = 0; i < 2; ++i) {
-        Sample& s = samples[i];
-        s.path = folder->filePath(QStringLiteral("sample%1.iso").arg(i));
-        QFile f(s.path);
-        if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(s.path));
-        f.write(data[i]);
-        s.bytes = data[i].size();
-        s.records = int(data[i].count(marc::kRecordEnd));
-        std::printf("%s: %d records, %.1f MB, %.0f bytes a record\n", s.name, s.records, double(s.bytes) / 1e6,
-                    double(s.bytes) / s.records);
+void makeRecords() {
+    if (samples[0].records) return;
+    samples[0].data = variedCnmarc(30000);
+    samples[1].data = repeated(marcfuzz::marcDir() + QStringLiteral("/marc4j/pride-and-prejudice-fixed.mrc"), 11490);
+    for (Sample& s : samples) {
+        s.records = int(s.data.count(marc::kRecordEnd));
+        std::printf("%s: %d records, %.1f MB, %.0f bytes a record\n", s.name, s.records, double(s.data.size()) / 1e6,
+                    double(s.data.size()) / s.records);
     }
-}
-
-// Runs yaz-marcdump on a file, its output to /dev/null: wall time and the processor time
-// the child used.
-Run runYaz(const QStringList& args, const QString& file) {
-    QList<QByteArray> argv8{"yaz-marcdump"};
-    for (const QString& a : args) argv8 << a.toLocal8Bit();
-    argv8 << file.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& a : argv8) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto t0 = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "yaz-marcdump", &actions, nullptr, argv.data(), environ) != 0) qFatal("yaz-marcdump cannot be started");
-    int status = 0;
-    rusage use{};
-    wait4(pid, &status, 0, &use);
-    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    posix_spawn_file_actions_destroy(&actions);
-    const double cpu = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000.0 + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000.0;
-    return {wall, cpu};
 }
 
 bool controlTag(QByteArrayView tag) { return tag[0] == '0' && tag[1] == '0'; }
@@ -181,7 +151,7 @@ qsizetype walk(const marc::Record& r) {
     return n;
 }
 
-// The record as lines of text, as yaz-marcdump's line form: the leader, then per field its
+// The record as lines of text, as YAZ's line form: the leader, then per field its
 // tag, indicators and "$code value" subfields; encoded to UTF-8 as yaz writes it.
 QByteArray lines(const marc::Record& r) {
     QString text;
@@ -206,52 +176,95 @@ QByteArray lines(const marc::Record& r) {
     return text.toUtf8();
 }
 
+// This reader over the records in memory: `perRecord` on each good record; returns how many.
 template <typename PerRecord>
-void readEveryRecord(benchmark::State& state, int sample, const char* figure, PerRecord perRecord) {
-    makeFiles();
-    const Sample& s = samples[sample];
+int readEveryRecord(const Sample& s, qsizetype& reached, PerRecord perRecord) {
+    int good = 0;
+    marc::Reader reader(s.data);
+    while (reader.next()) {
+        if (!reader.ok()) continue;
+        ++good;
+        reached += perRecord(reader.record());
+    }
+    return good;
+}
+
+// YAZ's reader over the same records, record after record as the buffer holds them; with a
+// buffer, each record is also written to it in the line form (through the converter `cd`, when
+// given). Returns how many records YAZ read.
+int yazEveryRecord(const Sample& s, qsizetype& reached, WRBUF text, yaz_iconv_t cd) {
+    int good = 0;
+    yaz_marc_t mt = yaz_marc_create();
+    yaz_marc_xml(mt, YAZ_MARC_LINE);
+    if (cd) yaz_marc_iconv(mt, cd);
+    const char* p = s.data.constData();
+    qsizetype left = s.data.size();
+    while (left > 0) {
+        const int n = yaz_marc_read_iso2709(mt, p, int(std::min<qsizetype>(left, INT_MAX)));
+        if (n <= 0) break;
+        ++good;
+        if (text) {
+            wrbuf_rewind(text);
+            yaz_marc_write_line(mt, text);
+            reached += qsizetype(wrbuf_len(text));
+        }
+        p += n;
+        left -= n;
+    }
+    yaz_marc_destroy(mt);
+    return good;
+}
+
+// One repetition of a figure and its floor: this reader, then YAZ, over the same records.
+template <typename PerRecord>
+void againstYaz(benchmark::State& state, const char* figure, PerRecord perRecord, bool decode) {
+    makeRecords();
+    const Sample& s = samples[state.range(0)];
+    const std::string name = std::string(figure) + " / " + s.name;
+    yaz_iconv_t cd = decode ? yaz_iconv_open("UTF-8", "GBK") : nullptr;
+    if (decode && !cd) state.SkipWithError("YAZ has no GBK to UTF-8 converter");
+    WRBUF text = decode ? wrbuf_alloc() : nullptr;
     for (auto _ : state) {
         qsizetype reached = 0;
-        int good = 0;
-        const Run run = timed([&] {
-            marc::Reader reader;
-            reader.openFile(s.path);
-            while (reader.next()) {
-                if (!reader.ok()) continue;
-                ++good;
-                reached += perRecord(reader.record());
-            }
-        });
+        int good = 0, yazGood = 0;
+        const Run ours = timed([&] { good = readEveryRecord(s, reached, perRecord); });
+        const Run yaz = timed([&] { yazGood = yazEveryRecord(s, reached, text, cd); });
         if (good != s.records) state.SkipWithError("a record was refused");
+        if (yazGood != s.records) state.SkipWithError("YAZ refused a record");
         benchmark::DoNotOptimize(reached);
-        runs[std::string(figure) + " / " + s.name].push_back(run);
-        state.SetIterationTime(run.wall / 1000.0);
+        runs[name].push_back(ours);
+        runs[name + " (YAZ)"].push_back(yaz);
+        state.SetIterationTime(ours.wall / 1000.0);
     }
+    if (text) wrbuf_destroy(text);
+    if (cd) yaz_iconv_close(cd);
     state.SetItemsProcessed(int64_t(state.iterations()) * s.records);
 }
 
 void BM_Parse(benchmark::State& state) {
-    readEveryRecord(state, int(state.range(0)), "parse", [](const marc::Record& r) { return walk(r); });
-}
-
-void BM_RecordModel(benchmark::State& state) {
-    TMarc m;
-    readEveryRecord(state, int(state.range(0)), "record model", [&m](const marc::Record& r) {
-        m.setMarcBytes(r.bytes().toByteArray());
-        return qsizetype(m.FieldCount());
-    });
+    againstYaz(state, "parse", [](const marc::Record& r) { return walk(r); }, false);
 }
 
 void BM_DecodeToText(benchmark::State& state) {
-    readEveryRecord(state, int(state.range(0)), "decode to text", [](const marc::Record& r) { return lines(r).size(); });
+    againstYaz(state, "decode to text", [](const marc::Record& r) { return lines(r).size(); }, true);
 }
 
-void BM_Yaz(benchmark::State& state, const char* figure, QStringList args) {
-    makeFiles();
+void BM_RecordModel(benchmark::State& state) {
+    makeRecords();
     const Sample& s = samples[state.range(0)];
+    TMarc m;
     for (auto _ : state) {
-        const Run run = runYaz(args, s.path);
-        runs[std::string(figure) + " / " + s.name].push_back(run);
+        qsizetype reached = 0;
+        int good = 0;
+        const Run run = timed([&] {
+            good = readEveryRecord(s, reached, [&m](const marc::Record& r) {
+                m.setMarcBytes(r.bytes().toByteArray());
+                return qsizetype(m.FieldCount());
+            });
+        });
+        if (good != s.records) state.SkipWithError("a record was refused");
+        benchmark::DoNotOptimize(reached);
+        runs[std::string("record model / ") + s.name].push_back(run);
         state.SetIterationTime(run.wall / 1000.0);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * s.records);
@@ -277,75 +290,83 @@ void BM_DamagedRecords(benchmark::State& state) {
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-// One pass a run, five runs. The argument is the sample: 0 the GBK CNMARC file, 1 MARC 21.
-void fiveRuns(benchmark::internal::Benchmark* b) {
-    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+// One pass a run, seven runs. The argument is the sample: 0 the GBK CNMARC records, 1 MARC 21.
+void sevenRuns(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
         ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(BM_Parse)->Apply(fiveRuns)->Arg(0)->Arg(1);
-BENCHMARK_CAPTURE(BM_Yaz, yaz_parse, "yaz-marcdump -n", QStringList{QStringLiteral("-n")})->Apply(fiveRuns)->Arg(0)->Arg(1);
-BENCHMARK(BM_RecordModel)->Apply(fiveRuns)->Arg(0)->Arg(1);
-BENCHMARK(BM_DecodeToText)->Apply(fiveRuns)->Arg(0);
-BENCHMARK_CAPTURE(BM_Yaz, yaz_decode, "yaz-marcdump -f GBK -t UTF-8 -o line",
-                  QStringList{QStringLiteral("-f"), QStringLiteral("GBK"), QStringLiteral("-t"), QStringLiteral("UTF-8"), QStringLiteral("-o"),
-                              QStringLiteral("line")})
-    ->Apply(fiveRuns)->Arg(0);
-BENCHMARK(BM_DamagedRecords)->Apply(fiveRuns);
+BENCHMARK(BM_Parse)->Apply(sevenRuns)->Arg(0)->Arg(1);
+BENCHMARK(BM_DecodeToText)->Apply(sevenRuns)->Arg(0);
+BENCHMARK(BM_RecordModel)->Apply(sevenRuns)->Arg(0)->Arg(1);
+BENCHMARK(BM_DamagedRecords)->Apply(sevenRuns);
 
-// Records (or cases) a second over the runs of one figure: min/median/max.
-struct Rates {
+// Min, median and max of some values.
+struct Spread {
     double min, median, max;
 };
-Rates rates(const std::string& figure, double items, bool cpu) {
-    std::vector<double> r;
-    for (const Run& run : runs[figure]) r.push_back(items / ((cpu ? run.cpu : run.wall) / 1000.0));
-    std::sort(r.begin(), r.end());
-    if (r.empty()) return {0, 0, 0};
-    return {r.front(), r[r.size() / 2], r.back()};
+Spread spread(std::vector<double> v) {
+    if (v.empty()) return {0, 0, 0};
+    std::sort(v.begin(), v.end());
+    return {v.front(), v[v.size() / 2], v.back()};
+}
+
+std::vector<double> pick(const std::vector<Run>& rs, bool cpu) {
+    std::vector<double> v;
+    for (const Run& r : rs) v.push_back(cpu ? r.cpu : r.wall);
+    return v;
+}
+
+void printLine(const std::string& figure, double items, const char* unit = "records/s") {
+    const std::vector<Run>& rs = runs[figure];
+    for (bool cpu : {false, true}) {
+        const Spread ms = spread(pick(rs, cpu));
+        std::printf("  %-44s %-9s %8.1f %8.1f %8.1f ms  = %9.0f %9.0f %9.0f %s\n", figure.c_str(), cpu ? "processor" : "wall",
+                    ms.min, ms.median, ms.max, items / (ms.max / 1000.0), items / (ms.median / 1000.0), items / (ms.min / 1000.0), unit);
+    }
+}
+
+// How many times as fast as YAZ, repetition by repetition (YAZ's time over ours).
+void printRatio(const std::string& figure, double target) {
+    const std::vector<Run>& ours = runs[figure];
+    const std::vector<Run>& yaz = runs[figure + " (YAZ)"];
+    for (bool cpu : {false, true}) {
+        std::vector<double> r;
+        for (size_t i = 0; i < std::min(ours.size(), yaz.size()); ++i)
+            r.push_back(cpu ? yaz[i].cpu / ours[i].cpu : yaz[i].wall / ours[i].wall);
+        const Spread x = spread(r);
+        std::printf("  %-44s %-9s %8.2f %8.2f %8.2f x as fast as YAZ in the same repetition; target %.0fx: %s\n", figure.c_str(),
+                    cpu ? "processor" : "wall", x.min, x.median, x.max, target, x.median >= target ? "met" : "not met");
+    }
 }
 
 void summary() {
-    std::printf("\nRecords a second, min / median / max over the runs (processor time | wall time)\n");
-    auto line = [](const std::string& figure, double items) {
-        const Rates c = rates(figure, items, true), w = rates(figure, items, false);
-        std::printf("  %-52s %10.0f %10.0f %10.0f | %10.0f %10.0f %10.0f\n", figure.c_str(), c.min, c.median, c.max, w.min, w.median, w.max);
-        return std::make_pair(c, w);
-    };
-    auto ratio = [](const char* what, std::pair<Rates, Rates> ours, std::pair<Rates, Rates> yaz, double target) {
-        std::printf("  %-52s median %.1fx (processor) %.1fx (wall), slowest of ours to fastest of yaz %.1fx (processor); target %.0fx\n", what,
-                    ours.first.median / yaz.first.median, ours.second.median / yaz.second.median, ours.first.min / yaz.first.max, target);
-    };
+    std::printf("\nMin / median / max over the repetitions (a second: from the max, median and min time)\n");
     for (const Sample& s : samples) {
         const std::string n = s.name;
-        const auto parse = line("parse / " + n, s.records);
-        const auto yazParse = line("yaz-marcdump -n / " + n, s.records);
-        line("record model / " + n, s.records);
-        ratio(("parse against yaz-marcdump -n, " + n).c_str(), parse, yazParse, 1);
-        if (&s != &samples[0]) continue;  // decoding GBK concerns the CNMARC file
-        const auto decode = line("decode to text / " + n, s.records);
-        const auto yazDecode = line("yaz-marcdump -f GBK -t UTF-8 -o line / " + n, s.records);
-        ratio(("decode against yaz-marcdump -o line, " + n).c_str(), decode, yazDecode, 3);
+        printLine("parse / " + n, s.records);
+        printLine("parse / " + n + " (YAZ)", s.records);
+        printRatio("parse / " + n, 1);
+        if (&s == &samples[0]) {  // decoding GBK concerns the CNMARC records
+            printLine("decode to text / " + n, s.records);
+            printLine("decode to text / " + n + " (YAZ)", s.records);
+            printRatio("decode to text / " + n, 3);
+        }
+        printLine("record model / " + n, s.records);
     }
-    line("damaged records (cases)", 100000);
+    printLine("damaged records (cases)", 100000, "cases/s");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The test files of this source tree.
+    if (qEnvironmentVariableIsEmpty("LIBRARY_TESTDATA")) qputenv("LIBRARY_TESTDATA", LIBRARY_TESTDATA_DIR);
     benchmark::Initialize(&argc, argv);
-    makeFiles();
-    for (const Sample& s : samples) {  // the floor must read the files cleanly
-        QProcess yaz;
-        yaz.start(QStringLiteral("yaz-marcdump"), {QStringLiteral("-n"), s.path});
-        yaz.waitForFinished(-1);
-        const QByteArray complaints = yaz.readAll();
-        std::printf("yaz-marcdump -n on %s: %s\n", s.name, complaints.isEmpty() ? "no complaints" : complaints.left(200).constData());
-    }
+    makeRecords();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     summary();
-    delete folder;
     return 0;
 }
