@@ -179,9 +179,10 @@ Table books() {
         .index({QStringLiteral("ID"), QStringLiteral("中图分类"), QStringLiteral("书籍名称"), QStringLiteral("出版社名"),
                 QStringLiteral("作者信息"), QStringLiteral("标准ISBN"), QStringLiteral("分类名称")})
         .since(6)
-        // The quick search's part of a title (pairs of characters since version 8; version 6
-        // had an index of three-character pieces under the same name).
-        .textSearch({QStringLiteral("书籍名称")}, 8)
+        // The quick search's part of a title (pairs of characters without a copy of the text
+        // since version 9; version 8 kept a copy, version 6 had an index of three-character
+        // pieces under the same name).
+        .textSearch({QStringLiteral("书籍名称")}, 9)
         .build();
 }
 
@@ -218,7 +219,7 @@ Table periodicals() {
         .index({QStringLiteral("ID")})
         .since(3)
         // The quick search's part of a title.
-        .textSearch({QStringLiteral("期刊名称")}, 8)
+        .textSearch({QStringLiteral("期刊名称")}, 9)
         .build();
 }
 

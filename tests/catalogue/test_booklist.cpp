@@ -29,6 +29,7 @@
 #include "core/Money.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
+#include "core/storage/SchemaStore.h"
 #include "core/storage/TextSearchStore.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
@@ -388,6 +389,7 @@ private slots:
             tx.commit();
         }
         db().exec("update [书籍资料] set [书籍名称]='新红楼梦' where [书籍名称]='旧书名'");
+        db().exec("update [书籍资料] set [ID]=[ID]+1000 where [书籍编号]='T06'");  // a new key, the same title
         db().exec("delete from [书籍资料] where [书籍名称]='删去的红楼梦'");
         {
             Transaction undone(db());
@@ -402,7 +404,8 @@ private slots:
         const QStringList parts = {
             "红楼梦", "楼梦研", "abc", "ABC", "Ébc", "50%折", "%折扣", "a_b", "a_b下划", "红_梦", "红楼_梦", "%%%", "红楼梦研究院",
             "楼梦", "梦", "红", "新红楼", "%纯", "_梦", "ab", "Éb", "5%", "%", "_", "红楼 梦", " ", "c数", "Ｂ", "ｂｃ", "ＡＢＣ全角",
-            "C++", "（第2版）", "第2", "2", "20", "2024年鉴", "中国", "国", "》", "《红楼梦》", "不算数", "\\", "\\路", "\"", "a\"b"};
+            "C++", "（第2版）", "第2", "2", "20", "2024年鉴", "中国", "国", "》", "《红楼梦》", "不算数", "\\", "\\路", "\"", "a\"b",
+            "红楼", " 梦", "x梦", "数学", "a\"b\"c"};
         const auto compare = [&](const char* when) {
             for (const QString& typed : parts) {
                 const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, typed, true);
@@ -423,7 +426,13 @@ private slots:
             for (const char* sql : {"insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T50','中国梦'),('T51','红楼')",
                                     "update [书籍资料] set [书籍名称]='梦中国' where [书籍编号]='T20'",
                                     "update [书籍资料] set [书籍编号]='T52' where [书籍编号]='T05'",
-                                    "delete from [书籍资料] where [书籍编号]='T01'"})
+                                    "delete from [书籍资料] where [书籍编号]='T01'",
+                                    // A row replaced in place, and one replaced by another row taking its key:
+                                    // neither goes through a delete the file's triggers see.
+                                    "insert or replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) "
+                                    "select [ID],[书籍编号],'数学' from [书籍资料] where [书籍编号]='T02'",
+                                    "update or replace [书籍资料] set [ID]=(select [ID] from [书籍资料] where [书籍编号]='T03') "
+                                    "where [书籍编号]='T04'"})
                 QVERIFY2(sqlite3_exec(tool, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(tool));
             sqlite3_close(tool);
         }
@@ -433,9 +442,43 @@ private slots:
             const query::SqlCondition queued = textsearchstore::contains(db(), books, "书籍名称", typed);
             QVERIFY2(ids(queued) == ids(query::contains("[书籍名称]", typed)), qPrintable(typed));
         }
+        // Indexed at the next start, with its step shown as an upgrade's.
+        QStringList steps;
+        schemastore::ensureSchema(db(), {}, [&](const QString& step) {
+            if (!step.isEmpty() && !steps.contains(step)) steps << step;
+        });
+        QCOMPARE(steps, QStringList{"正在建立检索索引：书籍资料"});
         compare("after the tool");
         QCOMPARE(db().scalar("select count(*) from [ft_书籍资料_待索引]").toInt(), 0);
         QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "中国", true)), (QStringList{"T20", "T50"}));
+    }
+
+    // The statistics of a title search, whether its hits are looked up one by one (few) or
+    // found by walking a narrow index (a large share of the books), and whether the search
+    // was kept as keys first: the figures of the plain condition over the same books.
+    void searchStatisticsEqualThePlainCount() {
+        TestHome home;
+        home.createDm();
+        addBooks(300);
+        db().exec("update [书籍资料] set [藏书总量]=[ID]%4+1,[馆内剩余]=[ID]%2,[书籍价格]=[ID]*7,"
+                  "[在馆状态]=case [ID]%3 when 0 then '借出' when 1 then '在馆' else '不可借' end,"
+                  "[出版社名]=case when [ID]%5=0 then '甲' end");
+        const auto figures = [](const bookliststore::Stats& s) {
+            return QStringList{QString::number(s.rows.value_or(-1)), QString::number(s.copies.value_or(-1)),
+                               QString::number(s.lent.value_or(-1)), QString::number(s.remaining.value_or(-1)), s.value.toString(),
+                               QString::number(s.titles.value_or(-1))};
+        };
+        const QString kinds = schema::defaultKindColumns();
+        for (const QString& typed : {QString("abc"), QString("abc99"), QString("书名1"), QString("c2"), QString("没有")}) {
+            const query::SqlCondition plain = query::contains("[书籍名称]", typed);
+            const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, typed, true);
+            QVERIFY(!found.keys.isEmpty());
+            for (int oneToOne : {0, 1}) {
+                const QStringList expected = figures(bookliststore::readStats(db(), {plain, false}, oneToOne, kinds));
+                QCOMPARE(figures(bookliststore::readStats(db(), {found, false}, oneToOne, kinds)), expected);
+                QCOMPARE(figures(bookliststore::readStats(db(), {bookliststore::keepKeys(db(), found), false}, oneToOne, kinds)), expected);
+            }
+        }
     }
 
     // The whole collection counts by the number the database keeps; a search counts its hits.

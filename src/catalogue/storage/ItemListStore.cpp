@@ -21,7 +21,36 @@ QString whereOf(const query::SqlCondition& c) { return c.isEmpty() ? QString() :
 // the condition picks the keys on its own (through the narrowest index that serves it), and
 // only the matching rows are read, never a scan of the wide rows.
 QString byKeys(const ListTable& t, const query::SqlCondition& c) {
-    return c.isEmpty() ? QString() : QStringLiteral(" where [ID] in (select [ID] from %1 where %2)").arg(id(t.table), c.sql);
+    if (c.isEmpty()) return {};
+    if (!c.keys.isEmpty()) return QStringLiteral(" where [ID] in (%1)").arg(c.keys);
+    return QStringLiteral(" where [ID] in (select [ID] from %1 where %2)").arg(id(t.table), c.sql);
+}
+
+// The narrowest index of the table holding every one of `columns` (first, with `keyFirst`,
+// the key), as " indexed by …"; empty where there is none or on another database.
+QString indexHolding(const Connection& c, const ListTable& t, const QStringList& columns, bool keyFirst) {
+    const schema::Table* table = schema::findTable(t.table);
+    if (!table || !c.dialect().isSqlite()) return {};
+    const schema::Index* best = nullptr;
+    for (const schema::Index& i : table->indexes) {
+        bool holds = !i.columns.isEmpty() && (!keyFirst || i.columns.first().compare(table->keyColumn(), Qt::CaseInsensitive) == 0);
+        for (const QString& col : columns) holds = holds && i.columns.contains(col, Qt::CaseInsensitive);
+        if (holds && (!best || i.columns.size() < best->columns.size())) best = &i;
+    }
+    return best ? QStringLiteral(" indexed by ") + id(best->name) : QString();
+}
+
+// Where the items are a set of keys (query::SqlCondition::keys) making up a large share of the
+// table, the figures are read by walking a narrow index that holds them, every entry's key
+// tested against the set, instead of looking each item up among the wide rows: a walk costs
+// about a thirtieth of a look-up per row.
+QString figuresIndex(const Connection& c, const ListTable& t, const query::SqlCondition& where, const QStringList& columns) {
+    if (where.keys.isEmpty()) return {};
+    const QString walk = indexHolding(c, t, columns, false);
+    if (walk.isEmpty()) return {};
+    const qint64 items = c.scalar(QStringLiteral("select count(*) from (%1)").arg(where.keys), where.params).toLongLong();
+    const qint64 rows = c.scalar(QStringLiteral("select max([ID]) from %1").arg(id(t.table))).toLongLong();
+    return items * 32 > rows ? walk : QString();
 }
 
 std::optional<qint64> number(const QVariant& v) {
@@ -169,8 +198,10 @@ query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const quer
     const QString keys = id(t.table + QStringLiteral("列表键"));
     c.exec(QStringLiteral("create temp table if not exists %1 ([ID] integer primary key)").arg(keys));
     c.exec(QStringLiteral("delete from temp.%1").arg(keys));
-    c.exec(QStringLiteral("insert into temp.%1 ([ID]) select [ID] from %2 where %3").arg(keys, id(t.table), where.sql), where.params);
-    return {QStringLiteral("[ID] in (select [ID] from temp.%1)").arg(keys), {}};
+    // A set of keys is taken as it is; any other condition picks them from the table.
+    const QString pick = where.keys.isEmpty() ? QStringLiteral("select [ID] from %1 where %2").arg(id(t.table), where.sql) : where.keys;
+    c.exec(QStringLiteral("insert into temp.%1 ([ID]) %2").arg(keys, pick), where.params);
+    return {QStringLiteral("[ID] in (select [ID] from temp.%1)").arg(keys), {}, QStringLiteral("select [ID] from temp.%1").arg(keys)};
 }
 
 void setSource(ListQuery& q, const ListTable& t, const QStringList& columns, const query::SqlCondition& where) {
@@ -224,8 +255,10 @@ Stats countStats(const Connection& c, const ListTable& t, const Filter& items, b
     // (one row per copy) or by the copy counters.
     const QString byState = QStringLiteral("count(case when %1='借出' then 1 end),count(case when %1='在馆' then 1 end)").arg(state);
     const QString byCounter = QStringLiteral("sum(%1-%2),sum(%2)").arg(copies, left);
-    const QString sql = QStringLiteral("select count([ID]),sum(%1),sum(%2*%1),%3 from %4%5")
+    const QStringList figures = oneToOne ? QStringList{t.copies, t.price, t.state} : QStringList{t.copies, t.price, t.remaining};
+    const QString sql = QStringLiteral("select count([ID]),sum(%1),sum(%2*%1),%3 from %4%5%6")
                             .arg(copies, id(t.price), oneToOne ? byState : byCounter, id(t.table),
+                                 items.classRange ? QString() : figuresIndex(c, t, where, figures),
                                  items.classRange ? whereOf(where) : byKeys(t, where));
     const QVector<Row> rows = c.rows(sql, where.params);
     Stats s;
@@ -238,8 +271,12 @@ Stats countStats(const Connection& c, const ListTable& t, const Filter& items, b
         s.remaining = number(r.value(4));
     }
     if (kindColumns.isEmpty()) return s;
-    const QString titles = QStringLiteral("select count(*) from (select 1 as [种] from %1%2 group by %3) t")
-                               .arg(id(t.table), byKeys(t, where), kindcolumns::groupBy(kindColumns));
+    // A set of keys finds the title columns of each item in an index of the key and those
+    // columns, not in the wide rows.
+    const QStringList kinds = kindcolumns::parse(kindColumns);
+    const QString byKey = where.keys.isEmpty() || items.classRange || kinds.isEmpty() ? QString() : indexHolding(c, t, kinds, true);
+    const QString titles = QStringLiteral("select count(*) from (select 1 as [种] from %1%2%3 group by %4) t")
+                               .arg(id(t.table), byKey, byKeys(t, where), kindcolumns::groupBy(kindColumns));
     s.titles = number(c.scalar(titles, where.params));
     return s;
 }
@@ -257,9 +294,11 @@ int mark(const Connection& c, const ListTable& t, const query::SqlCondition& whe
                    where.params);
     } else {
         // Only the keys are read: the condition's own index gives them, never the wide rows.
+        // A set of keys is taken as it is.
         const QString items = where.isEmpty() ? QString() : QStringLiteral("(%1) and ").arg(where.sql);
-        n = c.exec(QStringLiteral("insert into %1 ([ID]) select [ID] from %2 where %3[ID] not in (select [ID] from %1)")
-                       .arg(id(t.marks), id(t.table), items),
+        const QString from = where.keys.isEmpty() ? QStringLiteral("%1 where %2").arg(id(t.table), items)
+                                                  : QStringLiteral("(%1) where ").arg(where.keys);
+        n = c.exec(QStringLiteral("insert into %1 ([ID]) select [ID] from %2[ID] not in (select [ID] from %1)").arg(id(t.marks), from),
                    where.params);
     }
     tx.commit();

@@ -19,6 +19,14 @@ namespace query {
 struct SqlCondition {
     QString sql;
     Params params;
+    // Where the condition is a set of keys: a statement that selects exactly those keys on its
+    // own (with the same `params`), so that a caller wanting only the keys need not step
+    // through the table's rows. Empty for any other condition.
+    QString keys;
+
+    SqlCondition() = default;
+    SqlCondition(QString text, Params values = {}, QString keySet = {})
+        : sql(std::move(text)), params(std::move(values)), keys(std::move(keySet)) {}
 
     bool isEmpty() const { return sql.isEmpty(); }
 };

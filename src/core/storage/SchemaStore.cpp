@@ -461,9 +461,14 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
     if (!c.dialect().isSqlite() || fileVersion(c) > currentVersion()) return;
     // This connection indexes the rows it changes from now on, and the rows an outside tool
     // changed are indexed now.
+    // A large outside import takes a while: its step shows like an upgrade's.
     textsearchstore::attach(c);
-    for (const auto& t : tables())
-        if (!t.textSearch.isEmpty()) textsearchstore::catchUp(c, t);
+    for (const auto& t : tables()) {
+        if (t.textSearch.isEmpty() || !textsearchstore::pending(c, t)) continue;
+        const Steps step(c, progress);
+        step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
+        textsearchstore::catchUp(c, t);
+    }
 }
 
 void seed(const Connection& c, const SeedOptions& seeds) {

@@ -81,12 +81,22 @@ fts5_api* ftsApi(sqlite3* db) {
     return api;
 }
 
-// The FTS5 query of a part: the phrase of its pairs, or one character as a prefix.
+QString quoted(QString text) {
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The FTS5 query of a part: one character as the prefix of a token, two as their pair, more as
+// every pair of them (the index keeps no positions; the caller checks the part itself).
 QString matchExpression(const QString& text) {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
-    return text.toUcs4().size() == 1 ? quoted + QStringLiteral(" *") : quoted;
+    const QList<uint> chars = text.toUcs4();
+    if (chars.size() == 1) return quoted(text) + QStringLiteral(" *");
+    QStringList pairs;
+    for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
+        const QString pair = quoted(QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()) + i, 2));
+        if (!pairs.contains(pair)) pairs << pair;
+    }
+    return pairs.join(QStringLiteral(" AND "));
 }
 
 }  // namespace
@@ -100,51 +110,106 @@ bool registerTokenizer(sqlite3* db) {
     return api->xCreateTokenizer(api, kTokenizer, nullptr, &tokenizer, nullptr) == SQLITE_OK;
 }
 
+namespace {
+
+// The queue's columns: the key, the values the index holds for it (those of the indexed
+// columns, by their names) and whether it holds any.
+const char kIndexed[] = "已索引";
+
+QString indexedColumn() { return id(QString::fromUtf8(kIndexed)); }
+
+// The statement that notes the indexed state of the row `row` (old or new) of `t` in the queue:
+// what the index holds for its key (`held`: its values, or nothing), unless the queue notes that
+// key already (a row noted earlier keeps what the index held before it, whatever changed since).
+QString enqueueSql(const Table& t, const QString& row, bool held) {
+    const TextSearch& ts = t.textSearch;
+    const QString queue = id(queueName(ts)), key = id(t.keyColumn());
+    QStringList values;
+    for (const QString& col : ts.columns) values << (held ? row + QLatin1Char('.') + id(col) : QStringLiteral("NULL"));
+    return QStringLiteral("INSERT INTO %1 ([ID],%2,%3) SELECT %4.%5,%6,%7 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=%4.%5);")
+        .arg(queue, Dialect::identList(ts.columns), indexedColumn(), row, key, values.join(QLatin1Char(',')),
+             held ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// The statement that notes a row of `t` with the key `keyExpr` before a write may replace it
+// (INSERT OR REPLACE, UPDATE OR REPLACE: the replaced row goes without a delete trigger).
+QString enqueueReplacedSql(const Table& t, const QString& keyExpr) {
+    const TextSearch& ts = t.textSearch;
+    const QString queue = id(queueName(ts)), key = id(t.keyColumn());
+    return QStringLiteral("INSERT INTO %1 ([ID],%2,%3) SELECT %4,%2,1 FROM %5 WHERE %4=%6 "
+                          "AND NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=%6);")
+        .arg(queue, Dialect::identList(ts.columns), indexedColumn(), key, id(t.name), keyExpr);
+}
+
+// The index of the table's key and the searched column where there is one: the keys a search
+// found are checked against the values there, never in the wide rows.
+QString keyIndexOf(const Table& t, const QStringList& columns) {
+    for (const schema::Index& i : t.indexes) {
+        bool covers = !i.columns.isEmpty() && i.columns.first().compare(t.keyColumn(), Qt::CaseInsensitive) == 0;
+        for (const QString& col : columns) covers = covers && i.columns.contains(col, Qt::CaseInsensitive);
+        if (covers) return QStringLiteral(" INDEXED BY ") + id(i.name);
+    }
+    return {};
+}
+
+}  // namespace
+
 QStringList createSql(const Table& t) {
     const TextSearch& ts = t.textSearch;
     if (ts.isEmpty()) return {};
     const QString ft = id(ts.name), queue = id(queueName(ts)), table = id(t.name), key = id(t.keyColumn());
-    // The queue's rows are written only where missing: a conflict clause of the statement that
-    // fires the trigger would otherwise apply to the queue too.
-    const auto enqueue = [&](const QString& row) {
-        return QStringLiteral("INSERT INTO %1 ([ID]) SELECT %2.%3 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=%2.%3);")
-            .arg(queue, row, key);
-    };
-    QStringList changed, differs;
+    QStringList changed, differs, queueCols;
     for (const QString& col : ts.columns) {
         changed << id(col);
         differs << QStringLiteral("old.%1 IS NOT new.%1").arg(id(col));
+        queueCols << id(col);
     }
+    // The index holds no text of its own: its content is the table's (content=), and it keeps
+    // which rows hold a pair, not where (detail=none): a part of three characters or more is
+    // looked up as all its pairs and checked against the text (contains()).
     return {
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='%3', columnsize=0)")
-            .arg(ft, Dialect::identList(ts.columns), QLatin1String(kTokenizer)),
-        QStringLiteral("CREATE TABLE %1 ([ID] INTEGER PRIMARY KEY)").arg(queue),
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qi")), table, enqueue(QStringLiteral("new"))),
-        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qd")), table, enqueue(QStringLiteral("old"))),
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='%3', columnsize=0, detail=none, content='%4', content_rowid='%5')")
+            .arg(ft, Dialect::identList(ts.columns), QLatin1String(kTokenizer), t.name, t.keyColumn()),
+        QStringLiteral("CREATE TABLE %1 ([ID] INTEGER PRIMARY KEY,%2,%3 INTEGER NOT NULL)").arg(queue, queueCols.join(QLatin1Char(',')), indexedColumn()),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
+            .arg(id(triggerName(ts, "qb")), table, enqueueReplacedSql(t, QStringLiteral("new.") + key)),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qi")), table, enqueueSql(t, QStringLiteral("new"), false)),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qd")), table, enqueueSql(t, QStringLiteral("old"), true)),
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN old.%2 IS NOT new.%2 BEGIN %4 END")
+            .arg(id(triggerName(ts, "qr")), key, table, enqueueReplacedSql(t, QStringLiteral("new.") + key)),
+        // A changed key: the old key's values go, the new key's come; the same key: its row is
+        // brought up to its new values through the old key's note alone.
         QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2,%3 ON %4 WHEN old.%2 IS NOT new.%2 OR %5 BEGIN %6 %7 END")
             .arg(id(triggerName(ts, "qu")), key, changed.join(QLatin1Char(',')), table, differs.join(QStringLiteral(" OR ")),
-                 enqueue(QStringLiteral("old")), enqueue(QStringLiteral("new"))),
+                 enqueueSql(t, QStringLiteral("old"), true),
+                 QStringLiteral("INSERT INTO %1 ([ID],%2,%3) SELECT new.%4,%5,0 WHERE new.%4 IS NOT old.%4 AND NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=new.%4);")
+                     .arg(queue, Dialect::identList(ts.columns), indexedColumn(), key,
+                          QStringList(ts.columns.size(), QStringLiteral("NULL")).join(QLatin1Char(',')))),
     };
 }
 
 QStringList partNames(const Table& t) {
     const TextSearch& ts = t.textSearch;
     if (ts.isEmpty()) return {};
-    return {ts.name.toLower(), queueName(ts).toLower(), triggerName(ts, "qi").toLower(), triggerName(ts, "qd").toLower(),
-            triggerName(ts, "qu").toLower()};
+    QStringList names{ts.name.toLower(), queueName(ts).toLower()};
+    for (const char* what : {"qb", "qi", "qd", "qr", "qu"}) names << triggerName(ts, what).toLower();
+    return names;
 }
 
 bool isCurrent(const Connection& c, const Table& t) {
     if (t.textSearch.isEmpty() || !c.dialect().isSqlite()) return false;
     const QString sql = asText(c.scalar(QStringLiteral("select sql from sqlite_master where type='table' and name=? collate nocase"),
                                         {t.textSearch.name}));
-    return sql.contains(QStringLiteral("tokenize='%1'").arg(QLatin1String(kTokenizer)));
+    return sql.contains(QStringLiteral("tokenize='%1'").arg(QLatin1String(kTokenizer))) && sql.contains(QStringLiteral("detail=none")) &&
+           sql.contains(QStringLiteral("content='%1'").arg(t.name)) &&
+           c.columnsOf(queueName(t.textSearch)).contains(QString::fromUtf8(kIndexed), Qt::CaseInsensitive);
 }
 
 void drop(const Connection& c, const Table& t) {
     const TextSearch& ts = t.textSearch;
-    // The triggers of the older index of three-character pieces, then this one's.
-    for (const char* what : {"ai", "ad", "au", "qi", "qd", "qu"})
+    // The triggers of the older indexes (of three-character pieces; of pairs with their own
+    // copy of the text), then this one's.
+    for (const char* what : {"ai", "ad", "au", "qb", "qi", "qd", "qr", "qu"})
         c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(triggerName(ts, what))));
     c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(ts.name)));
     c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(queueName(ts))));
@@ -154,14 +219,8 @@ void fill(const Connection& c, const Table& t) {
     const TextSearch& ts = t.textSearch;
     // In the order of the keys, which FTS5 writes without flushing at every row; from an index
     // of the key and the columns where the table has one, so the wide rows are not read.
-    QString via;
-    for (const schema::Index& i : t.indexes) {
-        bool covers = !i.columns.isEmpty() && i.columns.first().compare(t.keyColumn(), Qt::CaseInsensitive) == 0;
-        for (const QString& col : ts.columns) covers = covers && i.columns.contains(col, Qt::CaseInsensitive);
-        if (covers) via = QStringLiteral(" INDEXED BY ") + id(i.name);
-    }
     c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4%5 ORDER BY %3")
-               .arg(id(ts.name), Dialect::identList(ts.columns), id(t.keyColumn()), id(t.name), via));
+               .arg(id(ts.name), Dialect::identList(ts.columns), id(t.keyColumn()), id(t.name), keyIndexOf(t, ts.columns)));
 }
 
 bool has(const Connection& c, const QString& table) {
@@ -175,24 +234,34 @@ void attach(const Connection& c) {
     for (const Table& t : schema::tables()) {
         if (!has(c, t.name)) continue;
         const TextSearch& ts = t.textSearch;
-        const QString ft = id(ts.name), queue = id(queueName(ts)), key = id(t.keyColumn());
+        const QString queue = id(queueName(ts));
+        const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
+        QStringList noted;
+        for (const QString& col : ts.columns) noted << QStringLiteral("new.") + id(col);
+        // Each noted row at once, as catchUp() does for many: what the index held taken out,
+        // the row's current values put in, the note gone.
         c.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 BEGIN "
-                              "DELETE FROM %3 WHERE rowid=new.[ID]; "
-                              "INSERT INTO %3(rowid,%4) SELECT %5,%4 FROM %6 WHERE %5=new.[ID]; "
+                              "INSERT INTO %3(%3,rowid,%4) SELECT 'delete',new.[ID],%5 WHERE new.%6=1; "
+                              "INSERT INTO %3(rowid,%4) SELECT %7,%4 FROM %8 WHERE %7=new.[ID]; "
                               "DELETE FROM %2 WHERE [ID]=new.[ID]; END")
-                   .arg(id(triggerName(ts, "now")), queue, ft, Dialect::identList(ts.columns), key, id(t.name)));
+                   .arg(id(triggerName(ts, "now")), queue, ft, cols, noted.join(QLatin1Char(',')), indexedColumn(), key, id(t.name)));
     }
 }
 
+bool pending(const Connection& c, const Table& t) {
+    if (!has(c, t.name) || c.isReadOnly()) return false;
+    return c.scalar(QStringLiteral("select exists (select 1 from %1)").arg(id(queueName(t.textSearch)))).toBool();
+}
+
 void catchUp(const Connection& c, const Table& t) {
-    if (!has(c, t.name) || c.isReadOnly()) return;
+    if (!pending(c, t)) return;
     const TextSearch& ts = t.textSearch;
     const QString queue = id(queueName(ts));
-    if (!c.scalar(QStringLiteral("select exists (select 1 from %1)").arg(queue)).toBool()) return;
+    const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
     Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT [ID] FROM %2)").arg(id(ts.name), queue));
-    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (SELECT [ID] FROM %5)")
-               .arg(id(ts.name), Dialect::identList(ts.columns), id(t.keyColumn()), id(t.name), queue));
+    // What the index held for the noted keys taken out, the rows' current values put in.
+    c.exec(QStringLiteral("INSERT INTO %1(%1,rowid,%2) SELECT 'delete',[ID],%2 FROM %3 WHERE %4=1").arg(ft, cols, queue, indexedColumn()));
+    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (SELECT [ID] FROM %5)").arg(ft, cols, key, id(t.name), queue));
     c.exec(QStringLiteral("DELETE FROM %1").arg(queue));
     tx.commit();
 }
@@ -201,13 +270,21 @@ query::SqlCondition contains(const Connection& c, const Table& t, const QString&
     const TextSearch& ts = t.textSearch;
     if (text.isEmpty() || ts.columns.size() != 1 || ts.columns.first().compare(column, Qt::CaseInsensitive) != 0) return {};
     if (!has(c, t.name)) return {};
-    const QString ft = id(ts.name), queue = id(queueName(ts)), key = id(t.keyColumn());
-    // The index's rows, but for those an outside tool changed since: their values as they are.
-    const query::SqlCondition queued = query::contains(id(column), text);
-    return {QStringLiteral("%1 in (select rowid from %2 where %2 match ? and rowid not in (select [ID] from %3) "
-                           "union all select %1 from %4 where %1 in (select [ID] from %3) and %5)")
-                .arg(key, ft, queue, id(t.name), queued.sql),
-            Params{matchExpression(text)} << queued.params};
+    const QString ft = id(ts.name), queue = id(queueName(ts)), key = id(t.keyColumn()), table = id(t.name);
+    const query::SqlCondition plain = query::contains(id(column), text);
+    const int chars = int(text.toUcs4().size());
+    // The index's rows, but for those an outside tool changed since (their values as they are).
+    QString indexed = QStringLiteral("select rowid as [ID] from %1 where %1 match ? and rowid not in (select [ID] from %2)").arg(ft, queue);
+    Params params{matchExpression(text)};
+    if (chars > 2) {
+        // Rows holding every pair of the part, checked for the part itself.
+        indexed = QStringLiteral("select %1 as [ID] from %2%3 where %1 in (%4) and %5").arg(key, table, keyIndexOf(t, ts.columns), indexed, plain.sql);
+        params << plain.params;
+    }
+    const QString keys = QStringLiteral("%1 union all select %2 from %3 where %2 in (select [ID] from %4) and %5")
+                             .arg(indexed, key, table, queue, plain.sql);
+    params << plain.params;
+    return {QStringLiteral("%1 in (%2)").arg(key, keys), params, keys};
 }
 
 }  // namespace textsearchstore

@@ -2,18 +2,23 @@
 // The substring index of a text column on the embedded database (Table::textSearch): an FTS5
 // table over the column with the program's own tokenizer, which cuts a text into overlapping
 // pairs of characters (every character counts: Chinese, Latin, digits, blanks, punctuation,
-// Latin letters in lower case) and gives the last character a token of its own. A part of
-// N ≥ 2 characters is the phrase of its N−1 pairs, one character the prefix of a token, so
-// the index finds exactly the rows of `LIKE '%part%'` with "%" and "_" matching themselves
-// (query::contains), for parts of every length.
+// Latin letters in lower case) and gives the last character a token of its own. The index
+// keeps which rows hold each pair, no positions and no copy of the text (its content is the
+// table's). One character is looked up as the prefix of a token, two as their pair, more as
+// all their pairs with the part itself checked on the rows found; so a search finds exactly
+// the rows of `LIKE '%part%'` with "%" and "_" matching themselves (query::contains), for
+// parts of every length.
 //
 // The tokenizer is registered on every connection the program opens (Connection::openSqlite);
-// a plain SQLite tool lacks it. So the file's own triggers only note the keys of changed rows
-// in a small queue table, in plain SQL that every tool can run; the program's connections add
-// triggers of their own (temporary, per connection) that index a queued row at once, in the
-// transaction of the change. Rows an outside tool changed stay queued until the program
-// indexes them (at its start and before a search); a search meanwhile reads their values
-// from the table itself, so it never misses nor wrongly finds one.
+// a plain SQLite tool lacks it. So the file's own triggers only note changed rows in a small
+// queue table, in plain SQL that every tool can run: the key, and what the index holds for it
+// (the values it was indexed with, or nothing), unless the key is noted already. The
+// program's connections add a trigger of their own (temporary, per connection) that brings
+// the index up to a noted row at once, in the transaction of the change. Rows an outside tool
+// changed stay noted until the program indexes them (at its start and before a search); a
+// search meanwhile reads their values from the table itself, so it never misses nor wrongly
+// finds one. The program itself never replaces a row (INSERT OR REPLACE): a replaced row is
+// noted before the write for an outside tool's sake, and brought up only by catchUp().
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +56,8 @@ void attach(const Connection& c);
 // Whether the file has the index of `table` and this connection can search it.
 bool has(const Connection& c, const QString& table);
 
+// Whether rows an outside tool changed wait to be indexed (and the file can be written).
+bool pending(const Connection& c, const schema::Table& t);
 // Indexes the rows an outside tool changed (the queue), in a transaction of its own; nothing
 // when there are none or the file is read-only.
 void catchUp(const Connection& c, const schema::Table& t);
