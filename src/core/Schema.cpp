@@ -61,8 +61,10 @@ public:
         t_.retired.push_back({indexName(cols), cols, v});
         return *this;
     }
-    T& textSearch(const QStringList& cols, int v) {
-        t_.textSearch = {QStringLiteral("ft_") + t_.name, cols, v};
+    // A substring index of column `col`: ft_<table> for the first, ft_<table>_<column> after it.
+    T& textSearch(const QString& col, int v) {
+        const QString name = QStringLiteral("ft_") + t_.name + (t_.textSearches.isEmpty() ? QString() : QLatin1Char('_') + col);
+        t_.textSearches.push_back({name, {col}, v});
         return *this;
     }
     // What existing rows get when the column added last comes to an older table.
@@ -181,8 +183,10 @@ Table books() {
         .since(6)
         // The quick search's part of a title (pairs of characters without a copy of the text
         // since version 9; version 8 kept a copy, version 6 had an index of three-character
-        // pieces under the same name).
-        .textSearch({QStringLiteral("书籍名称")}, 9)
+        // pieces under the same name), of a book number and of the pinyin initials.
+        .textSearch(QStringLiteral("书籍名称"), 9)
+        .textSearch(QStringLiteral("书籍编号"), 9)
+        .textSearch(QStringLiteral("拼音"), 9)
         .build();
 }
 
@@ -219,7 +223,7 @@ Table periodicals() {
         .index({QStringLiteral("ID")})
         .since(3)
         // The quick search's part of a title.
-        .textSearch({QStringLiteral("期刊名称")}, 9)
+        .textSearch(QStringLiteral("期刊名称"), 9)
         .build();
 }
 
@@ -702,6 +706,12 @@ const Column* Table::column(const QString& n) const {
     return nullptr;
 }
 
+const TextSearch* Table::textSearchOf(const QString& col) const {
+    for (const auto& ts : textSearches)
+        if (ts.columns.contains(col, Qt::CaseInsensitive)) return &ts;
+    return nullptr;
+}
+
 QString Table::keyColumn() const {
     for (const auto& c : columns)
         if (c.isKey()) return c.name;
@@ -722,7 +732,7 @@ int currentVersion() {
         for (const auto& c : t.columns) v = std::max(v, c.since);
         for (const auto& i : t.indexes) v = std::max(v, i.since);
         for (const auto& r : t.retired) v = std::max(v, r.version);
-        v = std::max(v, t.textSearch.since);
+        for (const auto& ts : t.textSearches) v = std::max(v, ts.since);
     }
     return v;
 }

@@ -55,10 +55,10 @@ struct RetiredIndex {
     int version = 1;
 };
 
-// A substring index of text columns on the embedded database: an FTS5 table of pairs of
+// A substring index of a text column on the embedded database: an FTS5 table of pairs of
 // characters (the program's tokenizer, core/storage/TextSearchStore.h) named `name`, one row per
 // row of the table with the same key, kept current in the transaction of every change. It
-// serves LIKE '%…%' on those columns, for parts of every length.
+// serves LIKE '%…%' on that column (`columns`, one), for parts of every length.
 struct TextSearch {
     QString name;
     QStringList columns;
@@ -71,13 +71,14 @@ struct Table {
     QVector<Column> columns;
     QVector<Index> indexes;
     QVector<RetiredIndex> retired;
-    TextSearch textSearch;
+    QVector<TextSearch> textSearches;  // one per searched column
     int since = 1;
     // The table whose rows this table's rows belong to, by the same key (a list's marks): a row
     // goes when the row of its key there is deleted. Empty for a table of its own.
     QString belongsTo;
 
     const Column* column(const QString& name) const;   // case-insensitive
+    const TextSearch* textSearchOf(const QString& column) const;  // case-insensitive; none: null
     QString keyColumn() const;                          // empty when the table has none
     QStringList columnNames() const;
 };

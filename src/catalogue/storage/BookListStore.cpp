@@ -17,9 +17,9 @@ query::SqlCondition quickSearch(const Connection& c, SearchBy by, const QString&
     case SearchBy::Title: col = QStringLiteral("书籍名称"); break;
     case SearchBy::Isbn: col = QStringLiteral("标准ISBN"); break;
     }
-    // A part of a title is looked up in the titles' substring index: the rows of the LIKE.
-    if (by == SearchBy::Title) return itemliststore::search(c, books(), col, text, fuzzy);
-    return itemliststore::search(books(), col, text, fuzzy);
+    // A part of a title, a number or the pinyin is looked up in the column's substring index:
+    // the rows of the LIKE.
+    return itemliststore::search(c, books(), col, text, fuzzy);
 }
 
 query::SqlCondition keepKeys(const Connection& c, const query::SqlCondition& where) {

@@ -180,7 +180,7 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
 
 query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
     const schema::Table* table = schema::findTable(t.table);
-    if (fuzzy && table && textsearchstore::has(c, t.table)) {
+    if (fuzzy && table && textsearchstore::has(c, t.table, column)) {
         // Rows an outside tool changed are indexed first where the file can be written; a
         // search finds them all the same.
         try {

@@ -239,7 +239,7 @@ struct Missing {
     QVector<const Table*> tables;
     QVector<QPair<const Table*, const Column*>> columns;
     QVector<QPair<const Table*, const Index*>> indexes;  // on tables the file has
-    QVector<const Table*> textSearches;                   // made again with their content
+    QVector<QPair<const Table*, const TextSearch*>> textSearches;  // made again with their content
     QVector<const Table*> belongings;                     // tables without their trigger
     bool bookFigures = false;                             // the kept figures of the books, made again
     bool isEmpty() const {
@@ -257,10 +257,11 @@ Missing missingParts(const Connection& c) {
     for (const auto& r : c.rows(QStringLiteral("select name from sqlite_master where type in ('table','trigger')")))
         tablesAndTriggers.insert(asText(r[0]).toLower());
     for (const auto& t : tables()) {
-        if (!t.textSearch.isEmpty() && textsearchstore::available()) {
-            bool whole = textsearchstore::isCurrent(c, t);
-            for (const QString& part : textsearchstore::partNames(t)) whole = whole && tablesAndTriggers.contains(part);
-            if (!whole) m.textSearches << &t;
+        for (const auto& ts : t.textSearches) {
+            if (!textsearchstore::available()) break;
+            bool whole = textsearchstore::isCurrent(c, t, ts);
+            for (const QString& part : textsearchstore::partNames(ts)) whole = whole && tablesAndTriggers.contains(part);
+            if (!whole) m.textSearches << qMakePair(&t, &ts);
         }
         if (!t.belongsTo.isEmpty() && !tablesAndTriggers.contains(belongingTriggerName(t).toLower())) m.belongings << &t;
         if (!c.tableExists(t.name)) {
@@ -360,7 +361,8 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
             c.exec(createTableSql(t, d));
             for (const auto& s : createIndexSql(t, d)) c.exec(s);
             if (textsearchstore::available())
-                for (const auto& s : textsearchstore::createSql(t)) c.exec(s);
+                for (const auto& ts : t.textSearches)
+                    for (const auto& s : textsearchstore::createSql(t, ts)) c.exec(s);
         }
         for (const auto& t : tables())
             for (const auto& s : createBelongingSql(t)) c.exec(s);
@@ -435,14 +437,14 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
             conv.run(c);
         }
     // A substring index made (again) over the rows as they now are.
-    for (const Table* t : m.textSearches) {
+    for (const auto& [t, ts] : m.textSearches) {
         step(QStringLiteral("正在建立检索索引：%1").arg(t->name));
         {
             const FastFree fastFree(c);
-            textsearchstore::drop(c, *t);
+            textsearchstore::drop(c, *ts);
         }
-        for (const auto& s : textsearchstore::createSql(*t)) c.exec(s);
-        textsearchstore::fill(c, *t);
+        for (const auto& s : textsearchstore::createSql(*t, *ts)) c.exec(s);
+        textsearchstore::fill(c, *t, *ts);
     }
     // The figures of the books counted over the rows as they now are, the titles by the setting.
     if (m.bookFigures) {
@@ -464,7 +466,7 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
     // A large outside import takes a while: its step shows like an upgrade's.
     textsearchstore::attach(c);
     for (const auto& t : tables()) {
-        if (t.textSearch.isEmpty() || !textsearchstore::pending(c, t)) continue;
+        if (!textsearchstore::pending(c, t)) continue;
         const Steps step(c, progress);
         step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
         textsearchstore::catchUp(c, t);

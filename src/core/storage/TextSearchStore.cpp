@@ -121,8 +121,7 @@ QString indexedColumn() { return id(QString::fromUtf8(kIndexed)); }
 // The statement that notes the indexed state of the row `row` (old or new) of `t` in the queue:
 // what the index holds for its key (`held`: its values, or nothing), unless the queue notes that
 // key already (a row noted earlier keeps what the index held before it, whatever changed since).
-QString enqueueSql(const Table& t, const QString& row, bool held) {
-    const TextSearch& ts = t.textSearch;
+QString enqueueSql(const Table& t, const TextSearch& ts, const QString& row, bool held) {
     const QString queue = id(queueName(ts)), key = id(t.keyColumn());
     QStringList values;
     for (const QString& col : ts.columns) values << (held ? row + QLatin1Char('.') + id(col) : QStringLiteral("NULL"));
@@ -133,29 +132,28 @@ QString enqueueSql(const Table& t, const QString& row, bool held) {
 
 // The statement that notes a row of `t` with the key `keyExpr` before a write may replace it
 // (INSERT OR REPLACE, UPDATE OR REPLACE: the replaced row goes without a delete trigger).
-QString enqueueReplacedSql(const Table& t, const QString& keyExpr) {
-    const TextSearch& ts = t.textSearch;
+QString enqueueReplacedSql(const Table& t, const TextSearch& ts, const QString& keyExpr) {
     const QString queue = id(queueName(ts)), key = id(t.keyColumn());
     return QStringLiteral("INSERT INTO %1 ([ID],%2,%3) SELECT %4,%2,1 FROM %5 WHERE %4=%6 "
                           "AND NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=%6);")
         .arg(queue, Dialect::identList(ts.columns), indexedColumn(), key, id(t.name), keyExpr);
 }
 
-// The index of the table's key and the searched column where there is one: the keys a search
-// found are checked against the values there, never in the wide rows.
-QString keyIndexOf(const Table& t, const QStringList& columns) {
+// An index holding the table's key and `columns` (with `keyFirst`, the key as its first
+// column: it finds a key's values), as " INDEXED BY …"; empty where the table has none. Every
+// index holds the key of a table whose key is its rowid.
+QString indexHolding(const Table& t, const QStringList& columns, bool keyFirst) {
     for (const schema::Index& i : t.indexes) {
-        bool covers = !i.columns.isEmpty() && i.columns.first().compare(t.keyColumn(), Qt::CaseInsensitive) == 0;
-        for (const QString& col : columns) covers = covers && i.columns.contains(col, Qt::CaseInsensitive);
-        if (covers) return QStringLiteral(" INDEXED BY ") + id(i.name);
+        bool holds = !i.columns.isEmpty() && (!keyFirst || i.columns.first().compare(t.keyColumn(), Qt::CaseInsensitive) == 0);
+        for (const QString& col : columns) holds = holds && i.columns.contains(col, Qt::CaseInsensitive);
+        if (holds) return QStringLiteral(" INDEXED BY ") + id(i.name);
     }
     return {};
 }
 
 }  // namespace
 
-QStringList createSql(const Table& t) {
-    const TextSearch& ts = t.textSearch;
+QStringList createSql(const Table& t, const TextSearch& ts) {
     if (ts.isEmpty()) return {};
     const QString ft = id(ts.name), queue = id(queueName(ts)), table = id(t.name), key = id(t.keyColumn());
     QStringList changed, differs, queueCols;
@@ -172,41 +170,39 @@ QStringList createSql(const Table& t) {
             .arg(ft, Dialect::identList(ts.columns), QLatin1String(kTokenizer), t.name, t.keyColumn()),
         QStringLiteral("CREATE TABLE %1 ([ID] INTEGER PRIMARY KEY,%2,%3 INTEGER NOT NULL)").arg(queue, queueCols.join(QLatin1Char(',')), indexedColumn()),
         QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
-            .arg(id(triggerName(ts, "qb")), table, enqueueReplacedSql(t, QStringLiteral("new.") + key)),
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qi")), table, enqueueSql(t, QStringLiteral("new"), false)),
-        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qd")), table, enqueueSql(t, QStringLiteral("old"), true)),
+            .arg(id(triggerName(ts, "qb")), table, enqueueReplacedSql(t, ts, QStringLiteral("new.") + key)),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qi")), table, enqueueSql(t, ts, QStringLiteral("new"), false)),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qd")), table, enqueueSql(t, ts, QStringLiteral("old"), true)),
         QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN old.%2 IS NOT new.%2 BEGIN %4 END")
-            .arg(id(triggerName(ts, "qr")), key, table, enqueueReplacedSql(t, QStringLiteral("new.") + key)),
+            .arg(id(triggerName(ts, "qr")), key, table, enqueueReplacedSql(t, ts, QStringLiteral("new.") + key)),
         // A changed key: the old key's values go, the new key's come; the same key: its row is
         // brought up to its new values through the old key's note alone.
         QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2,%3 ON %4 WHEN old.%2 IS NOT new.%2 OR %5 BEGIN %6 %7 END")
             .arg(id(triggerName(ts, "qu")), key, changed.join(QLatin1Char(',')), table, differs.join(QStringLiteral(" OR ")),
-                 enqueueSql(t, QStringLiteral("old"), true),
+                 enqueueSql(t, ts, QStringLiteral("old"), true),
                  QStringLiteral("INSERT INTO %1 ([ID],%2,%3) SELECT new.%4,%5,0 WHERE new.%4 IS NOT old.%4 AND NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=new.%4);")
                      .arg(queue, Dialect::identList(ts.columns), indexedColumn(), key,
                           QStringList(ts.columns.size(), QStringLiteral("NULL")).join(QLatin1Char(',')))),
     };
 }
 
-QStringList partNames(const Table& t) {
-    const TextSearch& ts = t.textSearch;
+QStringList partNames(const TextSearch& ts) {
     if (ts.isEmpty()) return {};
     QStringList names{ts.name.toLower(), queueName(ts).toLower()};
     for (const char* what : {"qb", "qi", "qd", "qr", "qu"}) names << triggerName(ts, what).toLower();
     return names;
 }
 
-bool isCurrent(const Connection& c, const Table& t) {
-    if (t.textSearch.isEmpty() || !c.dialect().isSqlite()) return false;
+bool isCurrent(const Connection& c, const Table& t, const TextSearch& ts) {
+    if (ts.isEmpty() || !c.dialect().isSqlite()) return false;
     const QString sql = asText(c.scalar(QStringLiteral("select sql from sqlite_master where type='table' and name=? collate nocase"),
-                                        {t.textSearch.name}));
+                                        {ts.name}));
     return sql.contains(QStringLiteral("tokenize='%1'").arg(QLatin1String(kTokenizer))) && sql.contains(QStringLiteral("detail=none")) &&
            sql.contains(QStringLiteral("content='%1'").arg(t.name)) &&
-           c.columnsOf(queueName(t.textSearch)).contains(QString::fromUtf8(kIndexed), Qt::CaseInsensitive);
+           c.columnsOf(queueName(ts)).contains(QString::fromUtf8(kIndexed), Qt::CaseInsensitive);
 }
 
-void drop(const Connection& c, const Table& t) {
-    const TextSearch& ts = t.textSearch;
+void drop(const Connection& c, const TextSearch& ts) {
     // The triggers of the older indexes (of three-character pieces; of pairs with their own
     // copy of the text), then this one's.
     for (const char* what : {"ai", "ad", "au", "qb", "qi", "qd", "qr", "qu"})
@@ -215,61 +211,80 @@ void drop(const Connection& c, const Table& t) {
     c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(queueName(ts))));
 }
 
-void fill(const Connection& c, const Table& t) {
-    const TextSearch& ts = t.textSearch;
+void fill(const Connection& c, const Table& t, const TextSearch& ts) {
     // In the order of the keys, which FTS5 writes without flushing at every row; from an index
-    // of the key and the columns where the table has one, so the wide rows are not read.
+    // holding the key and the column where the table has one (led by the key, else sorted),
+    // so the wide rows are not read.
+    QString via = indexHolding(t, ts.columns, true);
+    if (via.isEmpty()) via = indexHolding(t, ts.columns, false);
     c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4%5 ORDER BY %3")
-               .arg(id(ts.name), Dialect::identList(ts.columns), id(t.keyColumn()), id(t.name), keyIndexOf(t, ts.columns)));
+               .arg(id(ts.name), Dialect::identList(ts.columns), id(t.keyColumn()), id(t.name), via));
 }
 
-bool has(const Connection& c, const QString& table) {
+namespace {
+
+// Whether the file has this index as this program makes it, and this connection can use it.
+bool usable(const Connection& c, const Table& t, const TextSearch& ts) {
+    return c.dialect().isSqlite() && available() && isCurrent(c, t, ts) && c.tableExists(queueName(ts));
+}
+
+bool pending(const Connection& c, const TextSearch& ts) {
+    return c.scalar(QStringLiteral("select exists (select 1 from %1)").arg(id(queueName(ts)))).toBool();
+}
+
+}  // namespace
+
+bool has(const Connection& c, const QString& table, const QString& column) {
     const Table* t = schema::findTable(table);
-    if (!t || t->textSearch.isEmpty() || !c.dialect().isSqlite() || !available()) return false;
-    return isCurrent(c, *t) && c.tableExists(queueName(t->textSearch));
+    const TextSearch* ts = t ? t->textSearchOf(column) : nullptr;
+    return ts && usable(c, *t, *ts);
 }
 
 void attach(const Connection& c) {
     if (!c.dialect().isSqlite()) return;
-    for (const Table& t : schema::tables()) {
-        if (!has(c, t.name)) continue;
-        const TextSearch& ts = t.textSearch;
-        const QString queue = id(queueName(ts));
-        const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
-        QStringList noted;
-        for (const QString& col : ts.columns) noted << QStringLiteral("new.") + id(col);
-        // Each noted row at once, as catchUp() does for many: what the index held taken out,
-        // the row's current values put in, the note gone.
-        c.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 BEGIN "
-                              "INSERT INTO %3(%3,rowid,%4) SELECT 'delete',new.[ID],%5 WHERE new.%6=1; "
-                              "INSERT INTO %3(rowid,%4) SELECT %7,%4 FROM %8 WHERE %7=new.[ID]; "
-                              "DELETE FROM %2 WHERE [ID]=new.[ID]; END")
-                   .arg(id(triggerName(ts, "now")), queue, ft, cols, noted.join(QLatin1Char(',')), indexedColumn(), key, id(t.name)));
-    }
+    for (const Table& t : schema::tables())
+        for (const TextSearch& ts : t.textSearches) {
+            if (!usable(c, t, ts)) continue;
+            const QString queue = id(queueName(ts));
+            const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
+            QStringList noted;
+            for (const QString& col : ts.columns) noted << QStringLiteral("new.") + id(col);
+            // Each noted row at once, as catchUp() does for many: what the index held taken out,
+            // the row's current values put in, the note gone.
+            c.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 BEGIN "
+                                  "INSERT INTO %3(%3,rowid,%4) SELECT 'delete',new.[ID],%5 WHERE new.%6=1; "
+                                  "INSERT INTO %3(rowid,%4) SELECT %7,%4 FROM %8 WHERE %7=new.[ID]; "
+                                  "DELETE FROM %2 WHERE [ID]=new.[ID]; END")
+                       .arg(id(triggerName(ts, "now")), queue, ft, cols, noted.join(QLatin1Char(',')), indexedColumn(), key, id(t.name)));
+        }
 }
 
 bool pending(const Connection& c, const Table& t) {
-    if (!has(c, t.name) || c.isReadOnly()) return false;
-    return c.scalar(QStringLiteral("select exists (select 1 from %1)").arg(id(queueName(t.textSearch)))).toBool();
+    if (c.isReadOnly()) return false;
+    for (const TextSearch& ts : t.textSearches)
+        if (usable(c, t, ts) && pending(c, ts)) return true;
+    return false;
 }
 
 void catchUp(const Connection& c, const Table& t) {
-    if (!pending(c, t)) return;
-    const TextSearch& ts = t.textSearch;
-    const QString queue = id(queueName(ts));
-    const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
-    Transaction tx(c);
-    // What the index held for the noted keys taken out, the rows' current values put in.
-    c.exec(QStringLiteral("INSERT INTO %1(%1,rowid,%2) SELECT 'delete',[ID],%2 FROM %3 WHERE %4=1").arg(ft, cols, queue, indexedColumn()));
-    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (SELECT [ID] FROM %5)").arg(ft, cols, key, id(t.name), queue));
-    c.exec(QStringLiteral("DELETE FROM %1").arg(queue));
-    tx.commit();
+    if (c.isReadOnly()) return;
+    for (const TextSearch& ts : t.textSearches) {
+        if (!usable(c, t, ts) || !pending(c, ts)) continue;
+        const QString queue = id(queueName(ts));
+        const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
+        Transaction tx(c);
+        // What the index held for the noted keys taken out, the rows' current values put in.
+        c.exec(QStringLiteral("INSERT INTO %1(%1,rowid,%2) SELECT 'delete',[ID],%2 FROM %3 WHERE %4=1").arg(ft, cols, queue, indexedColumn()));
+        c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (SELECT [ID] FROM %5)").arg(ft, cols, key, id(t.name), queue));
+        c.exec(QStringLiteral("DELETE FROM %1").arg(queue));
+        tx.commit();
+    }
 }
 
 query::SqlCondition contains(const Connection& c, const Table& t, const QString& column, const QString& text) {
-    const TextSearch& ts = t.textSearch;
-    if (text.isEmpty() || ts.columns.size() != 1 || ts.columns.first().compare(column, Qt::CaseInsensitive) != 0) return {};
-    if (!has(c, t.name)) return {};
+    const TextSearch* found = t.textSearchOf(column);
+    if (text.isEmpty() || !found || !usable(c, t, *found)) return {};
+    const TextSearch& ts = *found;
     const QString ft = id(ts.name), queue = id(queueName(ts)), key = id(t.keyColumn()), table = id(t.name);
     const query::SqlCondition plain = query::contains(id(column), text);
     const int chars = int(text.toUcs4().size());
@@ -278,7 +293,7 @@ query::SqlCondition contains(const Connection& c, const Table& t, const QString&
     Params params{matchExpression(text)};
     if (chars > 2) {
         // Rows holding every pair of the part, checked for the part itself.
-        indexed = QStringLiteral("select %1 as [ID] from %2%3 where %1 in (%4) and %5").arg(key, table, keyIndexOf(t, ts.columns), indexed, plain.sql);
+        indexed = QStringLiteral("select %1 as [ID] from %2%3 where %1 in (%4) and %5").arg(key, table, indexHolding(t, ts.columns, true), indexed, plain.sql);
         params << plain.params;
     }
     const QString keys = QStringLiteral("%1 union all select %2 from %3 where %2 in (select [ID] from %4) and %5")

@@ -1,5 +1,5 @@
 #pragma once
-// The substring index of a text column on the embedded database (Table::textSearch): an FTS5
+// The substring index of a text column on the embedded database (Table::textSearches): an FTS5
 // table over the column with the program's own tokenizer, which cuts a text into overlapping
 // pairs of characters (every character counts: Chinese, Latin, digits, blanks, punctuation,
 // Latin letters in lower case) and gives the last character a token of its own. The index
@@ -37,29 +37,30 @@ bool available();
 // Registers the tokenizer on one open SQLite handle. False when FTS5 is missing.
 bool registerTokenizer(sqlite3* db);
 
-// The statements that make the index of `t` (its FTS5 table, its queue and the queue's
+// The statements that make the index `ts` of `t` (its FTS5 table, its queue and the queue's
 // triggers on `t`), empty; fill() indexes the rows.
-QStringList createSql(const schema::Table& t);
+QStringList createSql(const schema::Table& t, const schema::TextSearch& ts);
 // The names of the parts createSql makes, lower case (a file lacking one gets the index anew).
-QStringList partNames(const schema::Table& t);
-// Whether the file's FTS5 table of `t` is this tokenizer's (not an older kind of index).
-bool isCurrent(const Connection& c, const schema::Table& t);
-// Drops the index of `t` with everything an older kind of it left (its triggers).
-void drop(const Connection& c, const schema::Table& t);
-// Indexes every row of `t` (the index just made, inside the caller's transaction).
-void fill(const Connection& c, const schema::Table& t);
+QStringList partNames(const schema::TextSearch& ts);
+// Whether the file's FTS5 table of `ts` is this program's kind (not an older kind of index).
+bool isCurrent(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
+// Drops the index `ts` with everything an older kind of it left (its triggers).
+void drop(const Connection& c, const schema::TextSearch& ts);
+// Indexes every row of `t` in `ts` (the index just made, inside the caller's transaction).
+void fill(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
 
 // Gives the connection the triggers that index a row as it changes (see above), for each
-// table whose index the file has. Without effect on another database.
+// index the file has. Without effect on another database.
 void attach(const Connection& c);
 
-// Whether the file has the index of `table` and this connection can search it.
-bool has(const Connection& c, const QString& table);
+// Whether the file has the index of `column` of `table` and this connection can search it.
+bool has(const Connection& c, const QString& table, const QString& column);
 
-// Whether rows an outside tool changed wait to be indexed (and the file can be written).
+// Whether rows an outside tool changed wait to be indexed in an index of `t` (and the file can
+// be written).
 bool pending(const Connection& c, const schema::Table& t);
-// Indexes the rows an outside tool changed (the queue), in a transaction of its own; nothing
-// when there are none or the file is read-only.
+// Indexes the rows an outside tool changed (the queues of `t`'s indexes), in a transaction of
+// its own for each; nothing when there are none or the file is read-only.
 void catchUp(const Connection& c, const schema::Table& t);
 
 // The rows of `t` whose `column` holds `text` (the rows of query::contains), through the
