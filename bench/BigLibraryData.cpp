@@ -134,7 +134,7 @@ std::vector<double> zipf(int n, double s, Rng& r) {
     return w;
 }
 
-// Words of titles drawn as real titles use them: weight 1/(rank+1) in the order given, the
+// Words of titles drawn as real titles use them: weight falling with the rank in the order given, the
 // ranked words first, the other words after them in a random order, then a tail of pairs of
 // common characters that few titles hold.
 class TitleWords {
@@ -155,7 +155,9 @@ public:
                     words_ << w;
                 }
         std::vector<double> w(size_t(words_.size()));
-        for (size_t i = 0; i < w.size(); ++i) w[i] = 1.0 / double(i + 1);
+        // 1/(rank+q), q = 2.5: the head a little flatter than 1/rank, so that the most common
+        // word stays near a tenth of the books with the other places it comes from.
+        for (size_t i = 0; i < w.size(); ++i) w[i] = 1.0 / (double(i) + 2.5);
         weights_ = Weighted(w);
     }
     const QString& draw(Rng& r) const { return words_[weights_.draw(r)]; }
@@ -244,7 +246,7 @@ QString literatureTitle(Rng& r) {
 
 QString titleFor(const Class& c, Rng& r, const QString& author, const TitleWords& words) {
     QString t;
-    if (r.chance(0.0002)) return r.pick(rareWords()) + r.pick(titleKindsSocial());
+    if (r.chance(0.002)) return r.pick(rareWords()) + r.pick(titleKindsSocial());
     if (c.kind == 'L') {
         if (r.chance(0.08)) t = author.section(QLatin1Char(' '), 0, 0) + r.pick({QStringLiteral("诗选"), QStringLiteral("散文集"),
                                                                                     QStringLiteral("作品集"), QStringLiteral("小说选")});
