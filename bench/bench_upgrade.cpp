@@ -54,9 +54,7 @@ public:
         QWidget* w = static_cast<QWidget*>(o);
         if (w->window()->objectName() != QLatin1String("frmUpgrade")) return false;
         const double now = clock_.nsecsElapsed() / 1e6;
-        if (first < 0) first = now;
-        else longestGap = std::max(longestGap, now - last_);
-        last_ = now;
+        note(now);
         if (const QLabel* l = w->window()->findChild<QLabel*>(QStringLiteral("Label1"))) {
             const QString step = l->text().section(QLatin1Char('\n'), 1);
             if (steps.isEmpty() || steps.back().second != step) steps.push_back({now, step});
@@ -65,12 +63,22 @@ public:
     }
     // The end: the gap after the last paint counts too.
     void end(double totalMs) {
-        if (first >= 0) longestGap = std::max(longestGap, totalMs - last_);
+        if (first >= 0) gapTo(totalMs);
     }
-    double first = -1, longestGap = 0;
+    double first = -1, longestGap = 0, longestGapFrom = 0;
     QVector<QPair<double, QString>> steps;
 
 private:
+    void note(double now) {
+        if (first < 0) first = now;
+        else gapTo(now);
+        last_ = now;
+    }
+    void gapTo(double now) {
+        if (now - last_ <= longestGap) return;
+        longestGap = now - last_;
+        longestGapFrom = last_;
+    }
     QElapsedTimer clock_;
     double last_ = 0;
 };
@@ -151,7 +159,7 @@ void BM_Upgrade(benchmark::State& state) {
             }
             std::printf("steps (ms from the start):");
             for (const auto& [at, step] : watch.steps) std::printf(" %.0f %s;", at, qPrintable(step));
-            std::printf(" %.0f end\n", ms);
+            std::printf(" %.0f end; longest unpainted from %.0f ms for %.0f ms\n", ms, watch.longestGapFrom, watch.longestGap);
         }
         if (fileVersion() != schema::currentVersion()) state.SkipWithError("the file was not upgraded");
         state.SetIterationTime(ms / 1000.0);
