@@ -4,9 +4,11 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/Db.h"
+#include "PreviousSchema.h"
 #include "core/storage/SchemaStore.h"
 #include "shell/dmdal.h"
 
@@ -28,14 +30,50 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
+Size sizeOf(int books) {
+    Size s;
+    s.books = books;
+    s.readers = std::max(100, books / 10);
+    s.loans = books / 2;
+    s.returns = books * 2;
+    s.periodicals = books / 10;
+    s.tag = books % 1000000 == 0 ? QStringLiteral("%1m").arg(books / 1000000)
+            : books % 1000 == 0  ? QStringLiteral("%1k").arg(books / 1000)
+                                 : QString::number(books);
+    return s;
+}
+
 }  // namespace
+
+const Size& size() {
+    static const Size s = [] {
+        const QString set = qEnvironmentVariable("LIBRARY_BENCH_BOOKS");
+        bool ok = set.isEmpty();
+        const int books = ok ? 1000000 : set.toInt(&ok);
+        if (!ok || books < 1000) {
+            std::fprintf(stderr, "bench data: LIBRARY_BENCH_BOOKS=%s is no number of books from 1000 up\n", qPrintable(set));
+            std::exit(1);
+        }
+        return sizeOf(books);
+    }();
+    return s;
+}
 
 QString folderName() {
     const QString set = qEnvironmentVariable("LIBRARY_BENCH_FOLDER");
-    return set.isEmpty() ? QStringLiteral("/tmp/library-bench-v%1").arg(kDataVersion) : set;
+    return set.isEmpty() ? QStringLiteral("/tmp/library-bench-v%1-%2").arg(kDataVersion).arg(size().tag) : set;
+}
+
+void copyFile(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) {
+        std::fprintf(stderr, "bench data: cannot copy %s to %s\n", qPrintable(from), qPrintable(to));
+        std::exit(1);
+    }
 }
 
 QString databaseFile() { return folderName() + QStringLiteral("/excel/excel.cab"); }
+QString previousFile() { return folderName() + QStringLiteral("/previous/excel.cab"); }
 
 QString programFolder(const QString& stageDir) {
     const QString dir = folderName();
@@ -47,18 +85,21 @@ QString programFolder(const QString& stageDir) {
             std::exit(1);
         }
         QDir(dir).removeRecursively();
-        for (const char* f : {"set_ini", "excel", "database", "report", "photo", "bookpic", "skin", "backup"})
+        for (const char* f : {"set_ini", "excel", "database", "report", "photo", "bookpic", "skin", "backup", "previous"})
             QDir(dir).mkpath(QString::fromLatin1(f));
         copyTree(stageDir, dir);
-        std::fprintf(stderr, "bench data: making %s (takes a few minutes, kept for later runs)\n", qPrintable(dir));
+        std::fprintf(stderr, "bench data: making %s, %d books (takes minutes, kept for later runs)\n", qPrintable(dir), size().books);
         qputenv("LIBRARY_HOME", dir.toUtf8());
         {
             Tdm d;  // the schema of the program, with its seed rows
         }
         QElapsedTimer t;
         t.start();
+        previousschema::downgrade(db);  // empty still: the schema as the previous version made it
         fillLibrary(db);
-        std::fprintf(stderr, "bench data: made in %.0f s\n", t.elapsed() / 1000.0);
+        previousschema::fillTitleIndex(db);
+        std::fprintf(stderr, "bench data: made in %.0f s; keeping the previous version's file\n", t.elapsed() / 1000.0);
+        copyFile(db, previousFile());
         QFile f(done);
         f.open(QIODevice::WriteOnly);
     } else if (!stageDir.isEmpty() && !QDir(dir + QStringLiteral("/skin")).entryList(QDir::Files).size()) {

@@ -3,21 +3,35 @@
 // every column of 书籍资料 filled (Chinese titles of several copies and series over about
 // 2,000 classes, hundreds of publishers, varied authors and prices, summaries, a small cover
 // picture), 100,000 readers of five types and many departments, 500,000 open loans of random
-// books, 2,000,000 returns over five years and current reservations. No ANALYZE is run (the
-// program runs none). Making it takes minutes, so it is kept under /tmp between runs, in a
-// folder named after kDataVersion: change the version whenever the generated data changes.
+// books, 2,000,000 returns over five years, current reservations and 100,000 periodical
+// issues; 100,000 and 3,000,000 books on demand (Size). No ANALYZE is run (the program runs
+// none). Making it takes minutes, so it is kept under /tmp between runs, in a folder named
+// after kDataVersion and the size: change the version whenever the generated data changes.
 // LIBRARY_BENCH_FOLDER names another folder (a kept copy, say, to time an older build).
+//
+// The file is made as the previous version of the program made it (PreviousSchema.h) and kept
+// so in previousFile(); the program folder's file is that file upgraded by the program, once,
+// at the first use (the upgrade's time printed; bench_upgrade times it properly).
 
 #include <QString>
 #include <QStringList>
 
 namespace biglibrary {
 
-constexpr int kDataVersion = 3;
-constexpr int kBooks = 1000000;
-constexpr int kReaders = 100000;
-constexpr int kLoans = 500000;
-constexpr int kReturns = 2000000;
+constexpr int kDataVersion = 4;
+
+// The size of the library: LIBRARY_BENCH_BOOKS books (100000, 1000000 — the default — or
+// 3000000; any number from 1000 up), readers a tenth of the books, open loans half, returns
+// twice, periodical issues a tenth. Each size has its folder (/tmp/library-bench-v4-1m, …).
+struct Size {
+    int books = 1000000;
+    int readers = 100000;
+    int loans = 500000;
+    int returns = 2000000;
+    int periodicals = 100000;
+    QString tag;  // "100k", "1m", "3m", "25000"
+};
+const Size& size();
 
 // The program folder (LIBRARY_HOME) holding the large database, made when missing. The
 // folder's installation data (pictures, skins, reports) is copied from `stageDir` when given.
@@ -29,6 +43,11 @@ void openDataModule(const QString& stageDir = {});
 
 // The database file of the program folder.
 QString databaseFile();
+// The library as the previous version of the program left it (never opened by the program).
+QString previousFile();
+
+// Copies a file over `to`; ends the process when it cannot.
+void copyFile(const QString& from, const QString& to);
 
 // Fills a database file made with the program's schema (BigLibraryData.cpp).
 void fillLibrary(const QString& dbPath);

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -133,6 +134,40 @@ std::vector<double> zipf(int n, double s, Rng& r) {
     return w;
 }
 
+// Words of titles drawn as real titles use them: weight falling with the rank in the order given, the
+// ranked words first, the other words after them in a random order, then a tail of pairs of
+// common characters that few titles hold.
+class TitleWords {
+public:
+    explicit TitleWords(Rng& r) {
+        QStringList others = otherTitleWords();
+        std::shuffle(others.begin(), others.end(), r.engine());
+        QStringList tail;
+        for (const QString& a : tailChars())
+            for (const QString& b : tailChars())
+                if (a != b) tail << a + b;
+        std::shuffle(tail.begin(), tail.end(), r.engine());
+        QSet<QString> seen;
+        for (const QStringList* l : std::initializer_list<const QStringList*>{&rankedTitleWords(), &others, &tail})
+            for (const QString& w : *l)
+                if (!seen.contains(w) && words_.size() < kWords) {
+                    seen.insert(w);
+                    words_ << w;
+                }
+        std::vector<double> w(size_t(words_.size()));
+        // 1/(rank+q), q = 2.5: the head a little flatter than 1/rank, so that the most common
+        // word stays near a tenth of the books with the other places it comes from.
+        for (size_t i = 0; i < w.size(); ++i) w[i] = 1.0 / (double(i) + 2.5);
+        weights_ = Weighted(w);
+    }
+    const QString& draw(Rng& r) const { return words_[weights_.draw(r)]; }
+
+private:
+    static constexpr int kWords = 5000;
+    QStringList words_;
+    Weighted weights_{std::vector<double>{1.0}};
+};
+
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QByteArray jpeg(QColor back, int w, int h) {
@@ -209,20 +244,29 @@ QString literatureTitle(Rng& r) {
     }
 }
 
-QString titleFor(const Class& c, Rng& r, const QString& author) {
+QString titleFor(const Class& c, Rng& r, const QString& author, const TitleWords& words) {
     QString t;
-    if (r.chance(0.0002)) return r.pick(rareWords()) + r.pick(titleKindsSocial());
+    if (r.chance(0.002)) return r.pick(rareWords()) + r.pick(titleKindsSocial());
     if (c.kind == 'L') {
         if (r.chance(0.08)) t = author.section(QLatin1Char(' '), 0, 0) + r.pick({QStringLiteral("诗选"), QStringLiteral("散文集"),
                                                                                     QStringLiteral("作品集"), QStringLiteral("小说选")});
+        else if (r.chance(0.3)) t = words.draw(r) + QStringLiteral("的") + r.pick(literatureNouns());
         else t = literatureTitle(r);
         if (r.chance(0.08)) t += QStringLiteral("——") + literatureTitle(r);
         return t;
     }
     const bool tech = c.kind == 'T' && r.chance(c.number.startsWith(QStringLiteral("TP")) || c.number.startsWith(QStringLiteral("TN")) ? 0.6 : 0.25);
     const QString subject = tech ? r.pick(techTerms()) : subjectOf(c, r);
-    if (r.chance(0.3)) t = r.pick(titlePrefixes());
-    t += subject + r.pick(c.kind == 'T' ? titleKindsTech() : titleKindsSocial());
+    if (r.chance(0.02)) return QStringLiteral("%1年%2%3").arg(r.num(1990, 2026)).arg(words.draw(r), r.pick({QStringLiteral("年鉴"), QStringLiteral("发展报告"), QStringLiteral("统计资料")}));
+    if (r.chance(0.2)) t = r.pick(titlePrefixes());
+    // One or two words of the ranked vocabulary beside the subject, as real titles combine them.
+    const double x = r.real();
+    if (x < 0.35) t += words.draw(r) + subject;
+    else if (x < 0.65) t += subject + words.draw(r);
+    else if (x < 0.75) t += words.draw(r) + QStringLiteral("与") + words.draw(r);
+    else t += subject;
+    t += r.pick(c.kind == 'T' ? titleKindsTech() : titleKindsSocial());
+    if (r.chance(0.01)) t += QStringLiteral("%1问").arg(r.pick({QStringLiteral("100"), QStringLiteral("365"), QStringLiteral("1000")}));
     if (c.kind == 'S' && r.chance(0.06)) t += QStringLiteral("——以") + r.pick(literatureImages()) + QStringLiteral("为例");
     if (r.chance(0.2)) t += QStringLiteral("（第%1版）").arg(r.num(2, 8));
     return t;
@@ -235,7 +279,7 @@ int copiesOf(Rng& r, char kind) {
     return n;
 }
 
-// The titles of the library, copies summing to kBooks.
+// The titles of the library, copies summing to size().books.
 std::vector<Title> makeTitles(Rng& r) {
     const QVector<Class>& cls = classes();
     std::vector<double> cw;
@@ -249,6 +293,7 @@ std::vector<Title> makeTitles(Rng& r) {
         pubCode[i] = r.num(int(std::pow(10, pubDigits[i] - 1)), int(std::pow(10, pubDigits[i])) - 1);
     }
     const Authors authors(r, 150000);
+    const TitleWords words(r);
     std::vector<int> seqOfClass(cls.size(), 0);
     QStringList series;
     for (int i = 0; i < 2500; ++i)
@@ -259,7 +304,7 @@ std::vector<Title> makeTitles(Rng& r) {
 
     std::vector<Title> out;
     int books = 0, titleNo = 0;
-    while (books < kBooks) {
+    while (books < size().books) {
         Title t;
         t.cls = pickClass.draw(r);
         const Class& c = cls[t.cls];
@@ -272,7 +317,7 @@ std::vector<Title> makeTitles(Rng& r) {
         } else {
             t.author = first + (r.chance(0.25) ? QStringLiteral("，") + authors.draw(r) : QString()) + QLatin1Char(' ') + r.pick(roles);
         }
-        t.title = titleFor(c, r, first);
+        t.title = titleFor(c, r, first, words);
         const int p = pickPub.draw(r);
         t.publisher = pubs[p].name;
         t.place = pubs[p].place;
@@ -284,13 +329,13 @@ std::vector<Title> makeTitles(Rng& r) {
         t.cents = qint64(std::llround(yuan * 10)) * 10;
         t.pages = std::clamp(int(r.normal(c.kind == 'T' ? 420 : 300, 120)), 48, 1200);
         t.edition = QStringLiteral("第%1版").arg(r.chance(0.8) ? 1 : r.num(2, 6));
-        t.copies = std::min(copiesOf(r, c.kind), kBooks - books);
+        t.copies = std::min(copiesOf(r, c.kind), size().books - books);
         t.seq = ++seqOfClass[t.cls];
         t.popularity = (c.kind == 'L' ? 2.0 : 1.0) * std::pow(r.real(), 3) * 10 + 0.05;
         if (r.chance(0.08)) t.series = series[r.num(0, int(series.size()) - 1)];
         // A work in several volumes: one title per volume.
         const int volumes = r.chance(0.04) ? r.num(2, 4) : 1;
-        for (int v = 1; v <= volumes && books < kBooks; ++v) {
+        for (int v = 1; v <= volumes && books < size().books; ++v) {
             Title one = t;
             if (volumes > 1) {
                 one.volume = volumes == 2 ? (v == 1 ? QStringLiteral("上册") : QStringLiteral("下册")) : QStringLiteral("第%1册").arg(v);
@@ -298,7 +343,7 @@ std::vector<Title> makeTitles(Rng& r) {
                 one.isbn = isbnOf(pubCode[p], pubDigits[p], ++titleNo);
                 one.seq = v == 1 ? t.seq : ++seqOfClass[t.cls];
             }
-            one.copies = std::min(t.copies, kBooks - books);
+            one.copies = std::min(t.copies, size().books - books);
             books += one.copies;
             out.push_back(one);
         }
@@ -333,6 +378,45 @@ QDate loanDay(Rng& r, const QDate& from, const QDate& to) {
     }
 }
 
+// Periodical issues: titles of a head word (now and then two, or a word of the titles) and a
+// kind, 30 to 100 issues each, of classes and publishers of the books.
+void fillPeriodicals(sqlite3* db, Rng& r, const TitleWords& words) {
+    Batches tx(db, 100000);
+    Insert ins(db, QStringLiteral("期刊资料"),
+               QStringLiteral("期刊编号 期刊名称 拼音 标准ISSN 主编信息 期刊价格 中图分类 分类名称 出版社名 出版地点 期刊刊次 总刊次数 "
+                              "期刊刊期 所属语种 期刊开本 期刊页数 存放位置 统一刊号 馆藏总量 馆内剩余 在馆状态 借出次数 入库时间 备注信息")
+                   .split(QLatin1Char(' ')));
+    const QStringList frequencies = QStringLiteral("月刊 月刊 月刊 半月刊 周刊 双月刊 季刊").split(QLatin1Char(' '));
+    const QStringList shelves = QStringLiteral("期刊阅览室 过刊库 一楼 二楼 三楼").split(QLatin1Char(' '));
+    const QVector<Class>& cls = classes();
+    const QVector<Publisher>& pubs = publishers();
+    const QDate start(2005, 1, 1);
+    for (int n = 0; n < size().periodicals;) {
+        const double x = r.real();
+        const QString name = (x < 0.2 ? words.draw(r) : r.pick(periodicalHeads())) + (x > 0.8 ? r.pick(periodicalHeads()) : QString()) +
+                             r.pick(periodicalTails());
+        const Class& c = cls[r.num(0, int(cls.size()) - 1)];
+        const Publisher& p = pubs[r.num(0, int(pubs.size()) - 1)];
+        const QString issn = QStringLiteral("%1-%2").arg(r.num(1000, 2999)).arg(r.num(1000, 9999));
+        const QString frequency = r.pick(frequencies);
+        const qint64 cents = r.num(3, 60) * 50;
+        const int firstYear = r.num(2005, 2020);
+        for (int k = 0, issues = r.num(30, 100); k < issues && n < size().periodicals; ++k, ++n) {
+            const int copies = r.num(1, 3);
+            const int out = r.chance(0.1) ? r.num(1, copies) : 0;
+            ins << QStringLiteral("QK%1").arg(n + 1, 7, 10, QLatin1Char('0')) << name << PinyinInitials(name) << issn
+                << r.pick(periodicalHeads()) + QStringLiteral("编辑部") << cents << c.number << c.name << p.name << p.place
+                << QStringLiteral("%1年第%2期").arg(firstYear + k / 12).arg(k % 12 + 1) << QStringLiteral("总第%1期").arg(100 + k) << frequency
+                << QStringLiteral("中文") << QStringLiteral("16开") << QString::number(r.num(48, 160)) << r.pick(shelves)
+                << QStringLiteral("CN11-%1/%2").arg(r.num(1000, 9999)).arg(c.number.left(1)) << copies << copies - out
+                << (out > 0 ? QStringLiteral("借出") : QStringLiteral("在馆")) << r.num(0, 40)
+                << day(start.addDays(r.num(0, 7000))) << (r.chance(0.15) ? QStringLiteral("合订本") : QString());
+            ins.run();
+            tx.row();
+        }
+    }
+}
+
 void fillClasses(sqlite3* db) {
     Batches tx(db, 100000);
     QHash<QString, qint64> idOf;
@@ -361,7 +445,8 @@ void fillLibrary(const QString& dbPath) {
         exec(db, QString::fromLatin1(p));
     // The indexes are built once over the finished tables (a sort each) instead of row by row.
     const QStringList tables = {QStringLiteral("书籍资料"), QStringLiteral("读者资料"), QStringLiteral("书籍借阅清单"),
-                                QStringLiteral("书籍归还清单"), QStringLiteral("读者预定"), QStringLiteral("图书类型")};
+                                QStringLiteral("书籍归还清单"), QStringLiteral("读者预定"), QStringLiteral("图书类型"),
+                                QStringLiteral("期刊资料")};
     QStringList indexes;
     {
         sqlite3_stmt* q = nullptr;
@@ -383,7 +468,7 @@ void fillLibrary(const QString& dbPath) {
     const std::vector<Title> titles = makeTitles(r);
     std::vector<int> titleOf;  // book ID - 1 -> title
     std::vector<int> firstCopy(titles.size());
-    titleOf.reserve(kBooks);
+    titleOf.reserve(size().books);
     for (size_t t = 0; t < titles.size(); ++t) {
         firstCopy[t] = int(titleOf.size());
         for (int k = 0; k < titles[t].copies; ++k) titleOf.push_back(int(t));
@@ -397,16 +482,16 @@ void fillLibrary(const QString& dbPath) {
     };
 
     // Readers, with how active each is.
-    std::vector<Reader> readers(kReaders);
+    std::vector<Reader> readers(size().readers);
     std::vector<double> typeShares;
     for (const ReaderType& t : kReaderTypes) typeShares.push_back(t.share);
     const Weighted pickType(typeShares);
-    for (int i = 0; i < kReaders; ++i) {
+    for (int i = 0; i < size().readers; ++i) {
         readers[i].number = QStringLiteral("R%1").arg(i + 1, 7, 10, QLatin1Char('0'));
         readers[i].type = pickType.draw(r);
     }
     // How much each reader borrows: most a few books a term, some a book a week.
-    std::vector<double> activity(kReaders);
+    std::vector<double> activity(size().readers);
     for (double& a : activity) a = std::exp(r.normal(0, 1.0));
     const Weighted pickReader(activity);
 
@@ -416,15 +501,15 @@ void fillLibrary(const QString& dbPath) {
         QDate lent;
     };
     std::vector<Loan> loans;
-    loans.reserve(kLoans);
-    std::vector<char> lent(kBooks, 0);
-    std::vector<int> lendings(kBooks, 0);
-    while (int(loans.size()) < kLoans) {
+    loans.reserve(size().loans);
+    std::vector<char> lent(size().books, 0);
+    std::vector<int> lendings(size().books, 0);
+    while (int(loans.size()) < size().loans) {
         int b = drawBook();
         for (int tries = 0; lent[b] && tries < 20; ++tries) b = drawBook();
-        while (lent[b]) b = r.num(0, kBooks - 1);
+        while (lent[b]) b = r.num(0, size().books - 1);
         int rd = pickReader.draw(r);
-        while (readers[rd].loans >= kReaderTypes[readers[rd].type].limit) rd = r.num(0, kReaders - 1);
+        while (readers[rd].loans >= kReaderTypes[readers[rd].type].limit) rd = r.num(0, size().readers - 1);
         lent[b] = 1;
         ++lendings[b];
         ++readers[rd].loans;
@@ -432,7 +517,7 @@ void fillLibrary(const QString& dbPath) {
         loans.push_back({b, rd, today.addDays(-int(std::min(200.0, -std::log(1 - r.real()) * 35)))});
     }
 
-    std::fprintf(stderr, "bench data: %d books\n", kBooks);
+    std::fprintf(stderr, "bench data: %d books\n", size().books);
     {
         Batches tx(db, 100000);
         Insert ins(db, QStringLiteral("书籍资料"),
@@ -453,14 +538,14 @@ void fillLibrary(const QString& dbPath) {
         const QDate firstDay(2005, 1, 4);
         const int span = int(firstDay.daysTo(today.addDays(-3)));
         // The returns' lendings are counted here already (drawn with the same popularity).
-        std::vector<int> returnBook(kReturns), returnReader(kReturns);
-        for (int i = 0; i < kReturns; ++i) {
+        std::vector<int> returnBook(size().returns), returnReader(size().returns);
+        for (int i = 0; i < size().returns; ++i) {
             returnBook[i] = drawBook();
             returnReader[i] = pickReader.draw(r);
             ++lendings[returnBook[i]];
             ++readers[returnReader[i]].total;
         }
-        for (int i = 0; i < kBooks; ++i) {
+        for (int i = 0; i < size().books; ++i) {
             const Title& t = titles[titleOf[i]];
             const Class& c = classes()[t.cls];
             const QString number = QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0'));
@@ -481,7 +566,7 @@ void fillLibrary(const QString& dbPath) {
                 << (t.volume.isEmpty() ? QStringLiteral("1") : t.volume) << r.pick(levels)
                 << r.pick(shelves) + QStringLiteral("%1区%2架").arg(QChar('A' + r.num(0, 5))).arg(r.num(1, 40)) << r.pick(locations)
                 << 1 << (lent[i] ? 0 : 1) << (lent[i] ? QStringLiteral("借出") : QStringLiteral("在馆"))
-                << day(firstDay.addDays(qint64(i) * span / kBooks)) << lendings[i] << 0 << summary
+                << day(firstDay.addDays(qint64(i) * span / size().books)) << lendings[i] << 0 << summary
                 << r.pick(notes) + (r.chance(0.3) ? QStringLiteral("，") + summaryStart : QString()) << number + QStringLiteral(".jpg")
                 << cover << r.num(0, 20) << r.pick(summaryWords()) << QStringLiteral("%1-%2岁").arg(r.num(3, 12)).arg(r.num(13, 99))
                 << QStringLiteral("LS%1").arg(i + 1, 9, 10, QLatin1Char('0'));
@@ -490,13 +575,13 @@ void fillLibrary(const QString& dbPath) {
             if ((i + 1) % 250000 == 0) std::fprintf(stderr, "bench data: %d books\n", i + 1);
         }
 
-        std::fprintf(stderr, "bench data: %d returns\n", kReturns);
+        std::fprintf(stderr, "bench data: %d returns\n", size().returns);
         Insert ret(db, QStringLiteral("书籍归还清单"),
                    QStringLiteral("读者索引 书籍索引 借阅日期 归还日期 借出天数 租金金额 超期天数 罚款金额 操作员").split(QLatin1Char(' ')));
         const QStringList operators = {QStringLiteral("admin"), QStringLiteral("王老师"), QStringLiteral("李老师"), QStringLiteral("张老师")};
         const QDate first(today.year() - 5, 1, 1);
-        std::vector<std::pair<QDate, int>> order(kReturns);
-        for (int i = 0; i < kReturns; ++i) order[i] = {loanDay(r, first, today.addDays(-2)), i};
+        std::vector<std::pair<QDate, int>> order(size().returns);
+        for (int i = 0; i < size().returns; ++i) order[i] = {loanDay(r, first, today.addDays(-2)), i};
         std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [lentOn, i] : order) {
             const ReaderType& type = kReaderTypes[readers[returnReader[i]].type];
@@ -511,7 +596,7 @@ void fillLibrary(const QString& dbPath) {
             tx.row();
         }
 
-        std::fprintf(stderr, "bench data: %d open loans, %d readers\n", kLoans, kReaders);
+        std::fprintf(stderr, "bench data: %d open loans, %d readers\n", size().loans, size().readers);
         Insert loan(db, QStringLiteral("书籍借阅清单"),
                     QStringLiteral("读者索引 书籍索引 借阅日期 应还日期 操作员 允许续借 已经续借").split(QLatin1Char(' ')));
         std::sort(loans.begin(), loans.end(), [](const Loan& a, const Loan& b) { return a.lent < b.lent; });
@@ -552,12 +637,14 @@ void fillLibrary(const QString& dbPath) {
         // Reservations still running (the web front end writes them), mostly of lent books.
         Insert res(db, QStringLiteral("读者预定"), {QStringLiteral("读者编号"), QStringLiteral("书籍索引"), QStringLiteral("预定日期"), QStringLiteral("终止日期")});
         for (int i = 0; i < 2000; ++i) {
-            const Loan& l = loans[r.num(0, kLoans - 1)];
-            res << readers[r.num(0, kReaders - 1)].number << qint64(l.book + 1) << day(today.addDays(-r.num(0, 20)))
+            const Loan& l = loans[r.num(0, size().loans - 1)];
+            res << readers[r.num(0, size().readers - 1)].number << qint64(l.book + 1) << day(today.addDays(-r.num(0, 20)))
                 << day(today.addDays(r.num(1, 30) + 3650));
             res.run();
         }
     }
+    std::fprintf(stderr, "bench data: %d periodical issues\n", size().periodicals);
+    fillPeriodicals(db, r, TitleWords(r));
     fillClasses(db);
     {
         Insert types(db, QStringLiteral("读者类型"),

@@ -35,6 +35,13 @@ const QStringList& techTerms();
 const QStringList& titleKindsTech();
 const QStringList& titleKindsSocial();
 const QStringList& titlePrefixes();
+// Two-character words of titles ranked as often as real titles use them: the head of the
+// ranking in order (中国, 研究, 历史, 教育, …), then some hundreds of other words; drawn by a
+// Zipf-like weight (BigLibraryData) with a long tail of pairs of common characters behind them.
+const QStringList& rankedTitleWords();
+const QStringList& otherTitleWords();
+// Characters the tail's pairs are made of.
+const QStringList& tailChars();
 // Words that occur in few titles (place names, old arts): what a reader looks for by a part
 // of a title.
 const QStringList& rareWords();
@@ -43,6 +50,10 @@ const QStringList& surnames();
 const QStringList& givenChars();
 const QStringList& foreignNames();
 const QStringList& countries();
+
+// Periodical titles: a head word and a kind (中国 + 学报, 计算机 + 研究, …).
+const QStringList& periodicalHeads();
+const QStringList& periodicalTails();
 
 const QStringList& colleges();
 const QStringList& summaryPhrases();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 
+#include "LibraryWords.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/dmdal.h"
 
@@ -16,13 +17,8 @@ namespace periodicallibrary {
 
 namespace {
 
-const QStringList kHeads = QStringLiteral(
-    "中国 当代 现代 大众 青年 少年 儿童 家庭 文化 科学 计算机 电子 软件 网络 经济 金融 管理 教育 语文 数学 物理 化学 "
-    "生物 地理 历史 文学 艺术 音乐 美术 摄影 电影 体育 健康 医学 农业 环境 法律 新闻 读书 旅游 汽车 航空 建筑")
-                                .split(QLatin1Char(' '));
-const QStringList kTails = QStringLiteral(
-    "学报 杂志 月刊 周刊 文摘 画报 研究 天地 世界 导刊 评论 参考 之友 时代 前沿 技术 与应用 教学 通讯 博览 报道 选刊")
-                                .split(QLatin1Char(' '));
+const QStringList& kHeads = biglibrary::words::periodicalHeads();
+const QStringList& kTails = biglibrary::words::periodicalTails();
 const QStringList kPublishers = QStringLiteral(
     "人民出版社 科学出版社 中国青年出版社 知识出版社 读者出版集团 中国科学院 教育部主管 清华大学 北京大学 "
     "中国计算机学会 中国电子学会 经济日报社 光明日报社 新华通讯社 人民日报社 中华书局 商务印书馆 上海文艺出版社")

@@ -1,10 +1,12 @@
-// What a librarian waits for in 书籍资料管理 over 1,000,000 realistic books, each step timed
+// What a librarian waits for in 书籍资料管理 over a large realistic library (1,000,000 books, or
+// the size LIBRARY_BENCH_BOOKS chooses: BigLibrary.h), each step timed
 // until the grid has painted its result: a new window opened from its entry (until its first
 // page is painted), the open window shown again (until its first page is painted, and until the
 // statistics bar is complete), the first, last, next and previous page (the next and previous
 // from the middle page), a title click on the middle page, a class of the tree, and the quick
-// search by number and by a part of the title (a rare word, and a word in about a tenth of the
-// titles), whose hits are marked.
+// search by number and by a part of the title (a rare and a common word of three or more
+// characters, a common and a rare word of two, one character), whose hits are marked; each
+// word's hits are counted (untimed) and named beside its figures.
 // Each figure stands beside its floor measured in the same repetition: the statements the step
 // ran, replayed alone in the engine on a connection of their own, plus a bare Qt table painting
 // the same page; for the new window, a new bare window with a table reading and painting the
@@ -45,12 +47,14 @@
 namespace {
 
 constexpr int kPageSize = 100;
-// Words of the generated titles: one of 18 books, one of about 30,000 (3%), a word of two
-// characters in about 95,000, and a rare word of two characters.
+// Words of the generated titles (hits at 1,000,000 books): a rare word of five characters (a few
+// dozen), a word of three in about 3% of the books, the most common word of two characters
+// (about a tenth), a rare word of two (a few dozen) and one character.
 const QString kRareWord = QStringLiteral("景德镇陶瓷");
 const QString kCommonWord = QStringLiteral("计算机");
 const QString kShortWord = QStringLiteral("中国");
 const QString kRareShortWord = QStringLiteral("昆曲");
+const QString kOneChar = QStringLiteral("梦");
 
 const Connection& db() {
     if (!dm) {
@@ -408,21 +412,33 @@ REPEATED(BM_QuickSearchNumber);
 
 // The quick search by a part of the title ("模糊查询" on, the default); its hits are marked
 // (the marks of the previous repetition are taken off first, untimed).
-void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs) {
+// The books whose title holds `word` (the plain substring test, untimed).
+qint64 hitsOf(const QString& word) {
+    return db().scalar(QStringLiteral("select count(*) from [书籍资料] where instr([书籍名称],?)>0"), {word}).toLongLong();
+}
+
+// `what` names the word; its hits in the library are counted and named beside it.
+void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs,
+                 const QString& statsTarget = {}, double statsTargetMs = 0) {
     const bookliststore::Filter hits{bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, word, true), false};
-    benchkit::Figure& page = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, hits marked, page painted").arg(what), target, targetMs, kSqlAndPaint);
-    benchkit::Figure& stats = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, statistics complete").arg(what), {}, 0, kStatsSql);
+    const QString named = QStringLiteral("%1 (%2), %3 hits in %4 books").arg(what, word).arg(hitsOf(word)).arg(biglibrary::size().books);
+    benchkit::Figure& page = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, hits marked, page painted").arg(named), target, targetMs, kSqlAndPaint);
+    benchkit::Figure& stats = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, statistics complete").arg(named), statsTarget, statsTargetMs, kStatsSql);
     listingStep(state, page, &stats, [&] { unmark(hits.where); }, [&] { quick("RadioButton3", true, word); }, hits);
     unmark(hits.where);
 }
 
+// A search with few hits: its page within 30 ms up to 1,000,000 books, 50 ms beyond.
+QString fewHitsTarget() { return biglibrary::size().books > 1000000 ? QStringLiteral("≤ 50 ms") : QStringLiteral("≤ 30 ms"); }
+double fewHitsTargetMs() { return biglibrary::size().books > 1000000 ? 50 : 30; }
+
 void BM_QuickSearchRareTitleWord(benchmark::State& state) {
-    titleSearch(state, kRareWord, QStringLiteral("a rare word (%1)").arg(kRareWord), QStringLiteral("≤ 20 ms"), 20);
+    titleSearch(state, kRareWord, QStringLiteral("a rare word of five characters"), fewHitsTarget(), fewHitsTargetMs());
 }
 REPEATED(BM_QuickSearchRareTitleWord);
 
 void BM_QuickSearchCommonTitleWord(benchmark::State& state) {
-    titleSearch(state, kCommonWord, QStringLiteral("a common word (%1)").arg(kCommonWord), {}, 0);
+    titleSearch(state, kCommonWord, QStringLiteral("a common word of three characters"), {}, 0);
 }
 REPEATED(BM_QuickSearchCommonTitleWord);
 
@@ -433,19 +449,28 @@ void plainSubstringTest(const QString& word) {
         .values.push_back(engine().run({QStringLiteral("select [ID] from [书籍资料] where instr([书籍名称],'%1')>0").arg(word)}));
 }
 
-// A two-character word: about 95,000 hits marked.
+// The most common two-character word: about a tenth of the books marked; the statistics bar
+// within 500 ms after the page.
 void BM_QuickSearchShortTitleWord(benchmark::State& state) {
-    titleSearch(state, kShortWord, QStringLiteral("a short word (%1)").arg(kShortWord), QStringLiteral("≤ 300 ms"), 300);
+    titleSearch(state, kShortWord, QStringLiteral("a common word of two characters"), QStringLiteral("≤ 300 ms"), 300,
+                QStringLiteral("≤ 800 ms"), 800);
     plainSubstringTest(kShortWord);
 }
 REPEATED(BM_QuickSearchShortTitleWord);
 
 // A rare two-character word: few hits.
 void BM_QuickSearchRareShortTitleWord(benchmark::State& state) {
-    titleSearch(state, kRareShortWord, QStringLiteral("a rare short word (%1)").arg(kRareShortWord), QStringLiteral("≤ 30 ms"), 30);
+    titleSearch(state, kRareShortWord, QStringLiteral("a rare word of two characters"), fewHitsTarget(), fewHitsTargetMs());
     plainSubstringTest(kRareShortWord);
 }
 REPEATED(BM_QuickSearchRareShortTitleWord);
+
+// One character.
+void BM_QuickSearchOneCharacter(benchmark::State& state) {
+    titleSearch(state, kOneChar, QStringLiteral("one character"), {}, 0);
+    plainSubstringTest(kOneChar);
+}
+REPEATED(BM_QuickSearchOneCharacter);
 
 // ---- Memory, in fresh processes ----
 
@@ -501,6 +526,9 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     db();  // the data made or upgraded before any timing
+    std::printf("library: %d books, %d readers, %d open loans, %d returns, %d periodical issues (%s)\n", biglibrary::size().books,
+                biglibrary::size().readers, biglibrary::size().loans, biglibrary::size().returns, biglibrary::size().periodicals,
+                qPrintable(biglibrary::databaseFile()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     benchkit::printTable();

@@ -62,7 +62,7 @@ periodicallibrary::Size periodicalSize() {
 const Kind& books() {
     static const Kind k{counter::books(),
                         [] { biglibrary::openDataModule(QStringLiteral(LIBRARY_STAGE)); },
-                        biglibrary::kReaders,
+                        biglibrary::size().readers,
                         [](int i) { return QStringLiteral("R%1").arg(i, 7, 10, QLatin1Char('0')); },
                         QStringLiteral("select r.[读者编号] from [读者资料] r join [读者类型] t on t.[类型名称]=r.[读者类型] "
                                        "where r.[读者状态]='正常' and r.[截止日期]>? and t.[书籍借出册数]-5 >= "

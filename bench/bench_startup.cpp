@@ -40,8 +40,8 @@ void addExpiredReservations(int n) {
         const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
         q.prepare(QStringLiteral("insert into [读者预定] ([读者编号],[书籍索引],[终止日期]) values (?,?,?)"));
         for (int i = 0; i < n; ++i) {
-            q.bindValue(0, QStringLiteral("R%1").arg(i % biglibrary::kReaders + 1, 7, 10, QLatin1Char('0')));
-            q.bindValue(1, 1 + (i * 7919) % biglibrary::kBooks);
+            q.bindValue(0, QStringLiteral("R%1").arg(i % biglibrary::size().readers + 1, 7, 10, QLatin1Char('0')));
+            q.bindValue(1, 1 + (i * 7919) % biglibrary::size().books);
             q.bindValue(2, yesterday);
             q.exec();
         }

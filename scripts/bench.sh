@@ -5,6 +5,8 @@
 #
 #   bash scripts/bench.sh [--xvfb] [bench_…]
 #
+# LIBRARY_BENCH_BOOKS=100000|1000000|3000000 chooses the library's size (1000000 when unset;
+# bench/BigLibrary.h); the results' file names carry it.
 # Windows paint on Qt's offscreen platform unless QT_QPA_PLATFORM says otherwise; it paints
 # into memory and skips what an X server does, so painted figures come out lower than on a
 # screen. With --xvfb (or BENCH_XVFB=1) the benchmarks paint on a virtual X server of
@@ -40,6 +42,6 @@ platform=${QT_QPA_PLATFORM:-offscreen}
 nice_cmd=()
 if nice -n -5 true 2>/dev/null; then nice_cmd=(nice -n -5); fi
 for b in "${benches[@]}"; do
-  echo "== $b ($(date '+%F %T'), load $(cut -d' ' -f1-3 /proc/loadavg), painting on $platform${DISPLAY:+ $DISPLAY})"
-  "${nice_cmd[@]}" "build/bench/$b" 2>&1 | tee "build/bench-results/$b-$platform.txt"
+  echo "== $b ($(date '+%F %T'), load $(cut -d' ' -f1-3 /proc/loadavg), painting on $platform${DISPLAY:+ $DISPLAY}, ${LIBRARY_BENCH_BOOKS:-1000000} books)"
+  "${nice_cmd[@]}" "build/bench/$b" 2>&1 | tee "build/bench-results/$b-$platform-${LIBRARY_BENCH_BOOKS:-1000000}.txt"
 done
