@@ -51,7 +51,8 @@ void downgrade(const QString& path) {
             c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(t.name)));
             continue;
         }
-        if (!t.textSearch.isEmpty() && t.textSearch.since > kVersion) textsearchstore::drop(c, t);
+        for (const schema::TextSearch& ts : t.textSearches)
+            if (ts.since > kVersion) textsearchstore::drop(c, ts);
         for (const schema::Index& i : t.indexes)
             if (i.since > kVersion) c.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(id(i.name)));
         for (const schema::Column& col : t.columns)

@@ -6,7 +6,8 @@
 // first paint and the longest time it went unpainted, and the time of each step it named.
 // The floor, in the same repetition: the data module made again on the upgraded file (the
 // start without an upgrade) plus the upgrade's one task no upgrade can skip, the substring
-// indexes of the titles built alone (their tables made and filled, committed) on that file.
+// indexes (titles, book numbers, pinyin) built alone (their tables made and filled, committed)
+// on that file.
 // The copy of the file before each repetition is not timed; its time is printed beside.
 // LIBRARY_BENCH_BOOKS chooses the library (BigLibrary.h).
 #include <benchmark/benchmark.h>
@@ -96,7 +97,7 @@ double openDataModule(UpgradeWatch* watch = nullptr) {
     return ms;
 }
 
-// The substring indexes of the titles built alone on the upgraded file: dropped first
+// The substring indexes built alone on the upgraded file: dropped first
 // (untimed), then made and filled in one transaction, committed; milliseconds.
 double titleIndexesAlone() {
     Connection c(QStringLiteral("bench-index"));
@@ -104,17 +105,17 @@ double titleIndexesAlone() {
     {
         Transaction tx(c);
         for (const schema::Table& t : schema::tables())
-            if (!t.textSearch.isEmpty()) textsearchstore::drop(c, t);
+            for (const schema::TextSearch& ts : t.textSearches) textsearchstore::drop(c, ts);
         tx.commit();
     }
     QElapsedTimer t;
     t.start();
     Transaction tx(c);
-    for (const schema::Table& table : schema::tables()) {
-        if (table.textSearch.isEmpty()) continue;
-        for (const QString& s : textsearchstore::createSql(table)) c.exec(s);
-        textsearchstore::fill(c, table);
-    }
+    for (const schema::Table& table : schema::tables())
+        for (const schema::TextSearch& ts : table.textSearches) {
+            for (const QString& s : textsearchstore::createSql(table, ts)) c.exec(s);
+            textsearchstore::fill(c, table, ts);
+        }
     tx.commit();
     return t.nsecsElapsed() / 1e6;
 }
@@ -138,7 +139,7 @@ void BM_Upgrade(benchmark::State& state) {
             .arg(schema::currentVersion()));
     up.target = target ? QStringLiteral("≤ 5,000 ms") : QString();
     up.targetValue = target ? 5000 : 0;
-    up.floorIs = QStringLiteral("the data module made on the upgraded file + the title indexes of pairs built alone");
+    up.floorIs = QStringLiteral("the data module made on the upgraded file + the substring indexes built alone");
     up.painted = true;
     benchkit::Figure& first = benchkit::figure(QStringLiteral("upgrade window first painted after"));
     benchkit::Figure& gap = benchkit::figure(QStringLiteral("upgrade window: longest time unpainted"));

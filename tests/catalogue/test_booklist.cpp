@@ -453,6 +453,51 @@ private slots:
         QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "中国", true)), (QStringList{"T20", "T50"}));
     }
 
+    // The fuzzy searches by book number and by pinyin go through their columns' indexes too,
+    // finding the rows of the plain search after the program's changes and a plain SQLite
+    // tool's.
+    void numberAndPinyinSearchesFindWhatLikeFinds() {
+        TestHome home;
+        home.createDm();
+        {
+            Transaction tx(db());
+            for (const char* n : {"A-0012", "a-0013", "B0012", "00120", "X_1", "X1", "2024%1", "ZG01", "zg10"}) add({n, "书", "I247"});
+            tx.commit();
+        }
+        db().exec("update [书籍资料] set [书籍编号]='C0012',[拼音]='zgls' where [书籍编号]='B0012'");
+        db().exec("delete from [书籍资料] where [书籍编号]='X1'");
+        const auto ids = [](const query::SqlCondition& where) {
+            QStringList out;
+            for (const Row& r : db().rows("select [ID] from [书籍资料] where " + where.sql + " order by [ID]", where.params))
+                out << r[0].toString();
+            return out;
+        };
+        const auto compare = [&](const char* when) {
+            const struct {
+                bookliststore::SearchBy by;
+                const char* column;
+            } searches[] = {{bookliststore::SearchBy::Number, "书籍编号"}, {bookliststore::SearchBy::Pinyin, "拼音"}};
+            for (const auto& search : searches)
+                for (const char* typed : {"0012", "001", "12", "1", "a-0", "A-0", "_1", "%1", "x_", "zg", "ZG", "g", "ls", "hl", "0099", "T0"}) {
+                    const query::SqlCondition found = bookliststore::quickSearch(db(), search.by, typed, true);
+                    QVERIFY2(found.sql.contains(QStringLiteral("ft_书籍资料_") + search.column), typed);
+                    QVERIFY2(ids(found) == ids(query::contains(QStringLiteral("[%1]").arg(search.column), typed)),
+                             qPrintable(QStringLiteral("%1, %2: %3").arg(when, search.column, typed)));
+                }
+        };
+        compare("program");
+        {
+            sqlite3* tool = nullptr;
+            QCOMPARE(sqlite3_open(home.file("excel/excel.cab").toUtf8().constData(), &tool), SQLITE_OK);
+            for (const char* sql : {"insert into [书籍资料] ([书籍编号],[拼音]) values ('T0012','tgls')",
+                                    "update [书籍资料] set [书籍编号]='a-0099' where [书籍编号]='a-0013'",
+                                    "update [书籍资料] set [拼音]='hlm' where [书籍编号]='ZG01'"})
+                QVERIFY2(sqlite3_exec(tool, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(tool));
+            sqlite3_close(tool);
+        }
+        compare("after the tool");
+    }
+
     // The statistics of a title search, whether its hits are looked up one by one (few) or
     // found by walking a narrow index (a large share of the books), and whether the search
     // was kept as keys first: the figures of the plain condition over the same books.
