@@ -193,15 +193,24 @@ query::SqlCondition search(const Connection& c, const ListTable& t, const QStrin
     return search(t, column, text, fuzzy);
 }
 
-query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const query::SqlCondition& where) {
+namespace {
+
+// keepKeys into the connection's temporary table `name`.
+query::SqlCondition keepKeysIn(const Connection& c, const ListTable& t, const query::SqlCondition& where, const QString& name) {
     if (where.isEmpty() || !c.dialect().isSqlite()) return where;
-    const QString keys = id(t.table + QStringLiteral("列表键"));
+    const QString keys = id(name);
     c.exec(QStringLiteral("create temp table if not exists %1 ([ID] integer primary key)").arg(keys));
     c.exec(QStringLiteral("delete from temp.%1").arg(keys));
     // A set of keys is taken as it is; any other condition picks them from the table.
     const QString pick = where.keys.isEmpty() ? QStringLiteral("select [ID] from %1 where %2").arg(id(t.table), where.sql) : where.keys;
     c.exec(QStringLiteral("insert into temp.%1 ([ID]) %2").arg(keys, pick), where.params);
     return {QStringLiteral("[ID] in (select [ID] from temp.%1)").arg(keys), {}, QStringLiteral("select [ID] from temp.%1").arg(keys)};
+}
+
+}  // namespace
+
+query::SqlCondition keepKeys(const Connection& c, const ListTable& t, const query::SqlCondition& where) {
+    return keepKeysIn(c, t, where, t.table + QStringLiteral("列表键"));
 }
 
 void setSource(ListQuery& q, const ListTable& t, const QStringList& columns, const query::SqlCondition& where) {
@@ -249,7 +258,10 @@ Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bo
 }
 
 Stats countStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
-    const query::SqlCondition& where = items.where;
+    // A set of keys is found once for the statements below (a table of its own: the list's
+    // kept keys may be this connection's too).
+    const query::SqlCondition where =
+        items.where.keys.isEmpty() || items.classRange ? items.where : keepKeysIn(c, t, items.where, t.table + QStringLiteral("统计键"));
     const QString state = id(t.state), copies = id(t.copies), left = id(t.remaining);
     // One pass for the counts and sums; the lent and remaining figures by the copy's state
     // (one row per copy) or by the copy counters.
