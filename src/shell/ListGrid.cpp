@@ -233,7 +233,8 @@ int ListGrid::fieldWidth(const QString& field) const {
 }
 
 void ListGrid::setTitleColours(Qt::Orientation o, const QColor& background, const QColor& text, bool bold) {
-    static_cast<GridTitles*>(o == Qt::Horizontal ? horizontalHeader() : verticalHeader())->setColours(background, text, bold);
+    if (auto* titles = dynamic_cast<GridTitles*>(o == Qt::Horizontal ? horizontalHeader() : verticalHeader()))
+        titles->setColours(background, text, bold);
 }
 
 void ListGrid::setFooterText(const QString& field, const QString& text) {
