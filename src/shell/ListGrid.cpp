@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <cmath>
+#include <utility>
 
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
@@ -50,6 +52,57 @@ private:
     ListGrid* grid_;
 };
 
+// The titles of a grid. A style sheet that colours the sections hands the style a palette made
+// anew for every section it paints, so the style never finds the section it drew before in its
+// cache and draws every title afresh, gradient and all, at each paint. The sections are handed
+// one kept palette that already holds the colours the sheet sets: the sheet then changes
+// nothing, and the style draws the same title from its cache.
+class GridTitles : public QHeaderView {
+public:
+    GridTitles(Qt::Orientation o, QWidget* parent) : QHeaderView(o, parent) {
+        // As the table view's own headers.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    void setColours(const QColor& background, const QColor& text, bool bold) {
+        background_ = background;
+        text_ = text;
+        keptFor_ = -1;
+        QString sheet = QStringLiteral("QHeaderView::section { background-color: %1; padding: 0 3px;").arg(background.name());
+        if (text.isValid()) sheet += QStringLiteral(" color: %1;").arg(text.name());
+        if (bold) sheet += QStringLiteral(" font-weight: bold;");
+        setStyleSheet(sheet + QStringLiteral(" }"));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionHeader* o) const override {
+        QHeaderView::initStyleOption(o);
+        if (!background_.isValid()) return;
+        if (keptFor_ != o->palette.cacheKey()) {
+            keptFor_ = o->palette.cacheKey();
+            // The roles the sheet's background and colour set, as it sets them.
+            kept_ = o->palette;
+            kept_.setBrush(QPalette::Button, background_);
+            kept_.setBrush(QPalette::Window, background_);
+            kept_.setBrush(QPalette::Light, background_.lighter(115));
+            kept_.setBrush(QPalette::Midlight, background_.lighter(107));
+            kept_.setBrush(QPalette::Dark, background_.darker(150));
+            kept_.setBrush(QPalette::Shadow, background_.darker(300));
+            if (text_.isValid())
+                for (QPalette::ColorRole r : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) kept_.setBrush(r, text_);
+        }
+        const QPalette::ColorGroup group = o->palette.currentColorGroup();  // the window's activity
+        o->palette = kept_;
+        o->palette.setCurrentColorGroup(group);
+    }
+
+private:
+    QColor background_, text_;
+    mutable QPalette kept_;
+    mutable qint64 keptFor_ = -1;  // the widget palette `kept_` was made from
+};
+
 // Rows with an odd record number (the first, third, ... of the page) are tinted; money fields
 // with a display format show it.
 class RowTint : public QStyledItemDelegate {
@@ -73,8 +126,10 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new RowTint(this));
+    setHorizontalHeader(new GridTitles(Qt::Horizontal, this));
+    setVerticalHeader(new GridTitles(Qt::Vertical, this));
     // The record numbers of the page, in the first column.
-    verticalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: #C3E5FD; padding: 0 3px; }"));
+    setTitleColours(Qt::Vertical, QColor(0xC3, 0xE5, 0xFD));
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
@@ -104,7 +159,8 @@ void ListGrid::setDataSet(DataSet* ds) {
         if (!keptColumns_.isEmpty() && model_->columnCount() > 0) applyColumnStates(gridlayouts::merged(columnStates(), keptColumns_));
     });
     auto recount = [this] { refreshFooter(); };
-    connect(model_, &QAbstractItemModel::modelReset, this, recount);
+    // A new result may bring other columns under the same figures.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { refreshFooter(true); });
     connect(model_, &QAbstractItemModel::dataChanged, this, recount);
     connect(model_, &QAbstractItemModel::rowsInserted, this, recount);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, recount);
@@ -176,18 +232,23 @@ int ListGrid::fieldWidth(const QString& field) const {
     return c >= 0 ? columnWidth(c) : 0;
 }
 
+void ListGrid::setTitleColours(Qt::Orientation o, const QColor& background, const QColor& text, bool bold) {
+    if (auto* titles = dynamic_cast<GridTitles*>(o == Qt::Horizontal ? horizontalHeader() : verticalHeader()))
+        titles->setColours(background, text, bold);
+}
+
 void ListGrid::setFooterText(const QString& field, const QString& text) {
     Footer f;
     f.text = text;
     footers_.insert(field.toLower(), f);
-    refreshFooter();
+    refreshFooter(true);
 }
 
 void ListGrid::setFooterCount(const QString& field) {
     Footer f;
     f.kind = Footer::Kind::Count;
     footers_.insert(field.toLower(), f);
-    refreshFooter();
+    refreshFooter(true);
 }
 
 void ListGrid::setFooterSum(const QString& field, int decimals, const QString& prefix) {
@@ -196,13 +257,13 @@ void ListGrid::setFooterSum(const QString& field, int decimals, const QString& p
     f.decimals = decimals;
     f.prefix = prefix;
     footers_.insert(field.toLower(), f);
-    refreshFooter();
+    refreshFooter(true);
 }
 
 QString ListGrid::footerText(const QString& field) const { return footerValues_.value(field.toLower()); }
 
-void ListGrid::refreshFooter() {
-    footerValues_.clear();
+void ListGrid::refreshFooter(bool cellsChanged) {
+    const QHash<QString, QString> before = std::exchange(footerValues_, {});
     if (ds_) {
         for (auto it = footers_.cbegin(); it != footers_.cend(); ++it) {
             const Footer& f = it.value();
@@ -226,10 +287,14 @@ void ListGrid::refreshFooter() {
             footerValues_.insert(it.key(), f.prefix + figure);
         }
     }
+    // The viewport makes room for the footer only when it comes or goes: laying the grid out
+    // again for new figures would repaint the whole grid with its scroll bars.
     const bool show = !footers_.isEmpty();
-    if (show != footer_->isVisible() || show) {
+    if (show == footer_->isHidden()) {
         footer_->setVisible(show);
         updateGeometries();
+    } else if (!cellsChanged && footerValues_ == before) {
+        return;  // the same figures (rows in another order): nothing to paint
     }
     footer_->update();
 }
@@ -280,7 +345,9 @@ void ListGrid::titleClick(const QString& field) {
     markers_.insert(field.toLower(), desc ? Sort::Descending : Sort::Ascending);
     const int c = logicalOf(field);
     if (c >= 0) {
-        horizontalHeader()->setSortIndicatorShown(true);
+        // Showing the marker repaints every title; once shown, only the titles whose marker
+        // changes are painted again.
+        if (!horizontalHeader()->isSortIndicatorShown()) horizontalHeader()->setSortIndicatorShown(true);
         horizontalHeader()->setSortIndicator(c, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
     }
 }

@@ -52,6 +52,10 @@ public:
     // two decimals (the display format "￥,0.00"); the print shows them the same way.
     void setMoneyFormat(const QString& field, const QString& prefix);
 
+    // The column titles (Qt::Horizontal) or the record numbers (Qt::Vertical) drawn on
+    // `background`, in `text` when given and bold when `bold`.
+    void setTitleColours(Qt::Orientation o, const QColor& background, const QColor& text = {}, bool bold = false);
+
     // Footer cells by field; the footer shows only when some cell is set.
     void setFooterText(const QString& field, const QString& text);
     void setFooterCount(const QString& field);
@@ -80,7 +84,9 @@ protected:
     void updateGeometries() override;
 
 private:
-    void refreshFooter();
+    // Computes the footer's figures and paints it again when they (or, with `cellsChanged`,
+    // its cells) changed.
+    void refreshFooter(bool cellsChanged = false);
     // A new result that no title click asked for (a search, another page order) drops the
     // sort markers.
     void resultOpened();

@@ -2,6 +2,10 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QProxyStyle>
+#include <QStandardItemModel>
+#include <QStyleFactory>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -290,6 +294,61 @@ private slots:
         auto at = [&](int row) { return shot.pixelColor(grid.columnViewportPosition(1) + 3, grid.rowViewportPosition(row) + 3); };
         QCOMPARE(at(0), QColor(0xE9, 0xFB, 0xFE));
         QCOMPARE(at(1), grid.palette().color(QPalette::Base));
+    }
+
+    // Coloured titles look as their style sheet makes them, and the style is handed the same
+    // palette for every title at every paint, so it draws them from its cache instead of
+    // drawing each one afresh at every repaint (a sort repaints the titles).
+    void titlesAreDrawnFromTheStylesCache() {
+        struct Recorder : QProxyStyle {
+            Recorder() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+            mutable QSet<qint64> palettes;
+            mutable int sections = 0;
+            void drawControl(ControlElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+                if (e == CE_HeaderSection) {
+                    palettes.insert(o->palette.cacheKey());
+                    ++sections;
+                }
+                QProxyStyle::drawControl(e, o, p, w);
+            }
+        };
+        addReaders(3);
+        DataSet ds(&c());
+        ds.open("select [读者编号],[读者姓名] from [读者资料] order by [读者编号]");
+        const QColor background(0xC3, 0xE5, 0xFD), blue(0, 0, 255);
+        ListGrid grid;
+        grid.setDataSet(&ds);
+        // The same titles through the style sheets alone.
+        QStandardItemModel plainRows(3, 2);
+        plainRows.setHorizontalHeaderLabels({"读者编号", "读者姓名"});
+        QTableView plain;
+        plain.setModel(&plainRows);
+        plain.horizontalHeader()->setStyleSheet(QString("QHeaderView::section { background-color: %1; padding: 0 3px; }").arg(background.name()));
+        plain.verticalHeader()->setStyleSheet(
+            QString("QHeaderView::section { background-color: %1; padding: 0 3px; color: #0000FF; font-weight: bold; }").arg(background.name()));
+        Recorder recorder;
+        grid.horizontalHeader()->setStyle(&recorder);
+        grid.setTitleColours(Qt::Horizontal, background);
+        grid.setTitleColours(Qt::Vertical, background, blue, true);
+        for (QTableView* v : {static_cast<QTableView*>(&grid), &plain}) {
+            v->verticalHeader()->setDefaultSectionSize(24);
+            v->horizontalHeader()->resizeSection(0, 90);
+            v->horizontalHeader()->resizeSection(1, 120);
+            v->resize(400, 200);
+            v->show();
+            QVERIFY(QTest::qWaitForWindowExposed(v));
+        }
+        QCOMPARE(grid.verticalHeader()->grab().toImage(), plain.verticalHeader()->grab().toImage());
+        for (int paint = 0; paint < 3; ++paint) {
+            grid.titleClick("读者编号");
+            grid.horizontalHeader()->viewport()->repaint();
+        }
+        QVERIFY(recorder.sections >= 6);
+        QCOMPARE(recorder.palettes.size(), 1);
+        grid.horizontalHeader()->setStyle(nullptr);
+        grid.setTitleColours(Qt::Horizontal, background);
+        grid.horizontalHeader()->setSortIndicatorShown(false);
+        QCOMPARE(grid.horizontalHeader()->grab().toImage(), plain.horizontalHeader()->grab().toImage());
     }
 
     // An editable grid writes an edit when the librarian moves on; a refused write says why.

@@ -102,10 +102,8 @@ QTreeWidget* categoryTree(QWidget* w, const std::function<void(QTreeWidgetItem*)
 }
 
 void colourFixedCells(ListGrid* g) {
-    const QString c = itemlist::fixedColour().name();
-    g->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; padding: 0 3px; }").arg(c));
-    g->verticalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; padding: 0 3px; color: #0000FF; font-weight: bold; }").arg(c));
+    g->setTitleColours(Qt::Horizontal, itemlist::fixedColour());
+    g->setTitleColours(Qt::Vertical, itemlist::fixedColour(), QColor(0, 0, 255), true);
 }
 
 QToolButton* toolButton(const char* name, const QString& text, QStyle::StandardPixmap icon, QWidget* w) {
