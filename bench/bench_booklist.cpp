@@ -413,19 +413,36 @@ REPEATED(BM_QuickSearchNumber);
 // The quick search by a part of the title ("模糊查询" on, the default); its hits are marked
 // (the marks of the previous repetition are taken off first, untimed).
 // The books whose title holds `word` (the plain substring test, untimed).
-qint64 hitsOf(const QString& word) {
-    return db().scalar(QStringLiteral("select count(*) from [书籍资料] where instr([书籍名称],?)>0"), {word}).toLongLong();
+// The quick search's columns of a part: the button, its caption, the column.
+struct Searched {
+    bookliststore::SearchBy by;
+    const char* button;
+    QString caption, column;
+};
+const Searched kByTitle{bookliststore::SearchBy::Title, "RadioButton3", QStringLiteral("按书籍名称"), QStringLiteral("书籍名称")};
+const Searched kByNumber{bookliststore::SearchBy::Number, "RadioButton1", QStringLiteral("按书籍编号"), QStringLiteral("书籍编号")};
+const Searched kByPinyin{bookliststore::SearchBy::Pinyin, "RadioButton2", QStringLiteral("按书名拼音"), QStringLiteral("拼音")};
+
+qint64 hitsOf(const QString& word, const Searched& on = kByTitle) {
+    // Latin letters in either case, as the search finds them.
+    return db().scalar(QStringLiteral("select count(*) from [书籍资料] where instr(lower([%1]),lower(?))>0").arg(on.column), {word}).toLongLong();
 }
 
 // `what` names the word; its hits in the library are counted and named beside it.
+void partSearch(benchmark::State& state, const Searched& on, const QString& word, const QString& what, const QString& target,
+                double targetMs, const QString& statsTarget = {}, double statsTargetMs = 0) {
+    const bookliststore::Filter hits{bookliststore::quickSearch(db(), on.by, word, true), false};
+    const QString named = QStringLiteral("%1 (%2), %3 hits in %4 books").arg(what, word).arg(hitsOf(word, on)).arg(biglibrary::size().books);
+    benchkit::Figure& page = figure(QStringLiteral("quick search %1 模糊, %2, hits marked, page painted").arg(on.caption, named), target, targetMs, kSqlAndPaint);
+    benchkit::Figure& stats =
+        figure(QStringLiteral("quick search %1 模糊, %2, statistics complete").arg(on.caption, named), statsTarget, statsTargetMs, kStatsSql);
+    listingStep(state, page, &stats, [&] { unmark(hits.where); }, [&] { quick(on.button, true, word); }, hits);
+    unmark(hits.where);
+}
+
 void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs,
                  const QString& statsTarget = {}, double statsTargetMs = 0) {
-    const bookliststore::Filter hits{bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, word, true), false};
-    const QString named = QStringLiteral("%1 (%2), %3 hits in %4 books").arg(what, word).arg(hitsOf(word)).arg(biglibrary::size().books);
-    benchkit::Figure& page = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, hits marked, page painted").arg(named), target, targetMs, kSqlAndPaint);
-    benchkit::Figure& stats = figure(QStringLiteral("quick search 按书籍名称 模糊, %1, statistics complete").arg(named), statsTarget, statsTargetMs, kStatsSql);
-    listingStep(state, page, &stats, [&] { unmark(hits.where); }, [&] { quick("RadioButton3", true, word); }, hits);
-    unmark(hits.where);
+    partSearch(state, kByTitle, word, what, target, targetMs, statsTarget, statsTargetMs);
 }
 
 // A search with few hits: its page within 30 ms up to 1,000,000 books, 50 ms beyond.
@@ -444,10 +461,25 @@ REPEATED(BM_QuickSearchCommonTitleWord);
 
 // Beside a two-character word's search, what it cost before the index of pairs: the plain
 // substring test over every title, its keys read as a search keeps them, the statement alone.
-void plainSubstringTest(const QString& word) {
-    figure(QStringLiteral("the plain substring test over every title for %1 (the search before the index of pairs), SQL alone").arg(word), {}, 0, {})
-        .values.push_back(engine().run({QStringLiteral("select [ID] from [书籍资料] where instr([书籍名称],'%1')>0").arg(word)}));
+void plainSubstringTest(const QString& word, const Searched& on = kByTitle) {
+    figure(QStringLiteral("the plain substring test over every %1 for %2 (the search before the index of pairs), SQL alone").arg(on.column, word), {}, 0, {})
+        .values.push_back(engine().run({on.by == bookliststore::SearchBy::Title
+                                            ? QStringLiteral("select [ID] from [书籍资料] where instr([书籍名称],'%1')>0").arg(word)
+                                            : QStringLiteral("select [ID] from [书籍资料] where [%1] like '%%2%'").arg(on.column, word)}));
 }
+
+// A part of a book number and a part of the pinyin initials (中国 and its neighbours).
+void BM_QuickSearchNumberPart(benchmark::State& state) {
+    partSearch(state, kByNumber, QStringLiteral("1234"), QStringLiteral("a part of a number"), fewHitsTarget(), fewHitsTargetMs());
+    plainSubstringTest(QStringLiteral("1234"), kByNumber);
+}
+REPEATED(BM_QuickSearchNumberPart);
+
+void BM_QuickSearchPinyinPart(benchmark::State& state) {
+    partSearch(state, kByPinyin, QStringLiteral("zg"), QStringLiteral("a part of the pinyin"), {}, 0);
+    plainSubstringTest(QStringLiteral("zg"), kByPinyin);
+}
+REPEATED(BM_QuickSearchPinyinPart);
 
 // The most common two-character word: about a tenth of the books marked; the statistics bar
 // within 500 ms after the page.
