@@ -86,6 +86,22 @@ struct FastFree {
     }
 };
 
+// Sorts and temporary b-trees of an upgrade kept in memory, not spilled to temporary files
+// (the keys of a million rows sorted for an index fill take twice as long on disk). The setting
+// cannot change inside a transaction and drops the connection's temporary objects, so it wraps
+// the whole upgrade, before the connection gets its temporary triggers.
+struct MemoryTemp {
+    const Connection& c;
+    const QVariant before = c.scalar(QStringLiteral("PRAGMA temp_store"));
+    explicit MemoryTemp(const Connection& conn) : c(conn) { c.exec(QStringLiteral("PRAGMA temp_store = MEMORY")); }
+    ~MemoryTemp() {
+        try {
+            c.exec(QStringLiteral("PRAGMA temp_store = %1").arg(before.toInt()));
+        } catch (const DbError&) {
+        }
+    }
+};
+
 // Rebuilds table `t` of an older file with INTEGER money columns: SQLite cannot change a
 // column's type, and a REAL column would turn stored cents back into reals. The rows move with
 // their keys (and the table's AUTOINCREMENT counter), the indexes and triggers are made again,
@@ -379,6 +395,7 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
     if (missingParts(c).isEmpty() && have == target) return;
     const Steps step(c, progress);
     step(QStringLiteral("正在检查数据库"));
+    const MemoryTemp memoryTemp(c);
     Transaction tx(c);
     // Looked at again under the write lock: another program may have mended it meanwhile.
     const Missing m = missingParts(c);
