@@ -180,11 +180,11 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
 
 query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
     const schema::Table* table = schema::findTable(t.table);
-    if (fuzzy && table && textsearchstore::has(c, t.table, column)) {
+    if (fuzzy && table) {
         // Rows an outside tool changed are indexed first where the file can be written; a
         // search finds them all the same.
         try {
-            textsearchstore::catchUp(c, *table);
+            textsearchstore::catchUp(c, *table, column);
         } catch (const DbError&) {
         }
         const query::SqlCondition found = textsearchstore::contains(c, *table, column, text);

@@ -71,35 +71,42 @@ QString centsExpression(const QString& col) {
         .arg(col);
 }
 
-// Frees pages without zeroing them while it lives: the system library deletes securely, which
-// would double the writes of dropping a large table or index whose content stays in the file
-// anyway (the rows copied, the values in other indexes).
-struct FastFree {
-    const Connection& c;
-    const QVariant before = c.scalar(QStringLiteral("PRAGMA secure_delete"));
-    explicit FastFree(const Connection& conn) : c(conn) { c.exec(QStringLiteral("PRAGMA secure_delete = FAST")); }
-    ~FastFree() {
+// A connection setting (a pragma from the fixed list below) changed while it lives, then set
+// back as it was.
+class PragmaWhile {
+public:
+    PragmaWhile(const Connection& conn, const char* pragma, const char* value) : c(conn), name(QLatin1String(pragma)) {
+        before = c.scalar(QStringLiteral("PRAGMA %1").arg(name));
+        c.exec(QStringLiteral("PRAGMA %1 = %2").arg(name, QLatin1String(value)));
+    }
+    ~PragmaWhile() {
         try {
-            c.exec(QStringLiteral("PRAGMA secure_delete = %1").arg(before.toInt()));
+            c.exec(QStringLiteral("PRAGMA %1 = %2").arg(name).arg(before.toInt()));
         } catch (const DbError&) {
         }
     }
+    PragmaWhile(const PragmaWhile&) = delete;
+    PragmaWhile& operator=(const PragmaWhile&) = delete;
+
+private:
+    const Connection& c;
+    QString name;
+    QVariant before;
+};
+
+// Frees pages without zeroing them while it lives: the system library deletes securely, which
+// would double the writes of dropping a large table or index whose content stays in the file
+// anyway (the rows copied, the values in other indexes).
+struct FastFree : PragmaWhile {
+    explicit FastFree(const Connection& conn) : PragmaWhile(conn, "secure_delete", "FAST") {}
 };
 
 // Sorts and temporary b-trees of an upgrade kept in memory, not spilled to temporary files
 // (the keys of a million rows sorted for an index fill take twice as long on disk). The setting
 // cannot change inside a transaction and drops the connection's temporary objects, so it wraps
 // the whole upgrade, before the connection gets its temporary triggers.
-struct MemoryTemp {
-    const Connection& c;
-    const QVariant before = c.scalar(QStringLiteral("PRAGMA temp_store"));
-    explicit MemoryTemp(const Connection& conn) : c(conn) { c.exec(QStringLiteral("PRAGMA temp_store = MEMORY")); }
-    ~MemoryTemp() {
-        try {
-            c.exec(QStringLiteral("PRAGMA temp_store = %1").arg(before.toInt()));
-        } catch (const DbError&) {
-        }
-    }
+struct MemoryTemp : PragmaWhile {
+    explicit MemoryTemp(const Connection& conn) : PragmaWhile(conn, "temp_store", "MEMORY") {}
 };
 
 // Rebuilds table `t` of an older file with INTEGER money columns: SQLite cannot change a

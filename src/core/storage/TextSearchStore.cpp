@@ -232,13 +232,19 @@ bool pending(const Connection& c, const TextSearch& ts) {
     return c.scalar(QStringLiteral("select exists (select 1 from %1)").arg(id(queueName(ts)))).toBool();
 }
 
-}  // namespace
-
-bool has(const Connection& c, const QString& table, const QString& column) {
-    const Table* t = schema::findTable(table);
-    const TextSearch* ts = t ? t->textSearchOf(column) : nullptr;
-    return ts && usable(c, *t, *ts);
+// Indexes the rows an outside tool changed, noted in the queue of `ts`, in a transaction of its
+// own: what the index held for the noted keys taken out, the rows' current values put in.
+void catchUp(const Connection& c, const Table& t, const TextSearch& ts) {
+    const QString queue = id(queueName(ts));
+    const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO %1(%1,rowid,%2) SELECT 'delete',[ID],%2 FROM %3 WHERE %4=1").arg(ft, cols, queue, indexedColumn()));
+    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (SELECT [ID] FROM %5)").arg(ft, cols, key, id(t.name), queue));
+    c.exec(QStringLiteral("DELETE FROM %1").arg(queue));
+    tx.commit();
 }
+
+}  // namespace
 
 void attach(const Connection& c) {
     if (!c.dialect().isSqlite()) return;
@@ -266,19 +272,11 @@ bool pending(const Connection& c, const Table& t) {
     return false;
 }
 
-void catchUp(const Connection& c, const Table& t) {
+void catchUp(const Connection& c, const Table& t, const QString& column) {
     if (c.isReadOnly()) return;
-    for (const TextSearch& ts : t.textSearches) {
-        if (!usable(c, t, ts) || !pending(c, ts)) continue;
-        const QString queue = id(queueName(ts));
-        const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
-        Transaction tx(c);
-        // What the index held for the noted keys taken out, the rows' current values put in.
-        c.exec(QStringLiteral("INSERT INTO %1(%1,rowid,%2) SELECT 'delete',[ID],%2 FROM %3 WHERE %4=1").arg(ft, cols, queue, indexedColumn()));
-        c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (SELECT [ID] FROM %5)").arg(ft, cols, key, id(t.name), queue));
-        c.exec(QStringLiteral("DELETE FROM %1").arg(queue));
-        tx.commit();
-    }
+    for (const TextSearch& ts : t.textSearches)
+        if ((column.isEmpty() || ts.columns.contains(column, Qt::CaseInsensitive)) && usable(c, t, ts) && pending(c, ts))
+            catchUp(c, t, ts);
 }
 
 query::SqlCondition contains(const Connection& c, const Table& t, const QString& column, const QString& text) {

@@ -53,15 +53,13 @@ void fill(const Connection& c, const schema::Table& t, const schema::TextSearch&
 // index the file has. Without effect on another database.
 void attach(const Connection& c);
 
-// Whether the file has the index of `column` of `table` and this connection can search it.
-bool has(const Connection& c, const QString& table, const QString& column);
-
 // Whether rows an outside tool changed wait to be indexed in an index of `t` (and the file can
 // be written).
 bool pending(const Connection& c, const schema::Table& t);
 // Indexes the rows an outside tool changed (the queues of `t`'s indexes), in a transaction of
 // its own for each; nothing when there are none or the file is read-only.
-void catchUp(const Connection& c, const schema::Table& t);
+// With `column`, only the index of that column.
+void catchUp(const Connection& c, const schema::Table& t, const QString& column = {});
 
 // The rows of `t` whose `column` holds `text` (the rows of query::contains), through the
 // index; empty when the table has no index of that column here, or `text` is empty.
