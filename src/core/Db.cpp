@@ -35,7 +35,7 @@ QString freeTdsDriver() {
 }
 
 // The Qt driver's connection handle of an open SQLite database (nullptr for another driver).
-sqlite3* sqliteHandle(const QSqlDatabase& d) {
+sqlite3* handleOf(const QSqlDatabase& d) {
     const QVariant v = d.driver() ? d.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
@@ -150,7 +150,7 @@ bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && db().i
 
 bool Connection::isReadOnly() const {
     if (!isOpen() || !dialect_.isSqlite()) return false;
-    sqlite3* h = sqliteHandle(db());
+    sqlite3* h = handleOf(db());
     return h && sqlite3_db_readonly(h, "main") == 1;
 }
 
@@ -160,7 +160,7 @@ void Connection::close() {
     if (!QSqlDatabase::contains(name_)) return;
     {
         QSqlDatabase d = db();
-        if (sqlite3* h = sqliteHandle(d)) sqlite3_wal_hook(h, nullptr, nullptr);
+        if (sqlite3* h = handleOf(d)) sqlite3_wal_hook(h, nullptr, nullptr);
         interruptible_ = nullptr;
         if (d.isOpen()) d.close();
     }
@@ -175,7 +175,7 @@ void Connection::openSqlite(const QString& path) {
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     d.setDatabaseName(path);
     // Other windows or programs on this machine may hold the write lock for a moment: wait.
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!d.open()) throw DbError::fromDriver(d.lastError(), {}, false);
     // A file that is not a database only shows itself at the first read.
     QSqlQuery q(d);
@@ -202,9 +202,11 @@ void Connection::openSqlite(const QString& path) {
         // each page again.
         if (!q.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKb))) q.finish();
         q.finish();
-        if (sqlite3* h = sqliteHandle(d)) sqlite3_wal_hook(h, &Connection::onWalCommit, this);
+        if (sqlite3* h = handleOf(d)) sqlite3_wal_hook(h, &Connection::onWalCommit, this);
     }
-    for (const char* pragma : {"PRAGMA foreign_keys=OFF"}) {
+    // Recursive triggers: a row that INSERT OR REPLACE replaces goes through the delete
+    // triggers, so the kept figures and the substring indexes see it go.
+    for (const char* pragma : {"PRAGMA foreign_keys=OFF", "PRAGMA recursive_triggers=ON"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
             const QSqlError err = q.lastError();
             q.finish();
@@ -213,16 +215,18 @@ void Connection::openSqlite(const QString& path) {
         }
     }
     dialect_ = Dialect(Dialect::Kind::SQLite);
-    interruptible_ = sqliteHandle(d);
+    interruptible_ = handleOf(d);
     // The substring indexes' tokenizer, on every connection; and the triggers that index a row
     // as this connection changes it, when the file has the indexes already (an older file gets
     // them at its upgrade).
-    if (textsearchstore::registerTokenizer(sqliteHandle(d))) textsearchstore::attach(*this);
+    if (textsearchstore::registerTokenizer(handleOf(d))) textsearchstore::attach(*this);
 }
+
+sqlite3* Connection::sqliteHandle() const { return recording() ? nullptr : interruptible_.load(); }
 
 void Connection::setTicker(std::function<void()> tick) const {
     ticker_ = std::move(tick);
-    if (sqlite3* h = sqliteHandle(db())) sqlite3_progress_handler(h, ticker_ ? 50000 : 0, ticker_ ? &Connection::onTick : nullptr, const_cast<Connection*>(this));
+    if (sqlite3* h = handleOf(db())) sqlite3_progress_handler(h, ticker_ ? 50000 : 0, ticker_ ? &Connection::onTick : nullptr, const_cast<Connection*>(this));
 }
 
 int Connection::onTick(void* self) {
@@ -287,7 +291,7 @@ void Connection::scheduleCheckpoint() const {
 
 bool Connection::runPendingCheckpoint() const {
     if (!checkpointPending_ || !isOpen()) return false;
-    sqlite3* h = sqliteHandle(db());
+    sqlite3* h = handleOf(db());
     const int rc = txDepth_ == 0 && h ? sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)
                                       : SQLITE_LOCKED;
     if ((rc == SQLITE_LOCKED || rc == SQLITE_BUSY) && ++checkpointRetries_ < 50) {
@@ -443,6 +447,9 @@ void Transaction::commit() {
         --c_.txDepth_;
         return;
     }
+    // The substring indexes brought up to the rows this transaction noted, inside it; their
+    // failure never stops the commit (TextSearchStore.h).
+    if (c_.dialect().isSqlite()) textsearchstore::catchUpBeforeCommit(c_);
     try {
         if (c_.dialect().isSqlite()) run(c_, QStringLiteral("COMMIT"));
         else if (!c_.db().commit()) throw DbError::fromDriver(c_.db().lastError(), {}, true);

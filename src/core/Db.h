@@ -103,6 +103,12 @@ public:
     bool tableExists(const QString& table) const;
     QStringList columnsOf(const QString& table) const;
 
+    // The SQLite handle of an open embedded database (nullptr for another database), for the
+    // storage units that speak to SQLite itself (the substring indexes).
+    sqlite3* sqliteHandle() const;
+    // How long a statement of the embedded database waits for another program's write lock.
+    static constexpr int kBusyTimeoutMs = 15000;
+
     // Depth of the transactions open on this connection (0: none). See Transaction.
     int transactionDepth() const { return txDepth_; }
 

@@ -181,12 +181,13 @@ Table books() {
         .index({QStringLiteral("ID"), QStringLiteral("中图分类"), QStringLiteral("书籍名称"), QStringLiteral("出版社名"),
                 QStringLiteral("作者信息"), QStringLiteral("标准ISBN"), QStringLiteral("分类名称")})
         .since(6)
-        // The quick search's part of a title (pairs of characters without a copy of the text
-        // since version 9; version 8 kept a copy, version 6 had an index of three-character
-        // pieces under the same name), of a book number and of the pinyin initials.
-        .textSearch(QStringLiteral("书籍名称"), 9)
-        .textSearch(QStringLiteral("书籍编号"), 9)
-        .textSearch(QStringLiteral("拼音"), 9)
+        // The quick search's part of a title (pairs of characters read as LIKE reads them, with
+        // the index's own copy of the text since version 10; version 9 read the table's text,
+        // version 8 kept a copy, version 6 had an index of three-character pieces under the
+        // same name), of a book number and of the pinyin initials.
+        .textSearch(QStringLiteral("书籍名称"), 10)
+        .textSearch(QStringLiteral("书籍编号"), 10)
+        .textSearch(QStringLiteral("拼音"), 10)
         .build();
 }
 
@@ -223,7 +224,7 @@ Table periodicals() {
         .index({QStringLiteral("ID")})
         .since(3)
         // The quick search's part of a title.
-        .textSearch(QStringLiteral("期刊名称"), 9)
+        .textSearch(QStringLiteral("期刊名称"), 10)
         .build();
 }
 

@@ -447,7 +447,8 @@ private slots:
         schemastore::ensureSchema(db(), {}, [&](const QString& step) {
             if (!step.isEmpty() && !steps.contains(step)) steps << step;
         });
-        QCOMPARE(steps, QStringList{"正在建立检索索引：书籍资料"});
+        // The tool replaced rows: the kept figures are counted anew too.
+        QCOMPARE(steps, (QStringList{"正在建立检索索引：书籍资料", "正在统计书籍"}));
         compare("after the tool");
         QCOMPARE(db().scalar("select count(*) from [ft_书籍资料_待索引]").toInt(), 0);
         QCOMPARE(ids(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "中国", true)), (QStringList{"T20", "T50"}));

@@ -179,14 +179,12 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
 }
 
 query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
+    if (text.size() > query::kMaxSearchChars) throw DbError(query::tooLongSearchText());
     const schema::Table* table = schema::findTable(t.table);
     if (fuzzy && table) {
-        // Rows an outside tool changed are indexed first where the file can be written; a
+        // Rows changed since are indexed first where the file can be written at once; a
         // search finds them all the same.
-        try {
-            textsearchstore::catchUp(c, *table, column);
-        } catch (const DbError&) {
-        }
+        textsearchstore::catchUp(c, *table, column);
         const query::SqlCondition found = textsearchstore::contains(c, *table, column, text);
         if (!found.isEmpty()) return found;
     }

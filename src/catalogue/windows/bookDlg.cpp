@@ -367,9 +367,10 @@ void Tfrmbook::quickSearch() {
         search_.text->setFocus();
         return;
     }
-    const query::SqlCondition condition = bookliststore::quickSearch(app::session().connection(), booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle), text, search_.fuzzy->isChecked());
     try {
-        list({condition}, false, true);
+        list({bookliststore::quickSearch(app::session().connection(), booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle), text,
+                                         search_.fuzzy->isChecked())},
+             false, true);
     } catch (const DbError& e) {
         msg::error(e.message(), this);
     }

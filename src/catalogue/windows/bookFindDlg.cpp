@@ -22,6 +22,7 @@
 #include "core/Day.h"
 #include "core/Session.h"
 #include "shell/ChangeFollower.h"
+#include "shell/DlgKit.h"
 #include "shell/GridExport.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
@@ -216,7 +217,7 @@ void Tfrmbookfind::quickSearch() {
     using bookliststore::SearchBy;
     const SearchBy by = booklistview::searchBy(search_.byNumber, search_.byPinyin, search_.byTitle);
     const QString text = by == SearchBy::Isbn ? search_.text->text().trimmed() : search_.text->text();
-    list(bookliststore::quickSearch(app::session().connection(), by, text, search_.fuzzy->isChecked()), false);
+    dlgkit::guarded(this, [&] { list(bookliststore::quickSearch(app::session().connection(), by, text, search_.fuzzy->isChecked()), false); });
 }
 
 void Tfrmbookfind::advancedSearch() {

@@ -84,7 +84,23 @@ Problem check(const ConditionRow& row) {
     return Problem::None;
 }
 
-SqlCondition contains(const QString& column, const QString& text) {
+QString searchText(const QString& typed) {
+    QString text = typed.left(typed.indexOf(QChar(0)));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (ch.isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
+
+QString tooLongSearchText() { return QStringLiteral("查找的内容太长，请少输入一些字。"); }
+
+SqlCondition contains(const QString& column, const QString& typed) {
+    const QString text = searchText(typed);
     QString escaped;
     escaped.reserve(text.size() + 2);
     escaped += QLatin1Char('%');

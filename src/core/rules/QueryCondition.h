@@ -35,6 +35,14 @@ struct SqlCondition {
 // value contains `text` as typed, "%", "_" and "\" included ("like ? escape '\'"). A text
 // longer than the database can search for is refused when the statement runs (DbError).
 SqlCondition contains(const QString& column, const QString& text);
+// A searched text as the database can take it: up to its first NUL (where the database's text
+// ends), a lone half of a surrogate pair as U+FFFD (what the database reads in its place).
+// contains() searches this text.
+QString searchText(const QString& text);
+// The longest searched text, in characters: a longer one is refused with a message
+// (tooLongSearchText()).
+constexpr int kMaxSearchChars = 1000;
+QString tooLongSearchText();
 
 // The statement of the groups of the text column `column` (a bracketed name from the schema
 // or a fixed list) of `table` (bracketed): per value, the value as [统计名] with `figures`

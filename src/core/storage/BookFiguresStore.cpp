@@ -189,6 +189,15 @@ void followTitleColumns(const Connection& c, const QString& kindColumns) {
     tx.commit();
 }
 
+bool agrees(const Connection& c) {
+    return c.scalar(QStringLiteral("select (select [书籍数] from %1 where [ID]=1) = (select count(*) from %2)").arg(id(kSummary), id(kBooks)))
+               .toInt() == 1;
+}
+
+void distrust(const Connection& c) {
+    if (complete(c)) c.exec(QStringLiteral("DELETE FROM %1 WHERE [ID]=1").arg(id(kSummary)));
+}
+
 std::optional<Figures> read(const Connection& c) {
     if (!complete(c)) return std::nullopt;
     const QVector<Row> rows = c.rows(QStringLiteral("select [书籍数],[藏书总量],[总价值],[借出数],[在馆数],[借出册数],[馆内剩余],[种数],[种类条件] "

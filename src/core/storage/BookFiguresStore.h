@@ -46,7 +46,17 @@ void build(const Connection& c, const QString& kindColumns);
 // (the setting changed). Nothing when the figures are not kept (SQL Server, an older file).
 void followTitleColumns(const Connection& c, const QString& kindColumns);
 
-// The kept figures; none when they are not kept or a part of them is missing.
+// Whether the kept figures are there and the kept number of books is the number of rows of
+// 书籍资料 (a cheap check, made at start).
+bool agrees(const Connection& c);
+// Another tool wrote books (noted by the substring indexes): it may have replaced rows without
+// the delete the triggers see (INSERT OR REPLACE without recursive triggers), counting a book
+// twice. The figures are set aside, inside the caller's transaction: the list counts the books
+// itself until the next start counts the figures anew.
+void distrust(const Connection& c);
+
+// The kept figures; none when they are not kept, a part of them is missing, or they were set
+// aside (distrust()).
 std::optional<Figures> read(const Connection& c);
 
 }  // namespace bookfiguresstore

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 #include "core/Changes.h"
 #include "core/Db.h"
@@ -104,9 +105,17 @@ struct FastFree : PragmaWhile {
 // Sorts and temporary b-trees of an upgrade kept in memory, not spilled to temporary files
 // (the keys of a million rows sorted for an index fill take twice as long on disk). The setting
 // cannot change inside a transaction and drops the connection's temporary objects, so it wraps
-// the whole upgrade, before the connection gets its temporary triggers.
-struct MemoryTemp : PragmaWhile {
-    explicit MemoryTemp(const Connection& conn) : PragmaWhile(conn, "temp_store", "MEMORY") {}
+// the whole upgrade, and only while the connection has none: an upgrade on demand (升级) leaves
+// the open lists' tables of keys as they are and sorts as SQLite chooses.
+class MemoryTemp {
+public:
+    explicit MemoryTemp(const Connection& conn) {
+        if (conn.scalar(QStringLiteral("select count(*) from sqlite_temp_master")).toInt() == 0)
+            setting.emplace(conn, "temp_store", "MEMORY");
+    }
+
+private:
+    std::optional<PragmaWhile> setting;
 };
 
 // Rebuilds table `t` of an older file with INTEGER money columns: SQLite cannot change a
@@ -256,6 +265,29 @@ QVector<Statement> newTableRows(const QString& table, const SeedOptions& seeds) 
 int fileVersion(const Connection& c) { return c.scalar(QStringLiteral("PRAGMA user_version")).toInt(); }
 
 namespace {
+
+// Makes the substring index `ts` anew over the rows as they are, in a savepoint of the
+// caller's transaction (or a transaction of its own). It is derived data: when it cannot be
+// made, it is left out (searches use the plain test) and nothing else is undone.
+void rebuildTextSearch(const Connection& c, const Table& t, const TextSearch& ts) {
+    try {
+        Transaction part(c);
+        {
+            const FastFree fastFree(c);
+            textsearchstore::drop(c, ts);
+        }
+        for (const auto& s : textsearchstore::createSql(t, ts)) c.exec(s);
+        textsearchstore::fill(c, t, ts);
+        part.commit();
+    } catch (const DbError&) {
+        try {
+            Transaction part(c);
+            textsearchstore::drop(c, ts);
+            part.commit();
+        } catch (const DbError&) {
+        }
+    }
+}
 
 // What an existing file lacks of the current schema.
 struct Missing {
@@ -463,12 +495,7 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
     // A substring index made (again) over the rows as they now are.
     for (const auto& [t, ts] : m.textSearches) {
         step(QStringLiteral("正在建立检索索引：%1").arg(t->name));
-        {
-            const FastFree fastFree(c);
-            textsearchstore::drop(c, *ts);
-        }
-        for (const auto& s : textsearchstore::createSql(*t, *ts)) c.exec(s);
-        textsearchstore::fill(c, *t, *ts);
+        rebuildTextSearch(c, *t, *ts);
     }
     // The figures of the books counted over the rows as they now are, the titles by the setting.
     if (m.bookFigures) {
@@ -485,15 +512,41 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
 void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress& progress) {
     bringUpToDate(c, seeds, progress);
     if (!c.dialect().isSqlite() || fileVersion(c) > currentVersion()) return;
-    // This connection indexes the rows it changes from now on, and the rows an outside tool
-    // changed are indexed now.
-    // A large outside import takes a while: its step shows like an upgrade's.
+    // This connection brings the indexes up to the rows it changes from now on.
     textsearchstore::attach(c);
+    if (c.isReadOnly()) return;
+    // The derived data checked: the rows an outside tool changed indexed now (a large import
+    // takes a while: its step shows like an upgrade's); an index in doubt, or whose keys are
+    // not the table's, made anew; the kept figures counted anew when they were set aside after
+    // another tool's writes or disagree with the books.
     for (const auto& t : tables()) {
-        if (!textsearchstore::pending(c, t)) continue;
-        const Steps step(c, progress);
-        step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
-        textsearchstore::catchUp(c, t);
+        if (t.textSearches.isEmpty()) continue;
+        if (textsearchstore::pending(c, t)) {
+            const Steps step(c, progress);
+            step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
+            textsearchstore::catchUp(c, t);
+        }
+        for (const auto& ts : t.textSearches) {
+            bool sound = false;
+            try {
+                sound = !textsearchstore::inDoubt(c, ts) && textsearchstore::isCurrent(c, t, ts) && textsearchstore::keysMatch(c, t, ts);
+            } catch (const DbError&) {
+            }
+            if (sound) continue;
+            const Steps step(c, progress);
+            step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
+            rebuildTextSearch(c, t, ts);
+        }
+    }
+    textsearchstore::attach(c);
+    try {
+        if (bookfiguresstore::complete(c) && !bookfiguresstore::agrees(c)) {
+            const Steps step(c, progress);
+            step(QStringLiteral("正在统计书籍"));
+            bookfiguresstore::build(c, systemtablestore::readParameters(c).kindColumns);
+        }
+    } catch (const DbError&) {
+        // The list counts the books itself while the kept figures disagree.
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <QVarLengthArray>
+#include "core/storage/BookFiguresStore.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 
@@ -13,53 +17,139 @@ using schema::TextSearch;
 
 namespace {
 
-const char kTokenizer[] = "pairs";
+const char kTokenizer[] = "likepairs";
+const char kNotedFunction[] = "likepairs_noted";
 
 QString id(const QString& name) { return Dialect::ident(name); }
+QString byProgram() { return QStringLiteral("[程序]"); }
 QString queueName(const TextSearch& ts) { return ts.name + QStringLiteral("_待索引"); }
 QString triggerName(const TextSearch& ts, const char* what) { return ts.name + QLatin1Char('_') + QLatin1String(what); }
+QString contentName(const TextSearch& ts) { return ts.name + QStringLiteral("_content"); }
+QString vocabularyName(const TextSearch& ts) { return ts.name + QStringLiteral("_词频"); }
 
-// ---- the tokenizer -------------------------------------------------------------------------
+// ---- what the program knows of each open handle ----------------------------------------------
 
-// The length in bytes of the UTF-8 character that starts with `lead` (a stray byte counts as
-// one character, as it does for nobody else either).
-int charLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF7) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC0) return 2;
-    return 1;
+struct HandleState {
+    bool noted = false;           // this connection noted rows since its index last caught up
+    QSet<QString> doubts;         // indexes put in doubt in this run
+    int schemaVersion = -1;       // the file's schema when `intact` was learnt
+    QHash<QString, bool> intact;  // index name → every part as this program makes it
+    QSet<QString> vocabularies;   // indexes whose term counts this handle can read
+};
+
+QMutex stateLock;
+QHash<sqlite3*, HandleState>& states() {
+    static QHash<sqlite3*, HandleState> s;
+    return s;
+}
+
+template <typename F>
+auto withState(sqlite3* h, F f) {
+    const QMutexLocker lock(&stateLock);
+    return f(states()[h]);
+}
+
+// ---- characters as LIKE reads them, tokens as the index keeps them ---------------------------
+
+// The value bits of a lead byte from 0xC0 up, as SQLite's own UTF-8 reader takes them.
+unsigned leadBits(unsigned char b) {
+    if (b < 0xE0) return b & 0x1F;
+    if (b < 0xF0) return b & 0x0F;
+    if (b < 0xF8) return b & 0x07;
+    if (b < 0xFC) return b & 0x03;
+    if (b < 0xFE) return b & 0x01;
+    return 0;
+}
+
+// Reads one character at `p` exactly as LIKE does: a lead byte takes every continuation byte
+// after it; what is no character (too short, a surrogate, U+FFFE/U+FFFF) reads as U+FFFD; a
+// stray continuation byte is a character of its own. The text ends at `end` or at a NUL.
+quint32 readChar(const unsigned char*& p, const unsigned char* end) {
+    quint32 c = *p++;
+    if (c >= 0xC0) {
+        c = leadBits(static_cast<unsigned char>(c));
+        while (p < end && (*p & 0xC0) == 0x80) c = (c << 6) + (0x3F & *p++);
+        if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE) c = 0xFFFD;
+    }
+    return c;
+}
+
+// A character as a token holds it: Latin capitals in lower case (LIKE folds those and no
+// others), a character as UTF-8, and a value past U+10FFFF (a long run of continuation bytes)
+// as 0xFF and six bytes of six bits. Never a NUL, and no code is the start of another, so a
+// character's code is the prefix of exactly the pairs it begins. Returns the length (≤ 7).
+int encodeChar(quint32 c, char* out) {
+    if (c < 0x80) {
+        out[0] = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    if (c < 0x110000) {
+        out[0] = char(0xF0 | (c >> 18));
+        out[1] = char(0x80 | ((c >> 12) & 0x3F));
+        out[2] = char(0x80 | ((c >> 6) & 0x3F));
+        out[3] = char(0x80 | (c & 0x3F));
+        return 4;
+    }
+    out[0] = char(0xFF);
+    for (int i = 0; i < 6; ++i) out[1 + i] = char(0x80 | ((quint64(c) >> (6 * (5 - i))) & 0x3F));
+    return 7;
+}
+
+// The characters of a text, each as its code, as LIKE reads them.
+struct Coded {
+    char bytes[8];
+    int size;
+};
+
+template <typename F>
+void eachChar(const char* text, int size, F f) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + std::max(size, 0);
+    while (p < end && *p != 0) {
+        const unsigned char* start = p;
+        Coded code;
+        code.size = encodeChar(readChar(p, end), code.bytes);
+        f(code, int(start - reinterpret_cast<const unsigned char*>(text)), int(p - reinterpret_cast<const unsigned char*>(text)));
+    }
 }
 
 using TokenFn = int (*)(void*, int, const char*, int, int, int);
-
-// Emits the bytes of characters [from, to) of `text` (bounds in `starts`), Latin letters in
-// lower case: LIKE folds those letters and no others.
-int giveToken(TokenFn token, void* ctx, int tflags, const char* text, const int* starts, int from, int to) {
-    char buf[16];
-    const int n = starts[to] - starts[from];
-    std::memcpy(buf, text + starts[from], size_t(n));
-    for (int i = 0; i < n; ++i)
-        if (buf[i] >= 'A' && buf[i] <= 'Z') buf[i] = char(buf[i] - 'A' + 'a');
-    return token(ctx, tflags, buf, n, starts[from], starts[to]);
-}
 
 // A text as pairs of characters: a row's text gives every overlapping pair and its last
 // character alone; a searched part gives its pairs (a part of one character, that character,
 // looked up as the prefix of a token).
 int tokenize(Fts5Tokenizer*, void* ctx, int flags, const char* text, int size, TokenFn token) {
-    QVarLengthArray<int, 256> starts;
-    for (int at = 0; at < size;) {
-        starts.append(at);
-        at = std::min(size, at + charLength(static_cast<unsigned char>(text[at])));
-    }
-    const int chars = int(starts.size());
-    starts.append(size);
-    if (chars == 0) return SQLITE_OK;
+    Coded previous{};
+    int previousStart = 0, chars = 0, lastEnd = 0;
+    int rc = SQLITE_OK;
+    eachChar(text, size, [&](const Coded& code, int start, int end) {
+        if (rc != SQLITE_OK) return;
+        if (chars > 0) {
+            char pair[16];
+            std::memcpy(pair, previous.bytes, size_t(previous.size));
+            std::memcpy(pair + previous.size, code.bytes, size_t(code.size));
+            rc = token(ctx, 0, pair, previous.size + code.size, previousStart, end);
+        }
+        previous = code;
+        previousStart = start;
+        lastEnd = end;
+        ++chars;
+    });
+    if (rc != SQLITE_OK || chars == 0) return rc;
     const bool query = (flags & FTS5_TOKENIZE_QUERY) != 0;
-    if (chars == 1) return giveToken(token, ctx, 0, text, starts.data(), 0, 1);
-    for (int i = 0; i + 1 < chars; ++i)
-        if (const int rc = giveToken(token, ctx, 0, text, starts.data(), i, i + 2); rc != SQLITE_OK) return rc;
-    return query ? SQLITE_OK : giveToken(token, ctx, 0, text, starts.data(), chars - 1, chars);
+    if (chars == 1 || !query) return token(ctx, 0, previous.bytes, previous.size, previousStart, lastEnd);
+    return SQLITE_OK;
 }
 
 int create(void*, const char**, int, Fts5Tokenizer** out) {
@@ -81,6 +171,12 @@ fts5_api* ftsApi(sqlite3* db) {
     return api;
 }
 
+// Called by the connection's temporary triggers when a row is noted in a queue.
+void noted(sqlite3_context* ctx, int, sqlite3_value**) {
+    withState(sqlite3_context_db_handle(ctx), [](HandleState& s) { s.noted = true; });
+    sqlite3_result_null(ctx);
+}
+
 QString quoted(QString text) {
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -88,15 +184,29 @@ QString quoted(QString text) {
 
 // The FTS5 query of a part: one character as the prefix of a token, two as their pair, more as
 // every pair of them (the index keeps no positions; the caller checks the part itself).
-QString matchExpression(const QString& text) {
+QStringList pairsOf(const QString& text) {
     const QList<uint> chars = text.toUcs4();
-    if (chars.size() == 1) return quoted(text) + QStringLiteral(" *");
     QStringList pairs;
     for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
-        const QString pair = quoted(QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()) + i, 2));
+        const QString pair = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()) + i, 2);
         if (!pairs.contains(pair)) pairs << pair;
     }
-    return pairs.join(QStringLiteral(" AND "));
+    return pairs;
+}
+
+QString matchExpression(const QString& text) {
+    if (text.toUcs4().size() == 1) return quoted(text) + QStringLiteral(" *");
+    QStringList parts;
+    for (const QString& pair : pairsOf(text)) parts << quoted(pair);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// The term the index keeps for a pair of characters.
+QByteArray termOf(const QString& pair) {
+    const QByteArray utf8 = pair.toUtf8();
+    QByteArray term;
+    eachChar(utf8.constData(), int(utf8.size()), [&](const Coded& code, int, int) { term.append(code.bytes, code.size); });
+    return term;
 }
 
 }  // namespace
@@ -104,7 +214,10 @@ QString matchExpression(const QString& text) {
 bool available() { return sqlite3_compileoption_used("ENABLE_FTS5") != 0; }
 
 bool registerTokenizer(sqlite3* db) {
-    fts5_api* api = db ? ftsApi(db) : nullptr;
+    if (!db) return false;
+    withState(db, [](HandleState& s) { s = HandleState(); });
+    sqlite3_create_function_v2(db, kNotedFunction, 0, SQLITE_UTF8, nullptr, &noted, nullptr, nullptr, nullptr);
+    fts5_api* api = ftsApi(db);
     if (!api || api->iVersion < 2) return false;
     static fts5_tokenizer tokenizer{&create, &destroy, &tokenize};
     return api->xCreateTokenizer(api, kTokenizer, nullptr, &tokenizer, nullptr) == SQLITE_OK;
@@ -112,31 +225,34 @@ bool registerTokenizer(sqlite3* db) {
 
 namespace {
 
-// The queue's columns: the key, the values the index holds for it (those of the indexed
-// columns, by their names) and whether it holds any.
-const char kIndexed[] = "已索引";
-
-QString indexedColumn() { return id(QString::fromUtf8(kIndexed)); }
-
-// The statement that notes the indexed state of the row `row` (old or new) of `t` in the queue:
-// what the index holds for its key (`held`: its values, or nothing), unless the queue notes that
-// key already (a row noted earlier keeps what the index held before it, whatever changed since).
-QString enqueueSql(const Table& t, const TextSearch& ts, const QString& row, bool held) {
-    const QString queue = id(queueName(ts)), key = id(t.keyColumn());
-    QStringList values;
-    for (const QString& col : ts.columns) values << (held ? row + QLatin1Char('.') + id(col) : QStringLiteral("NULL"));
-    return QStringLiteral("INSERT INTO %1 ([ID],%2,%3) SELECT %4.%5,%6,%7 WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=%4.%5);")
-        .arg(queue, Dialect::identList(ts.columns), indexedColumn(), row, key, values.join(QLatin1Char(',')),
-             held ? QStringLiteral("1") : QStringLiteral("0"));
+// The columns of the unique indexes of `t` other than its key: a row that clashes there with
+// a row written by INSERT OR REPLACE is replaced without a delete the file's triggers see
+// (unless recursive triggers are on).
+QVector<QStringList> otherUniques(const Table& t) {
+    QVector<QStringList> out;
+    for (const schema::Index& i : t.indexes)
+        if (i.unique && !(i.columns.size() == 1 && i.columns.first().compare(t.keyColumn(), Qt::CaseInsensitive) == 0))
+            out << i.columns;
+    return out;
 }
 
-// The statement that notes a row of `t` with the key `keyExpr` before a write may replace it
-// (INSERT OR REPLACE, UPDATE OR REPLACE: the replaced row goes without a delete trigger).
-QString enqueueReplacedSql(const Table& t, const TextSearch& ts, const QString& keyExpr) {
+// The statement that notes the key `keyExpr` in the queue of `ts`, unless it is noted already
+// (a plain insert: no clash, whatever conflict clause the writing statement has).
+QString noteSql(const TextSearch& ts, const QString& keyExpr) {
+    const QString queue = id(queueName(ts));
+    return QStringLiteral("INSERT INTO %1 ([ID]) SELECT %2 WHERE %2 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=%2);")
+        .arg(queue, keyExpr);
+}
+
+// The statement that notes the rows of `t` that the new row `row` clashes with on `columns`
+// (but the row `except`, when given).
+QString noteClashesSql(const Table& t, const TextSearch& ts, const QStringList& columns, const QString& except) {
     const QString queue = id(queueName(ts)), key = id(t.keyColumn());
-    return QStringLiteral("INSERT INTO %1 ([ID],%2,%3) SELECT %4,%2,1 FROM %5 WHERE %4=%6 "
-                          "AND NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=%6);")
-        .arg(queue, Dialect::identList(ts.columns), indexedColumn(), key, id(t.name), keyExpr);
+    QStringList same;
+    for (const QString& col : columns) same << QStringLiteral("%1=new.%1").arg(id(col));
+    if (!except.isEmpty()) same << QStringLiteral("%1 IS NOT %2").arg(key, except);
+    return QStringLiteral("INSERT INTO %1 ([ID]) SELECT %2 FROM %3 WHERE %4 AND NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=%3.%2);")
+        .arg(queue, key, id(t.name), same.join(QStringLiteral(" AND ")));
 }
 
 // An index holding the table's key and `columns` (with `keyFirst`, the key as its first
@@ -151,64 +267,102 @@ QString indexHolding(const Table& t, const QStringList& columns, bool keyFirst) 
     return {};
 }
 
+// The narrowest way to the table's keys: an index of the key alone where there is one.
+QString keyIndex(const Table& t) {
+    for (const schema::Index& i : t.indexes)
+        if (i.columns.size() == 1 && i.columns.first().compare(t.keyColumn(), Qt::CaseInsensitive) == 0)
+            return QStringLiteral(" INDEXED BY ") + id(i.name);
+    return indexHolding(t, {}, true);
+}
+
 }  // namespace
 
 QStringList createSql(const Table& t, const TextSearch& ts) {
     if (ts.isEmpty()) return {};
     const QString ft = id(ts.name), queue = id(queueName(ts)), table = id(t.name), key = id(t.keyColumn());
-    QStringList changed, differs, queueCols;
+    QStringList changed, differs;
     for (const QString& col : ts.columns) {
         changed << id(col);
         differs << QStringLiteral("old.%1 IS NOT new.%1").arg(id(col));
-        queueCols << id(col);
     }
-    // The index holds no text of its own: its content is the table's (content=), and it keeps
-    // which rows hold a pair, not where (detail=none): a part of three characters or more is
-    // looked up as all its pairs and checked against the text (contains()).
-    return {
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='%3', columnsize=0, detail=none, content='%4', content_rowid='%5')")
-            .arg(ft, Dialect::identList(ts.columns), QLatin1String(kTokenizer), t.name, t.keyColumn()),
-        QStringLiteral("CREATE TABLE %1 ([ID] INTEGER PRIMARY KEY,%2,%3 INTEGER NOT NULL)").arg(queue, queueCols.join(QLatin1Char(',')), indexedColumn()),
-        QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
-            .arg(id(triggerName(ts, "qb")), table, enqueueReplacedSql(t, ts, QStringLiteral("new.") + key)),
-        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qi")), table, enqueueSql(t, ts, QStringLiteral("new"), false)),
-        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qd")), table, enqueueSql(t, ts, QStringLiteral("old"), true)),
-        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN old.%2 IS NOT new.%2 BEGIN %4 END")
-            .arg(id(triggerName(ts, "qr")), key, table, enqueueReplacedSql(t, ts, QStringLiteral("new.") + key)),
-        // A changed key: the old key's values go, the new key's come; the same key: its row is
-        // brought up to its new values through the old key's note alone.
+    QStringList out{
+        // Pairs of characters with the rows holding them (detail=none: not where), and the
+        // index's own copy of each row's text, by which a row is taken out again.
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='%3', columnsize=0, detail=none)")
+            .arg(ft, Dialect::identList(ts.columns), QLatin1String(kTokenizer)),
+        // The noted keys; [程序] is set by the program's connections for the rows they noted
+        // (NULL: noted by another tool).
+        QStringLiteral("CREATE TABLE %1 ([ID] INTEGER PRIMARY KEY, %2 INTEGER)").arg(queue, byProgram()),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qi")), table, noteSql(ts, QStringLiteral("new.") + key)),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qd")), table, noteSql(ts, QStringLiteral("old.") + key)),
         QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2,%3 ON %4 WHEN old.%2 IS NOT new.%2 OR %5 BEGIN %6 %7 END")
             .arg(id(triggerName(ts, "qu")), key, changed.join(QLatin1Char(',')), table, differs.join(QStringLiteral(" OR ")),
-                 enqueueSql(t, ts, QStringLiteral("old"), true),
-                 QStringLiteral("INSERT INTO %1 ([ID],%2,%3) SELECT new.%4,%5,0 WHERE new.%4 IS NOT old.%4 AND NOT EXISTS (SELECT 1 FROM %1 WHERE [ID]=new.%4);")
-                     .arg(queue, Dialect::identList(ts.columns), indexedColumn(), key,
-                          QStringList(ts.columns.size(), QStringLiteral("NULL")).join(QLatin1Char(',')))),
+                 noteSql(ts, QStringLiteral("old.") + key), noteSql(ts, QStringLiteral("new.") + key)),
     };
+    // A row replaced for a clash on another unique column goes without a delete trigger when
+    // recursive triggers are off (an outside tool's INSERT OR REPLACE, UPDATE OR REPLACE): it
+    // is noted before the write.
+    const QVector<QStringList> uniques = otherUniques(t);
+    if (!uniques.isEmpty()) {
+        QStringList onInsert, onUpdate, columns;
+        for (const QStringList& u : uniques) {
+            onInsert << noteClashesSql(t, ts, u, {});
+            onUpdate << noteClashesSql(t, ts, u, QStringLiteral("old.") + key);
+            for (const QString& col : u)
+                if (!columns.contains(col, Qt::CaseInsensitive)) columns << col;
+        }
+        out << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qb")), table, onInsert.join(QLatin1Char(' ')))
+            << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 BEGIN %4 END")
+                   .arg(id(triggerName(ts, "qr")), Dialect::identList(columns), table, onUpdate.join(QLatin1Char(' ')));
+    }
+    return out;
 }
+
+namespace {
+
+// The name each statement of createSql makes, in its order.
+QStringList madeNames(const Table& t, const TextSearch& ts) {
+    QStringList names{ts.name, queueName(ts), triggerName(ts, "qi"), triggerName(ts, "qd"), triggerName(ts, "qu")};
+    if (!otherUniques(t).isEmpty()) names << triggerName(ts, "qb") << triggerName(ts, "qr");
+    return names;
+}
+
+}  // namespace
 
 QStringList partNames(const TextSearch& ts) {
     if (ts.isEmpty()) return {};
     QStringList names{ts.name.toLower(), queueName(ts).toLower()};
-    for (const char* what : {"qb", "qi", "qd", "qr", "qu"}) names << triggerName(ts, what).toLower();
+    for (const char* what : {"qi", "qd", "qu"}) names << triggerName(ts, what).toLower();
     return names;
 }
 
 bool isCurrent(const Connection& c, const Table& t, const TextSearch& ts) {
     if (ts.isEmpty() || !c.dialect().isSqlite()) return false;
-    const QString sql = asText(c.scalar(QStringLiteral("select sql from sqlite_master where type='table' and name=? collate nocase"),
-                                        {ts.name}));
-    return sql.contains(QStringLiteral("tokenize='%1'").arg(QLatin1String(kTokenizer))) && sql.contains(QStringLiteral("detail=none")) &&
-           sql.contains(QStringLiteral("content='%1'").arg(t.name)) &&
-           c.columnsOf(queueName(ts)).contains(QString::fromUtf8(kIndexed), Qt::CaseInsensitive);
+    const QStringList names = madeNames(t, ts), wanted = createSql(t, ts);
+    QHash<QString, QString> stored;
+    for (const Row& r : c.rows(QStringLiteral("select name, sql from sqlite_master where type in ('table','trigger') and tbl_name in (?,?,?)"),
+                               {t.name, ts.name, queueName(ts)}))
+        stored.insert(asText(r[0]).toLower(), asText(r[1]));
+    for (int i = 0; i < names.size(); ++i)
+        if (stored.value(names[i].toLower()) != wanted[i]) return false;
+    // Nothing of an older kind of it left beside it (the triggers of an earlier version).
+    for (const char* what : {"ai", "ad", "au", "qb", "qr"})
+        if (!names.contains(triggerName(ts, what)) && stored.contains(triggerName(ts, what).toLower())) return false;
+    return true;
 }
 
 void drop(const Connection& c, const TextSearch& ts) {
     // The triggers of the older indexes (of three-character pieces; of pairs with their own
-    // copy of the text), then this one's.
+    // copy of the text; of pairs over the table's text), then this one's.
     for (const char* what : {"ai", "ad", "au", "qb", "qi", "qd", "qr", "qu"})
         c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(triggerName(ts, what))));
     c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(ts.name)));
     c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(queueName(ts))));
+    if (sqlite3* h = c.sqliteHandle())
+        withState(h, [&](HandleState& s) {
+            s.intact.remove(ts.name);
+            s.vocabularies.remove(ts.name);
+        });
 }
 
 void fill(const Connection& c, const Table& t, const TextSearch& ts) {
@@ -219,29 +373,112 @@ void fill(const Connection& c, const Table& t, const TextSearch& ts) {
     if (via.isEmpty()) via = indexHolding(t, ts.columns, false);
     c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4%5 ORDER BY %3")
                .arg(id(ts.name), Dialect::identList(ts.columns), id(t.keyColumn()), id(t.name), via));
+    // Made anew: no longer in doubt.
+    if (sqlite3* h = c.sqliteHandle()) withState(h, [&](HandleState& s) { s.doubts.remove(ts.name); });
+}
+
+bool keysMatch(const Connection& c, const Table& t, const TextSearch& ts) {
+    // The index's own rows against the table's, the keys noted in the queue aside (those are
+    // brought up by a catch-up, whatever the index holds for them).
+    const QString queue = id(queueName(ts));
+    const Row indexed = c.rows(QStringLiteral("select count(*), total([id]) from %1 where [id] not in (select [ID] from %2)")
+                                   .arg(id(contentName(ts)), queue))
+                            .value(0);
+    const Row rows = c.rows(QStringLiteral("select count(*), total(%1) from %2%3 where %1 not in (select [ID] from %4)")
+                                .arg(id(t.keyColumn()), id(t.name), keyIndex(t), queue))
+                         .value(0);
+    return indexed.size() == 2 && rows.size() == 2 && indexed[0].toLongLong() == rows[0].toLongLong() &&
+           indexed[1].toDouble() == rows[1].toDouble();
 }
 
 namespace {
 
-// Whether the file has this index as this program makes it, and this connection can use it.
+bool inDoubt(sqlite3* h, const TextSearch& ts) {
+    return withState(h, [&](HandleState& s) { return s.doubts.contains(ts.name); });
+}
+
+// Whether the file has this index as this program makes it (learnt again when the file's
+// schema changed), this connection can use it, and nothing put it in doubt.
 bool usable(const Connection& c, const Table& t, const TextSearch& ts) {
-    return c.dialect().isSqlite() && available() && isCurrent(c, t, ts) && c.tableExists(queueName(ts));
+    sqlite3* h = c.sqliteHandle();
+    if (!h || !available() || inDoubt(h, ts)) return false;
+    const int schemaVersion = c.scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+    const std::optional<bool> known = withState(h, [&](HandleState& s) -> std::optional<bool> {
+        if (s.schemaVersion != schemaVersion) {
+            s.intact.clear();
+            s.vocabularies.clear();
+            s.schemaVersion = schemaVersion;
+        }
+        const auto it = s.intact.constFind(ts.name);
+        return it == s.intact.cend() ? std::nullopt : std::optional<bool>(*it);
+    });
+    if (known) return *known;
+    const bool intact = isCurrent(c, t, ts) && c.columnsOf(t.name).contains(ts.columns.first(), Qt::CaseInsensitive);
+    withState(h, [&](HandleState& s) { s.intact.insert(ts.name, intact); });
+    return intact;
 }
 
 bool pending(const Connection& c, const TextSearch& ts) {
     return c.scalar(QStringLiteral("select exists (select 1 from %1)").arg(id(queueName(ts)))).toBool();
 }
 
-// Indexes the rows an outside tool changed, noted in the queue of `ts`, in a transaction of its
-// own: what the index held for the noted keys taken out, the rows' current values put in.
-void catchUp(const Connection& c, const Table& t, const TextSearch& ts) {
-    const QString queue = id(queueName(ts));
-    const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
-    Transaction tx(c);
-    c.exec(QStringLiteral("INSERT INTO %1(%1,rowid,%2) SELECT 'delete',[ID],%2 FROM %3 WHERE %4=1").arg(ft, cols, queue, indexedColumn()));
-    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (SELECT [ID] FROM %5)").arg(ft, cols, key, id(t.name), queue));
+// Brings the index up to the rows noted in its queue: what the index holds for their keys
+// taken out (by key, from its own copy), their values as they are put in, the notes gone.
+void catchUpRows(const Connection& c, const Table& t, const TextSearch& ts) {
+    const QString queue = id(queueName(ts)), ft = id(ts.name), key = id(t.keyColumn());
+    // Books another tool wrote may be counted twice in the kept figures (BookFiguresStore.h).
+    if (t.name == QStringLiteral("书籍资料") &&
+        c.scalar(QStringLiteral("select exists (select 1 from %1 where %2 is null)").arg(queue, byProgram())).toBool())
+        bookfiguresstore::distrust(c);
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT [ID] FROM %2)").arg(ft, queue));
+    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (SELECT [ID] FROM %5)")
+               .arg(ft, Dialect::identList(ts.columns), key, id(t.name), queue));
     c.exec(QStringLiteral("DELETE FROM %1").arg(queue));
-    tx.commit();
+}
+
+// The index is in doubt: its searches use the plain test from now on, and it is dropped (when
+// the file can be written at once) so that the next start builds it again.
+void doubt(const Connection& c, const TextSearch& ts) {
+    sqlite3* h = c.sqliteHandle();
+    if (!h) return;
+    withState(h, [&](HandleState& s) { s.doubts.insert(ts.name); });
+    try {
+        Transaction tx(c);
+        drop(c, ts);
+        tx.commit();
+    } catch (const DbError&) {
+        // Still in doubt for this run; the start finds the index wrong and builds it again.
+    }
+}
+
+// Lets the connection fail at once instead of waiting for another program's write lock, while
+// it lives.
+class NoWait {
+public:
+    explicit NoWait(const Connection& c) : h(c.sqliteHandle()) {
+        if (h) sqlite3_busy_timeout(h, 0);
+    }
+    ~NoWait() {
+        if (h) sqlite3_busy_timeout(h, Connection::kBusyTimeoutMs);
+    }
+    NoWait(const NoWait&) = delete;
+    NoWait& operator=(const NoWait&) = delete;
+
+private:
+    sqlite3* h;
+};
+
+void catchUp(const Connection& c, const Table& t, const TextSearch& ts) {
+    const NoWait noWait(c);
+    try {
+        Transaction tx(c);
+        catchUpRows(c, t, ts);
+        tx.commit();
+    } catch (const DbError& e) {
+        // Another program writes: the rows stay noted, and searches read them from the table.
+        if (e.kind() == DbError::Kind::Busy || e.kind() == DbError::Kind::ReadOnly) return;
+        doubt(c, ts);
+    }
 }
 
 }  // namespace
@@ -251,17 +488,11 @@ void attach(const Connection& c) {
     for (const Table& t : schema::tables())
         for (const TextSearch& ts : t.textSearches) {
             if (!usable(c, t, ts)) continue;
-            const QString queue = id(queueName(ts));
-            const QString ft = id(ts.name), cols = Dialect::identList(ts.columns), key = id(t.keyColumn());
-            QStringList noted;
-            for (const QString& col : ts.columns) noted << QStringLiteral("new.") + id(col);
-            // Each noted row at once, as catchUp() does for many: what the index held taken out,
-            // the row's current values put in, the note gone.
-            c.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 BEGIN "
-                                  "INSERT INTO %3(%3,rowid,%4) SELECT 'delete',new.[ID],%5 WHERE new.%6=1; "
-                                  "INSERT INTO %3(rowid,%4) SELECT %7,%4 FROM %8 WHERE %7=new.[ID]; "
-                                  "DELETE FROM %2 WHERE [ID]=new.[ID]; END")
-                       .arg(id(triggerName(ts, "now")), queue, ft, cols, noted.join(QLatin1Char(',')), indexedColumn(), key, id(t.name)));
+            // The connection learns that it noted rows (its index is brought up before its
+            // commit): a trigger that only calls a function of this program, which cannot fail.
+            c.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 BEGIN SELECT %3(); "
+                                  "UPDATE %2 SET %4=1 WHERE [ID]=new.[ID]; END")
+                       .arg(id(triggerName(ts, "now")), id(queueName(ts)), QLatin1String(kNotedFunction), byProgram()));
         }
 }
 
@@ -274,28 +505,114 @@ bool pending(const Connection& c, const Table& t) {
 
 void catchUp(const Connection& c, const Table& t, const QString& column) {
     if (c.isReadOnly()) return;
-    for (const TextSearch& ts : t.textSearches)
-        if ((column.isEmpty() || ts.columns.contains(column, Qt::CaseInsensitive)) && usable(c, t, ts) && pending(c, ts))
-            catchUp(c, t, ts);
+    for (const TextSearch& ts : t.textSearches) {
+        if (!column.isEmpty() && !ts.columns.contains(column, Qt::CaseInsensitive)) continue;
+        try {
+            if (usable(c, t, ts) && pending(c, ts)) catchUp(c, t, ts);
+        } catch (const DbError&) {
+            doubt(c, ts);
+        }
+    }
 }
 
-query::SqlCondition contains(const Connection& c, const Table& t, const QString& column, const QString& text) {
+void catchUpBeforeCommit(const Connection& c) {
+    sqlite3* h = c.sqliteHandle();
+    if (!h || !withState(h, [](HandleState& s) { return std::exchange(s.noted, false); })) return;
+    for (const Table& t : schema::tables())
+        for (const TextSearch& ts : t.textSearches) {
+            try {
+                if (!usable(c, t, ts) || !pending(c, ts)) continue;
+                Transaction part(c);
+                catchUpRows(c, t, ts);
+                part.commit();
+            } catch (const DbError&) {
+                // Undone alone; the transaction it ran in commits without it.
+                withState(h, [&](HandleState& s) { s.doubts.insert(ts.name); });
+                try {
+                    Transaction part(c);
+                    drop(c, ts);
+                    part.commit();
+                } catch (const DbError&) {
+                }
+            }
+        }
+}
+
+bool inDoubt(const Connection& c, const TextSearch& ts) {
+    sqlite3* h = c.sqliteHandle();
+    return h && inDoubt(h, ts);
+}
+
+namespace {
+
+// The rows holding the rarest pair of `text`, as the index counts them; none when unknown.
+std::optional<qint64> rarestPairRows(const Connection& c, const TextSearch& ts, const QString& text) {
+    sqlite3* h = c.sqliteHandle();
+    const QString vocabulary = QStringLiteral("temp.") + id(vocabularyName(ts));
+    try {
+    if (!withState(h, [&](HandleState& s) { return s.vocabularies.contains(ts.name); })) {
+        c.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5vocab(main, %2, row)").arg(vocabulary, id(ts.name)));
+        withState(h, [&](HandleState& s) { s.vocabularies.insert(ts.name); });
+    }
+    std::optional<qint64> rarest;
+    for (const QString& pair : pairsOf(text)) {
+        const qint64 rows = c.scalar(QStringLiteral("select [doc] from %1 where [term]=?").arg(vocabulary), {QString::fromUtf8(termOf(pair))}).toLongLong();
+        rarest = rarest ? std::min(*rarest, rows) : rows;
+        if (rows == 0) break;
+    }
+    return rarest;
+    } catch (const DbError&) {
+        // The counts are only a guide (the temporary table may have gone with the connection's
+        // temporary objects): the index answers.
+        withState(h, [&](HandleState& s) { s.vocabularies.remove(ts.name); });
+        return std::nullopt;
+    }
+}
+
+// Whether a part is held by so many rows that the plain scan finds them sooner than the index:
+// from about a twenty-fifth of the table on (each hit looked up costs about what the scan costs
+// per row read, times the share of hits). Small tables always use the index.
+bool scanIsQuicker(const Connection& c, const Table& t, const TextSearch& ts, const QString& text) {
+    constexpr qint64 kFewRows = 2000;
+    constexpr qint64 kShare = 25;
+    if (text.toUcs4().size() < 2) return false;
+    const std::optional<qint64> rows = rarestPairRows(c, ts, text);
+    if (!rows || *rows <= kFewRows) return false;
+    const qint64 table = c.scalar(QStringLiteral("select max(%1) from %2").arg(id(t.keyColumn()), id(t.name))).toLongLong();
+    return *rows * kShare > table;
+}
+
+}  // namespace
+
+query::SqlCondition contains(const Connection& c, const Table& t, const QString& column, const QString& typed) {
     const TextSearch* found = t.textSearchOf(column);
-    if (text.isEmpty() || !found || !usable(c, t, *found)) return {};
+    const QString text = query::searchText(typed);
+    if (text.isEmpty() || !found || !c.dialect().isSqlite()) return {};
     const TextSearch& ts = *found;
     const QString ft = id(ts.name), queue = id(queueName(ts)), key = id(t.keyColumn()), table = id(t.name);
+    const QString expression = matchExpression(text);
+    try {
+        if (!usable(c, t, ts) || scanIsQuicker(c, t, ts, text)) return {};
+        // A look at the index before the list reads it: an index that cannot answer is in
+        // doubt, and the plain test answers instead.
+        c.scalar(QStringLiteral("select rowid from %1 where %1 match ? limit 1").arg(ft), {expression});
+    } catch (const DbError&) {
+        doubt(c, ts);
+        return {};
+    }
     const query::SqlCondition plain = query::contains(id(column), text);
     const int chars = int(text.toUcs4().size());
-    // The index's rows, but for those an outside tool changed since (their values as they are).
-    QString indexed = QStringLiteral("select rowid as [ID] from %1 where %1 match ? and rowid not in (select [ID] from %2)").arg(ft, queue);
-    Params params{matchExpression(text)};
+    // The index's rows, but for those noted since (their values as they are), each checked to
+    // be a row of the table; a part of three characters or more checked for itself too.
+    const QString indexed = QStringLiteral("select rowid from %1 where %1 match ? and rowid not in (select [ID] from %2)").arg(ft, queue);
+    Params params{expression};
+    QString hits = QStringLiteral("select %1 as [ID] from %2%3 where %1 in (%4)").arg(key, table, indexHolding(t, ts.columns, true), indexed);
     if (chars > 2) {
-        // Rows holding every pair of the part, checked for the part itself.
-        indexed = QStringLiteral("select %1 as [ID] from %2%3 where %1 in (%4) and %5").arg(key, table, indexHolding(t, ts.columns, true), indexed, plain.sql);
+        hits += QStringLiteral(" and ") + plain.sql;
         params << plain.params;
     }
     const QString keys = QStringLiteral("%1 union all select %2 from %3 where %2 in (select [ID] from %4) and %5")
-                             .arg(indexed, key, table, queue, plain.sql);
+                             .arg(hits, key, table, queue, plain.sql);
     params << plain.params;
     return {QStringLiteral("%1 in (%2)").arg(key, keys), params, keys};
 }

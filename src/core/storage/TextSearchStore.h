@@ -1,24 +1,25 @@
 #pragma once
 // The substring index of a text column on the embedded database (Table::textSearches): an FTS5
 // table over the column with the program's own tokenizer, which cuts a text into overlapping
-// pairs of characters (every character counts: Chinese, Latin, digits, blanks, punctuation,
-// Latin letters in lower case) and gives the last character a token of its own. The index
-// keeps which rows hold each pair, no positions and no copy of the text (its content is the
-// table's). One character is looked up as the prefix of a token, two as their pair, more as
-// all their pairs with the part itself checked on the rows found; so a search finds exactly
-// the rows of `LIKE '%part%'` with "%" and "_" matching themselves (query::contains), for
-// parts of every length.
+// pairs of characters and gives the last character a token of its own. Characters are read
+// exactly as SQLite's LIKE reads them (up to the first NUL; bytes that are not UTF-8 read one
+// by one as LIKE reads them; Latin letters in lower case), and a token is written so that no
+// byte of it can upset the index (never a NUL). One character is looked up as the prefix of a
+// token, two as their pair, more as all their pairs with the part itself checked on the rows
+// found; so a search finds exactly the rows of `LIKE '%part%'` with "%" and "_" matching
+// themselves (query::contains), for any text SQLite can store.
 //
-// The tokenizer is registered on every connection the program opens (Connection::openSqlite);
-// a plain SQLite tool lacks it. So the file's own triggers only note changed rows in a small
-// queue table, in plain SQL that every tool can run: the key, and what the index holds for it
-// (the values it was indexed with, or nothing), unless the key is noted already. The
-// program's connections add a trigger of their own (temporary, per connection) that brings
-// the index up to a noted row at once, in the transaction of the change. Rows an outside tool
-// changed stay noted until the program indexes them (at its start and before a search); a
-// search meanwhile reads their values from the table itself, so it never misses nor wrongly
-// finds one. The program itself never replaces a row (INSERT OR REPLACE): a replaced row is
-// noted before the write for an outside tool's sake, and brought up only by catchUp().
+// The index is derived data. It keeps its own copy of each row's text, so a row is taken out
+// by its key alone, whatever the table's row became meanwhile (REPLACE of any kind). The file's
+// own triggers, in plain SQL that every tool can run, only note the keys of rows that changed
+// (added, deleted, retitled, a key changed, a row about to be replaced by a clash on another
+// unique column) in a small queue; the program brings the index up to the noted rows: at the
+// commit of its own transactions (inside it, in a savepoint whose failure undoes only the
+// index's part), before a search and at its start. A search meanwhile reads the noted rows'
+// values from the table itself. When the index is in doubt (an error from it, a part missing
+// or changed, its keys and the table's differing) the searches of this run use the plain
+// test and the index is dropped, to be built again at the next start behind the upgrade's
+// window. Nothing about the index ever refuses a save or a start.
 
 #include <QString>
 #include <QStringList>
@@ -34,35 +35,50 @@ namespace textsearchstore {
 // Whether this SQLite has FTS5 (Debian's has).
 bool available();
 
-// Registers the tokenizer on one open SQLite handle. False when FTS5 is missing.
+// Registers the tokenizer and the program's functions on one open SQLite handle, and forgets
+// what was known of the handle before. False when FTS5 is missing.
 bool registerTokenizer(sqlite3* db);
 
 // The statements that make the index `ts` of `t` (its FTS5 table, its queue and the queue's
 // triggers on `t`), empty; fill() indexes the rows.
 QStringList createSql(const schema::Table& t, const schema::TextSearch& ts);
-// The names of the parts createSql makes, lower case (a file lacking one gets the index anew).
+// The names of the parts createSql makes, lower case.
 QStringList partNames(const schema::TextSearch& ts);
-// Whether the file's FTS5 table of `ts` is this program's kind (not an older kind of index).
+// Whether the file holds the index `ts` exactly as createSql makes it (every part there, none
+// changed by another tool).
 bool isCurrent(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
 // Drops the index `ts` with everything an older kind of it left (its triggers).
 void drop(const Connection& c, const schema::TextSearch& ts);
 // Indexes every row of `t` in `ts` (the index just made, inside the caller's transaction).
 void fill(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
+// Whether the index holds exactly the keys of the table (beside those noted in its queue);
+// cheap: the keys are counted and summed, never compared one by one.
+bool keysMatch(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
 
-// Gives the connection the triggers that index a row as it changes (see above), for each
-// index the file has. Without effect on another database.
+// Gives the connection what tells it that rows were noted (temporary triggers on the queues),
+// for each index the file has. Without effect on another database.
 void attach(const Connection& c);
 
 // Whether rows an outside tool changed wait to be indexed in an index of `t` (and the file can
 // be written).
 bool pending(const Connection& c, const schema::Table& t);
-// Indexes the rows an outside tool changed (the queues of `t`'s indexes), in a transaction of
-// its own for each; nothing when there are none or the file is read-only.
-// With `column`, only the index of that column.
+// Indexes the noted rows of `t`'s indexes (with `column`, only of that column's index), in a
+// transaction of its own for each. Never waits for another program's write lock: when the
+// file is locked, the rows stay noted. An error of the index puts it in doubt (see above)
+// instead of reaching the caller.
 void catchUp(const Connection& c, const schema::Table& t, const QString& column = {});
+// The same inside the caller's open transaction, for what this connection noted in it (the
+// outermost transaction calls it just before its commit); a failure undoes only the index's
+// part and puts it in doubt.
+void catchUpBeforeCommit(const Connection& c);
+
+// Whether an index of the file was put in doubt during this run (its searches use the plain
+// test until it is built again).
+bool inDoubt(const Connection& c, const schema::TextSearch& ts);
 
 // The rows of `t` whose `column` holds `text` (the rows of query::contains), through the
-// index; empty when the table has no index of that column here, or `text` is empty.
+// index; empty when the table has no usable index of that column here, `text` is empty, or
+// the plain scan is the quicker way (a part most rows hold).
 query::SqlCondition contains(const Connection& c, const schema::Table& t, const QString& column, const QString& text);
 
 }  // namespace textsearchstore

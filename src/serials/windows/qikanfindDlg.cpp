@@ -16,6 +16,7 @@
 #include "core/Session.h"
 #include "serials/storage/PeriodicalStore.h"
 #include "serials/windows/PeriodicalListView.h"
+#include "shell/DlgKit.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -144,7 +145,9 @@ void Tfrmqikanfind::SpeedButton1Click() {
         return;
     }
     const QString column = itemlistview::searchColumn(searchBy_);
-    list(itemliststore::search(app::session().connection(), itemliststore::periodicals(), column, text, fuzzy_->isChecked()), false);
+    dlgkit::guarded(this, [&] {
+        list(itemliststore::search(app::session().connection(), itemliststore::periodicals(), column, text, fuzzy_->isChecked()), false);
+    });
 }
 
 void Tfrmqikanfind::SpeedButton19Click() {
