@@ -2,6 +2,7 @@
 
 #include "core/Schema.h"
 #include "core/rules/TitleColumns.h"
+#include "core/storage/TextSearchStore.h"
 
 namespace bookfiguresstore {
 
@@ -200,6 +201,9 @@ void distrust(const Connection& c) {
 
 std::optional<Figures> read(const Connection& c) {
     if (!complete(c)) return std::nullopt;
+    // Books another tool wrote, not yet indexed, may be counted twice: set aside as at their
+    // catch-up.
+    if (const schema::Table* books = schema::findTable(kBooks); books && textsearchstore::writtenByOthers(c, *books)) return std::nullopt;
     const QVector<Row> rows = c.rows(QStringLiteral("select [书籍数],[藏书总量],[总价值],[借出数],[在馆数],[借出册数],[馆内剩余],[种数],[种类条件] "
                                                     "from %1 where [ID]=1")
                                          .arg(id(kSummary)));

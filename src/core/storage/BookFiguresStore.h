@@ -56,7 +56,7 @@ bool agrees(const Connection& c);
 void distrust(const Connection& c);
 
 // The kept figures; none when they are not kept, a part of them is missing, or they were set
-// aside (distrust()).
+// aside (distrust(), or books another tool wrote wait to be indexed).
 std::optional<Figures> read(const Connection& c);
 
 }  // namespace bookfiguresstore

@@ -496,6 +496,14 @@ void attach(const Connection& c) {
         }
 }
 
+bool writtenByOthers(const Connection& c, const Table& t) {
+    for (const TextSearch& ts : t.textSearches)
+        if (usable(c, t, ts) &&
+            c.scalar(QStringLiteral("select exists (select 1 from %1 where %2 is null)").arg(id(queueName(ts)), byProgram())).toBool())
+            return true;
+    return false;
+}
+
 bool pending(const Connection& c, const Table& t) {
     if (c.isReadOnly()) return false;
     for (const TextSearch& ts : t.textSearches)

@@ -62,6 +62,9 @@ void attach(const Connection& c);
 // Whether rows an outside tool changed wait to be indexed in an index of `t` (and the file can
 // be written).
 bool pending(const Connection& c, const schema::Table& t);
+// Whether rows of `t` noted by another tool than this program (a plain SQLite tool, which may
+// write without recursive triggers) wait to be indexed.
+bool writtenByOthers(const Connection& c, const schema::Table& t);
 // Indexes the noted rows of `t`'s indexes (with `column`, only of that column's index), in a
 // transaction of its own for each. Never waits for another program's write lock: when the
 // file is locked, the rows stay noted. An error of the index puts it in doubt (see above)

@@ -1,0 +1,319 @@
+// The substring indexes of the book and periodical lists are derived data: whatever a writer
+// stores (the program, a typed statement, a plain SQLite tool; NUL, bytes that are not UTF-8,
+// a megabyte of random bytes, FTS5's own syntax) and however it writes (REPLACE of every kind,
+// UPSERT, mass deletes, a dropped trigger, VACUUM), a search finds exactly the rows of the plain
+// substring test, the program starts and saves, and the kept figures count every book once.
+
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "catalogue/storage/BookListStore.h"
+#include "catalogue/storage/ItemListStore.h"
+#include "core/Db.h"
+#include "core/Money.h"
+#include "core/Schema.h"
+#include "core/rules/QueryCondition.h"
+#include "core/storage/BookFiguresStore.h"
+#include "core/storage/SchemaStore.h"
+#include "core/storage/TextSearchStore.h"
+#include "shell/dmdal.h"
+#include "support/TestHome.h"
+
+namespace {
+
+const Connection& db() { return dm->ADOConnection1; }
+const schema::Table& books() { return *schema::findTable(QStringLiteral("书籍资料")); }
+
+QString withNul(const char* before, const char* after) {
+    return QString::fromUtf8(before) + QChar(0) + QString::fromUtf8(after);
+}
+
+// A plain SQLite tool: its own handle, none of the program's functions or settings.
+QString tool(const TestHome& home, const QString& sql) {
+    sqlite3* h = nullptr;
+    sqlite3_open(home.file(QStringLiteral("excel/excel.cab")).toUtf8().constData(), &h);
+    sqlite3_busy_timeout(h, 5000);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString text = rc == SQLITE_OK ? QString() : QString::fromUtf8(error ? error : "error");
+    sqlite3_free(error);
+    sqlite3_close(h);
+    return text;
+}
+
+void addBook(const QString& number, const QString& title, const QString& pinyin = {}) {
+    Transaction tx(db());
+    db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余],[书籍价格]) values (?,?,?,2,2,?)",
+              {number, title, pinyin, QVariant::fromValue(Money::fromCents(150))});
+    tx.commit();
+}
+
+QStringList keysOf(const QString& table, const query::SqlCondition& where) {
+    QStringList out;
+    for (const Row& r : db().rows(QStringLiteral("select [ID] from %1 where %2 order by [ID]").arg(Dialect::ident(table), where.sql), where.params))
+        out << r[0].toString();
+    return out;
+}
+
+// Parts of the random title as the program would get them typed (its bytes read as UTF-8).
+QStringList partsOfRandomTitle() {
+    QStringList out;
+    const QByteArray bytes = db().scalar("select cast([书籍名称] as blob) from [书籍资料] where [书籍编号]='RND'").toByteArray();
+    for (int at : {0, 1, 17, 4096, 65537, 500000, 999990})
+        for (int n : {2, 3, 8})
+            if (at + n <= bytes.size()) out << QString::fromUtf8(bytes.mid(at, n));
+    if (bytes.size() > 300000) out << QString::fromUtf8(bytes.mid(300000, 3000)).left(query::kMaxSearchChars);
+    return out;
+}
+
+const QStringList kParts = {
+    "A", "a", "B", "b", "AB", "ab", "abc", "bc", "C", "CD", "\xEF\xBF\xBD", "\xEF\xBF\xBD" "a", "\xEF\xBF\xBD" "ab",
+    QString(QChar(0xD800)), QString(QChar(0xDC00)) + "梦", withNul("A", "B"), withNul("", "x"), withNul("红", "楼"),
+    "\xF0\xA0\x80\x80", "\xF0\xA0\x80\x80\xF0\xA0\x80\x81", "\xF0\xA0\x80\x81汉", "汉字", "\"a\"", "\"", "OR", "b*", "NEAR(", "^e",
+    "*", "(", ")", ":", "红楼", "楼梦", "红楼梦", "梦研究", "西游", "数据", "%", "_", "\\", "12", "1.5", " ", "计算", "替换",
+    "新值", "ÿ", "Ä",
+};
+
+// Every part, by title, number and pinyin, finds the rows of the plain test.
+void searchesEqualThePlainTest(const QString& when) {
+    const struct {
+        bookliststore::SearchBy by;
+        const char* column;
+    } searches[] = {{bookliststore::SearchBy::Title, "书籍名称"},
+                    {bookliststore::SearchBy::Number, "书籍编号"},
+                    {bookliststore::SearchBy::Pinyin, "拼音"}};
+    const QStringList parts = kParts + partsOfRandomTitle();
+    for (const auto& s : searches)
+        for (const QString& part : parts) {
+            query::SqlCondition found;
+            try {
+                found = bookliststore::quickSearch(db(), s.by, part, true);
+            } catch (const DbError& e) {
+                QFAIL(qPrintable(QStringLiteral("%1, %2 %3: %4").arg(when, s.column, part.toHtmlEscaped(), e.message())));
+            }
+            const QStringList plain = keysOf("书籍资料", query::contains(QStringLiteral("[%1]").arg(s.column), part));
+            QVERIFY2(keysOf("书籍资料", found) == plain,
+                     qPrintable(QStringLiteral("%1, %2: %3 (%4 rows plainly)").arg(when, s.column, part.toUtf8().toHex()).arg(plain.size())));
+        }
+    for (const QString& part : kParts) {
+        const query::SqlCondition found = itemliststore::search(db(), itemliststore::periodicals(), "期刊名称", part, true);
+        QVERIFY2(keysOf("期刊资料", found) == keysOf("期刊资料", query::contains("[期刊名称]", part)),
+                 qPrintable(when + ", 期刊名称: " + part.toUtf8().toHex()));
+    }
+}
+
+// FTS5's own check of every index passes, and each holds the table's keys and texts.
+void indexesAreSound(const QString& when) {
+    for (const char* table : {"书籍资料", "期刊资料"}) {
+        const schema::Table& t = *schema::findTable(table);
+        textsearchstore::catchUp(db(), t);
+        for (const schema::TextSearch& ts : t.textSearches) {
+            const QString ft = Dialect::ident(ts.name), col = Dialect::ident(ts.columns.first());
+            QVERIFY2(textsearchstore::isCurrent(db(), t, ts), qPrintable(when + ": " + ts.name));
+            try {
+                db().exec(QStringLiteral("insert into %1(%1) values ('integrity-check')").arg(ft));
+            } catch (const DbError& e) {
+                QFAIL(qPrintable(when + ": " + ts.name + ": " + e.driverText()));
+            }
+            const QString content = Dialect::ident(ts.name + "_content");
+            QCOMPARE(db().scalar(QStringLiteral("select count(*) from %1").arg(content)).toInt(),
+                     db().scalar(QStringLiteral("select count(*) from %1").arg(Dialect::ident(t.name))).toInt());
+            QCOMPARE(db().scalar(QStringLiteral("select count(*) from %1 f join %2 t on t.[ID]=f.[id] where f.[c0] is not t.%3")
+                                     .arg(content, Dialect::ident(t.name), col))
+                         .toInt(),
+                     0);
+        }
+    }
+}
+
+// The kept figures count every book once; `atOnce`: when they are read at all (they may be set
+// aside after another tool's writes until the next start).
+void figuresCountEveryBookOnce(const QString& when, bool atOnce = false) {
+    const std::optional<bookfiguresstore::Figures> f = bookfiguresstore::read(db());
+    if (atOnce && !f) return;
+    QVERIFY2(f, qPrintable(when));
+    QCOMPARE(f->rows, db().scalar("select count(*) from [书籍资料]").toLongLong());
+    QCOMPARE(f->copies, db().scalar("select total([藏书总量]) from [书籍资料]").toLongLong());
+}
+
+void restart(TestHome& home, const QString& when) {
+    home.destroyDm();
+    home.messages.clear();
+    home.createDm();
+    QVERIFY2(home.messages.shown.isEmpty(), qPrintable(when + ": " + home.messages.texts().join(" / ")));
+    QVERIFY(db().isOpen());
+}
+
+}  // namespace
+
+class TestSearchIndex : public QObject {
+    Q_OBJECT
+private slots:
+    // Hostile texts written by every kind of writer: after each, the searches equal the plain
+    // test at once; after a new start the indexes pass FTS5's check, the figures count every
+    // book once and a new book is saved and found.
+    void hostileTextsAndWriters() {
+        TestHome home;
+        home.createDm();
+        addBook("P1", "红楼梦研究", "hlmyj");
+        addBook("P2", withNul("A", "B"), withNul("a", "b"));
+        addBook("P3", QString::fromUtf8("红楼") + QChar(0xD800) + QString::fromUtf8("梦"));
+        addBook("P4", "\xF0\xA0\x80\x80\xF0\xA0\x80\x81汉字");
+        addBook("P5", "\"a\" OR b* NEAR(c d) ^e (x):y");
+        addBook("P6", "\xEF\xBF\xBD数据");
+        QVERIFY(tool(home, "insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q1','红楼梦'),('Q2',cast(x'E4616263' as text)),"
+                           "('Q3',cast(randomblob(2000) as text))").isEmpty());
+        const struct {
+            const char* name;
+            std::function<QString()> write;
+        } writers[] = {
+            {"the program retitles", [] {
+                 Transaction tx(db());
+                 db().exec("update [书籍资料] set [书籍名称]=? where [书籍编号]='P2'", {withNul("C", "D")});
+                 tx.commit();
+                 return QString();
+             }},
+            {"a tool writes bytes that are not UTF-8", [&] {
+                 return tool(home, "insert into [书籍资料] ([书籍编号],[书籍名称],[拼音]) values "
+                                   "('T1',cast(x'E4616263' as text),cast(x'80818283' as text)),"
+                                   "('T2',cast(x'C080C0AF41' as text),cast(x'EDA080EDBFBF' as text)),"
+                                   "('T3',cast(x'F4908080F8888080806162' as text),x'00414243'),"
+                                   "('T4',cast(x'41004200' as text),12345),('T5',1.5,'ab'),"
+                                   "('RND',cast(randomblob(1000000) as text),'x');"
+                                   "update [书籍资料] set [拼音]=cast(randomblob(5000) as text) where [书籍编号]='T5';"
+                                   "update [书籍资料] set [书籍名称]=cast(randomblob(300) as text) where [书籍编号]='T4'");
+             }},
+            {"a typed REPLACE", [] {
+                 const QVariant id = db().scalar("select [ID] from [书籍资料] where [书籍编号]='P1'");
+                 db().exec("replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (?,'R1','西游记')", {id});
+                 return QString();
+             }},
+            {"a tool's INSERT OR REPLACE by number", [&] {
+                 return tool(home, "insert or replace into [书籍资料] ([书籍编号],[书籍名称]) values ('T1','替换书名'),('P4','红楼替换')");
+             }},
+            {"a tool's INSERT OR REPLACE by key and by a computed key", [&] {
+                 QString sql = "insert or replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) select [ID],'K'||[ID],'新'||[书籍名称] "
+                               "from [书籍资料] where [书籍编号]='P3';";
+                 for (int i = 0; i < 30; ++i)
+                     sql += QStringLiteral("insert or replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values "
+                                           "(abs(random()%20)+1,'C%1',cast(randomblob(4) as text)||'计算');")
+                                .arg(i);
+                 return tool(home, sql);
+             }},
+            {"a tool's UPSERT", [&] {
+                 return tool(home, "insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T2','新值') "
+                                   "on conflict([书籍编号]) do update set [书籍名称]=excluded.[书籍名称]");
+             }},
+            {"a tool deletes many rows", [&] { return tool(home, "delete from [书籍资料] where [ID]%3=0 and [书籍编号]<>'RND'"); }},
+            {"a tool drops a trigger", [&] {
+                 return tool(home, "drop trigger [ft_书籍资料_qi]; insert into [书籍资料] ([书籍编号],[书籍名称]) values ('D1','红楼梦外传');"
+                                   "drop trigger [ft_期刊资料_qu]; update [期刊资料] set [期刊名称]='西游' where [期刊编号]='Q1'");
+             }},
+            {"a tool vacuums", [&] { return tool(home, "vacuum"); }},
+        };
+        int serial = 0;
+        for (const auto& w : writers) {
+            const QString failed = w.write();
+            QVERIFY2(failed.isEmpty(), qPrintable(QString(w.name) + ": " + failed));
+            figuresCountEveryBookOnce(QString(w.name) + ", at once", true);
+            searchesEqualThePlainTest(QString(w.name) + ", at once");
+            restart(home, w.name);
+            searchesEqualThePlainTest(QString(w.name) + ", after a start");
+            indexesAreSound(w.name);
+            figuresCountEveryBookOnce(w.name);
+            ++serial;
+            addBook(QStringLiteral("N%1").arg(serial), QStringLiteral("新书红楼%1").arg(serial) + QChar(0) + "尾");
+            QCOMPARE(keysOf("书籍资料", bookliststore::quickSearch(db(), bookliststore::SearchBy::Number, QStringLiteral("N%1").arg(serial), true)).size(), 1);
+            searchesEqualThePlainTest(QString(w.name) + ", after a new book");
+        }
+    }
+
+    // A search text the database cannot take whole is searched as it reads it, and one too long
+    // to search is refused with a plain message.
+    void searchTexts() {
+        QCOMPARE(query::searchText(withNul("红楼", "梦")), QString("红楼"));
+        QCOMPARE(query::searchText(QString("a") + QChar(0xDC00) + QChar(0xD800)), QString("a\xEF\xBF\xBD\xEF\xBF\xBD"));
+        QCOMPARE(query::searchText("\xF0\xA0\x80\x80"), QString("\xF0\xA0\x80\x80"));
+        TestHome home;
+        home.createDm();
+        addBook("P1", "红楼梦");
+        try {
+            bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, QString(60000, QChar(u'红')), true);
+            QFAIL("a search of 60,000 characters was taken");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QString("查找的内容太长，请少输入一些字。"));
+        }
+    }
+
+    // An index that breaks (here a tool overwrites its structure) puts itself in doubt: searches
+    // use the plain test at once, saves go on, and the next start builds it again.
+    void brokenIndexIsRebuilt() {
+        TestHome home;
+        home.createDm();
+        for (int i = 0; i < 20; ++i) addBook(QStringLiteral("B%1").arg(i), QStringLiteral("红楼梦%1").arg(i));
+        QVERIFY(tool(home, "update [ft_书籍资料_data] set [block]=x'0102030405' where [id]=10").isEmpty());
+        const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼梦", true);
+        QCOMPARE(keysOf("书籍资料", found), keysOf("书籍资料", query::contains("[书籍名称]", "楼梦")));
+        QVERIFY(textsearchstore::inDoubt(db(), *books().textSearchOf("书籍名称")));
+        addBook("B99", "红楼梦续");
+        QCOMPARE(keysOf("书籍资料", bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "梦续", true)).size(), 1);
+        restart(home, "after the break");
+        QVERIFY(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼梦", true).sql.contains("ft_书籍资料"));
+        indexesAreSound("after the break");
+    }
+
+    // A search never waits for another program's write lock: the rows it could not index are
+    // read from the table.
+    void searchDoesNotWaitForALock() {
+        TestHome home;
+        home.createDm();
+        addBook("B1", "红楼梦");
+        QVERIFY(tool(home, "insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T1','红楼外传')").isEmpty());
+        sqlite3* other = nullptr;
+        sqlite3_open(home.file("excel/excel.cab").toUtf8().constData(), &other);
+        QCOMPARE(sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+        QElapsedTimer clock;
+        clock.start();
+        const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "红楼", true);
+        QCOMPARE(keysOf("书籍资料", found).size(), 2);
+        QVERIFY2(clock.elapsed() < Connection::kBusyTimeoutMs / 3, qPrintable(QString::number(clock.elapsed())));
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+
+    // A part most books hold is found by the plain scan; a rare one through the index.
+    void commonPartsScan() {
+        TestHome home;
+        home.createDm();
+        {
+            Transaction tx(db());
+            for (int i = 0; i < 2100; ++i)
+                db().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)",
+                          {QStringLiteral("B%1").arg(i), i % 500 == 0 ? QStringLiteral("纶搔昆曲%1").arg(i) : QStringLiteral("纶搔%1").arg(i)});
+            tx.commit();
+        }
+        QVERIFY(textsearchstore::contains(db(), books(), "书籍名称", "纶搔").isEmpty());
+        QVERIFY(!textsearchstore::contains(db(), books(), "书籍名称", "昆曲").isEmpty());
+        for (const char* part : {"纶搔", "昆曲", "纶搔昆"})
+            QCOMPARE(keysOf("书籍资料", bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, part, true)),
+                     keysOf("书籍资料", query::contains("[书籍名称]", part)));
+    }
+
+    // 升级 on a file missing a part leaves the open lists' tables of keys in place.
+    void upgradeKeepsTheListsKeys() {
+        TestHome home;
+        home.createDm();
+        addBook("B1", "红楼梦");
+        const query::SqlCondition kept =
+            bookliststore::keepKeys(db(), bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "红楼", true));
+        db().exec("drop table if exists [ztfl]");
+        schemastore::ensureSchema(db(), {}, {});
+        QVERIFY(db().tableExists("ztfl"));
+        QCOMPARE(keysOf("书籍资料", kept).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestSearchIndex)
+#include "test_searchindex.moc"
