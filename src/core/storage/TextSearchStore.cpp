@@ -27,6 +27,8 @@ QString triggerName(const TextSearch& ts, const char* what) { return ts.name + Q
 QString contentName(const TextSearch& ts) { return ts.name + QStringLiteral("_content"); }
 QString vocabularyName(const TextSearch& ts) { return ts.name + QStringLiteral("_词频"); }
 
+bool pending(const Connection& c, const TextSearch& ts);
+
 // ---- what the program knows of each open handle ----------------------------------------------
 
 struct HandleState {
@@ -267,14 +269,6 @@ QString indexHolding(const Table& t, const QStringList& columns, bool keyFirst) 
     return {};
 }
 
-// The narrowest way to the table's keys: an index of the key alone where there is one.
-QString keyIndex(const Table& t) {
-    for (const schema::Index& i : t.indexes)
-        if (i.columns.size() == 1 && i.columns.first().compare(t.keyColumn(), Qt::CaseInsensitive) == 0)
-            return QStringLiteral(" INDEXED BY ") + id(i.name);
-    return indexHolding(t, {}, true);
-}
-
 }  // namespace
 
 QStringList createSql(const Table& t, const TextSearch& ts) {
@@ -378,17 +372,16 @@ void fill(const Connection& c, const Table& t, const TextSearch& ts) {
 }
 
 bool keysMatch(const Connection& c, const Table& t, const TextSearch& ts) {
-    // The index's own rows against the table's, the keys noted in the queue aside (those are
-    // brought up by a catch-up, whatever the index holds for them).
-    const QString queue = id(queueName(ts));
-    const Row indexed = c.rows(QStringLiteral("select count(*), total([id]) from %1 where [id] not in (select [ID] from %2)")
-                                   .arg(id(contentName(ts)), queue))
-                            .value(0);
-    const Row rows = c.rows(QStringLiteral("select count(*), total(%1) from %2%3 where %1 not in (select [ID] from %4)")
-                                .arg(id(t.keyColumn()), id(t.name), keyIndex(t), queue))
-                         .value(0);
-    return indexed.size() == 2 && rows.size() == 2 && indexed[0].toLongLong() == rows[0].toLongLong() &&
-           indexed[1].toDouble() == rows[1].toDouble();
+    // Rows still noted are brought up by a catch-up, whatever the index holds for them: the
+    // keys are compared when none waits. A count alone is a walk over the pages (no row is
+    // read), the least and greatest keys a look at each end.
+    if (pending(c, ts)) return true;
+    const auto keys = [&](const QString& table, const QString& key) {
+        return QVariantList{c.scalar(QStringLiteral("select count(*) from %1").arg(table)),
+                            c.scalar(QStringLiteral("select min(%1) from %2").arg(key, table)),
+                            c.scalar(QStringLiteral("select max(%1) from %2").arg(key, table))};
+    };
+    return keys(id(contentName(ts)), QStringLiteral("[id]")) == keys(id(t.name), id(t.keyColumn()));
 }
 
 namespace {
@@ -436,21 +429,6 @@ void catchUpRows(const Connection& c, const Table& t, const TextSearch& ts) {
     c.exec(QStringLiteral("DELETE FROM %1").arg(queue));
 }
 
-// The index is in doubt: its searches use the plain test from now on, and it is dropped (when
-// the file can be written at once) so that the next start builds it again.
-void doubt(const Connection& c, const TextSearch& ts) {
-    sqlite3* h = c.sqliteHandle();
-    if (!h) return;
-    withState(h, [&](HandleState& s) { s.doubts.insert(ts.name); });
-    try {
-        Transaction tx(c);
-        drop(c, ts);
-        tx.commit();
-    } catch (const DbError&) {
-        // Still in doubt for this run; the start finds the index wrong and builds it again.
-    }
-}
-
 // Lets the connection fail at once instead of waiting for another program's write lock, while
 // it lives.
 class NoWait {
@@ -467,6 +445,22 @@ public:
 private:
     sqlite3* h;
 };
+
+// The index is in doubt: its searches use the plain test from now on, and it is dropped (when
+// the file can be written at once) so that the next start builds it again.
+void doubt(const Connection& c, const TextSearch& ts) {
+    sqlite3* h = c.sqliteHandle();
+    if (!h) return;
+    withState(h, [&](HandleState& s) { s.doubts.insert(ts.name); });
+    try {
+        const NoWait noWait(c);
+        Transaction tx(c);
+        drop(c, ts);
+        tx.commit();
+    } catch (const DbError&) {
+        // Still in doubt for this run; the start finds the index wrong and builds it again.
+    }
+}
 
 void catchUp(const Connection& c, const Table& t, const TextSearch& ts) {
     const NoWait noWait(c);

@@ -51,8 +51,8 @@ bool isCurrent(const Connection& c, const schema::Table& t, const schema::TextSe
 void drop(const Connection& c, const schema::TextSearch& ts);
 // Indexes every row of `t` in `ts` (the index just made, inside the caller's transaction).
 void fill(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
-// Whether the index holds exactly the keys of the table (beside those noted in its queue);
-// cheap: the keys are counted and summed, never compared one by one.
+// Whether the index holds the keys of the table: as many, the same least and greatest (cheap:
+// no row is read; rows still noted in the queue are left to the catch-up).
 bool keysMatch(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
 
 // Gives the connection what tells it that rows were noted (temporary triggers on the queues),
