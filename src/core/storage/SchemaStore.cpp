@@ -105,12 +105,13 @@ struct FastFree : PragmaWhile {
 // Sorts and temporary b-trees of an upgrade kept in memory, not spilled to temporary files
 // (the keys of a million rows sorted for an index fill take twice as long on disk). The setting
 // cannot change inside a transaction and drops the connection's temporary objects, so it wraps
-// the whole upgrade, and only while the connection has none: an upgrade on demand (升级) leaves
-// the open lists' tables of keys as they are and sorts as SQLite chooses.
+// the whole upgrade, and only while the connection has no temporary table: an upgrade on demand
+// (升级) leaves the open lists' tables of keys as they are and sorts as SQLite chooses. (The
+// connection's temporary triggers are made again after the upgrade.)
 class MemoryTemp {
 public:
     explicit MemoryTemp(const Connection& conn) {
-        if (conn.scalar(QStringLiteral("select count(*) from sqlite_temp_master")).toInt() == 0)
+        if (conn.scalar(QStringLiteral("select count(*) from sqlite_temp_master where type='table'")).toInt() == 0)
             setting.emplace(conn, "temp_store", "MEMORY");
     }
 
