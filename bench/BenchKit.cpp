@@ -3,12 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <time.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QProcess>
 #include <QSqlDriver>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "core/DataSet.h"
@@ -66,14 +69,50 @@ QString platform() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::platformName() : QString();
 }
 
+namespace {
+
+xcb_connection_t* xConnection() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
+QString paintEnd() {
+    return xConnection() ? QStringLiteral("drawn frame, X server round trip") : QStringLiteral("paint, no X server");
+}
+
+void frameDrawn() {
+    xcb_connection_t* c = xConnection();
+    if (!c) return;
+    xcb_flush(c);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+bool handlePaintRequest(QObject* o, QEvent* e) {
+    static bool handling = false;
+    const bool request = (e->type() == QEvent::UpdateRequest && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) ||
+                         (e->type() == QEvent::Expose && o->isWindowType());
+    if (!request || handling) return false;
+    handling = true;
+    o->event(e);  // the widgets painted and the frame handed to the window system
+    handling = false;
+    return true;
+}
+
 void printTable() {
     std::printf("\n%s, load average at start %s, at end %s; median (min–max) of %s\n",
                 qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))), qPrintable(startLoad()),
                 qPrintable(loadAverage()), "each repetition");
     // The offscreen platform paints into memory and skips what an X server does; its painted
     // figures are lower than a librarian's screen gives.
-    const QString paintedOn = platform() == QStringLiteral("offscreen") ? QStringLiteral("offscreen platform, no X server")
-                                                                         : QStringLiteral("platform %1, DISPLAY %2").arg(platform(), qEnvironmentVariable("DISPLAY"));
+    const QString paintedOn = platform() == QStringLiteral("offscreen")
+                                  ? QStringLiteral("offscreen platform, no X server: each ends with the paint")
+                                  : QStringLiteral("platform %1, DISPLAY %2; each ends at %3")
+                                        .arg(platform(), qEnvironmentVariable("DISPLAY"),
+                                             xConnection() ? QStringLiteral("the drawn frame (a round trip to the X server after the paint)")
+                                                           : QStringLiteral("the paint"));
     std::printf("Painted figures: %s\n\n", qPrintable(paintedOn));
     std::printf("| what the librarian waits for | figure | floor in the same run | floor is | target | met | processor time: figure / floor |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
@@ -87,7 +126,7 @@ void printTable() {
         if (!f.cpu.empty())
             cpu = QStringLiteral("%1 / %2 ms").arg(number(median(f.cpu), QStringLiteral("ms")),
                                                   f.floorCpu.empty() ? QStringLiteral("—") : number(median(f.floorCpu), QStringLiteral("ms")));
-        const QString name = f.painted ? QStringLiteral("%1 [%2]").arg(f.name, platform()) : f.name;
+        const QString name = f.painted ? QStringLiteral("%1 [%2; %3]").arg(f.name, platform(), paintEnd()) : f.name;
         std::printf("| %s | %s %s | %s | %s | %s | %s | %s |\n", qPrintable(name), qPrintable(spread(f.values, f.unit)),
                     qPrintable(f.unit), qPrintable(f.floors.empty() ? QStringLiteral("—") : spread(f.floors, f.unit) + QLatin1Char(' ') + f.unit),
                     qPrintable(f.floorIs.isEmpty() ? QStringLiteral("—") : f.floorIs), qPrintable(f.target.isEmpty() ? QStringLiteral("—") : f.target),
@@ -181,16 +220,30 @@ double Engine::run(const QStringList& statements) {
 
 PaintWatch::PaintWatch(QWidget* w) : w_(w) {
     clock_.start();
-    w_->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
-PaintWatch::~PaintWatch() { w_->removeEventFilter(this); }
+PaintWatch::~PaintWatch() { qApp->removeEventFilter(this); }
 
 double PaintWatch::sinceStartMs() const { return clock_.nsecsElapsed() / 1e6; }
 
-bool PaintWatch::eventFilter(QObject*, QEvent* e) {
-    if (e->type() == QEvent::Paint && firstMs_ < 0) firstMs_ = sinceStartMs();
-    return false;
+double PaintWatch::drawnMs() {
+    if (drawnMs_ < 0 && firstMs_ >= 0) {
+        frameDrawn();
+        drawnMs_ = sinceStartMs();
+    }
+    return drawnMs_;
+}
+
+bool PaintWatch::eventFilter(QObject* o, QEvent* e) {
+    if (drawnMs_ >= 0) return false;
+    if (o == w_ && e->type() == QEvent::Paint) {
+        if (firstMs_ < 0) firstMs_ = sinceStartMs();
+        return false;
+    }
+    if (!handlePaintRequest(o, e)) return false;
+    drawnMs();
+    return true;
 }
 
 void waitPainted(const PaintWatch& watch, int timeoutMs) {
@@ -208,9 +261,17 @@ FirstPaint::FirstPaint(std::function<bool(QWidget*)> which) : which_(std::move(w
 FirstPaint::~FirstPaint() { qApp->removeEventFilter(this); }
 
 bool FirstPaint::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::Paint && firstMs_ < 0 && o->isWidgetType() && which_(static_cast<QWidget*>(o)))
-        firstMs_ = clock_.nsecsElapsed() / 1e6;
-    return false;
+    if (drawnMs_ >= 0) return false;
+    if (e->type() == QEvent::Paint) {
+        if (firstMs_ < 0 && o->isWidgetType() && which_(static_cast<QWidget*>(o))) firstMs_ = clock_.nsecsElapsed() / 1e6;
+        return false;
+    }
+    if (!handlePaintRequest(o, e)) return false;
+    if (firstMs_ >= 0) {
+        frameDrawn();
+        drawnMs_ = clock_.nsecsElapsed() / 1e6;
+    }
+    return true;
 }
 
 double FirstPaint::wait(int timeoutMs) {
@@ -218,7 +279,11 @@ double FirstPaint::wait(int timeoutMs) {
     t.start();
     QApplication::processEvents();
     while (firstMs_ < 0 && t.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return firstMs_;
+    if (firstMs_ >= 0 && drawnMs_ < 0) {  // painted outside a paint request
+        frameDrawn();
+        drawnMs_ = clock_.nsecsElapsed() / 1e6;
+    }
+    return drawnMs_;
 }
 
 double bareWindowOpened(const QSize& size, const QStringList& titles, const std::function<QVector<QStringList>()>& read) {
@@ -242,7 +307,7 @@ double bareWindowOpened(const QSize& size, const QStringList& titles, const std:
         const double beforeShow = t.nsecsElapsed() / 1e6;
         window->show();
         waitPainted(watch);
-        if (watch.painted()) ms = beforeShow + watch.firstPaintMs();
+        if (watch.painted()) ms = beforeShow + watch.drawnMs();
     }
     delete window;
     QApplication::processEvents();
@@ -254,6 +319,7 @@ void stepPainted(QWidget* widget, const std::function<void()>& step) {
     step();
     QApplication::processEvents();
     if (!watch.painted()) widget->repaint();
+    watch.drawnMs();
 }
 
 struct BarePaint::Impl {
@@ -282,6 +348,7 @@ double BarePaint::paint(const QStringList& titles, const QVector<QStringList>& r
     QElapsedTimer t;
     t.start();
     d_->view.viewport()->repaint();
+    frameDrawn();
     return t.nsecsElapsed() / 1e6;
 }
 

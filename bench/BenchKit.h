@@ -1,7 +1,13 @@
 #pragma once
 // What every benchmark shares: the table of figures (each beside its floor, measured in the
 // same repetition, with min/median/max), the statements a step ran and their replay alone in
-// the engine, the wait for a widget's paint, and the machine's load.
+// the engine, the wait for a widget's paint up to the drawn frame, and the machine's load.
+//
+// A painted figure ends when the frame is drawn, not when the paint event reaches the widget:
+// the paint only fills Qt's backing store, which is then handed to the window system, and an
+// X server draws it afterwards. Under the xcb platform each painted figure (and the paint of
+// its floor) therefore ends with a round trip to the X server after the frame was handed over
+// (frameDrawn()); the offscreen platform has no server and its figures end with the paint.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -43,6 +49,20 @@ Figure& figure(const QString& name);
 void printTable();
 // The platform windows are painted on: "offscreen", "xcb", ... (empty without a GUI).
 QString platform();
+// Where painted figures end, as printed beside each: "drawn frame, X server round trip" under
+// xcb, "paint, no X server" elsewhere.
+QString paintEnd();
+
+// Waits until the X server has drawn what Qt sent it: flushes Qt's connection and waits for the
+// reply to a request (the server answers only after every request before it). Under any other
+// platform it returns at once.
+void frameDrawn();
+// For an event filter that ends a figure at the drawn frame: when `e` makes a window paint
+// and hand its frame over (a top-level widget's update request, a native window's expose), it
+// is handled here at once and true returned (the filter returns true: handled); the filter
+// then calls frameDrawn() when the widget it watches painted meanwhile. False for any other
+// event, and for one that arrives while such an event is being handled.
+bool handlePaintRequest(QObject* o, QEvent* e);
 
 // Milliseconds of processor time this thread used so far.
 double cpuMs();
@@ -84,45 +104,48 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Runs `step` and waits until `widget` has painted after it (the events it posted are
-// handled; a widget the step left clean is painted once on purpose).
+// Runs `step` and waits until `widget` has painted after it and its frame is drawn (the events
+// it posted are handled; a widget the step left clean is painted once on purpose).
 void stepPainted(QWidget* widget, const std::function<void()>& step);
 
-// Watches a widget from its construction on: whether it painted, and when it first did.
+// Watches a widget from its construction on: whether it painted, and when the frame of its
+// first paint was drawn.
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* w);
     ~PaintWatch() override;
     bool painted() const { return firstMs_ >= 0; }
-    // Milliseconds from the construction to the first paint (-1: none yet).
-    double firstPaintMs() const { return firstMs_; }
+    // Milliseconds from the construction to the drawn frame of the first paint (-1: no paint
+    // yet). A frame not yet waited for at its paint request is waited for here.
+    double drawnMs();
     double sinceStartMs() const;
-    bool eventFilter(QObject*, QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QWidget* w_;
     QElapsedTimer clock_;
-    double firstMs_ = -1;
+    double firstMs_ = -1, drawnMs_ = -1;
 };
 
 // Waits (handling events, at most `timeoutMs`) until `watch` has seen its widget paint.
 void waitPainted(const PaintWatch& watch, int timeoutMs = 10000);
 
 // The first paint of any widget `which` accepts, watched over the whole application from
-// its construction on (for a window that does not exist yet when the step starts).
+// its construction on (for a window that does not exist yet when the step starts), to its
+// drawn frame.
 class FirstPaint : public QObject {
 public:
     explicit FirstPaint(std::function<bool(QWidget*)> which);
     ~FirstPaint() override;
     // Waits (handling events, at most `timeoutMs`) for the paint; milliseconds from the
-    // construction to it (-1: none).
+    // construction to its drawn frame (-1: none).
     double wait(int timeoutMs = 10000);
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     std::function<bool(QWidget*)> which_;
     QElapsedTimer clock_;
-    double firstMs_ = -1;
+    double firstMs_ = -1, drawnMs_ = -1;
 };
 
 // The floor of a new list window: a new bare top-level window of `size` holding a table,
@@ -136,7 +159,8 @@ class BarePaint {
 public:
     BarePaint(int width, int height);
     ~BarePaint();
-    // Fills it with these texts (untimed) and returns the milliseconds of one paint.
+    // Fills it with these texts (untimed) and returns the milliseconds of one paint, to its
+    // drawn frame.
     double paint(const QStringList& titles, const QVector<QStringList>& rows);
 
 private:
@@ -149,7 +173,8 @@ private:
 double barePaintOf(ListGrid* grid);
 
 // One painted step per repetition of `state`: `prepare` (untimed) sets the window up; the step
-// runs once with its statements captured (untimed), then again timed until `grid` has painted.
+// runs once with its statements captured (untimed), then again timed until `grid` has painted
+// and its frame is drawn.
 // The figure gets the time; its floor is the statements replayed by `engine` plus the bare paint.
 void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engine& engine, ListGrid* grid,
                  const std::function<void()>& prepare, const std::function<void()>& step);

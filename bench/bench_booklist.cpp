@@ -170,7 +170,7 @@ void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figu
         step();
         QApplication::processEvents();
         if (!watch.painted()) grid()->viewport()->repaint();
-        const double painted = watch.firstPaintMs();
+        const double painted = watch.drawnMs();
         page.cpu.push_back(benchkit::cpuMs() - c0);
         page.painted = true;
         waitForStats();

@@ -9,6 +9,7 @@
 // and kept for later runs.
 #include <benchmark/benchmark.h>
 
+#include "BenchKit.h"
 #include "PeriodicalLibrary.h"
 
 #include <QApplication>
@@ -83,34 +84,46 @@ void timed(benchmark::State& state, Step step) {
     }
 }
 
-// Times `step` until the window has painted its result (the pending paints done).
+// Times `step` until the window has painted its result (the pending paints done) and the frame
+// is drawn (benchkit::frameDrawn); the run's label names that end.
 template <class Step>
-double painted(TfrmqiKan&, Step step) {
+double painted(benchmark::State& state, Step step) {
+    state.SetLabel(benchkit::paintEnd().toStdString());
     QElapsedTimer t;
     t.start();
     step();
     QApplication::processEvents();
+    benchkit::frameDrawn();
     return t.nsecsElapsed() / 1e9;
 }
 
-// When the list's grid last finished painting, on the clock of a timer started elsewhere.
+// When the frame of the list grid's last paint was drawn, on the clock of a timer started
+// elsewhere.
 class PaintClock : public QObject {
 public:
-    PaintClock(QWidget* viewport, const QElapsedTimer& t) : t_(t) { viewport->installEventFilter(this); }
+    PaintClock(QWidget* viewport, const QElapsedTimer& t) : viewport_(viewport), t_(t) { qApp->installEventFilter(this); }
+    ~PaintClock() override { qApp->removeEventFilter(this); }
     qint64 lastPaint = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Paint) {
-            const bool done = watched->event(e);  // the paint itself, then the time
-            lastPaint = t_.nsecsElapsed();
-            return done;
+        if (watched == viewport_ && e->type() == QEvent::Paint) {
+            gridPainted_ = true;
+            return false;
         }
-        return false;
+        if (!benchkit::handlePaintRequest(watched, e)) return false;
+        if (gridPainted_) {
+            benchkit::frameDrawn();
+            lastPaint = t_.nsecsElapsed();
+            gridPainted_ = false;
+        }
+        return true;
     }
 
 private:
+    QWidget* viewport_;
     const QElapsedTimer& t_;
+    bool gridPainted_ = false;
 };
 
 // The list opened (tree, page size, count and first page, the current issue's tabs) until its
@@ -119,6 +132,7 @@ void BM_ListOpened(benchmark::State& state) {
     TfrmqiKan& w = window();
     QElapsedTimer t;
     PaintClock clock(w.findChild<ListGrid*>(QStringLiteral("DBGridEh1"))->viewport(), t);
+    state.SetLabel(benchkit::paintEnd().toStdString());
     double total = 0;
     for (auto _ : state) {
         clock.lastPaint = -1;
@@ -142,7 +156,7 @@ void BM_PageFirst(benchmark::State& state) {
     TfrmqiKan& w = window();
     for (auto _ : state) {
         w.Button5Click();
-        state.SetIterationTime(painted(w, [&] { w.Button2Click(); }));
+        state.SetIterationTime(painted(state, [&] { w.Button2Click(); }));
     }
 }
 REPEATED(BM_PageFirst);
@@ -151,7 +165,7 @@ void BM_PageLast(benchmark::State& state) {
     TfrmqiKan& w = window();
     for (auto _ : state) {
         w.Button2Click();
-        state.SetIterationTime(painted(w, [&] { w.Button5Click(); }));
+        state.SetIterationTime(painted(state, [&] { w.Button5Click(); }));
     }
     state.counters["page"] = w.CurrentPage();
 }
@@ -164,7 +178,7 @@ void BM_PageMiddle(benchmark::State& state) {
     ListQuery* q = w.findChild<ListGrid*>(QStringLiteral("DBGridEh1"))->listQuery();
     for (auto _ : state) {
         w.Button2Click();
-        state.SetIterationTime(painted(w, [&] { q->setPage(q->pageCount() / 2); }));
+        state.SetIterationTime(painted(state, [&] { q->setPage(q->pageCount() / 2); }));
     }
     state.counters["page"] = q->currentPage();
 }
@@ -175,7 +189,7 @@ void BM_PageMiddleNext(benchmark::State& state) {
     ListQuery* q = w.findChild<ListGrid*>(QStringLiteral("DBGridEh1"))->listQuery();
     q->setPage(q->pageCount() / 2);
     for (auto _ : state) {
-        state.SetIterationTime(painted(w, [&] { w.Button4Click(); }));
+        state.SetIterationTime(painted(state, [&] { w.Button4Click(); }));
         w.Button3Click();
     }
     state.counters["page"] = q->currentPage() + 1;
@@ -187,7 +201,7 @@ void BM_TitleClick(benchmark::State& state) {
     TfrmqiKan& w = window();
     w.Button2Click();
     auto* grid = w.findChild<ListGrid*>(QStringLiteral("DBGridEh1"));
-    for (auto _ : state) state.SetIterationTime(painted(w, [&] { grid->titleClick(QStringLiteral("期刊名称")); }));
+    for (auto _ : state) state.SetIterationTime(painted(state, [&] { grid->titleClick(QStringLiteral("期刊名称")); }));
 }
 REPEATED(BM_TitleClick);
 
@@ -195,7 +209,11 @@ REPEATED(BM_TitleClick);
 void BM_FloorWindowPaint(benchmark::State& state) {
     TfrmqiKan& w = window();
     QApplication::processEvents();
-    timed(state, [&] { w.repaint(); });
+    state.SetLabel(benchkit::paintEnd().toStdString());
+    timed(state, [&] {
+        w.repaint();
+        benchkit::frameDrawn();
+    });
 }
 REPEATED(BM_FloorWindowPaint);
 

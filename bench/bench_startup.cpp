@@ -77,6 +77,9 @@ double startOnce() {
 
 void BM_ProgramStart(benchmark::State& state, int expired) {
     folder();
+    // The program's probe answers at the login window's paint, without waiting for an X server
+    // to draw the frame: this figure ends at the paint on every platform.
+    state.SetLabel("ends at the login window's paint event, no X server round trip");
     for (auto _ : state) {
         if (expired > 0) addExpiredReservations(expired);
         const double ms = startOnce();

@@ -41,8 +41,9 @@ void freshCopy() {
     biglibrary::copyFile(biglibrary::previousFile(), workFile());
 }
 
-// Watches the upgrade window (frmUpgrade) from the construction on: when it first painted,
-// the longest time between its paints, and the step its text named at each paint.
+// Watches the upgrade window (frmUpgrade) from the construction on: when the frame of its
+// first paint was drawn, the longest time between its drawn frames, and the step its text
+// named at each.
 class UpgradeWatch : public QObject {
 public:
     UpgradeWatch() {
@@ -51,16 +52,22 @@ public:
     }
     ~UpgradeWatch() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::Paint || !o->isWidgetType()) return false;
-        QWidget* w = static_cast<QWidget*>(o);
-        if (w->window()->objectName() != QLatin1String("frmUpgrade")) return false;
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            QWidget* w = static_cast<QWidget*>(o);
+            if (w->window()->objectName() == QLatin1String("frmUpgrade")) painted_ = w->window();
+            return false;
+        }
+        if (!benchkit::handlePaintRequest(o, e)) return false;
+        if (!painted_) return true;
+        benchkit::frameDrawn();
         const double now = clock_.nsecsElapsed() / 1e6;
         note(now);
-        if (const QLabel* l = w->window()->findChild<QLabel*>(QStringLiteral("Label1"))) {
+        if (const QLabel* l = painted_->findChild<QLabel*>(QStringLiteral("Label1"))) {
             const QString step = l->text().section(QLatin1Char('\n'), 1);
             if (steps.isEmpty() || steps.back().second != step) steps.push_back({now, step});
         }
-        return false;
+        painted_ = nullptr;
+        return true;
     }
     // The end: the gap after the last paint counts too.
     void end(double totalMs) {
@@ -82,6 +89,7 @@ private:
     }
     QElapsedTimer clock_;
     double last_ = 0;
+    QWidget* painted_ = nullptr;  // the upgrade window, when it painted in the request being handled
 };
 
 // The data module made on the work folder's file; milliseconds.
@@ -143,6 +151,7 @@ void BM_Upgrade(benchmark::State& state) {
     up.painted = true;
     benchkit::Figure& first = benchkit::figure(QStringLiteral("upgrade window first painted after"));
     benchkit::Figure& gap = benchkit::figure(QStringLiteral("upgrade window: longest time unpainted"));
+    first.painted = gap.painted = true;
     benchkit::Figure& copy = benchkit::figure(QStringLiteral("the copy of the version-%1 file before each upgrade (untimed above)").arg(previousschema::kVersion));
     for (auto _ : state) {
         QElapsedTimer c;

@@ -271,6 +271,36 @@ private slots:
         QCOMPARE(numbers(w.dataSet()), (QStringList{"2"}));
     }
 
+    // The footer's figures (合计, the count, the sums of price and copies) follow the items as
+    // the rows do: a price changed through 修改资料 and an item deleted.
+    void footerFollowsChangedItems() {
+        fixture::Library lib(0);
+        addItem("1", "光盘甲");
+        addItem("2", "光盘乙");
+        addItem("3", "光盘丙");
+        EntryRunner runner;
+        runner.fill = [](TfrmAddYx* e) {
+            auto* price = child<QLineEdit>(*e, "DBEdit5");
+            price->setFocus();
+            price->selectAll();
+            QTest::keyClicks(price, "5");
+            child<QPushButton>(*e, "BitBtn1")->click();
+        };
+        TfrmYinXiang w;
+        w.show();
+        auto* grid = child<ListGrid>(w, "DBGridEh1");
+        auto footer = [&] { return QStringList{grid->footerText("名称"), grid->footerText("价格"), grid->footerText("总数量")}; };
+        QCOMPARE(footer(), (QStringList{"3", "37.50", "9"}));
+        QVERIFY(w.dataSet()->locate("编号", "2"));
+        child<QToolButton>(w, "ToolButton3")->click();  // 修改资料
+        QCOMPARE(lib.home.messages.last(), QString("保存成功！"));
+        QCOMPARE(footer(), (QStringList{"3", "30.00", "9"}));
+        QVERIFY(w.dataSet()->locate("编号", "1"));
+        child<QToolButton>(w, "ToolButton12")->click();  // 删除资料, answered Yes
+        QCOMPARE(numbers(w.dataSet()), (QStringList{"2", "3"}));
+        QCOMPARE(footer(), (QStringList{"2", "17.50", "6"}));
+    }
+
     // Every audio-visual entry of the main window opens its window; the query entry browses.
     void entriesOpenTheirWindows() {
         fixture::Library lib;

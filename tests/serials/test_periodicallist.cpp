@@ -16,7 +16,9 @@
 #include "core/Registry.h"
 #include "core/rules/TextRoutines.h"
 #include "serials/SerialsEntries.h"
+#include "serials/windows/addqikandlg.h"
 #include "serials/windows/qikandlg.h"
+#include "serials/windows/qikanzxDlg.h"
 #include "shell/ReportEngine.h"
 #include "shell/windows/yulandlg.h"
 #include "shell/Entries.h"
@@ -55,6 +57,9 @@ bool pagingEnabled(TfrmqiKan& w) {
 }
 
 void click(TfrmqiKan& w, const char* button) { child<QPushButton>(w, button)->click(); }
+
+// The totals' 总行数, 馆藏总量 and 期刊总价 once their figures have come.
+QStringList totals(TfrmqiKan& w) { return {label(w, "Label4"), label(w, "Label17"), label(w, "Label7")}; }
 
 // Runs the entry of a menu of the list (by its text).
 void menuEntry(TfrmqiKan& w, const char* menu, const QString& text) {
@@ -255,6 +260,47 @@ private slots:
         QCOMPARE(count(), 1);
         QCOMPARE(numbersShown(w), QStringList{"A2"});
         QCOMPARE(label(w, "Label4"), QString("1"));
+    }
+
+    // The totals follow the issues the list follows, over the whole condition: a price changed
+    // through 修改资料 and issues withdrawn in 期刊注销 while the list is open, on the page shown
+    // or on another, read the totals again in the background.
+    void totalsFollowChangedIssues() {
+        Library lib;
+        addIssues(4);
+        db().exec("update [期刊资料] set [期刊价格]=0 where [期刊编号]='QK002'");
+        setPageSize(2);
+        TfrmqiKan w;
+        w.show();
+        QCOMPARE(totals(w), (QStringList{"4", "4", "￥ 30.00"}));
+
+        QVERIFY(w.dataSet()->locate("期刊编号", "QK002"));
+        registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
+            if (auto* e = qobject_cast<TfrmAddqikan*>(d)) {
+                auto* price = child<QLineEdit>(*e, "DBEdit5");
+                price->setFocus();
+                price->selectAll();
+                QTest::keyClicks(price, "5");
+                e->BitBtn1Click();
+            }
+            if (d->isVisible()) d->reject();
+        }));
+        child<QToolButton>(w, "SpeedButton15")->click();  // 修改资料
+        QVERIFY(w.statisticsPending());  // the page first, the totals behind it
+        QVERIFY(w.dataSet()->locate("期刊编号", "QK002"));
+        QCOMPARE(w.dataSet()->text("期刊价格"), QString("5.00"));
+        QCOMPARE(totals(w), (QStringList{"4", "4", "￥ 35.00"}));
+
+        for (const char* number : {"QK004", "QK001"}) {  // on another page, then on the page shown
+            TfrmQikanZx zx;
+            zx.show();
+            child<QLineEdit>(zx, "Edit1")->setText(number);
+            QTest::keyClick(child<QLineEdit>(zx, "Edit1"), Qt::Key_Return);
+            zx.BitBtn1Click();
+        }
+        QCOMPARE(count(), 2);
+        QCOMPARE(numbersShown(w), (QStringList{"QK002", "QK003"}));
+        QCOMPARE(totals(w), (QStringList{"2", "2", "￥ 15.00"}));
     }
 
     // 删除选中 deletes the marked issues only after two Yes answers, all in one statement.

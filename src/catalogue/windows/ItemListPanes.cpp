@@ -63,7 +63,14 @@ StatsBar::~StatsBar() = default;
 
 void StatsBar::request(const Connection& c, const itemliststore::Filter& items, bool oneToOne, const QString& kindColumns) {
     setWaiting(true);
+    last_ = Request{items, oneToOne, kindColumns};
     fetcher_->request(c, table_, items, oneToOne, kindColumns);
+}
+
+void StatsBar::requestAgain(const Connection& c) {
+    if (!last_) return;
+    const Request r = *last_;
+    request(c, r.items, r.oneToOne, r.kindColumns);
 }
 
 void StatsBar::cancel() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "catalogue/storage/ItemListStore.h"
 
@@ -29,7 +30,8 @@ namespace itemlistview {
 // The statistics bar (Panel4): 总行数 (Label4), 馆藏总量 (Label17), 借出数量 (Label9), 剩余数量
 // (Label12), with `titles` 书籍种类 (Label14), and the total value (Label7), which the bar
 // holds after `valueCaption` or the window places itself (valueFigure()) when that is empty.
-// The figures of the last listing stay, greyed, until the new ones come.
+// The figures of the last listing stay, greyed, until the new ones come. A list that follows
+// changes of its items (shell/ChangeFollower.h) reads them again through the same request.
 class StatsBar : public QObject {
 public:
     StatsBar(const itemliststore::ListTable& table, bool titles, const QString& valueCaption, QWidget* window);
@@ -41,6 +43,9 @@ public:
     // Reads the figures of `items` (a filter of the table, never keepKeys' keys) and shows them
     // when they come; a newer request supersedes this one. A failure is reported to the window.
     void request(const Connection& c, const itemliststore::Filter& items, bool oneToOne, const QString& kindColumns = {});
+    // The last request again, on `c` (items of the list were added, changed or removed); nothing
+    // before the first one.
+    void requestAgain(const Connection& c);
     // Stops the request running (the window closed); the figures stay as they are.
     void cancel();
     bool pending() const;
@@ -54,6 +59,12 @@ private:
     QFrame* bar_;
     QLabel *rows_, *copies_, *lent_, *remaining_, *titles_ = nullptr, *value_;
     std::unique_ptr<StatsFetcher> fetcher_;
+    struct Request {
+        itemliststore::Filter items;
+        bool oneToOne = false;
+        QString kindColumns;
+    };
+    std::optional<Request> last_;
 };
 
 // The current item's tabs (PageControl1): 借阅人信息 (DBGridEh2 on ADOQuery4) and 借阅历史

@@ -427,13 +427,17 @@ bool Tfrmbook::shows(const QVector<qint64>& ids) const {
 }
 
 void Tfrmbook::booksChanged(const changes::Change& change) {
-    if (!books_->isActive() || books_->isEditing()) return;
+    if (!books_->isActive()) return;
+    // The statistics bar sums the whole filter, so any book may change it, shown or not: its
+    // figures are read again as at the listing, in the background.
+    if (mode_ == booklist::Mode::Full) stats_->requestAgain(app::session().connection());
+    if (books_->isEditing()) return;
     // Books changed or removed that the list does not show leave its rows as they are.
     if (change.action != changes::Action::Added && !change.ids.isEmpty() && !shows(change.ids)) return;
     const QVariant current = books_->isEmpty() ? QVariant() : books_->value(QStringLiteral("ID"));
     try {
         // Only the rows shown are read again: the page from its first key, or the rows
-        // shown instead of a page. The statistics stay those of the last listing.
+        // shown instead of a page.
         if (byPages_) pages().setPage(CurrentPage());
         else books_->refresh();
         if (current.isValid()) books_->locate(QStringLiteral("ID"), current);

@@ -6,7 +6,8 @@
 //
 // 添加新书 and 修改资料 open the book entry window on a record of its own (TfrmAddBook). The
 // list follows the books announced added, changed or removed (core/Changes.h) while it is
-// shown and reads its current page again; after an add it lists again from page 1.
+// shown: it reads its current page and the figures of its statistics bar again; after an add
+// it lists again from page 1.
 
 #include <functional>
 #include <memory>
@@ -114,7 +115,8 @@ private:
     ListQuery& pages();
     // elseFind, marking the listed books as 选中 first with `markHits`.
     void list(const bookliststore::Filter& books, bool lastPage, bool markHits);
-    // Reads the rows shown again after books changed elsewhere, staying on the current book.
+    // Reads the rows shown and the statistics bar again after books changed elsewhere, staying
+    // on the current book.
     void booksChanged(const changes::Change& change);
     // True when one of `ids` is a book the list shows.
     bool shows(const QVector<qint64>& ids) const;

@@ -323,9 +323,12 @@ void TfrmqiKan::showCover() {
 // ---- Following the database -----------------------------------------------------------
 
 void TfrmqiKan::issuesChanged(const changes::Change&) {
-    if (!pager_->made() || page_->isEditing()) return;
+    if (!pager_->made()) return;
+    // The totals of the whole condition, read again as at the listing, in the background.
+    stats_->requestAgain(app::session().connection());
+    if (page_->isEditing()) return;
     try {
-        // The page shown as it stands now; the totals follow at the next listing.
+        // The page shown as it stands now.
         pages().setPage(CurrentPage());
     } catch (const DbError&) {
         // The list stays as it was; the next command reads it again.

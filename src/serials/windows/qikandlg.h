@@ -7,7 +7,8 @@
 // page 1.
 //
 // 添加期刊 and 修改资料 open the entry window on a record of its own; the list follows the
-// periodicals the database announces as changed (core/Changes.h) and reads its page again.
+// periodicals the database announces as changed (core/Changes.h) and reads its page and its
+// totals again.
 
 #include <QString>
 #include <functional>

@@ -1,0 +1,113 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "catalogue/storage/BookListStore.h"
+#include "catalogue/windows/addbookDlg.h"
+#include "catalogue/windows/bookDlg.h"
+#include "catalogue/windows/bookZxDlg.h"
+#include "core/App.h"
+#include "core/DataSet.h"
+#include "core/Money.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "shell/Windows.h"
+#include "shell/dmdal.h"
+#include "support/FindChild.h"
+#include "support/TestHome.h"
+
+namespace {
+
+const Connection& db() { return dm->ADOConnection1; }
+
+void add(const QString& number, const QString& cls, qint64 priceCents) {
+    db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[中图分类],[在馆状态],[藏书总量],[馆内剩余],[书籍价格],[出版社名]) "
+              "values (?,?,?,'在馆',1,1,?,'出版社')",
+              {number, "书名" + number, cls, QVariant::fromValue(Money::fromCents(priceCents))});
+}
+
+// The bar's 总行数, 馆藏总量 and total value once its figures have come.
+QStringList bar(Tfrmbook& w) {
+    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 10000)) qFatal("statistics never came");
+    return {child<QLabel>(w, "Label4")->text(), child<QLabel>(w, "Label17")->text(), child<QLabel>(w, "Label7")->text()};
+}
+
+QStringList numbersShown(Tfrmbook& w) {
+    QStringList out;
+    const DataSet* ds = w.dataSet();
+    for (int r = 0; r < ds->recordCount(); ++r) out << ds->valueAt(r, ds->fieldIndex("书籍编号")).toString();
+    return out;
+}
+
+// 书籍注销 of one book, as the librarian does it in its window.
+void withdraw(const QString& number) {
+    TfrmbookZx zx;
+    zx.show();
+    child<QLineEdit>(zx, "Edit1")->setText(number);
+    QTest::keyClick(child<QLineEdit>(zx, "Edit1"), Qt::Key_Return);
+    child<QPushButton>(zx, "BitBtn1")->click();
+}
+
+}  // namespace
+
+class TestBookListBar : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The statistics bar follows the books the list follows, over the whole filter: a price
+    // changed through 修改资料 and books withdrawn in 书籍注销 while the list is open, on the page
+    // shown or on another, are read again in the background, for all books (the kept figures)
+    // as for a class.
+    void barFollowsChangedBooks() {
+        TestHome home;
+        home.createDm();
+        app::session().logIn("馆员甲", Rights::all());
+        app::settings().valuesForTest().Auto = 0;
+        db().exec("update [参数设置] set [分页记录]=2");
+        add("B001", "I247", 1000);
+        add("B002", "I247", 0);
+        add("B003", "I247", 1250);
+        add("B004", "TP3", 2000);
+        add("B005", "I247", 300);
+        Tfrmbook w;
+        w.show();
+        QCOMPARE(bar(w), (QStringList{"5", "5", "￥ 45.50"}));
+
+        QVERIFY(w.dataSet()->locate("书籍编号", "B002"));
+        auto previous = registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
+            if (auto* f = qobject_cast<TfrmAddBook*>(d)) {
+                auto* price = child<QLineEdit>(*f, "DBEdit5");
+                price->setFocus();
+                price->selectAll();
+                QTest::keyClicks(price, "5");
+                child<QPushButton>(*f, "BitBtn1")->click();
+            }
+            if (d->isVisible()) d->reject();
+        }));
+        child<QToolButton>(w, "SpeedButton15")->click();  // 修改资料
+        registry::set<windows::ModalRunner>(previous);
+        QCOMPARE(w.dataSet()->text("书籍价格"), QString("5.00"));
+        QVERIFY(w.statisticsPending());  // the page first, the figures behind it
+        QCOMPARE(bar(w), (QStringList{"5", "5", "￥ 50.50"}));
+
+        withdraw("B004");  // on another page: the rows stay, the figures do not
+        QCOMPARE(numbersShown(w), (QStringList{"B001", "B002"}));
+        QCOMPARE(bar(w), (QStringList{"4", "4", "￥ 30.50"}));
+        withdraw("B001");
+        QCOMPARE(numbersShown(w), (QStringList{"B002", "B003"}));
+        QCOMPARE(bar(w), (QStringList{"3", "3", "￥ 20.50"}));
+
+        w.elseFind(bookliststore::classCondition("I247", db().dialect()));
+        QCOMPARE(bar(w), (QStringList{"3", "3", "￥ 20.50"}));
+        withdraw("B005");
+        QCOMPARE(bar(w), (QStringList{"2", "2", "￥ 17.50"}));
+        QVERIFY(home.messages.texts().contains("书籍注销成功！"));
+        windows::destroyAll();
+    }
+};
+
+QTEST_MAIN(TestBookListBar)
+#include "test_booklistbar.moc"
