@@ -52,6 +52,18 @@ QByteArray bookPage(int line, const QString& picture) {
 // Does `text` hold none of the secrets and addresses of the fixture?
 bool clean(const QString& text) { return !text.contains("secret") && !text.contains("127.0.0.1"); }
 
+// The levels of elements below `n` and `n` itself (test pages are small enough for recursion).
+int levels(const GumboNode* n) {
+    const GumboVector* children = n->type == GUMBO_NODE_DOCUMENT ? &n->v.document.children
+                                  : n->type == GUMBO_NODE_ELEMENT ? &n->v.element.children
+                                                                  : nullptr;
+    if (!children) return 0;
+    int deepest = 0;
+    for (unsigned i = 0; i < children->length; ++i)
+        deepest = qMax(deepest, levels(static_cast<const GumboNode*>(children->data[i])));
+    return deepest + (n->type == GUMBO_NODE_ELEMENT ? 1 : 0);
+}
+
 }  // namespace
 
 class TestCovers : public QObject {
@@ -194,7 +206,8 @@ private slots:
             {"<div><p>a<p>b<br><img src=x><ul><li>a<li>b</ul><table><tr><td>a<td>b</table></div>", 2},
             {"<div><!-- <div><div> --><script>var s = '<div><div><div>';</script><style>b{}</style></div>", 1},
             {"<noscript><div><div></noscript>", 3},  // parsed as elements
-            {"<svg><path d=x/><path d=y/><g><path/></g></svg>", 2},
+            {"<svg><path d=\"x\"/><path d='y'/><g><path/></g></svg>", 2},
+            {"<svg><path d=x/><path d=y/></svg>", 3},  // an unquoted value takes the "/"
             {"<div/><div/><div/>", 3},  // outside svg a "/>" closes nothing
             {"<svg><div/><div/></svg>", 3},                        // a div ends the svg
             {"<svg><foreignObject><b/><i/></foreignObject></svg>", 4},  // HTML again inside
@@ -202,6 +215,53 @@ private slots:
             {QByteArray("<div>").repeated(200000), html::kMaxNesting + 1},
         };
         for (const Case& c : cases) QVERIFY2(html::nestingDepth(c.page) == c.depth, c.page.left(80).constData());
+    }
+
+    // However a page writes its markup, the count comes to at least the nesting the parser
+    // builds from it: comments ended early, quoted ">", names the parser reads whole, ruby
+    // annotations and optgroups outside their elements, end tags of elements not counted.
+    void countFollowsTheParser() {
+        struct Case {
+            QByteArray before, unit;
+        };
+        const Case cases[] = {
+            {"<!-->", "<div>"},
+            {"<!--->", "<div>"},
+            {"<!-- a --!>", "<div>"},
+            {"", "<div title=\">\" lang=\"<!--\">"},
+            {"", "<div title='x>y<script>'>"},
+            {"", "<div =\">\">"},
+            {"", "<br\"x>"},
+            {"", "<? <!-- ><div>"},
+            {"", "</ <!-- ><div>"},
+            {"<script></scriptx><!--</script>", "<div>"},
+            {"<svg>", "<path d=x/>"},
+            {"", "<rt>"},
+            {"", "<rb>"},
+            {"", "<rtc>"},
+            {"", "<rp>"},
+            {"<ruby><table>", "<rt>"},
+            {"", "<span><ruby>a<rt>b</rt></rt></ruby>"},
+            {"", "<optgroup>"},
+            {"", "<span><select><optgroup>a</optgroup></optgroup></select>"},
+        };
+        for (const Case& c : cases) {
+            const QByteArray page = c.before + c.unit.repeated(300);
+            GumboOutput* out = gumbo_parse(page.constData());
+            const int built = levels(out->document) - 2;  // html and body are not counted
+            gumbo_destroy_output(&kGumboDefaultOptions, out);
+            QVERIFY2(built >= 300, c.unit.constData());
+            // The elements the parser ends itself (a table's body, row and cell) add a few levels
+            // the count leaves out, at the innermost end only.
+            QVERIFY2(html::nestingDepth(page) >= built - 3,
+                     qPrintable(QStringLiteral("%1: counted %2, built %3")
+                                    .arg(QString::fromUtf8(c.unit))
+                                    .arg(html::nestingDepth(page))
+                                    .arg(built)));
+        }
+        // Ruby and select written as they should be nest no deeper than their elements.
+        QCOMPARE(html::nestingDepth(QByteArray("<ruby>漢<rb>a<rt>b<rtc><rp>(<rt>c<rp>)</ruby>").repeated(300)), 1);
+        QCOMPARE(html::nestingDepth(QByteArray("<select><optgroup><option>a<optgroup><option>b</select>").repeated(300)), 1);
     }
 
     // A page of unclosed elements is not parsed (gumbo would take minutes over it); the look-up

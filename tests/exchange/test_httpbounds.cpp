@@ -55,9 +55,10 @@ std::shared_ptr<QObject> fetcher(std::unique_ptr<lookup::Fetcher> f, Result& r) 
     return std::shared_ptr<QObject>(std::move(f));
 }
 
-std::shared_ptr<QObject> service(const QString& base, qint64, Result& r) {
+std::shared_ptr<QObject> service(const QString& base, qint64 cap, Result& r) {
     lookup::ServiceSettings s;
     s.address = QUrl(base + "/Service1.asmx");
+    s.maxBytes = cap;
     s.key = "k-3f9a-secret";
     auto soap = std::make_shared<lookup::Service1Soap>(s);
     QObject::connect(soap.get(), &lookup::Service1Soap::answered, soap.get(), [&r](const QByteArray& reply) {
@@ -90,6 +91,17 @@ std::shared_ptr<QObject> download(const QString& base, qint64 cap, Result& r) {
     return d;
 }
 
+// The window paints a large page while an answer streams in: its thread stands 400 ms at the
+// first data of the reply that `owner` holds.
+void busyAtFirstData(QObject* owner) {
+    auto* reply = owner->findChild<QNetworkReply*>();
+    QObject::connect(reply, &QNetworkReply::readyRead, owner, [reply] {
+        if (reply->property("stalled").toBool()) return;
+        reply->setProperty("stalled", true);
+        QThread::msleep(400);
+    });
+}
+
 // The good answer of each caller's request, wherever it lands.
 LocalHttpServer::Reply goodAnswer(const LocalHttpServer::Request& request) {
     if (request.method == "POST") {
@@ -114,9 +126,10 @@ class TestHttpBounds : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(resetPeak(), "the peak memory of the process cannot be reset"); }
 
-    // An answer that never ends is cut at the cap with the memory of the program bounded, also
-    // when the window's thread is busy a moment while it streams in: the reply holds only a
-    // small buffer, and the rest waits in the network.
+    // An answer that never ends (up to a closed connection, or in chunks) is cut at the cap with
+    // the memory of the program bounded, for a GET and for the service's POST alike, also when
+    // the window's thread is busy a moment while it streams in: the reply holds only a small
+    // buffer, and the rest waits in the network.
     void endlessAnswers() {
         constexpr qint64 cap = 1024 * 1024;
         QNetworkAccessManager http;
@@ -131,36 +144,43 @@ private slots:
                  auto* call = lookup::HttpCall::get(http, QNetworkRequest(QUrl(base + "/stream")), max, nullptr);
                  QObject::connect(call, &lookup::HttpCall::answered, call,
                                   [&r](const lookup::HttpAnswer& a) { r = {true, a.ok, a.error}; });
-                 // The window paints a large page while the answer streams in.
-                 auto* reply = call->findChild<QNetworkReply*>();
-                 QObject::connect(reply, &QNetworkReply::readyRead, call, [reply] {
-                     if (reply->property("stalled").toBool()) return;
-                     reply->setProperty("stalled", true);
-                     QThread::msleep(400);
-                 });
+                 busyAtFirstData(call);
                  return std::shared_ptr<QObject>(call);
+             },
+             "服务器的回复太大（超过1024KB），已放弃。"},
+            {"book-data service, the window busy",
+             [](const QString& base, qint64 max, Result& r) {
+                 std::shared_ptr<QObject> soap = service(base, max, r);
+                 busyAtFirstData(soap.get());
+                 return soap;
              },
              "服务器的回复太大（超过1024KB），已放弃。"},
             {"cover download", download, "服务器的回复太大（超过1024KB），已放弃。"},
             {"cover site's page", coverSite, "封面图片网站：服务器的回复太大（超过1024KB），已放弃。"},
         };
         for (const Case& c : cases) {
-            EndlessServer server;
-            Result r;
-            QVERIFY(resetPeak());
-            const qint64 before = statusKb("VmRSS:");
-            const std::shared_ptr<QObject> running = c.call(server.address(), cap, r);
-            QTRY_VERIFY2_WITH_TIMEOUT(r.done, c.name, 20000);
-            const qint64 grown = statusKb("VmHWM:") - before;
-            QVERIFY2(!r.ok, c.name);
-            QCOMPARE(r.text, c.failure);
-            // The cap, the reply's buffer and what Qt needs for a transfer (about 2 MB in all);
-            // without the reply's bound the window's pause alone let Qt take in 55 MB.
-            QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1: grew by %2 KB").arg(c.name).arg(grown)));
-            // The transfer was cut: what was sent stays in the sockets' buffers (a few MB),
-            // where Qt went on taking the stream after the cap without the bound.
-            QTRY_COMPARE(server.ended(), 1);
-            QVERIFY2(server.sent() < 48 * cap, qPrintable(QStringLiteral("%1: %2 bytes sent").arg(c.name).arg(server.sent())));
+            for (const auto framing : {EndlessServer::Framing::Close, EndlessServer::Framing::Chunked}) {
+                const QString name = QString::fromLatin1(c.name) +
+                                     (framing == EndlessServer::Framing::Chunked ? " (chunked)" : "");
+                EndlessServer server(framing);
+                Result r;
+                QVERIFY(resetPeak());
+                const qint64 before = statusKb("VmRSS:");
+                const std::shared_ptr<QObject> running = c.call(server.address(), cap, r);
+                QTRY_VERIFY2_WITH_TIMEOUT(r.done, qPrintable(name), 20000);
+                const qint64 grown = statusKb("VmHWM:") - before;
+                QVERIFY2(!r.ok, qPrintable(name));
+                QCOMPARE(r.text, c.failure);
+                // The cap, the reply's buffer and what Qt needs for a transfer (about 2 MB in
+                // all); without the reply's bound the window's pause alone let Qt take in 55 MB
+                // (and hundreds of MB for the service's POST, whose bound Qt had dropped).
+                QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1: grew by %2 KB").arg(name).arg(grown)));
+                // The transfer was cut: what was sent stays in the sockets' buffers (a few MB),
+                // where Qt went on taking the stream after the cap without the bound.
+                QTRY_COMPARE(server.ended(), 1);
+                QVERIFY2(server.sent() < 48 * cap,
+                         qPrintable(QStringLiteral("%1: %2 bytes sent").arg(name).arg(server.sent())));
+            }
         }
     }
 

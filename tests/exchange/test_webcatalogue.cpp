@@ -1,8 +1,10 @@
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include "CatalogueFixture.h"
 #include "exchange/sources/CatalogueFrame.h"
+#include "exchange/sources/Covers.h"
 #include "exchange/sources/HtmlText.h"
 #include "exchange/rules/Marc.h"
 #include "exchange/sources/PageFetch.h"
@@ -86,6 +88,48 @@ private slots:
         QList<Row> few = rows.mid(0, 9);
         few[8].content += QString(400, QChar(u'字'));
         QVERIFY(catalogue::PageToMarc(QString::fromUtf8(tableRows(few))).isEmpty());
+    }
+
+    // A page whose markup the nesting count misreads (end tags of elements never opened close
+    // nothing for the parser) comes out as a tree far deeper than the bound: every reader of
+    // pages gives nothing for it, and none walks it. The readers run on a thread with a small
+    // stack, where a page of a few hundred KB does what a larger one does to a full stack.
+    void deepTrees() {
+        const QString base = "http://opac.example";
+        const QByteArray deep = QByteArray("<b></i>").repeated(20000);
+        const auto inBody = [](QByteArray page, const QByteArray& markup) {
+            return QString::fromUtf8(page.replace("<body>", "<body>" + markup));
+        };
+        const QByteArray rows = recordPage(periodicalRows(QStringLiteral("中华医学杂志")));
+        const QByteArray cover = "<html><body>" + QByteArray("<p>line</p>\n").repeated(12) +
+                                 R"(<div id="mainpic"><a href="/pics/lpic/s2.png"><img src="x"></a></div></body></html>)";
+        struct Case {
+            const char* reader;
+            std::function<bool(const QByteArray& markup)> gives;  // true when it reads something
+        };
+        const Case cases[] = {
+            {"cover site", [&](const QByteArray& m) { return !lookup::mainPictureAddress(inBody(cover, m)).isEmpty(); }},
+            {"web catalogue's frame",
+             [&](const QByteArray& m) { return !catalogue::IsMarcPage(html::textLines(inBody(rows, m))).isEmpty(); }},
+            {"national library's record page",
+             [&](const QByteArray& m) { return !catalogue::PageToMarc(inBody(rows, m)).isEmpty(); }},
+            {"national library's hit list", [&](const QByteArray& m) {
+                 return !catalogue::ParsePage(inBody(hitListPage(base, "S1", 3), m), QUrl(base), "S1").isEmpty();
+             }},
+        };
+        for (const Case& c : cases) {
+            bool plain = false, deeplyNested = true;
+            QThread* reader = QThread::create([&] {
+                plain = c.gives("<div>");
+                deeplyNested = c.gives(deep);
+            });
+            reader->setStackSize(256 * 1024);
+            reader->start();
+            QVERIFY(reader->wait(30000));
+            delete reader;
+            QVERIFY2(plain, c.reader);
+            QVERIFY2(!deeplyNested, c.reader);
+        }
     }
 
     // The frame's lines: indicators by the place of the first "|", the subfields, 200$b "专著".

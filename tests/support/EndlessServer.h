@@ -16,7 +16,10 @@
 
 class EndlessServer {
 public:
-    explicit EndlessServer(qint64 limit = qint64(512) << 20) : limit_(limit) {
+    enum class Framing { Close, Chunked };  // the body ends with the connection, or in chunks
+
+    explicit EndlessServer(Framing framing = Framing::Close, qint64 limit = qint64(512) << 20)
+        : framing_(framing), limit_(limit) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -69,18 +72,26 @@ private:
             if (n <= 0) return;
             request.append(buffer, n);
         }
-        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n";
+        const bool chunked = framing_ == Framing::Chunked;
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n" +
+                                QByteArray(chunked ? "Transfer-Encoding: chunked\r\n" : "Connection: close\r\n") + "\r\n";
         if (::send(s, head.constData(), size_t(head.size()), MSG_NOSIGNAL) != head.size()) return;
-        static const char zeros[64 * 1024] = {};
+        // A chunk is 64 KB of zeros with its size line before it and its line end after it.
+        static const QByteArray chunk = "10000\r\n" + QByteArray(64 * 1024, '0') + "\r\n";
+        static const QByteArray zeros(64 * 1024, '\0');
+        const QByteArray& piece = chunked ? chunk : zeros;
+        qint64 at = 0;  // within the piece: every send goes on where the last one stopped
         while (!stop_ && sent_ < limit_) {
             if (!ready(s, POLLOUT)) continue;
-            const ssize_t n = ::send(s, zeros, sizeof zeros, MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n = ::send(s, piece.constData() + at, size_t(piece.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
             if (n <= 0) return;
             sent_ += n;
+            at = (at + n) % piece.size();
         }
     }
 
+    Framing framing_;
     qint64 limit_;
     int listener_ = -1;
     int port_ = 0;

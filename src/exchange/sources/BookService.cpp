@@ -13,9 +13,6 @@ namespace {
 
 const QString kSoap = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 
-// Replies are short texts; anything far beyond a catalogue answer is no reply of the service.
-constexpr qint64 kMaxReply = 16 * 1024 * 1024;
-
 }  // namespace
 
 QString operationName(Operation op) {
@@ -92,7 +89,8 @@ void Service1Soap::call(Operation op, const QString& argument) {
     QNetworkRequest request(settings_.address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/xml; charset=utf-8"));
     request.setRawHeader("SOAPAction", '"' + (settings_.ns + operationName(op)).toUtf8() + '"');
-    HttpCall* c = HttpCall::post(http_, request, soapEnvelope(settings_.ns, op, argument, settings_.key), kMaxReply, this);
+    HttpCall* c = HttpCall::post(http_, request, soapEnvelope(settings_.ns, op, argument, settings_.key),
+                                  settings_.maxBytes, this);
     running_ = c;
     connect(c, &HttpCall::answered, this, [this, c, op](const HttpAnswer& a) {
         c->deleteLater();

@@ -30,6 +30,8 @@ const GumboAttribute* attribute(const GumboNode* n, const char* name) {
     return gumbo_get_attribute(&n->v.element.attributes, name);
 }
 
+// The walks below recurse once per level: a parsed page's tree is never deeper than the bound
+// of HtmlParse.h, which keeps them well within any thread's stack.
 const GumboNode* findById(const GumboNode* n, const char* id) {
     if (n->type != GUMBO_NODE_ELEMENT) return nullptr;
     if (const GumboAttribute* a = attribute(n, "id"); a && qstricmp(a->value, id) == 0) return n;

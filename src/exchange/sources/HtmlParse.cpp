@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace html {
 
@@ -27,9 +28,25 @@ bool isOneOf(string_view name, std::initializer_list<string_view> names) {
 bool nests(string_view name) {
     return !isOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "command", "embed", "frame", "hr",
                            "image", "img", "input", "isindex", "keygen", "link", "meta", "param", "source", "track",
-                           "wbr", "p", "li", "dt", "dd", "option", "optgroup", "rb", "rt", "rtc", "rp", "tr",
-                           "td", "th", "tbody", "thead", "tfoot", "colgroup", "caption", "html", "head", "body"});
+                           "wbr", "p", "li", "dt", "dd", "option", "tr", "td", "th", "tbody", "thead",
+                           "tfoot", "colgroup", "caption", "html", "head", "body"});
 }
+
+// The annotations of ruby: the parser ends them at the next one only inside a ruby; elsewhere
+// each one opens inside the one before. So does an optgroup outside a select.
+bool isRubyPart(string_view name) { return isOneOf(name, {"rb", "rt", "rtc", "rp"}); }
+
+// Elements that hide a ruby around them from the annotations inside them.
+bool hidesRuby(string_view name) {
+    return isOneOf(name, {"applet", "table", "marquee", "object", "template", "svg", "math"});
+}
+
+// An element the count holds open.
+struct Level {
+    char name[12] = {};  // the first letters of its name (enough for the ones compared)
+    bool inRuby = false;  // a ruby encloses it, and no element between hides the ruby
+    bool is(string_view tag) const { return tag.size() < sizeof name && tag == name; }
+};
 
 // Elements whose content gumbo reads as text up to their end tag (not noscript: its content
 // is parsed as elements).
@@ -65,6 +82,82 @@ const char* after(const char* from, const char* end, string_view what) {
     return p == end ? end : p + what.size();
 }
 
+// The end of a comment whose "<!--" ends just before `p`: after "-->" or "--!>", or at once
+// after ">" or "->" (an empty comment).
+const char* commentEnd(const char* p, const char* end) {
+    if (p < end && *p == '>') return p + 1;
+    if (end - p >= 2 && p[0] == '-' && p[1] == '>') return p + 2;
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '-', size_t(end - q)))) != nullptr; ++q) {
+        if (end - q >= 3 && q[1] == '-' && q[2] == '>') return q + 3;
+        if (end - q >= 4 && q[1] == '-' && q[2] == '!' && q[3] == '>') return q + 4;
+    }
+    return end;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The rest of a tag from the end of its name, read as the parser reads it: attribute values in
+// quotes may hold ">", an unquoted value takes a "/" as its own, and an "=" that opens a name
+// starts no value.
+struct TagEnd {
+    const char* next = nullptr;  // after the ">"; null when the page ends inside the tag
+    bool selfClosed = false;     // "/>"
+};
+
+TagEnd tagEnd(const char* p, const char* end) {
+    enum { BeforeName, Name, AfterName, BeforeValue, Unquoted } state = BeforeName;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == '>') return {p + 1, false};
+        switch (state) {
+        case BeforeName:
+        case AfterName:
+            if (c == '/') {
+                if (end - p >= 2 && p[1] == '>') return {p + 2, true};
+                state = BeforeName;
+            } else if (c == '=' && state == AfterName) {
+                state = BeforeValue;
+            } else if (!isSpace(c)) {
+                state = Name;
+            }
+            break;
+        case Name:
+            if (isSpace(c)) state = AfterName;
+            else if (c == '=') state = BeforeValue;
+            else if (c == '/') --p, state = BeforeName;
+            break;
+        case BeforeValue:
+            if (c == '"' || c == '\'') {
+                const char* close = static_cast<const char*>(std::memchr(p + 1, c, size_t(end - p - 1)));
+                if (!close) return {};
+                p = close;
+                state = BeforeName;
+            } else if (!isSpace(c)) {
+                state = Unquoted;
+            }
+            break;
+        case Unquoted:
+            if (isSpace(c)) state = BeforeName;
+            break;
+        }
+    }
+    return {};
+}
+
+// After the end tag of an element of text (`tag`) whose content starts at `p`: "</" and its name,
+// followed by a blank, "/" or ">".
+const char* rawTextEnd(const char* p, const char* end, string_view tag) {
+    const std::string closing = "</" + std::string(tag);
+    for (p = findFolded(p, end, closing); p < end; p = findFolded(p + 1, end, closing)) {
+        const char* q = p + closing.size();
+        if (q < end && (isSpace(*q) || *q == '/' || *q == '>')) {
+            const TagEnd closed = tagEnd(q, end);
+            return closed.next ? closed.next : end;
+        }
+    }
+    return end;
+}
+
 }  // namespace
 
 int nestingDepth(const QByteArray& utf8) {
@@ -74,30 +167,35 @@ int nestingDepth(const QByteArray& utf8) {
     // In svg and math (from the depth of their element) a "/>" closes its element, except inside
     // their elements that hold HTML again (from htmlFrom).
     int foreignFrom = -1, htmlFrom = -1;
+    Level open[kMaxNesting + 2];  // open[0] stands for the body
     char name[16];
     while (p < end && deepest <= kMaxNesting) {
         p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
         if (!p) break;
         ++p;
         if (p < end && *p == '!') {
-            p = end - p >= 3 && p[1] == '-' && p[2] == '-' ? after(p + 3, end, "-->") : after(p, end, ">");
+            p = end - p >= 3 && p[1] == '-' && p[2] == '-' ? commentEnd(p + 3, end) : after(p, end, ">");
             continue;
         }
         const bool closing = p < end && *p == '/';
         if (closing) ++p;
+        if (p < end && (*p == '?' || (closing && *p != '>' && !isLetter(*p)))) {
+            p = after(p, end, ">");  // a comment to the parser
+            continue;
+        }
         if (p >= end || !isLetter(*p)) continue;
         size_t n = 0;
-        while (p < end && (isLetter(*p) || (*p >= '0' && *p <= '9') || *p == '-')) {
+        while (p < end && !isSpace(*p) && *p != '/' && *p != '>') {
             if (n < sizeof name) name[n] = lower(*p);
             ++n, ++p;
         }
         const string_view tag(name, qMin(n, sizeof name));
-        const char* close = static_cast<const char*>(std::memchr(p, '>', size_t(end - p)));
-        if (!close) break;
-        const bool selfClosed = close > p && close[-1] == '/';
-        p = close + 1;
+        const TagEnd closed = tagEnd(p, end);
+        if (!closed.next) break;
+        p = closed.next;
         if (closing) {
-            if (!nests(tag)) continue;
+            // A ruby annotation or optgroup is closed only where it was counted.
+            if (!nests(tag) || ((isRubyPart(tag) || tag == "optgroup") && !open[depth].is(tag))) continue;
             depth = qMax(0, depth - 1);
             if (depth < htmlFrom) htmlFrom = -1;
             if (depth < foreignFrom) foreignFrom = -1;
@@ -108,21 +206,97 @@ int nestingDepth(const QByteArray& utf8) {
         if (foreign && breaksOut(tag)) foreignFrom = -1, htmlFrom = -1, foreign = false;
         if (!foreign && holdsText(tag)) {
             // Its content and its end tag are passed over.
-            p = after(findFolded(p, end, "</" + std::string(tag)), end, ">");
+            p = rawTextEnd(p, end, tag);
             continue;
         }
-        if (!nests(tag) || (selfClosed && foreign)) continue;
+        if (!nests(tag) || (closed.selfClosed && foreign) || (isRubyPart(tag) && open[depth].inRuby) ||
+            (tag == "optgroup" && open[depth].is("select")))
+            continue;
         deepest = qMax(deepest, ++depth);
+        Level& level = open[depth];
+        level = Level();
+        std::copy_n(tag.data(), qMin(tag.size(), sizeof level.name - 1), level.name);
+        level.inRuby = tag == "ruby" || (!hidesRuby(tag) && open[depth - 1].inRuby);
         if (foreignFrom < 0 && (tag == "svg" || tag == "math")) foreignFrom = depth;
         else if (foreign && holdsHtml(tag)) htmlFrom = depth;
     }
     return deepest;
 }
 
+namespace {
+
+// The children of an element, a template or the document; none for any other node.
+const GumboVector* childrenOf(const GumboNode* n) {
+    switch (n->type) {
+    case GUMBO_NODE_DOCUMENT: return &n->v.document.children;
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE: return &n->v.element.children;
+    default: return nullptr;
+    }
+}
+
+// The most levels the tree may have: the nesting the count allows, and html and body, which it
+// leaves out.
+constexpr int kMaxTreeDepth = kMaxNesting + 2;
+
+// The nesting of the elements of the tree below `document` (html is the first level), followed
+// without recursion; the walk stops once it passes kMaxTreeDepth.
+int treeDepth(const GumboNode* document) {
+    struct Level {
+        const GumboVector* children;
+        unsigned next;
+    };
+    std::vector<Level> path{{childrenOf(document), 0}};
+    int deepest = 0;
+    while (!path.empty()) {
+        Level& top = path.back();
+        if (top.next == top.children->length) {
+            path.pop_back();
+            continue;
+        }
+        const GumboVector* below = childrenOf(static_cast<const GumboNode*>(top.children->data[top.next++]));
+        if (!below) continue;
+        deepest = qMax(deepest, int(path.size()));
+        if (deepest > kMaxTreeDepth) break;
+        path.push_back({below, 0});
+    }
+    return deepest;
+}
+
+// gumbo frees its tree by recursion, one call per level: a tree too deep for the stack is first
+// laid flat, every node made a child of the document.
+void flatten(GumboNode* document, const GumboOptions& options) {
+    std::vector<void*> nodes;
+    for (size_t i = 0, n = document->v.document.children.length; i < n; ++i)
+        nodes.push_back(document->v.document.children.data[i]);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        auto* node = static_cast<GumboNode*>(nodes[i]);
+        if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
+        GumboVector& children = node->v.element.children;
+        nodes.insert(nodes.end(), children.data, children.data + children.length);
+        children.length = 0;  // the array itself is still freed with its node
+    }
+    GumboVector& top = document->v.document.children;
+    void** all = static_cast<void**>(options.allocator(options.userdata, sizeof(void*) * qMax<size_t>(nodes.size(), 1)));
+    std::copy(nodes.begin(), nodes.end(), all);
+    options.deallocator(options.userdata, top.data);
+    top.data = all;
+    top.length = top.capacity = unsigned(nodes.size());
+}
+
+}  // namespace
+
 ParsedPage::ParsedPage(const QByteArray& utf8) : options_(kGumboDefaultOptions) {
     if (nestingDepth(utf8) > kMaxNesting) return;
     options_.max_errors = kMaxErrors;
     out_ = gumbo_parse_with_options(&options_, utf8.constData(), size_t(utf8.size()));
+    // The count above reads tags, not the parser's rules, and markup can still lead it astray:
+    // the tree itself is measured before anyone walks it.
+    if (treeDepth(out_->document) > kMaxTreeDepth) {
+        flatten(out_->document, options_);
+        gumbo_destroy_output(&options_, out_);
+        out_ = nullptr;
+    }
 }
 
 ParsedPage::~ParsedPage() {

@@ -8,6 +8,11 @@
 // elements whose end tags the parser supplies itself, comments and the content of scripts and
 // styles); a page nesting deeper than kMaxNesting is not parsed at all. Real pages nest a few
 // dozen levels. Parse errors are recorded up to a few only (the readers never look at them).
+//
+// The count reads tags, not every rule of the parser, so a page can still come out nesting
+// deeper than it counted. The tree is therefore measured too, without recursion, and a tree
+// deeper than the bound is thrown away (laid flat first: gumbo frees it by recursion) as if the
+// page had not been parsed. The readers walk only trees within the bound.
 
 #include <QByteArray>
 #include <gumbo.h>

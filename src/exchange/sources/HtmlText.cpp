@@ -37,6 +37,8 @@ bool isTablePart(GumboTag t) {
            t == GUMBO_TAG_TR;
 }
 
+// Walks the tree by recursion, once per level: a parsed page's tree is never deeper than the
+// bound of HtmlParse.h.
 class Writer {
 public:
     QStringList lines;

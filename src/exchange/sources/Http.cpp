@@ -36,6 +36,12 @@ HttpCall::HttpCall(QNetworkReply* reply, const QUrl& site, qint64 maxBytes, QObj
     // Set before the request goes out (it starts from the event loop): Qt then reads the socket
     // only as far as the unread data leave room.
     reply_->setReadBufferSize(kReadBuffer);
+    // A request with a body (the service's POST) starts only at the next turn of the event loop,
+    // and Qt hands the bound on to its network thread only when it is set after the start;
+    // without it the network thread takes in all the server sends while this thread is busy.
+    // So it is set again then, queued behind the start.
+    QMetaObject::invokeMethod(
+        this, [this] { if (!reply_->isFinished()) reply_->setReadBufferSize(kReadBuffer); }, Qt::QueuedConnection);
     connect(reply_, &QNetworkReply::readyRead, this, &HttpCall::read);
     connect(reply_, &QNetworkReply::redirected, this, &HttpCall::redirected);
     connect(reply_, &QNetworkReply::finished, this, &HttpCall::finished);

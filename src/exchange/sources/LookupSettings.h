@@ -42,6 +42,9 @@ struct ServiceSettings {
     QString ns = QStringLiteral("http://tempuri.org/");
     QString key;
     int timeoutMs = 30000;
+    // The longest reply taken, as for the book API's answers: a reply of the service is a short
+    // text, a search by title a few hundred KB.
+    qint64 maxBytes = 4 * 1024 * 1024;
     Descrambling descrambling;
 };
 
