@@ -47,7 +47,9 @@ bool isCurrent(const Connection& c, const schema::Table& t, const schema::TextSe
 // Drops the index `ts` with everything an older kind of it left (its triggers).
 void drop(const Connection& c, const schema::TextSearch& ts);
 // Indexes every row of `t` in `ts` (the index just made, inside the caller's transaction).
-void fill(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
+// In slices of at most `sliceRows` rows by key, so that no single step of the engine takes long.
+constexpr int kFillSliceRows = 250000;
+void fill(const Connection& c, const schema::Table& t, const schema::TextSearch& ts, int sliceRows = kFillSliceRows);
 
 // Gives the connection the triggers that index a row as it changes (see above), for each
 // index the file has. Without effect on another database.
