@@ -18,11 +18,11 @@
 
 namespace biglibrary {
 
-constexpr int kDataVersion = 4;
+constexpr int kDataVersion = 5;
 
 // The size of the library: LIBRARY_BENCH_BOOKS books (100000, 1000000 — the default — or
 // 3000000; any number from 1000 up), readers a tenth of the books, open loans half, returns
-// twice, periodical issues a tenth. Each size has its folder (/tmp/library-bench-v4-1m, …).
+// twice, periodical issues a tenth. Each size has its folder (/tmp/library-bench-v5-1m, …).
 struct Size {
     int books = 1000000;
     int readers = 100000;
