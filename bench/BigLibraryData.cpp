@@ -186,14 +186,14 @@ public:
     }
     QString draw(Rng& r) const {
         const double x = r.real();
-        const int n = x < 0.3 ? 2 : x < 0.65 ? 3 : x < 0.9 ? 4 : r.num(5, 6);
+        const int n = x < 0.4 ? 2 : x < 0.8 ? 3 : 4;
         QString t;
         for (int i = 0; i < n; ++i) t += chars_[weights_.draw(r)];
         return t;
     }
 
 private:
-    static constexpr double kFlat = 50, kSlope = 0.3, kRareShare = 0.5;
+    static constexpr double kFlat = 50, kSlope = 0.2, kRareShare = 0.6;
     QStringList chars_;
     Weighted weights_{std::vector<double>{1.0}};
 };
@@ -305,9 +305,9 @@ QString wordsTitle(const Class& c, Rng& r, const QString& author, const TitleWor
 QString titleFor(const Class& c, Rng& r, const QString& author, const TitleWords& words, const Terms& terms) {
     if (r.chance(0.002)) return r.pick(rareWords()) + r.pick(titleKindsSocial());
     QString t = wordsTitle(c, r, author, words);
-    // A title names someone or something of its own before its words, and most a second after them.
+    // A title names someone or something of its own before its words, and many a second after them.
     t = terms.draw(r) + t;
-    if (r.chance(0.9)) t += QStringLiteral("：") + terms.draw(r);
+    if (r.chance(0.6)) t += QStringLiteral("：") + terms.draw(r);
     return t;
 }
 
