@@ -80,11 +80,14 @@ QString programFolder(const QString& stageDir) {
     const QString db = dir + QStringLiteral("/excel/excel.cab");
     const QString done = dir + QStringLiteral("/complete");
     if (!QFile::exists(done)) {
-        if (!qEnvironmentVariableIsEmpty("LIBRARY_BENCH_FOLDER")) {
+        // A folder named by LIBRARY_BENCH_FOLDER is made only where nothing is yet: whatever
+        // else it holds is not the benchmark's to remove.
+        const bool named = !qEnvironmentVariableIsEmpty("LIBRARY_BENCH_FOLDER");
+        if (named && !QDir(dir).isEmpty()) {
             std::fprintf(stderr, "bench data: %s holds no finished library\n", qPrintable(dir));
             std::exit(1);
         }
-        QDir(dir).removeRecursively();
+        if (!named) QDir(dir).removeRecursively();
         for (const char* f : {"set_ini", "excel", "database", "report", "photo", "bookpic", "skin", "backup", "previous"})
             QDir(dir).mkpath(QString::fromLatin1(f));
         copyTree(stageDir, dir);

@@ -7,7 +7,8 @@
 // issues; 100,000 and 3,000,000 books on demand (Size). No ANALYZE is run (the program runs
 // none). Making it takes minutes, so it is kept under /tmp between runs, in a folder named
 // after kDataVersion and the size: change the version whenever the generated data changes.
-// LIBRARY_BENCH_FOLDER names another folder (a kept copy, say, to time an older build).
+// LIBRARY_BENCH_FOLDER names another folder (a kept copy, say, to time an older build); one
+// that is empty or missing gets a new library.
 //
 // The file is made as the previous version of the program made it (PreviousSchema.h) and kept
 // so in previousFile(); the program folder's file is that file upgraded by the program, once,
@@ -18,11 +19,11 @@
 
 namespace biglibrary {
 
-constexpr int kDataVersion = 4;
+constexpr int kDataVersion = 5;
 
 // The size of the library: LIBRARY_BENCH_BOOKS books (100000, 1000000 — the default — or
 // 3000000; any number from 1000 up), readers a tenth of the books, open loans half, returns
-// twice, periodical issues a tenth. Each size has its folder (/tmp/library-bench-v4-1m, …).
+// twice, periodical issues a tenth. Each size has its folder (/tmp/library-bench-v5-1m, …).
 struct Size {
     int books = 1000000;
     int readers = 100000;

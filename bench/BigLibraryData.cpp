@@ -168,6 +168,36 @@ private:
     Weighted weights_{std::vector<double>{1.0}};
 };
 
+// Names, places and terms of two to four characters (a person, a county, a plant, a work), such
+// as real titles hold beside their common words: drawn from the several thousand characters of
+// hanzi(), each level in a random order, a character's weight falling with its place there and
+// the second level's characters rarer than the first's. They make the titles hold many distinct
+// pairs of characters, as a real library's do.
+class Terms {
+public:
+    explicit Terms(Rng& r) {
+        QStringList common = hanzi().mid(0, kCommonHanzi), rare = hanzi().mid(kCommonHanzi);
+        std::shuffle(common.begin(), common.end(), r.engine());
+        std::shuffle(rare.begin(), rare.end(), r.engine());
+        chars_ = common + rare;
+        std::vector<double> w(size_t(chars_.size()));
+        for (size_t i = 0; i < w.size(); ++i) w[i] = (i < size_t(kCommonHanzi) ? 1.0 : kRareShare) / std::pow(double(i % kCommonHanzi) + kFlat, kSlope);
+        weights_ = Weighted(w);
+    }
+    QString draw(Rng& r) const {
+        const double x = r.real();
+        const int n = x < 0.4 ? 2 : x < 0.8 ? 3 : 4;
+        QString t;
+        for (int i = 0; i < n; ++i) t += chars_[weights_.draw(r)];
+        return t;
+    }
+
+private:
+    static constexpr double kFlat = 50, kSlope = 0.2, kRareShare = 0.6;
+    QStringList chars_;
+    Weighted weights_{std::vector<double>{1.0}};
+};
+
 QString day(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QByteArray jpeg(QColor back, int w, int h) {
@@ -244,9 +274,9 @@ QString literatureTitle(Rng& r) {
     }
 }
 
-QString titleFor(const Class& c, Rng& r, const QString& author, const TitleWords& words) {
+// A title of the common words and the class's subject.
+QString wordsTitle(const Class& c, Rng& r, const QString& author, const TitleWords& words) {
     QString t;
-    if (r.chance(0.002)) return r.pick(rareWords()) + r.pick(titleKindsSocial());
     if (c.kind == 'L') {
         if (r.chance(0.08)) t = author.section(QLatin1Char(' '), 0, 0) + r.pick({QStringLiteral("诗选"), QStringLiteral("散文集"),
                                                                                     QStringLiteral("作品集"), QStringLiteral("小说选")});
@@ -272,6 +302,15 @@ QString titleFor(const Class& c, Rng& r, const QString& author, const TitleWords
     return t;
 }
 
+QString titleFor(const Class& c, Rng& r, const QString& author, const TitleWords& words, const Terms& terms) {
+    if (r.chance(0.002)) return r.pick(rareWords()) + r.pick(titleKindsSocial());
+    QString t = wordsTitle(c, r, author, words);
+    // A title names someone or something of its own before its words, and many a second after them.
+    t = terms.draw(r) + t;
+    if (r.chance(0.6)) t += QStringLiteral("：") + terms.draw(r);
+    return t;
+}
+
 int copiesOf(Rng& r, char kind) {
     const double x = r.real();
     int n = x < 0.45 ? 1 : x < 0.65 ? 2 : x < 0.77 ? 3 : x < 0.89 ? r.num(4, 5) : x < 0.97 ? r.num(6, 10) : r.num(11, 30);
@@ -294,6 +333,7 @@ std::vector<Title> makeTitles(Rng& r) {
     }
     const Authors authors(r, 150000);
     const TitleWords words(r);
+    const Terms terms(r);
     std::vector<int> seqOfClass(cls.size(), 0);
     QStringList series;
     for (int i = 0; i < 2500; ++i)
@@ -317,7 +357,7 @@ std::vector<Title> makeTitles(Rng& r) {
         } else {
             t.author = first + (r.chance(0.25) ? QStringLiteral("，") + authors.draw(r) : QString()) + QLatin1Char(' ') + r.pick(roles);
         }
-        t.title = titleFor(c, r, first, words);
+        t.title = titleFor(c, r, first, words, terms);
         const int p = pickPub.draw(r);
         t.publisher = pubs[p].name;
         t.place = pubs[p].place;

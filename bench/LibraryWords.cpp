@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "core/rules/TextRoutines.h"
+
 namespace biglibrary::words {
 
 namespace {
@@ -275,6 +277,22 @@ const QStringList& periodicalHeads() {
 const QStringList& periodicalTails() {
     static const QStringList l = split(
         "学报 杂志 月刊 周刊 文摘 画报 研究 天地 世界 导刊 评论 参考 之友 时代 前沿 技术 与应用 教学 通讯 博览 报道 选刊");
+    return l;
+}
+
+const QStringList& hanzi() {
+    static const QStringList l = [] {
+        QStringList out;
+        // Rows 16–55 hold the first level (row 55 ends at its 89th place), rows 56–87 the second.
+        for (int row = 16; row <= 87; ++row)
+            for (int place = 1; place <= 94; ++place) {
+                if (row == 55 && place > 89) continue;
+                const char gb[2] = {char(0xA0 + row), char(0xA0 + place)};
+                const QString c = fromGbk(QByteArray(gb, 2));
+                if (c.size() == 1 && c[0].unicode() >= 0x4E00) out << c;
+            }
+        return out;
+    }();
     return l;
 }
 

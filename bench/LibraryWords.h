@@ -42,6 +42,12 @@ const QStringList& rankedTitleWords();
 const QStringList& otherTitleWords();
 // Characters the tail's pairs are made of.
 const QStringList& tailChars();
+// The characters of GB2312: its first level (3,755 common characters) then its second (3,008
+// rarer ones), each in the standard's order. The names, places and terms of real titles are
+// written with several thousand characters; the generated ones are drawn from these.
+const QStringList& hanzi();
+// How many of hanzi() are of the first level.
+constexpr int kCommonHanzi = 3755;
 // Words that occur in few titles (place names, old arts): what a reader looks for by a part
 // of a title.
 const QStringList& rareWords();

@@ -269,6 +269,17 @@ QString indexHolding(const Table& t, const QStringList& columns, bool keyFirst) 
     return {};
 }
 
+// The index led by the table's key with the fewest columns, as " INDEXED BY …"; empty (the
+// table itself) where the table has none.
+QString narrowestLedByKey(const Table& t) {
+    const schema::Index* best = nullptr;
+    for (const schema::Index& i : t.indexes)
+        if (!i.columns.isEmpty() && i.columns.first().compare(t.keyColumn(), Qt::CaseInsensitive) == 0 &&
+            (!best || i.columns.size() < best->columns.size()))
+            best = &i;
+    return best ? QStringLiteral(" INDEXED BY ") + id(best->name) : QString();
+}
+
 }  // namespace
 
 QStringList createSql(const Table& t, const TextSearch& ts) {
@@ -359,14 +370,30 @@ void drop(const Connection& c, const TextSearch& ts) {
         });
 }
 
-void fill(const Connection& c, const Table& t, const TextSearch& ts) {
+void fill(const Connection& c, const Table& t, const TextSearch& ts, int sliceRows) {
     // In the order of the keys, which FTS5 writes without flushing at every row; from an index
     // holding the key and the column where the table has one (led by the key, else sorted),
-    // so the wide rows are not read.
+    // so the wide rows are not read. In slices of keys, a statement each: the engine sorts a
+    // statement's rows in one step that nothing interrupts (the progress window's ticks wait
+    // for it), so a slice sorts only its own rows. The slices end at keys counted off an index
+    // led by the key, the narrowest.
     QString via = indexHolding(t, ts.columns, true);
     if (via.isEmpty()) via = indexHolding(t, ts.columns, false);
-    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4%5 ORDER BY %3")
-               .arg(id(ts.name), Dialect::identList(ts.columns), id(t.keyColumn()), id(t.name), via));
+    const QString key = id(t.keyColumn()), table = id(t.name), cols = Dialect::identList(ts.columns);
+    const QString insert = QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4%5 WHERE %3>=?%6 ORDER BY %3");
+    const QString next = QStringLiteral("SELECT %1 FROM %2%3 WHERE %1>=? ORDER BY %1 LIMIT 1 OFFSET %4")
+                             .arg(key, table, narrowestLedByKey(t))
+                             .arg(std::max(1, sliceRows));
+    QVariant from = c.scalar(QStringLiteral("SELECT min(%1) FROM %2").arg(key, table));
+    while (!from.isNull()) {
+        const QVariant to = c.scalar(next, {from});
+        if (to.isNull()) {
+            c.exec(insert.arg(id(ts.name), cols, key, table, via, QString()), {from});
+            break;
+        }
+        c.exec(insert.arg(id(ts.name), cols, key, table, via, QStringLiteral(" AND %1<?").arg(key)), {from, to});
+        from = to;
+    }
     // Made anew: no longer in doubt.
     if (sqlite3* h = c.sqliteHandle()) withState(h, [&](HandleState& s) { s.doubts.remove(ts.name); });
 }

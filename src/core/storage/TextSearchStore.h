@@ -50,7 +50,9 @@ bool isCurrent(const Connection& c, const schema::Table& t, const schema::TextSe
 // Drops the index `ts` with everything an older kind of it left (its triggers).
 void drop(const Connection& c, const schema::TextSearch& ts);
 // Indexes every row of `t` in `ts` (the index just made, inside the caller's transaction).
-void fill(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
+// In slices of at most `sliceRows` rows by key, so that no single step of the engine takes long.
+constexpr int kFillSliceRows = 250000;
+void fill(const Connection& c, const schema::Table& t, const schema::TextSearch& ts, int sliceRows = kFillSliceRows);
 // Whether the index holds the keys of the table: as many, the same least and greatest (cheap:
 // no row is read; rows still noted in the queue are left to the catch-up).
 bool keysMatch(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);

@@ -1,0 +1,103 @@
+// The substring indexes filled over the rows a table already holds (as an upgrade fills them):
+// every row indexed once, whatever its key, each statement of the fill indexing at most its
+// slice of rows.
+
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+#include <QTemporaryDir>
+#include <QTest>
+#include <limits>
+
+#include "core/Db.h"
+#include "core/Schema.h"
+#include "core/rules/QueryCondition.h"
+#include "core/storage/SchemaStore.h"
+#include "core/storage/TextSearchStore.h"
+
+namespace {
+
+// The rows each finished statement of the connection wrote into an FTS5 table, in order.
+struct IndexWrites {
+    sqlite3* db = nullptr;
+    QList<int> rows;
+    explicit IndexWrites(const Connection& c) {
+        const QVariant h = c.db().driver()->handle();
+        db = *static_cast<sqlite3* const*>(h.constData());
+        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &IndexWrites::onEnd, this);
+    }
+    ~IndexWrites() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    static int onEnd(unsigned, void* self, void* stmt, void*) {
+        auto* w = static_cast<IndexWrites*>(self);
+        if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).startsWith(QStringLiteral("INSERT INTO [ft_")))
+            w->rows << sqlite3_changes(w->db);
+        return 0;
+    }
+};
+
+}  // namespace
+
+class TestTextSearch : public QObject {
+    Q_OBJECT
+private slots:
+    // Keys below zero, sparse, far apart and the largest there is, in slices of three rows;
+    // empty tables first.
+    void fillIndexesEveryRowOnceInSlices() {
+        QTemporaryDir dir;
+        Connection c(QStringLiteral("textsearch-test"));
+        c.openSqlite(dir.filePath(QStringLiteral("t.db")));
+        schemastore::ensureSchema(c);
+        const qint64 keys[] = {-9, -1, 0, 1, 2, 5, 6, 7, 100, 101, qint64(1) << 40, std::numeric_limits<qint64>::max()};
+        const char* titles[] = {"中国历史", "中国", "abc中国", "历史", "中", "国历史研究", "ABC", "中国中国", "", "史", "红楼梦", "中国古代史"};
+        const schema::Table& books = *schema::findTable(QStringLiteral("书籍资料"));
+        const schema::Table& issues = *schema::findTable(QStringLiteral("期刊资料"));
+        // Each index dropped, made and filled again: the rows each statement of the fill wrote.
+        const auto refill = [&] {
+            QList<QList<int>> written;
+            Transaction tx(c);
+            for (const schema::Table* t : {&books, &issues})
+                for (const schema::TextSearch& ts : t->textSearches) {
+                    textsearchstore::drop(c, ts);
+                    for (const QString& s : textsearchstore::createSql(*t, ts)) c.exec(s);
+                    const IndexWrites writes(c);
+                    textsearchstore::fill(c, *t, ts, 3);
+                    written << writes.rows;
+                    // The index holds exactly the table's rows.
+                    c.exec(QStringLiteral("INSERT INTO %1(%1, rank) VALUES('integrity-check', 1)").arg(Dialect::ident(ts.name)));
+                }
+            tx.commit();
+            return written;
+        };
+        for (const QList<int>& rows : refill()) QCOMPARE(rows, QList<int>{});  // empty tables
+        for (int i = 0; i < 12; ++i) {
+            const QString title = QString::fromUtf8(titles[i]);
+            c.exec(QStringLiteral("insert into [书籍资料] ([ID],[书籍编号],[书籍名称],[拼音]) values (?,?,?,?)"),
+                   {keys[i], QStringLiteral("B%1").arg(11 - i), title, QStringLiteral("ZG%1").arg(i % 4)});
+            c.exec(QStringLiteral("insert into [期刊资料] ([ID],[期刊编号],[期刊名称]) values (?,?,?)"), {keys[i], QStringLiteral("Q%1").arg(i), title});
+        }
+        for (const QList<int>& rows : refill()) QCOMPARE(rows, (QList<int>{3, 3, 3, 3}));
+        const auto ids = [&](const schema::Table& t, const query::SqlCondition& where) {
+            QStringList out;
+            for (const Row& r : c.rows(QStringLiteral("select [ID] from %1 where %2 order by [ID]").arg(Dialect::ident(t.name), where.sql), where.params))
+                out << r[0].toString();
+            return out;
+        };
+        const struct {
+            const schema::Table& table;
+            const char* column;
+            const char* part;
+        } searches[] = {
+            {books, "书籍名称", "中"}, {books, "书籍名称", "中国"}, {books, "书籍名称", "国历史"}, {books, "书籍名称", "abc"},
+            {books, "书籍编号", "B1"}, {books, "拼音", "zg1"},    {issues, "期刊名称", "史"},  {issues, "期刊名称", "中国中"},
+        };
+        for (const auto& s : searches) {
+            const QString column = QString::fromUtf8(s.column), part = QString::fromUtf8(s.part);
+            const QStringList found = ids(s.table, textsearchstore::contains(c, s.table, column, part));
+            QVERIFY2(!found.isEmpty(), s.part);
+            QCOMPARE(found, ids(s.table, query::contains(Dialect::ident(column), part)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextSearch)
+#include "test_textsearch.moc"
