@@ -18,6 +18,7 @@ using schema::TextSearch;
 namespace {
 
 const char kTokenizer[] = "likepairs";
+const char kEarlierTokenizer[] = "pairs";
 const char kNotedFunction[] = "likepairs_noted";
 
 QString id(const QString& name) { return Dialect::ident(name); }
@@ -222,6 +223,9 @@ bool registerTokenizer(sqlite3* db) {
     fts5_api* api = ftsApi(db);
     if (!api || api->iVersion < 2) return false;
     static fts5_tokenizer tokenizer{&create, &destroy, &tokenize};
+    // The earlier kind's name too: a file of versions 8 and 9 opens its index under it, and an
+    // FTS5 table whose tokenizer is unknown cannot even be dropped.
+    api->xCreateTokenizer(api, kEarlierTokenizer, nullptr, &tokenizer, nullptr);
     return api->xCreateTokenizer(api, kTokenizer, nullptr, &tokenizer, nullptr) == SQLITE_OK;
 }
 
