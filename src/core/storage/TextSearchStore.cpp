@@ -273,6 +273,14 @@ QString indexHolding(const Table& t, const QStringList& columns, bool keyFirst) 
     return {};
 }
 
+// The narrowest index of the table's keys: an index of the key alone where there is one.
+QString keyIndex(const Table& t) {
+    for (const schema::Index& i : t.indexes)
+        if (i.columns.size() == 1 && i.columns.first().compare(t.keyColumn(), Qt::CaseInsensitive) == 0)
+            return QStringLiteral(" INDEXED BY ") + id(i.name);
+    return {};
+}
+
 }  // namespace
 
 QStringList createSql(const Table& t, const TextSearch& ts) {
@@ -612,7 +620,10 @@ query::SqlCondition contains(const Connection& c, const Table& t, const QString&
     // be a row of the table; a part of three characters or more checked for itself too.
     const QString indexed = QStringLiteral("select rowid from %1 where %1 match ? and rowid not in (select [ID] from %2)").arg(ft, queue);
     Params params{expression};
-    QString hits = QStringLiteral("select %1 as [ID] from %2%3 where %1 in (%4)").arg(key, table, indexHolding(t, ts.columns, true), indexed);
+    // (The key's own index finds whether a key is the table's; the part's own check needs the
+    // column, from an index holding it where the table has one.)
+    QString hits = QStringLiteral("select %1 as [ID] from %2%3 where %1 in (%4)")
+                       .arg(key, table, chars > 2 ? indexHolding(t, ts.columns, true) : keyIndex(t), indexed);
     if (chars > 2) {
         hits += QStringLiteral(" and ") + plain.sql;
         params << plain.params;
