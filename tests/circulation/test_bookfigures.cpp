@@ -12,6 +12,7 @@
 #include "core/Db.h"
 #include "core/storage/BookFiguresStore.h"
 #include "core/storage/SchemaStore.h"
+#include "core/storage/TextSearchStore.h"
 #include "support/OldFiles.h"
 
 using itemliststore::Stats;
@@ -142,6 +143,18 @@ private slots:
         compareAll("书籍名称,作者信息");
         c().exec("delete from [书籍资料] where [ID]=3");
         compareAll("书籍名称,作者信息");
+        // Its substring indexes are made as this version makes them and hold its books.
+        const schema::Table& books = *schema::findTable("书籍资料");
+        for (const auto& ts : books.textSearches) {
+            QVERIFY2(textsearchstore::isCurrent(c(), books, ts), qPrintable(ts.name));
+            QVERIFY2(textsearchstore::keysMatch(c(), books, ts), qPrintable(ts.name));
+            c().exec(QString("insert into [%1]([%1]) values ('integrity-check')").arg(ts.name));
+        }
+        for (const Row& r : c().rows("select [书籍名称] from [书籍资料] where [书籍名称]<>''")) {
+            const query::SqlCondition found = textsearchstore::contains(c(), books, "书籍名称", r[0].toString());
+            QVERIFY(found.sql.contains("ft_书籍资料"));
+            QVERIFY(c().scalar("select count(*) from [书籍资料] where " + found.sql, found.params).toInt() > 0);
+        }
     }
 };
 

@@ -17,6 +17,7 @@
 #include "core/storage/BackupStore.h"
 #include "core/storage/SchemaStore.h"
 #include "shell/UpgradeProgress.h"
+#include "core/storage/TextSearchStore.h"
 #include "shell/dmdal.h"
 #include "support/FilePermissions.h"
 #include "support/OldFiles.h"
@@ -372,6 +373,39 @@ private slots:
         again.exec("delete from [书籍资料] where [ID]=5");
         QCOMPARE(again.scalar("select count(*) from [书籍选中]").toInt(), 0);
         home.destroyDm();
+    }
+
+    // Files of versions 8 and 9 had indexes of pairs that read the table's text (9) or kept a
+    // copy of it (8), under the same names, with the earlier tokenizer and triggers: the upgrade
+    // makes them anew as this version makes them, and the searches find what LIKE finds.
+    void version8And9TitleIndexesMadeAnew() {
+        for (int version : {8, 9}) {
+            TestHome home;
+            const QString content = version == 9 ? ", content='书籍资料', content_rowid='ID'" : "";
+            const QString file = oldFile(
+                home, version,
+                {"insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','红楼梦'),(2,'B2','中国'),(3,'B3','红楼')",
+                 QString("CREATE VIRTUAL TABLE [ft_书籍资料] USING fts5([书籍名称], tokenize='pairs', columnsize=0, detail=none%1)").arg(content),
+                 "INSERT INTO [ft_书籍资料](rowid,[书籍名称]) SELECT [ID],[书籍名称] FROM [书籍资料]",
+                 "CREATE TABLE [ft_书籍资料_待索引] ([ID] INTEGER PRIMARY KEY,[书籍名称],[已索引] INTEGER NOT NULL)",
+                 "CREATE TRIGGER [ft_书籍资料_qi] AFTER INSERT ON [书籍资料] BEGIN INSERT INTO [ft_书籍资料_待索引] ([ID],[书籍名称],[已索引]) "
+                 "SELECT new.[ID],NULL,0 WHERE NOT EXISTS (SELECT 1 FROM [ft_书籍资料_待索引] WHERE [ID]=new.[ID]); END",
+                 "CREATE TRIGGER [ft_书籍资料_qb] BEFORE INSERT ON [书籍资料] BEGIN INSERT INTO [ft_书籍资料_待索引] ([ID],[书籍名称],[已索引]) "
+                 "SELECT [ID],[书籍名称],1 FROM [书籍资料] WHERE [ID]=new.[ID] AND NOT EXISTS (SELECT 1 FROM [ft_书籍资料_待索引] WHERE [ID]=new.[ID]); END"});
+            const Connection& c = home.createDm()->ADOConnection1;
+            QCOMPARE(home.messages.texts(), QStringList{});
+            QCOMPARE(schemastore::fileVersion(c), schema::currentVersion());
+            const schema::Table& books = *schema::findTable("书籍资料");
+            for (const auto& ts : books.textSearches) QVERIFY2(textsearchstore::isCurrent(c, books, ts), qPrintable(ts.name));
+            c.exec("insert into [ft_书籍资料]([ft_书籍资料]) values ('integrity-check')");
+            for (const char* part : {"红楼", "楼梦", "国", "红楼梦"}) {
+                const query::SqlCondition found = textsearchstore::contains(c, books, "书籍名称", part);
+                QVERIFY2(found.sql.contains("ft_书籍资料"), part);
+                QCOMPARE(c.scalar("select group_concat([ID]) from (select [ID] from [书籍资料] where " + found.sql + " order by [ID])", found.params),
+                         c.scalar("select group_concat([ID]) from (select [ID] from [书籍资料] where [书籍名称] like ? order by [ID])",
+                                  {QString("%") + part + "%"}));
+            }
+        }
     }
 
     // A file of version 7 had an index of three-character pieces of the titles: the upgrade

@@ -18,6 +18,7 @@ using schema::TextSearch;
 namespace {
 
 const char kTokenizer[] = "likepairs";
+const char kEarlierTokenizer[] = "pairs";
 const char kNotedFunction[] = "likepairs_noted";
 
 QString id(const QString& name) { return Dialect::ident(name); }
@@ -222,6 +223,9 @@ bool registerTokenizer(sqlite3* db) {
     fts5_api* api = ftsApi(db);
     if (!api || api->iVersion < 2) return false;
     static fts5_tokenizer tokenizer{&create, &destroy, &tokenize};
+    // The earlier kind's name too: a file of versions 8 and 9 opens its index under it, and an
+    // FTS5 table whose tokenizer is unknown cannot even be dropped.
+    api->xCreateTokenizer(api, kEarlierTokenizer, nullptr, &tokenizer, nullptr);
     return api->xCreateTokenizer(api, kTokenizer, nullptr, &tokenizer, nullptr) == SQLITE_OK;
 }
 
@@ -635,7 +639,10 @@ query::SqlCondition contains(const Connection& c, const Table& t, const QString&
     // be a row of the table; a part of three characters or more checked for itself too.
     const QString indexed = QStringLiteral("select rowid from %1 where %1 match ? and rowid not in (select [ID] from %2)").arg(ft, queue);
     Params params{expression};
-    QString hits = QStringLiteral("select %1 as [ID] from %2%3 where %1 in (%4)").arg(key, table, indexHolding(t, ts.columns, true), indexed);
+    // (The key's own index finds whether a key is the table's; the part's own check needs the
+    // column, from an index holding it where the table has one.)
+    QString hits = QStringLiteral("select %1 as [ID] from %2%3 where %1 in (%4)")
+                       .arg(key, table, chars > 2 ? indexHolding(t, ts.columns, true) : narrowestLedByKey(t), indexed);
     if (chars > 2) {
         hits += QStringLiteral(" and ") + plain.sql;
         params << plain.params;
