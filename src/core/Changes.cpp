@@ -69,9 +69,31 @@ std::optional<Change> ofStatement(const QString& sql) {
 }
 
 int write(const Connection& c, const QString& sql, const QVariantList& params) {
-    const int n = c.exec(sql, params);
-    // A definition counts no rows; a driver that cannot count them reports -1.
-    if (const auto w = written(sql); w && (n != 0 || w->definition)) announce(c, w->change.kind, w->change.action);
+    if (c.dialect().isSqlServer()) {
+        // The driver cannot say what a statement wrote: its text says it.
+        const int n = c.exec(sql, params);
+        // A definition counts no rows; a driver that cannot count them reports -1.
+        if (const auto w = written(sql); w && (n != 0 || w->definition)) announce(c, w->change.kind, w->change.action);
+        return n;
+    }
+    TableWrites w;
+    const int n = c.exec(sql, params, w);
+    // One announcement per kind and action: the three loan tables are one kind.
+    static constexpr std::pair<quint8, Action> actions[] = {
+        {TableWrites::Inserted, Action::Added},  {TableWrites::Updated, Action::Changed}, {TableWrites::Defined, Action::Changed},
+        {TableWrites::Deleted, Action::Removed}, {TableWrites::Dropped, Action::Removed},
+    };
+    quint64 said = 0;  // a bit per kind and action
+    for (const TableWrites::Table& t : w.tables) {
+        const auto kind = kindOfTable(t.name);
+        if (!kind) continue;
+        for (const auto& [what, action] : actions) {
+            const quint64 bit = quint64(1) << (int(*kind) * 3 + int(action));
+            if (!(t.what & what) || (said & bit)) continue;
+            said |= bit;
+            announce(c, *kind, action);
+        }
+    }
     return n;
 }
 

@@ -54,13 +54,18 @@ void announce(const Connection& c, Kind kind, Action action, QVector<qint64> ids
 // The same for the rows of `table` (its name bare or in brackets): nothing for a table of no kind.
 void announceTable(const Connection& c, const QString& table, Action action, QVector<qint64> ids = {});
 
-// The change a writing statement makes to the rows of its table (insert into: added; update,
-// alter table, create table: changed; delete from, drop table: removed), or nothing for a
-// statement that writes no table of a kind. The rows are not known one by one.
+// The change a writing statement makes to the rows of its table as its text tells it (insert
+// into: added; update, alter table, create table: changed; delete from, drop table: removed),
+// or nothing for a statement that writes no table of a kind. The rows are not known one by one.
+// Only SQL Server's connections go by the text (see write).
 std::optional<Change> ofStatement(const QString& sql);
 
-// Runs a statement that writes one table and announces what it changed (ofStatement) when it
-// changed anything: the storage layer writes through it, so no write goes unannounced.
+// Runs a writing statement and announces what it changed: the storage layer writes through
+// it, so no write goes unannounced. On the embedded database the engine says which tables the
+// statement wrote, its triggers' writes included, however its text is written (an insert or
+// replace, a statement led by a comment or a WITH, a name quoted or with its schema); each kind
+// of record written is announced once per action, its rows not known one by one. On SQL
+// Server the statement's text says it (ofStatement), when rows were changed.
 // Returns the number of rows it changed. Throws DbError.
 int write(const Connection& c, const QString& sql, const QVariantList& params = {});
 

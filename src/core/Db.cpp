@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <QVarLengthArray>
+#include <cstring>
 #include <sqlite3.h>
 
 #include "core/storage/TextSearchStore.h"
@@ -160,7 +162,11 @@ void Connection::close() {
     if (!QSqlDatabase::contains(name_)) return;
     {
         QSqlDatabase d = db();
-        if (sqlite3* h = handleOf(d)) sqlite3_wal_hook(h, nullptr, nullptr);
+        if (sqlite3* h = handleOf(d)) {
+            sqlite3_wal_hook(h, nullptr, nullptr);
+            sqlite3_set_authorizer(h, nullptr, nullptr);
+            sqlite3_update_hook(h, nullptr, nullptr);
+        }
         interruptible_ = nullptr;
         if (d.isOpen()) d.close();
     }
@@ -216,6 +222,13 @@ void Connection::openSqlite(const QString& path) {
     }
     dialect_ = Dialect(Dialect::Kind::SQLite);
     interruptible_ = handleOf(d);
+    // What a statement writes is noted through these two while a caller asks (TableWrites);
+    // otherwise they return at once. The authorizer stays for the connection's life: setting
+    // one makes every prepared statement of the connection prepare itself again.
+    if (sqlite3* h = interruptible_.load()) {
+        sqlite3_set_authorizer(h, &Connection::onAuthorize, this);
+        sqlite3_update_hook(h, &Connection::onRowWritten, this);
+    }
     // The substring indexes' tokenizer, on every connection; and the triggers that index a row
     // as this connection changes it, when the file has the indexes already (an older file gets
     // them at its upgrade).
@@ -336,6 +349,88 @@ QSqlQuery Connection::query(const QString& sql, const Params& params) const {
 int Connection::exec(const QString& sql, const Params& params) const {
     QSqlQuery q = query(sql, params);
     return q.numRowsAffected();
+}
+
+// The tables one statement may write and those it did write, gathered while it is prepared
+// (the authorizer: every table its text and its triggers may write) and while it runs (the
+// update hook: each row written to a table with row ids).
+struct Connection::WriteWatch {
+    struct Table {
+        QByteArray name;
+        quint8 allowed = 0;  // TableWrites::What the statement may do
+        quint8 done = 0;     // what it was seen doing
+    };
+    QVarLengthArray<Table, 4> tables;
+    qsizetype last = -1;   // the table named last: rows come in runs of one table
+    long long rowsSeen = 0;
+
+    Table& table(const char* name) {
+        if (last >= 0 && std::strcmp(tables[last].name.constData(), name) == 0) return tables[last];
+        for (last = 0; last < tables.size(); ++last)
+            if (std::strcmp(tables[last].name.constData(), name) == 0) return tables[last];
+        tables.push_back(Table{QByteArray(name), 0, 0});
+        return tables[last];
+    }
+};
+
+namespace {
+
+bool isMain(const char* database) { return database && std::strcmp(database, "main") == 0; }
+
+}  // namespace
+
+int Connection::onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char*) {
+    WriteWatch* w = static_cast<const Connection*>(self)->watch_;
+    if (!w) return SQLITE_OK;
+    const char* table = a;
+    quint8 allowed = 0, done = 0;  // a definition is done once the statement runs
+    switch (action) {
+    case SQLITE_INSERT: allowed = TableWrites::Inserted; break;
+    case SQLITE_UPDATE: allowed = TableWrites::Updated; break;
+    case SQLITE_DELETE: allowed = TableWrites::Deleted; break;
+    case SQLITE_CREATE_TABLE: done = TableWrites::Defined; break;
+    case SQLITE_ALTER_TABLE:  // the database first, then the table
+        done = TableWrites::Defined;
+        database = a;
+        table = b;
+        break;
+    case SQLITE_DROP_TABLE: done = TableWrites::Dropped; break;
+    default: return SQLITE_OK;
+    }
+    if (isMain(database)) {
+        WriteWatch::Table& t = w->table(table);
+        t.allowed |= allowed;
+        t.done |= done;
+    }
+    return SQLITE_OK;
+}
+
+void Connection::onRowWritten(void* self, int op, const char* database, const char* table, long long) {
+    WriteWatch* w = static_cast<const Connection*>(self)->watch_;
+    if (!w) return;
+    ++w->rowsSeen;
+    if (!isMain(database)) return;
+    w->table(table).done |= op == SQLITE_INSERT ? TableWrites::Inserted : op == SQLITE_DELETE ? TableWrites::Deleted : TableWrites::Updated;
+}
+
+int Connection::exec(const QString& sql, const Params& params, TableWrites& written) const {
+    sqlite3* h = dialect_.isSqlite() && !sink_ ? interruptible_.load() : nullptr;
+    if (!h) return exec(sql, params);
+    WriteWatch w;
+    struct Watching {
+        const Connection& c;
+        WriteWatch* outer;
+        ~Watching() { c.watch_ = outer; }
+    } watching{*this, std::exchange(watch_, &w)};
+    const sqlite3_int64 before = sqlite3_total_changes64(h);
+    const int n = exec(sql, params);
+    // Rows the engine counted but the hook did not see were written where the hook cannot look.
+    const bool unseen = sqlite3_total_changes64(h) - before > w.rowsSeen;
+    for (const WriteWatch::Table& t : w.tables) {
+        const quint8 what = t.done | (unseen ? t.allowed : 0);
+        if (what) written.tables.push_back({QString::fromUtf8(t.name), what});
+    }
+    return n;
 }
 
 QVariant Connection::insert(const QString& sql, const Params& params) const {

@@ -65,6 +65,24 @@ private:
 using Params = QVariantList;
 using Row = QVector<QVariant>;
 
+// What one statement wrote to the tables of an embedded database, as the engine saw it run: the
+// writes of its triggers count, whatever the statement's text looks like (Connection::exec with
+// a TableWrites). Only the tables of the database file itself ("main") are listed.
+struct TableWrites {
+    enum What : quint8 {
+        Inserted = 1,
+        Updated = 2,
+        Deleted = 4,
+        Defined = 8,   // the table was created or altered
+        Dropped = 16,
+    };
+    struct Table {
+        QString name;
+        quint8 what = 0;  // What, or-ed
+    };
+    QVector<Table> tables;  // in the order the statement first named them
+};
+
 class Connection {
 public:
     explicit Connection(const QString& name);
@@ -91,6 +109,12 @@ public:
 
     // Runs one statement with bound values; returns the number of rows it changed.
     int exec(const QString& sql, const Params& params = {}) const;
+    // The same, and says in `written` which tables it wrote (nothing on SQL Server, whose
+    // driver cannot tell). The rows the engine writes one by one are seen as they are written;
+    // what it writes out of sight (a table emptied at once, a table without row ids) is taken
+    // from the tables the statement was allowed to write when the number of rows changed says
+    // that more was written than was seen.
+    int exec(const QString& sql, const Params& params, TableWrites& written) const;
     // Runs an insert and returns the key the database gave the new row.
     QVariant insert(const QString& sql, const Params& params = {}) const;
     // The first column of the first row, or an invalid QVariant when there is no row.
@@ -161,6 +185,9 @@ private:
     friend class Transaction;
     static int onWalCommit(void* self, sqlite3* db, const char* schema, int frames);
     static int onTick(void* self);
+    struct WriteWatch;
+    static int onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger);
+    static void onRowWritten(void* self, int op, const char* database, const char* table, long long rowid);
     void scheduleCheckpoint() const;
 
     QString name_;
@@ -173,6 +200,7 @@ private:
     mutable std::unique_ptr<QTimer> idleTimer_;
     std::atomic<sqlite3*> interruptible_{nullptr};
     mutable std::function<void()> ticker_;
+    mutable WriteWatch* watch_ = nullptr;  // the statement whose writes are being noted
     StatementSink sink_;
 };
 

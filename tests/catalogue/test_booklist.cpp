@@ -4,8 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -28,6 +30,7 @@
 #include "core/ListQuery.h"
 #include "core/Money.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/storage/SchemaStore.h"
 #include "core/storage/TextSearchStore.h"
@@ -35,9 +38,11 @@
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/windows/clearAllDlg.h"
 #include "shell/windows/findtyDlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
+#include "support/WhileOpen.h"
 
 namespace {
 
@@ -849,6 +854,34 @@ private slots:
         reads.clear();
         retitle("B021", "藏起来时改的");
         QCOMPARE(reads.count(), 0);
+        windows::destroyAll();
+    }
+
+    // A statement the operator types in 高级操作 (执行SQL) is followed like any other change:
+    // a book replaced by it shows its new title in the open list.
+    void followsTypedStatement() {
+        TestHome home;
+        home.createDm();
+        addBooks(3);
+        app::session().logIn("admin", Rights::all());
+        catalogue::registerEntries();
+        Tfrmbook w;
+        w.show();
+        DataSet* page = child<DataSet>(w, "ADOQuery1");
+        QVERIFY(page->locate("书籍编号", "B002"));
+        whileOpen<TfrmClearAll>([&](TfrmClearAll* sqlWindow) {
+            child<QPlainTextEdit>(*sqlWindow, "memo1")
+                ->setPlainText(QString("replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (%1,'B002','换过的书名')").arg(bookId("B002")));
+            registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
+                auto* box = qobject_cast<QInputDialog*>(d);
+                box->setTextValue("52716");
+                box->accept();
+            }));
+            child<QPushButton>(*sqlWindow, "BitBtn8")->click();
+        });
+        QCOMPARE(home.messages.last(), QString("操作成功！"));
+        QVERIFY(page->locate("书籍编号", "B002"));
+        QCOMPARE(page->text("书籍名称"), QString("换过的书名"));
         windows::destroyAll();
     }
 

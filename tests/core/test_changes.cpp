@@ -134,6 +134,60 @@ private slots:
         if (ch) QVERIFY(ch->ids.isEmpty());
     }
 
+    // The operator's typed statement announces what the engine saw it write, whatever shape
+    // its text has: the table named with its schema or quoted, led by a comment or a WITH, an
+    // insert that replaces or updates, a trigger that writes another listed table, a table
+    // emptied at once. A statement that changes no row, or rows of no kind, announces nothing.
+    void typedStatements_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("changes");
+        const auto one = [](Kind k, Action a) { return QStringList{kindAction(k, a)}; };
+        QTest::newRow("replace") << "replace into [书籍资料] ([ID],[书籍编号]) values (1,'B2')" << one(Kind::Book, Action::Added);
+        QTest::newRow("insert or replace") << "INSERT OR REPLACE INTO [读者资料] ([读者编号]) values ('R9')"
+                                           << one(Kind::Reader, Action::Added);
+        QTest::newRow("with") << "with q(n) as (select 'R8') insert into [读者资料] ([读者编号]) select n from q"
+                              << one(Kind::Reader, Action::Added);
+        QTest::newRow("led by comments") << "-- 清理\n/* 全部 */ update [读者类型] set [无限制]='否'" << one(Kind::ReaderType, Action::Changed);
+        QTest::newRow("schema named") << "update main.[书籍资料] set [在馆状态]='在馆'" << one(Kind::Book, Action::Changed);
+        QTest::newRow("double-quoted") << "delete from \"出版社\" where [ID]=1" << one(Kind::Publisher, Action::Removed);
+        QTest::newRow("upsert") << "insert into [出版社] ([ID],[ISBN],[出版社名称]) values (1,'7-02','新名') "
+                                   "on conflict([ID]) do update set [出版社名称]=excluded.[出版社名称]"
+                                << one(Kind::Publisher, Action::Changed);
+        QTest::newRow("trigger writes another") << "insert into [读者预定] ([书籍索引],[读者编号]) values (1,'R1')"
+                                                << one(Kind::Book, Action::Changed);
+        QTest::newRow("delete without where") << "delete from [书籍借阅清单]" << one(Kind::Loan, Action::Removed);
+        QTest::newRow("every loan table is one kind")
+            << "update [期刊借阅清单] set [读者索引]=[读者索引]" << one(Kind::Loan, Action::Changed);
+        QTest::newRow("several kinds") << "delete from [书籍资料]"
+                                       << QStringList{kindAction(Kind::Book, Action::Removed), kindAction(Kind::Loan, Action::Removed)};
+        QTest::newRow("add column") << "alter table [管理员] add column [备用] text" << one(Kind::Operator, Action::Changed);
+        QTest::newRow("no row changed") << "update [书籍资料] set [在馆状态]='借出' where [ID]=99" << QStringList();
+        QTest::newRow("no kind") << "delete from [书籍归还清单]" << QStringList();
+        QTest::newRow("read") << "select count(*) from [书籍资料]" << QStringList();
+    }
+    void typedStatements() {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, changes);
+        for (const char* fill : {
+                 "insert into [书籍资料] ([ID],[书籍编号]) values (1,'B1')",
+                 "insert into [读者资料] ([读者编号]) values ('R1')",
+                 "insert into [出版社] ([ID],[ISBN],[出版社名称]) values (1,'7-02','旧名')",
+                 "insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',1)",
+                 "insert into [期刊借阅清单] ([读者索引],[期刊索引]) values ('R1',1)",
+                 "insert into [书籍归还清单] ([读者索引],[书籍索引]) values ('R1',1)",
+                 // A reservation marks its book; a book gone takes its loans with it.
+                 "create trigger reserve after insert on [读者预定] begin "
+                 "update [书籍资料] set [在馆状态]='已被预定' where [ID]=new.[书籍索引]; end",
+                 "create trigger loans_go after delete on [书籍资料] begin "
+                 "delete from [书籍借阅清单] where [书籍索引]=old.[ID]; end",
+             })
+            c_->exec(fill);
+        seen_.clear();
+        cleanupstore::runTypedStatement(*c_, sql);
+        QCOMPARE(seenKinds(), changes);
+        for (const Change& ch : seen_) QVERIFY(ch.ids.isEmpty());
+    }
+
     // The clean-up writers announce each kind they change, after their commit, and nothing
     // when they changed no row.
     void cleanUpAnnounces() {
