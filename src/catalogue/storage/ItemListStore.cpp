@@ -178,16 +178,24 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
     return {col + QStringLiteral("=?"), {text}};
 }
 
-query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
+query::SqlCondition indexedSearch(const Connection& c, const ListTable& t, const QString& column, const QString& text) {
     const schema::Table* table = schema::findTable(t.table);
-    if (fuzzy && table) {
-        // Rows an outside tool changed are indexed first where the file can be written; a
-        // search finds them all the same.
-        try {
-            textsearchstore::catchUp(c, *table, column);
-        } catch (const DbError&) {
-        }
-        const query::SqlCondition found = textsearchstore::contains(c, *table, column, text);
+    if (!table) return {};
+    // Rows an outside tool changed are indexed first where the file can be written; a search
+    // finds them all the same.
+    try {
+        textsearchstore::catchUp(c, *table, column);
+    } catch (const DbError&) {
+    }
+    query::SqlCondition found = textsearchstore::contains(c, *table, column, text);
+    if (!found.isEmpty() && found.keys.isEmpty())
+        found.keys = QStringLiteral("select [ID] from %1 where %2").arg(id(t.table), found.sql);
+    return found;
+}
+
+query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
+    if (fuzzy) {
+        const query::SqlCondition found = indexedSearch(c, t, column, text);
         if (!found.isEmpty()) return found;
     }
     return search(t, column, text, fuzzy);

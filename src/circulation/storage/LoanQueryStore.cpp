@@ -1,7 +1,9 @@
 #include "circulation/storage/LoanQueryStore.h"
 
+#include "catalogue/storage/ItemListStore.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/rules/QueryCondition.h"
 
 namespace loanquerystore {
 
@@ -88,6 +90,40 @@ QStringList fieldsOf(History h, const counter::ItemKind& kind) {
 QStringList commandFields() {
     return {QStringLiteral("联系电话"), QStringLiteral("读者性别"), QStringLiteral("身份证号"), QStringLiteral("ID"),
             QStringLiteral("借阅序号")};
+}
+
+loanquery::Clauses filterClauses(const Connection& c, const loanquery::Filter& f, History h) {
+    const counter::ItemKind& kind = counter::books();
+    const QString table = tableOf(h, kind);
+    loanquery::Filter rest = f;
+    loanquery::Clauses found;
+    if (f.fuzzy && c.dialect().isSqlite()) {
+        const QString loans = bracketed(table);
+        const std::pair<QString*, QString> parts[] = {{&rest.bookNumber, QStringLiteral("书籍编号")},
+                                                      {&rest.title, QStringLiteral("书籍名称")}};
+        for (const auto& [box, column] : parts) {
+            if (box->trimmed().isEmpty()) continue;
+            const query::SqlCondition books = itemliststore::indexedSearch(c, itemliststore::books(), column, *box);
+            if (books.isEmpty()) continue;
+            found.sql += QStringLiteral(" and %1.[%2] in (%3)").arg(loans, kind.itemIndex, books.keys);
+            found.params += books.params;
+            box->clear();
+        }
+        if (!rest.readerName.trimmed().isEmpty()) {
+            // The names are read from their own narrow index (the rows' keys beside them), not
+            // from the reader rows with their photos; only the readers found are looked up.
+            const query::SqlCondition part = query::contains(QStringLiteral("[读者姓名]"), rest.readerName);
+            found.sql += QStringLiteral(" and %1.[读者索引] in (select [读者编号] from [读者资料] where rowid in "
+                                        "(select rowid from [读者资料] where %2))")
+                             .arg(loans, part.sql);
+            found.params += part.params;
+            rest.readerName.clear();
+        }
+    }
+    loanquery::Clauses out = loanquery::filterClauses(rest, table);
+    out.sql += found.sql;
+    out.params += found.params;
+    return out;
 }
 
 void open(DataSet& ds, History h, const QStringList& fields, const loanquery::Clauses& clauses, Order order,

@@ -14,6 +14,7 @@
 #include "circulation/rules/CounterRules.h"
 #include "circulation/rules/LoanQueries.h"
 
+class Connection;
 class DataSet;
 
 namespace loanquerystore {
@@ -29,6 +30,14 @@ QString tableOf(History h, const counter::ItemKind& kind = counter::books());
 QStringList fieldsOf(History h, const counter::ItemKind& kind = counter::books());
 // Of them, the fields read and never shown.
 QStringList commandFields();
+
+// The clauses of the book filter panel (loanquery::filterClauses) for the history `h`, built so
+// that a search by a part reaches its loans through indexes on the embedded database: a part of
+// a title or of a book number finds the books' keys in the column's substring index, a part of a
+// reader's name the readers in the narrow index of names, and the history's rows are found by
+// the index of their book or reader column instead of walking the whole history. The rows are
+// those of the plain clauses; elsewhere (SQL Server) the plain clauses themselves.
+loanquery::Clauses filterClauses(const Connection& c, const loanquery::Filter& f, History h);
 
 enum class Order { None, ByReader };
 
