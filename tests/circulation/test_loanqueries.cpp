@@ -176,9 +176,9 @@ private slots:
         QCOMPARE(run.home.messages.texts(), QStringList());
     }
 
-    // A part typed into the filter panel finds, through the indexes of titles, book numbers and
-    // reader names, exactly the loans and returns of the plain LIKE over the joined rows; and
-    // neither history is walked whole to find them.
+    // A part typed into the filter panel finds, through the indexes of the book and reader
+    // columns, exactly the loans and returns of the plain LIKE over the joined rows; and neither
+    // history is walked whole to find them.
     void partsFindWhatLikeFinds() {
         TestHome home;
         home.createDm();
@@ -190,6 +190,7 @@ private slots:
             addLoan("R" + QString::number(b % readers.size()), book, day(-b), day(30));
             for (int k = 0; k < 3; ++k) addReturn("R" + QString::number((b + k) % readers.size()), book, day(-40 - k), day(-30), "0.10", {});
         }
+        db().exec("update [书籍资料] set [作者信息]='鲁迅',[出版社名]='人民文学出版社' where [ID]%3=0");
         // Loans whose book or reader is gone are not listed by either search.
         addLoan("R1", 999, day(-1), day(30));
         addReturn("R无", addBook("B99", "中国梦"), day(-9), day(-1), {}, {});
@@ -204,6 +205,8 @@ private slots:
             {&F::title, "通史x"},   {&F::title, "梦"},     {&F::bookNumber, "B1"}, {&F::bookNumber, "b1"}, {&F::bookNumber, "9"},
             {&F::bookNumber, "%"},  {&F::readerName, "张"}, {&F::readerName, "张三"}, {&F::readerName, "三丰"},
             {&F::readerName, "'"}, {&F::readerName, "_"},  {&F::readerName, "abc"}, {&F::readerName, "x"},
+            {&F::author, "鲁"},    {&F::author, "作者"},  {&F::publisher, "人民"},  {&F::readerNumber, "r1"},
+            {&F::readerNumber, "R"}, {&F::readerNumber, "%"},
         };
         auto rowsOf = [](loanquerystore::History h, const loanquery::Clauses& clauses) {
             DataSet ds;

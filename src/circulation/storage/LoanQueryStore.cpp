@@ -95,34 +95,27 @@ QStringList commandFields() {
 loanquery::Clauses filterClauses(const Connection& c, const loanquery::Filter& f, History h) {
     const counter::ItemKind& kind = counter::books();
     const QString table = tableOf(h, kind);
-    loanquery::Filter rest = f;
-    loanquery::Clauses found;
-    if (f.fuzzy && c.dialect().isSqlite()) {
-        const QString loans = bracketed(table);
-        const std::pair<QString*, QString> parts[] = {{&rest.bookNumber, QStringLiteral("书籍编号")},
-                                                      {&rest.title, QStringLiteral("书籍名称")}};
-        for (const auto& [box, column] : parts) {
-            if (box->trimmed().isEmpty()) continue;
-            const query::SqlCondition books = itemliststore::indexedSearch(c, itemliststore::books(), column, *box);
-            if (books.isEmpty()) continue;
-            found.sql += QStringLiteral(" and %1.[%2] in (%3)").arg(loans, kind.itemIndex, books.keys);
-            found.params += books.params;
-            box->clear();
-        }
-        if (!rest.readerName.trimmed().isEmpty()) {
-            // The names are read from their own narrow index (the rows' keys beside them), not
-            // from the reader rows with their photos; only the readers found are looked up.
-            const query::SqlCondition part = query::contains(QStringLiteral("[读者姓名]"), rest.readerName);
-            found.sql += QStringLiteral(" and %1.[读者索引] in (select [读者编号] from [读者资料] where rowid in "
-                                        "(select rowid from [读者资料] where %2))")
-                             .arg(loans, part.sql);
-            found.params += part.params;
-            rest.readerName.clear();
+    if (!c.dialect().isSqlite()) return loanquery::filterClauses(f, table);
+    loanquery::Clauses out = loanquery::filterClauses(f, table, false);
+    const QString loans = bracketed(table);
+    for (const loanquery::Part& p : loanquery::parts(f)) {
+        const query::SqlCondition like = query::contains(bracketed(p.column), p.text);
+        if (p.table == kind.itemTable) {
+            // The books' keys: from the column's substring index where it has one, else from a
+            // narrow index holding the column (the engine's choice), never from the wide rows.
+            query::SqlCondition books = itemliststore::indexedSearch(c, itemliststore::books(), p.column, p.text);
+            if (books.isEmpty()) books = {{}, like.params, QStringLiteral("select [ID] from %1 where %2").arg(bracketed(kind.itemTable), like.sql)};
+            out.sql += QStringLiteral(" and %1.[%2] in (%3)").arg(loans, kind.itemIndex, books.keys);
+            out.params += books.params;
+        } else {
+            // The readers: their keys from the narrow index of the column, the rows looked up
+            // only for the readers found (the reader rows are wide with their photos).
+            out.sql += QStringLiteral(" and %1.[读者索引] in (select [读者编号] from [读者资料] where rowid in "
+                                      "(select rowid from [读者资料] where %2))")
+                           .arg(loans, like.sql);
+            out.params += like.params;
         }
     }
-    loanquery::Clauses out = loanquery::filterClauses(rest, table);
-    out.sql += found.sql;
-    out.params += found.params;
     return out;
 }
 

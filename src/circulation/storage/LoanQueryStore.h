@@ -31,12 +31,12 @@ QStringList fieldsOf(History h, const counter::ItemKind& kind = counter::books()
 // Of them, the fields read and never shown.
 QStringList commandFields();
 
-// The clauses of the book filter panel (loanquery::filterClauses) for the history `h`, built so
-// that a search by a part reaches its loans through indexes on the embedded database: a part of
-// a title or of a book number finds the books' keys in the column's substring index, a part of a
-// reader's name the readers in the narrow index of names, and the history's rows are found by
-// the index of their book or reader column instead of walking the whole history. The rows are
-// those of the plain clauses; elsewhere (SQL Server) the plain clauses themselves.
+// The clauses of the book filter panel (loanquery::filterClauses) for the history `h`, built on
+// the embedded database so that a part typed into a box reaches its loans through indexes: the
+// keys of the books or readers holding it come from the column's substring index (titles and
+// book numbers) or from a narrow index holding the column, never from the wide rows, and the
+// history's rows are found by the index of their book or reader column instead of walking the
+// whole history. The rows are those of the plain clauses, which SQL Server keeps.
 loanquery::Clauses filterClauses(const Connection& c, const loanquery::Filter& f, History h);
 
 enum class Order { None, ByReader };
