@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/App.h"
 #include "core/Db.h"
+#include "core/Settings.h"
 #include "PreviousSchema.h"
 #include "core/storage/SchemaStore.h"
 #include "shell/dmdal.h"
@@ -80,7 +82,9 @@ QString programFolder(const QString& stageDir) {
     const QString db = dir + QStringLiteral("/excel/excel.cab");
     const QString done = dir + QStringLiteral("/complete");
     if (!QFile::exists(done)) {
-        if (!qEnvironmentVariableIsEmpty("LIBRARY_BENCH_FOLDER")) {
+        // A folder named by LIBRARY_BENCH_FOLDER is never emptied: the library is made there
+        // only when the folder is missing or empty.
+        if (!qEnvironmentVariableIsEmpty("LIBRARY_BENCH_FOLDER") && !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
             std::fprintf(stderr, "bench data: %s holds no finished library\n", qPrintable(dir));
             std::exit(1);
         }
@@ -123,6 +127,14 @@ void openDataModule(const QString& stageDir) {
     // The program upgrades an older file (or mends one that lost a part) as it opens it: say how long.
     std::fprintf(stderr, "bench data: opened (file of version %d, program's %d) in %.0f ms\n", before, schema::currentVersion(),
                  t.nsecsElapsed() / 1e6);
+}
+
+const Connection& connection(const QString& stageDir) {
+    if (!dm) {
+        openDataModule(stageDir);
+        app::settings().readLoginValues(&dm->ADOConnection1);
+    }
+    return dm->ADOConnection1;
 }
 
 QStringList bookListColumns() {

@@ -7,7 +7,8 @@
 // issues; 100,000 and 3,000,000 books on demand (Size). No ANALYZE is run (the program runs
 // none). Making it takes minutes, so it is kept under /tmp between runs, in a folder named
 // after kDataVersion and the size: change the version whenever the generated data changes.
-// LIBRARY_BENCH_FOLDER names another folder (a kept copy, say, to time an older build).
+// LIBRARY_BENCH_FOLDER names another folder (a kept copy, say, to time an older build); the
+// library is made there when that folder is missing or empty, never over anything it holds.
 //
 // The file is made as the previous version of the program made it (PreviousSchema.h) and kept
 // so in previousFile(); the program folder's file is that file upgraded by the program, once,
@@ -15,6 +16,8 @@
 
 #include <QString>
 #include <QStringList>
+
+class Connection;
 
 namespace biglibrary {
 
@@ -40,6 +43,10 @@ QString programFolder(const QString& stageDir = {});
 // Points LIBRARY_HOME at the folder and creates the data module on it (upgrading an older
 // file to the current schema). The caller deletes `dm`.
 void openDataModule(const QString& stageDir = {});
+
+// The connection of the data module openDataModule() makes on first use, with the login
+// values of the settings read from it.
+const Connection& connection(const QString& stageDir = {});
 
 // The database file of the program folder.
 QString databaseFile();
