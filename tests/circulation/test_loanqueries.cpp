@@ -223,30 +223,39 @@ private slots:
         };
         for (const auto h : {loanquerystore::History::Loans, loanquerystore::History::Returns}) {
             const QString table = loanquerystore::tableOf(h);
+            // The rows the search finds, checked against the plain search's.
             auto check = [&](const F& f, const QString& what) {
-                const auto [indexed, sql] = rowsOf(h, loanquerystore::filterClauses(db(), f, h));
-                const auto plain = rowsOf(h, loanquery::filterClauses(f, table)).first;
-                QVERIFY2(indexed == plain, qPrintable(table + ": " + what));
                 const loanquery::Clauses clauses = loanquerystore::filterClauses(db(), f, h);
+                const auto [indexed, sql] = rowsOf(h, clauses);
+                const auto plain = rowsOf(h, loanquery::filterClauses(f, table)).first;
                 QStringList plan;
                 for (const Row& r : db().rows("explain query plan " + sql, clauses.params)) plan << asText(r.value(3));
-                QVERIFY2(!plan.join('\n').contains("SCAN " + table), qPrintable(table + ": " + what + "\n" + plan.join('\n')));
-                QVERIFY2(!plan.contains("SCAN 读者资料"), qPrintable(table + ": " + what + "\n" + plan.join('\n')));
+                const QByteArray said = (table + ": " + what + "\n" + plan.join('\n')).toUtf8();
+                [&] {
+                    QVERIFY2(indexed == plain, said.constData());
+                    QVERIFY2(!plan.join('\n').contains("SCAN " + table), said.constData());
+                    QVERIFY2(!plan.contains("SCAN 读者资料"), said.constData());
+                }();
+                return indexed.size();
             };
             int found = 0;
             for (const Part& p : parts) {
                 F f;
                 f.*p.box = p.text;
-                check(f, p.text);
-                found += rowsOf(h, loanquerystore::filterClauses(db(), f, h)).first.size();
+                found += check(f, p.text);
+                if (QTest::currentTestFailed()) return;
             }
             QVERIFY(found > 0);
-            // Several boxes at once, an indexed one beside a plain one.
+            // Parts of several boxes beside a list and the loan-date range.
             F f;
             f.title = "中国";
             f.readerName = "张";
             f.author = "作";
-            check(f, "中国, 张, 作");
+            f.readerType = "普通读者";
+            f.dateRange = true;
+            f.from = Day::today().addDays(-45);
+            f.to = Day::today();
+            QVERIFY(check(f, "中国, 张, 作, 普通读者, 借阅日期") > 0);
         }
     }
 
