@@ -147,6 +147,9 @@ QString loadAverage() {
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
+double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
 double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
 
 double percentile(std::vector<double> v, double p) {

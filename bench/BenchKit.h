@@ -69,6 +69,8 @@ double cpuMs();
 // The 1-, 5- and 15-minute load average ("3.1 2.9 2.5").
 QString loadAverage();
 double median(std::vector<double> v);
+double minOf(const std::vector<double>& v);
+double maxOf(const std::vector<double>& v);
 double percentile(std::vector<double> v, double p);
 
 // The SQLite handle of an open connection.
@@ -183,3 +185,9 @@ void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engi
 QByteArray runSelf(const QStringList& args);
 
 }  // namespace benchkit
+
+// A benchmark timed by hand, once per repetition, `n` repetitions reported as their median with
+// their min and max.
+#define BENCHKIT_REPEATED(b, n)                                                                                  \
+    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(n)                \
+        ->ComputeStatistics("min", benchkit::minOf)->ComputeStatistics("max", benchkit::maxOf)->ReportAggregatesOnly(true)

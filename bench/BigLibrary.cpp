@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/App.h"
 #include "core/Db.h"
+#include "core/Settings.h"
 #include "PreviousSchema.h"
 #include "core/storage/SchemaStore.h"
 #include "shell/dmdal.h"
@@ -126,6 +128,14 @@ void openDataModule(const QString& stageDir) {
     // The program upgrades an older file (or mends one that lost a part) as it opens it: say how long.
     std::fprintf(stderr, "bench data: opened (file of version %d, program's %d) in %.0f ms\n", before, schema::currentVersion(),
                  t.nsecsElapsed() / 1e6);
+}
+
+const Connection& connection(const QString& stageDir) {
+    if (!dm) {
+        openDataModule(stageDir);
+        app::settings().readLoginValues(&dm->ADOConnection1);
+    }
+    return dm->ADOConnection1;
 }
 
 QStringList bookListColumns() {

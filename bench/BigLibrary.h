@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+class Connection;
+
 namespace biglibrary {
 
 constexpr int kDataVersion = 5;
@@ -41,6 +43,10 @@ QString programFolder(const QString& stageDir = {});
 // Points LIBRARY_HOME at the folder and creates the data module on it (upgrading an older
 // file to the current schema). The caller deletes `dm`.
 void openDataModule(const QString& stageDir = {});
+
+// The connection of the data module openDataModule() makes on first use, with the login
+// values of the settings read from it.
+const Connection& connection(const QString& stageDir = {});
 
 // The database file of the program folder.
 QString databaseFile();

@@ -18,6 +18,7 @@
 #include "circulation/rules/Lending.h"
 #include "circulation/rules/LoanQueries.h"
 #include "circulation/rules/Returns.h"
+#include "circulation/storage/LoanQueryStore.h"
 #include "circulation/windows/booklendFindDlg.h"
 #include "circulation/windows/bookreturnfindDlg.h"
 #include "circulation/windows/readerDlg.h"
@@ -173,6 +174,89 @@ private slots:
         readers.sort();
         QCOMPARE(got, readers);
         QCOMPARE(run.home.messages.texts(), QStringList());
+    }
+
+    // A part typed into the filter panel finds, through the indexes of the book and reader
+    // columns, exactly the loans and returns of the plain LIKE over the joined rows; and neither
+    // history is walked whole to find them.
+    void partsFindWhatLikeFinds() {
+        TestHome home;
+        home.createDm();
+        const QStringList titles{"中国通史", "红楼梦", "ABC数据库", "abc 入门", "100%纯净", "a_b", "书'5", "中国", "梦", "中国通史"};
+        const QStringList readers{"张三", "张三丰", "李四", "O'Neil", "王_五", "Abc"};
+        for (int r = 0; r < readers.size(); ++r) fixture::addReader("R" + QString::number(r), readers[r]);
+        for (int b = 0; b < titles.size(); ++b) {
+            const qint64 book = addBook((b % 2 ? "b" : "B") + QString::number(b + 1), titles[b]);
+            addLoan("R" + QString::number(b % readers.size()), book, day(-b), day(30));
+            for (int k = 0; k < 3; ++k) addReturn("R" + QString::number((b + k) % readers.size()), book, day(-40 - k), day(-30), "0.10", {});
+        }
+        db().exec("update [书籍资料] set [作者信息]='鲁迅',[出版社名]='人民文学出版社' where [ID]%3=0");
+        // Loans whose book or reader is gone are not listed by either search.
+        addLoan("R1", 999, day(-1), day(30));
+        addReturn("R无", addBook("B99", "中国梦"), day(-9), day(-1), {}, {});
+        struct Part {
+            QString loanquery::Filter::*box;
+            QString text;
+        };
+        using F = loanquery::Filter;
+        const QList<Part> parts{
+            {&F::title, "中"},      {&F::title, "中国"},   {&F::title, "中国通史"}, {&F::title, "国通"}, {&F::title, "abc"},
+            {&F::title, "ABC数"},   {&F::title, "%"},      {&F::title, "_"},        {&F::title, "'"},    {&F::title, " 入"},
+            {&F::title, "通史x"},   {&F::title, "梦"},     {&F::bookNumber, "B1"}, {&F::bookNumber, "b1"}, {&F::bookNumber, "9"},
+            {&F::bookNumber, "%"},  {&F::readerName, "张"}, {&F::readerName, "张三"}, {&F::readerName, "三丰"},
+            {&F::readerName, "'"}, {&F::readerName, "_"},  {&F::readerName, "abc"}, {&F::readerName, "x"},
+            {&F::author, "鲁"},    {&F::author, "作者"},  {&F::publisher, "人民"},  {&F::readerNumber, "r1"},
+            {&F::readerNumber, "R"}, {&F::readerNumber, "%"},
+        };
+        auto rowsOf = [](loanquerystore::History h, const loanquery::Clauses& clauses) {
+            DataSet ds;
+            ds.setConnection(&db());
+            loanquerystore::open(ds, h, {}, clauses);
+            QStringList out;
+            for (int r = 0; r < ds.recordCount(); ++r) {
+                QStringList values;
+                for (int f = 0; f < ds.fieldNames().size(); ++f) values << asText(ds.valueAt(r, f));
+                out << values.join('|');
+            }
+            out.sort();
+            return std::make_pair(out, ds.sql());
+        };
+        for (const auto h : {loanquerystore::History::Loans, loanquerystore::History::Returns}) {
+            const QString table = loanquerystore::tableOf(h);
+            // The rows the search finds, checked against the plain search's.
+            auto check = [&](const F& f, const QString& what) {
+                const loanquery::Clauses clauses = loanquerystore::filterClauses(db(), f, h);
+                const auto [indexed, sql] = rowsOf(h, clauses);
+                const auto plain = rowsOf(h, loanquery::filterClauses(f, table)).first;
+                QStringList plan;
+                for (const Row& r : db().rows("explain query plan " + sql, clauses.params)) plan << asText(r.value(3));
+                const QByteArray said = (table + ": " + what + "\n" + plan.join('\n')).toUtf8();
+                [&] {
+                    QVERIFY2(indexed == plain, said.constData());
+                    QVERIFY2(!plan.join('\n').contains("SCAN " + table), said.constData());
+                    QVERIFY2(!plan.contains("SCAN 读者资料"), said.constData());
+                }();
+                return indexed.size();
+            };
+            int found = 0;
+            for (const Part& p : parts) {
+                F f;
+                f.*p.box = p.text;
+                found += check(f, p.text);
+                if (QTest::currentTestFailed()) return;
+            }
+            QVERIFY(found > 0);
+            // Parts of several boxes beside a list and the loan-date range.
+            F f;
+            f.title = "中国";
+            f.readerName = "张";
+            f.author = "作";
+            f.readerType = "普通读者";
+            f.dateRange = true;
+            f.from = Day::today().addDays(-45);
+            f.to = Day::today();
+            QVERIFY(check(f, "中国, 张, 作, 普通读者, 借阅日期") > 0);
+        }
     }
 
     void loanDateRangeAndNothingAsked() {

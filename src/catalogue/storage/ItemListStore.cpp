@@ -178,14 +178,19 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
     return {col + QStringLiteral("=?"), {text}};
 }
 
-query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
+query::SqlCondition indexedSearch(const Connection& c, const ListTable& t, const QString& column, const QString& text) {
     if (text.size() > query::kMaxSearchChars) throw DbError(query::tooLongSearchText());
     const schema::Table* table = schema::findTable(t.table);
-    if (fuzzy && table) {
-        // Rows changed since are indexed first where the file can be written at once; a
-        // search finds them all the same.
-        textsearchstore::catchUp(c, *table, column);
-        const query::SqlCondition found = textsearchstore::contains(c, *table, column, text);
+    if (!table) return {};
+    // Rows changed since are indexed first where the file can be written at once; a search
+    // finds them all the same.
+    textsearchstore::catchUp(c, *table, column);
+    return textsearchstore::contains(c, *table, column, text);
+}
+
+query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy) {
+    if (fuzzy) {
+        const query::SqlCondition found = indexedSearch(c, t, column, text);
         if (!found.isEmpty()) return found;
     }
     return search(t, column, text, fuzzy);

@@ -69,6 +69,11 @@ query::SqlCondition search(const ListTable& t, const QString& column, const QStr
 // and periodicals, on the embedded database) is looked up there, with the same rows
 // (core/storage/TextSearchStore.h). Throws DbError.
 query::SqlCondition search(const Connection& c, const ListTable& t, const QString& column, const QString& text, bool fuzzy);
+// The items whose `column` holds `text` (a part, as search() with `fuzzy` finds them), looked up
+// in the column's substring index, with their keys as a statement of their own (`keys`) that
+// other tables' rows can be matched with (a loan's item). Empty where the column has no such
+// index here (another database, or no index of that column): the caller searches plainly.
+query::SqlCondition indexedSearch(const Connection& c, const ListTable& t, const QString& column, const QString& text);
 
 // The condition on the keys of the items of `where`, for the statements of one listing (count,
 // statistics, pages): on the embedded database the keys are read once into a table of the

@@ -13,30 +13,42 @@ Clauses one(const QString& clause, const QVariant& value) {
     return out;
 }
 
+struct Box {
+    QString Filter::*text;
+    const char* table;
+    const char* column;
+    bool alwaysExact;
+};
+const Box kBoxes[] = {
+    {&Filter::bookNumber, "书籍资料", "书籍编号", false},   {&Filter::title, "书籍资料", "书籍名称", false},
+    {&Filter::author, "书籍资料", "作者信息", false},       {&Filter::publisher, "书籍资料", "出版社名", false},
+    {&Filter::readerNumber, "读者资料", "读者编号", false}, {&Filter::readerName, "读者资料", "读者姓名", false},
+    {&Filter::readerType, "读者资料", "读者类型", true},    {&Filter::department, "读者资料", "单位部门", true},
+};
+
+bool asked(const Filter& f, const Box& b) { return !(f.*b.text).trimmed().isEmpty(); }
+bool isPart(const Filter& f, const Box& b) { return f.fuzzy && !b.alwaysExact; }
+
 }  // namespace
 
-Clauses filterClauses(const Filter& f, const QString& loanTable) {
-    struct Box {
-        const QString* text;
-        const char* column;  // [table].[column]
-        bool alwaysExact;
-    };
-    const Box boxes[] = {
-        {&f.bookNumber, "[书籍资料].[书籍编号]", false}, {&f.title, "[书籍资料].[书籍名称]", false},
-        {&f.author, "[书籍资料].[作者信息]", false},     {&f.publisher, "[书籍资料].[出版社名]", false},
-        {&f.readerNumber, "[读者资料].[读者编号]", false}, {&f.readerName, "[读者资料].[读者姓名]", false},
-        {&f.readerType, "[读者资料].[读者类型]", true},   {&f.department, "[读者资料].[单位部门]", true},
-    };
+QVector<Part> parts(const Filter& f) {
+    QVector<Part> out;
+    for (const Box& b : kBoxes)
+        if (asked(f, b) && isPart(f, b)) out.push_back({QString::fromUtf8(b.table), QString::fromUtf8(b.column), f.*b.text});
+    return out;
+}
+
+Clauses filterClauses(const Filter& f, const QString& loanTable, bool withParts) {
     Clauses out;
-    for (const Box& b : boxes) {
-        if (b.text->trimmed().isEmpty()) continue;
-        const QString column = QString::fromUtf8(b.column);
-        if (f.fuzzy && !b.alwaysExact) {
-            const query::SqlCondition part = query::contains(column, *b.text);
+    for (const Box& b : kBoxes) {
+        if (!asked(f, b)) continue;
+        const QString column = QStringLiteral("[%1].[%2]").arg(QString::fromUtf8(b.table), QString::fromUtf8(b.column));
+        if (!isPart(f, b))
+            out.add(QStringLiteral(" and ") + column + QStringLiteral("=?"), f.*b.text);
+        else if (withParts) {
+            const query::SqlCondition part = query::contains(column, f.*b.text);
             out.add(QStringLiteral(" and ") + part.sql, part.params.value(0));
         }
-        else
-            out.add(QStringLiteral(" and ") + column + QStringLiteral("=?"), *b.text);
     }
     if (f.dateRange) {
         const QString column = QStringLiteral("[%1].[借阅日期]").arg(loanTable);

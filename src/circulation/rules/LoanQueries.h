@@ -8,6 +8,7 @@
 // condition builder alike.
 
 #include <QString>
+#include <QVector>
 #include <optional>
 
 #include "circulation/rules/CounterRules.h"
@@ -42,7 +43,16 @@ struct Filter {
 // text as typed (a part of the column with `fuzzy`, the whole column otherwise); the two lists
 // always match the whole column; the date range takes the loan dates from `from` to `to`, both
 // included. `loanTable` is 书籍借阅清单 or 书籍归还清单. Empty when nothing was asked.
-Clauses filterClauses(const Filter& f, const QString& loanTable);
+// Without `withParts`, the parts (below) are left out, for a caller that looks them up itself.
+Clauses filterClauses(const Filter& f, const QString& loanTable, bool withParts = true);
+
+// A part typed into a box with `fuzzy`: the text as typed and the column it is looked for in, of
+// 书籍资料 or 读者资料.
+struct Part {
+    QString table, column, text;
+};
+// The parts of a filter, in the order of the boxes (none without `fuzzy`).
+QVector<Part> parts(const Filter& f);
 
 // The loans lent on `day` (今日借出图书), the returns made on `day` (今日归还图书), of the
 // items of `kind`.

@@ -1,7 +1,9 @@
 #include "circulation/storage/LoanQueryStore.h"
 
+#include "catalogue/storage/ItemListStore.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/rules/QueryCondition.h"
 
 namespace loanquerystore {
 
@@ -88,6 +90,33 @@ QStringList fieldsOf(History h, const counter::ItemKind& kind) {
 QStringList commandFields() {
     return {QStringLiteral("联系电话"), QStringLiteral("读者性别"), QStringLiteral("身份证号"), QStringLiteral("ID"),
             QStringLiteral("借阅序号")};
+}
+
+loanquery::Clauses filterClauses(const Connection& c, const loanquery::Filter& f, History h) {
+    const counter::ItemKind& kind = counter::books();
+    const QString table = tableOf(h, kind);
+    if (!c.dialect().isSqlite()) return loanquery::filterClauses(f, table);
+    loanquery::Clauses out = loanquery::filterClauses(f, table, false);
+    const QString loans = bracketed(table);
+    for (const loanquery::Part& p : loanquery::parts(f)) {
+        const query::SqlCondition like = query::contains(bracketed(p.column), p.text);
+        if (p.table == kind.itemTable) {
+            // The books' keys: from the column's substring index where it has one, else from a
+            // narrow index holding the column (the engine's choice), never from the wide rows.
+            query::SqlCondition books = itemliststore::indexedSearch(c, itemliststore::books(), p.column, p.text);
+            if (books.isEmpty()) books = {{}, like.params, QStringLiteral("select [ID] from %1 where %2").arg(bracketed(kind.itemTable), like.sql)};
+            out.sql += QStringLiteral(" and %1.[%2] in (%3)").arg(loans, kind.itemIndex, books.keys);
+            out.params += books.params;
+        } else {
+            // The readers: their keys from the narrow index of the column, the rows looked up
+            // only for the readers found (the reader rows are wide with their photos).
+            out.sql += QStringLiteral(" and %1.[读者索引] in (select [读者编号] from [读者资料] where rowid in "
+                                      "(select rowid from [读者资料] where %2))")
+                           .arg(loans, like.sql);
+            out.params += like.params;
+        }
+    }
+    return out;
 }
 
 void open(DataSet& ds, History h, const QStringList& fields, const loanquery::Clauses& clauses, Order order,

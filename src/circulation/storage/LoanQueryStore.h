@@ -14,6 +14,7 @@
 #include "circulation/rules/CounterRules.h"
 #include "circulation/rules/LoanQueries.h"
 
+class Connection;
 class DataSet;
 
 namespace loanquerystore {
@@ -29,6 +30,14 @@ QString tableOf(History h, const counter::ItemKind& kind = counter::books());
 QStringList fieldsOf(History h, const counter::ItemKind& kind = counter::books());
 // Of them, the fields read and never shown.
 QStringList commandFields();
+
+// The clauses of the book filter panel (loanquery::filterClauses) for the history `h`, built on
+// the embedded database so that a part typed into a box reaches its loans through indexes: the
+// keys of the books or readers holding it come from the column's substring index (titles and
+// book numbers) or from a narrow index holding the column, never from the wide rows, and the
+// history's rows are found by the index of their book or reader column instead of walking the
+// whole history. The rows are those of the plain clauses, which SQL Server keeps.
+loanquery::Clauses filterClauses(const Connection& c, const loanquery::Filter& f, History h);
 
 enum class Order { None, ByReader };
 

@@ -233,7 +233,13 @@ bool LoanFindWindow::run(const loanquery::Clauses& clauses, loanquerystore::Orde
 }
 
 void LoanFindWindow::search() {
-    const loanquery::Clauses clauses = loanquery::filterClauses(filter(), loanquerystore::tableOf(history_, kind_));
+    loanquery::Clauses clauses;
+    try {
+        clauses = loanquerystore::filterClauses(app::session().connection(), filter(), history_);
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return;
+    }
     if (clauses.isEmpty()) {
         msg::info(QStringLiteral("请输入查询条件！"), this);
         return;
