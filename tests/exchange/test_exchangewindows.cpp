@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "support/FilePermissions.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -201,7 +203,8 @@ private slots:
     }
 
     // 导出数据到Marc on an empty catalogue: an empty file with the default extension and
-    // "导出完毕" in a plain box; a cancelled save dialog writes nothing and says nothing.
+    // "导出完毕" in a plain box; a cancelled save dialog writes nothing and says nothing; a
+    // folder it may not write in is named with the cause.
     void marcExportWindow() {
         TestHome home;
         home.createDm();
@@ -217,6 +220,16 @@ private slots:
         QFile f(dir.filePath("empty.iso"));
         QVERIFY(f.exists());
         QCOMPARE(f.size(), 0);
+
+        // A folder it may not write in: the cause in Chinese, the system's words after it.
+        QVERIFY(QDir(dir.path()).mkdir("locked"));
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        PermissionsApply apply;
+        if (!apply.active()) QSKIP("file modes are not honoured here");
+        answerFileDialogs(dir.filePath("locked/books"));
+        w->Button1Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Error);
+        QCOMPARE(home.messages.last(), "文件【" + dir.filePath("locked/books.iso") + "】不能写入：没有访问权限（Permission denied）");
     }
 
     // 数据导入: the refusals before a workbook is open and before a table is chosen, the
