@@ -13,6 +13,7 @@
 
 #include "core/App.h"
 #include "core/Settings.h"
+#include "shell/IoErrors.h"
 
 namespace sms {
 
@@ -145,9 +146,7 @@ QByteArray GatewayClient::send(const QString& path, const QByteArray& body,
         if (bodyOnError && !data.isEmpty()) return data;
         throw GatewayError(QStringLiteral("短信服务器返回错误：HTTP %1").arg(status));
     }
-    if (reply->error() == QNetworkReply::SslHandshakeFailedError)
-        throw GatewayError(QStringLiteral("短信服务器的证书无法验证，连接已中止：%1").arg(reply->errorString()));
-    throw GatewayError(QStringLiteral("连接短信服务器失败：%1").arg(reply->errorString()));
+    throw GatewayError(QStringLiteral("连接短信服务器失败：%1").arg(ioerrors::networkText(reply->error(), reply->errorString())));
 }
 
 qint64 GatewayClient::post(const QString& path, const Fields& fields) const {

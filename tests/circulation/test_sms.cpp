@@ -192,7 +192,8 @@ private slots:
             sms::request(nullptr, selSum);
             QFAIL("no error");
         } catch (const sms::GatewayError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("连接短信服务器失败：")), qPrintable(e.message()));
+            // The cause in Chinese, Qt's own words after it.
+            QCOMPARE(e.message(), QStringLiteral("连接短信服务器失败：服务器拒绝连接（Connection refused）"));
         }
     }
 
@@ -219,7 +220,8 @@ private slots:
             sms::request(nullptr, [](const sms::GatewayClient& g) { return g.selSum("corp1", "secret"); });
             QFAIL("no error");
         } catch (const sms::GatewayError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("短信服务器的证书无法验证，连接已中止：")), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("连接短信服务器失败：安全连接（TLS）失败，服务器的证书无法验证，连接已中止（")),
+                     qPrintable(e.message()));
             QVERIFY(!e.message().contains("secret"));
         }
         QCOMPARE(received, QByteArray());

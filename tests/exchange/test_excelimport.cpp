@@ -1,5 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 #include "DbRows.h"
 #include "WorkbookFixture.h"
@@ -24,6 +26,14 @@ QString openWorkbook(ExcelImport& x, const QTemporaryDir& dir, const QList<Cells
     return x.open(path);
 }
 
+// The sample workbook: the .xls kept with the tests, or the .xlsx written into `dir`; empty
+// when it cannot be written.
+QString samplePath(bool xls, const QTemporaryDir& dir) {
+    if (xls) return fixture::sourceFile("tests/exchange/data/sample.xls");
+    const QString path = dir.filePath("sample.xlsx");
+    return fixture::writeSample(path, false) ? path : QString();
+}
+
 }  // namespace
 
 class TestExcelImport : public QObject {
@@ -42,8 +52,8 @@ private slots:
         TestHome home;
         home.createDm();
         QTemporaryDir dir;
-        QString path = fixture::sourceFile("tests/exchange/data/sample.xls");
-        if (!xls) QVERIFY(fixture::writeSample(path = dir.filePath("sample.xlsx"), false));
+        const QString path = samplePath(xls, dir);
+        QVERIFY(!path.isEmpty());
 
         ExcelImport x;
         QCOMPARE(x.open(path), QString());
@@ -212,6 +222,47 @@ private slots:
         QCOMPARE(o.result, Outcome::Result::Failed);
         QCOMPARE(o.message, "Excel文件【" + path + "】超出了导入的限度，不能读取：XML元素嵌套超过100层！");
         QCOMPARE(db().scalar("select count(*) from [书籍预编]").toInt(), 0);
+    }
+
+    // A run asked to stop ends with the reason of a stop and keeps nothing: the opening and
+    // the preview of either format, and an import that had written rows when it was stopped
+    // (they are undone). The workbook imports whole afterwards.
+    void stoppedRunsKeepNothing_data() { sampleIntoBooks_data(); }
+    void stoppedRunsKeepNothing() {
+        QFETCH(bool, xls);
+        TestHome home;
+        home.createDm();
+        QTemporaryDir dir;
+        const QString path = samplePath(xls, dir);
+        QVERIFY(!path.isEmpty());
+        const auto always = [] { return true; };
+        const QString stopped = workbook::stoppedText(path);
+        QCOMPARE(stopped, "已停止读取Excel文件【" + path + "】！");
+
+        ExcelImport x;
+        QCOMPARE(x.open(path, {}, always), stopped);
+        QVERIFY(!x.isOpen());
+        QCOMPARE(x.open(path), QString());
+        int previewed = 0;
+        QCOMPARE(x.preview([&](const workbook::SheetRow&) { ++previewed; }, {}, always), stopped);
+        QCOMPARE(previewed, 0);
+
+        // Stopped once two rows stand in its transaction (asked on the importing thread, where
+        // the connection is; the rows read ahead on a thread of their own ask too).
+        const std::thread::id importing = std::this_thread::get_id();
+        std::atomic<bool> stop{false};
+        Outcome o = x.import(db(), "书籍资料", {}, [&] {
+            if (std::this_thread::get_id() == importing && !stop && db().scalar("select count(*) from [书籍资料]").toInt() >= 2) stop = true;
+            return stop.load();
+        });
+        QVERIFY(stop);
+        QCOMPARE(o.result, Outcome::Result::Stopped);
+        QCOMPARE(o.message, QString("已停止导入，没有写入任何数据！"));
+        QCOMPARE(db().scalar("select count(*) from [书籍资料]").toInt(), 0);
+
+        o = x.import(db(), "书籍资料");
+        QCOMPARE(o.result, Outcome::Result::Done);
+        QCOMPARE(o.imported, 3);
     }
 
     // Refusals before anything is read, and a workbook that breaks part-way: nothing written.

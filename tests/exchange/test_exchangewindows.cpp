@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
+#include <functional>
 
 #include "MarcBooks.h"
 #include "WorkbookFixture.h"
@@ -23,6 +25,7 @@
 #include "shell/Entries.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "support/FilePermissions.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -42,6 +45,26 @@ void answerFileDialogs(const QString& path) {
 }
 
 QString label(QWidget& w, const char* name) { return child<QLabel>(w, name)->text(); }
+
+// 数据导入 shown on a new library, its file dialogs answered with a workbook of 3,000 books
+// (书籍编号 B1…, 书籍名称 书1…).
+struct BooksWorkbook {
+    TestHome home;
+    QTemporaryDir dir;
+    QString path = dir.filePath("books.xlsx");
+    bool written = false;
+    TfrmDr* w = nullptr;
+
+    BooksWorkbook() {
+        home.createDm();
+        QList<fixture::Cells> rows = {{"书籍编号", "书籍名称"}};
+        for (int i = 1; i <= 3000; ++i) rows << fixture::Cells{QString("B%1").arg(i), QString("书%1").arg(i)};
+        written = fixture::writeXlsx(path, rows);
+        w = windows::instance<TfrmDr>();
+        w->show();
+        answerFileDialogs(path);
+    }
+};
 
 // What the progress windows shown meanwhile paint: at each painting of the bar, its position
 // and steps and the number its text ends with. Painting is slowed to 50 ms, as on a busy
@@ -74,6 +97,34 @@ protected:
         QThread::msleep(50);
         return false;
     }
+};
+
+// Acts once on a progress window while it shows: at its first painting, or (`reported`) at the
+// first painting of its bar moved by a report of the running step.
+class ProgressTouch : public QObject {
+public:
+    ProgressTouch(bool reported, std::function<void(QWidget*)> act) : reported_(reported), act_(std::move(act)) {
+        qApp->installEventFilter(this);
+    }
+    ~ProgressTouch() override { qApp->removeEventFilter(this); }
+    bool done = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (done || e->type() != QEvent::Paint) return false;
+        QWidget* progress = nullptr;
+        if (!reported_ && o->objectName() == "frmDaoChu") progress = static_cast<QWidget*>(o);
+        else if (reported_ && o->objectName() == "pb" && static_cast<QProgressBar*>(o)->value() > 0 && o->parent()->objectName() == "frmDaoChu")
+            progress = static_cast<QWidget*>(o->parent());
+        if (!progress) return false;
+        done = true;
+        act_(progress);
+        return false;
+    }
+
+private:
+    bool reported_;
+    std::function<void(QWidget*)> act_;
 };
 
 }  // namespace
@@ -152,7 +203,8 @@ private slots:
     }
 
     // 导出数据到Marc on an empty catalogue: an empty file with the default extension and
-    // "导出完毕" in a plain box; a cancelled save dialog writes nothing and says nothing.
+    // "导出完毕" in a plain box; a cancelled save dialog writes nothing and says nothing; a
+    // folder it may not write in is named with the cause.
     void marcExportWindow() {
         TestHome home;
         home.createDm();
@@ -168,6 +220,16 @@ private slots:
         QFile f(dir.filePath("empty.iso"));
         QVERIFY(f.exists());
         QCOMPARE(f.size(), 0);
+
+        // A folder it may not write in: the cause in Chinese, the system's words after it.
+        QVERIFY(QDir(dir.path()).mkdir("locked"));
+        QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        PermissionsApply apply;
+        if (!apply.active()) QSKIP("file modes are not honoured here");
+        answerFileDialogs(dir.filePath("locked/books"));
+        w->Button1Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Error);
+        QCOMPARE(home.messages.last(), "文件【" + dir.filePath("locked/books.iso") + "】不能写入：没有访问权限（Permission denied）");
     }
 
     // 数据导入: the refusals before a workbook is open and before a table is chosen, the
@@ -208,16 +270,9 @@ private slots:
     // 数据导入 of a longer workbook: the progress window's bar moves with the rows while they
     // are imported (and while they are previewed), not only its count.
     void excelImportBarMoves() {
-        TestHome home;
-        home.createDm();
-        QTemporaryDir dir;
-        const QString path = dir.filePath("books.xlsx");
-        QList<fixture::Cells> rows = {{"书籍编号", "书籍名称"}};
-        for (int i = 1; i <= 3000; ++i) rows << fixture::Cells{QString("B%1").arg(i), QString("书%1").arg(i)};
-        QVERIFY(fixture::writeXlsx(path, rows));
-        auto* w = windows::instance<TfrmDr>();
-        w->show();
-        answerFileDialogs(path);
+        BooksWorkbook books;
+        QVERIFY(books.written);
+        TfrmDr* w = books.w;
         w->Button1Click();
         BarWatch bars;
         w->BitBtn4Click();
@@ -227,8 +282,53 @@ private slots:
         tables->setCurrentIndex(0);
         emit tables->activated(0);
         w->BitBtn1Click();
-        QCOMPARE(home.messages.last(), QString("导入数据成功！"));
+        QCOMPARE(books.home.messages.last(), QString("导入数据成功！"));
         QVERIFY2(bars.followedTheRows(), "导入");
+    }
+
+    // 数据导入's opening, preview and import stop from their progress window: a click on it or
+    // Escape (in it, or in the window behind it) asks; 否 goes on, 是 ends the step keeping
+    // nothing, writing nothing and saying nothing more.
+    void excelImportStops() {
+        BooksWorkbook books;
+        QVERIFY(books.written);
+        TfrmDr* w = books.w;
+        MessageRecorder& messages = books.home.messages;
+        auto* titles = child<QPlainTextEdit>(*w, "Memo1");
+        auto* list = child<PreviewList>(*w, "ListView1");
+        const auto click = [](QWidget* progress) { QTest::mouseClick(progress->findChild<QLabel*>("Image2"), Qt::LeftButton); };
+        const auto escape = [](QWidget* progress) { QTest::keyClick(progress, Qt::Key_Escape); };
+        // Runs `step` with `act` done once on its progress window, the question answered `yes`.
+        const auto touched = [&](bool reported, const std::function<void(QWidget*)>& act, bool yes, void (TfrmDr::*step)()) {
+            messages.clear();
+            messages.answers = {yes};
+            ProgressTouch touch(reported, act);
+            (w->*step)();
+            return touch.done;
+        };
+        const QString stopImport = "是否停止导入？停止后不会写入任何数据。";
+
+        QVERIFY(touched(false, click, true, &TfrmDr::Button1Click));
+        QCOMPARE(messages.texts(), QStringList{"是否停止打开Excel文件？"});
+        QVERIFY(titles->toPlainText().isEmpty());
+        QVERIFY(touched(false, click, false, &TfrmDr::Button1Click));
+        QCOMPARE(messages.texts(), QStringList{"是否停止打开Excel文件？"});
+        QCOMPARE(titles->toPlainText(), QString("书籍编号\n书籍名称"));
+
+        QVERIFY(touched(false, escape, true, &TfrmDr::BitBtn4Click));
+        QCOMPARE(messages.texts(), QStringList{"是否停止预览Excel数据？"});
+        QCOMPARE(list->rowCount(), 0);
+
+        auto* tables = child<QComboBox>(*w, "ComboBox1");
+        tables->setCurrentIndex(0);
+        emit tables->activated(0);
+        QVERIFY(touched(false, click, true, &TfrmDr::BitBtn1Click));
+        QCOMPARE(messages.texts(), QStringList{stopImport});
+        QCOMPARE(count("select count(*) from [书籍资料]"), 0);
+        // Escape in the window while the rows go in; 否 lets them all in.
+        QVERIFY(touched(true, [w](QWidget*) { QTest::keyClick(w, Qt::Key_Escape); }, false, &TfrmDr::BitBtn1Click));
+        QCOMPARE(messages.texts(), QStringList({stopImport, "导入数据成功！"}));
+        QCOMPARE(count("select count(*) from [书籍资料]"), 3000);
     }
 
     // 导入期刊Marc数据: the window over [marcqk] (期刊字段 titles), without 种次号 or 预编库, issues

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -95,10 +96,21 @@ void TfrmDaoChu::paintNow() {
     sincePaint_.start();
 }
 
+void TfrmDaoChu::setStopRequest(std::function<void()> request) { stopRequest_ = std::move(request); }
+
 bool TfrmDaoChu::eventFilter(QObject* watched, QEvent* e) {
     if (watched == background_ && e->type() == QEvent::MouseButtonPress) {
-        hide();
+        if (stopRequest_) stopRequest_();
+        else hide();
         return true;
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void TfrmDaoChu::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && stopRequest_) {
+        stopRequest_();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

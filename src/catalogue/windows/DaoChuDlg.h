@@ -7,10 +7,12 @@
 //     progress.start(QStringLiteral("系统正在执行操作,请稍后......"), rows.size());
 //     for (int i = 0; i < rows.size(); ++i) { work(rows[i]); progress.setPosition(i + 1); }
 //
-// A click on the window hides it; the caller's work goes on.
+// A click on the window hides it; the caller's work goes on. A caller whose work can be
+// stopped sets a stop request instead: a click or Escape then calls it.
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -31,14 +33,18 @@ public:
     void setPosition(int step);
     // A window saying only its text shows no bar.
     void hideBar();
+    // Called on a click or Escape in place of hiding the window; empty hides it again.
+    void setStopRequest(std::function<void()> request);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void paintNow();
 
     QElapsedTimer sincePaint_;
+    std::function<void()> stopRequest_;
     QLabel* text_;         // Label1
     QProgressBar* bar_;    // pb, along the bottom edge
     QLabel* icon_;         // Image1, at the left

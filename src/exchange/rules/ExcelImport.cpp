@@ -79,12 +79,14 @@ QVector<ColumnMatch> matchColumns(const QString& table, const QStringList& title
     return out;
 }
 
-std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringList* titles, const Progress& progress) const {
+std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringList* titles, const Progress& progress,
+                                                      const workbook::Cancelled& cancelled) const {
     if (opened_) {
         *titles = titles_;
+        opened_->setCancelled(cancelled);
         return std::move(opened_);
     }
-    std::unique_ptr<workbook::Reader> reader = workbook::open(path_, error, progress);
+    std::unique_ptr<workbook::Reader> reader = workbook::open(path_, error, progress, cancelled);
     if (!reader) return nullptr;
     workbook::SheetRow first;
     if (!reader->next(first) || first.number != 1) {
@@ -99,27 +101,30 @@ std::unique_ptr<workbook::Reader> ExcelImport::reopen(QString* error, QStringLis
     return reader;
 }
 
-QString ExcelImport::open(const QString& path, const Progress& progress) {
+QString ExcelImport::open(const QString& path, const Progress& progress, const workbook::Cancelled& cancelled) {
     opened_.reset();
     path_ = path;
     titles_.clear();
     QString error;
     QStringList titles;
-    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles, progress);
+    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles, progress, cancelled);
     if (!reader) {
         path_.clear();
         return error;
     }
+    // The run that opened it is over: the next one hands over its own.
+    reader->setCancelled({});
     titles_ = titles;
     opened_ = std::move(reader);
     return {};
 }
 
-QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)>& row, const Progress& progress) const {
+QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)>& row, const Progress& progress,
+                             const workbook::Cancelled& cancelled) const {
     if (!isOpen()) return QStringLiteral("请先打开Excel文件！");
     QString error;
     QStringList titles;
-    const std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    const std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles, {}, cancelled);
     if (!reader) return error;
     ProgressPace report(progress, 1, 1);
     workbook::SheetRow r;
@@ -136,15 +141,23 @@ QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)
     return reader->error();
 }
 
-Outcome ExcelImport::import(const Connection& c, const QString& table, const Progress& progress) const {
+Outcome ExcelImport::import(const Connection& c, const QString& table, const Progress& progress,
+                            const workbook::Cancelled& cancelled) const {
     if (!isOpen()) return refused(QStringLiteral("请先打开Excel文件！"));
     if (!targetTables().contains(table)) return refused(QStringLiteral("请选择要导入的数据表！"));
 
     Outcome o;
     QString error;
     QStringList titles;
-    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles);
+    std::unique_ptr<workbook::Reader> reader = reopen(&error, &titles, {}, cancelled);
+    const auto stopped = [] {
+        Outcome s;
+        s.result = Outcome::Result::Stopped;
+        s.message = QStringLiteral("已停止导入，没有写入任何数据！");
+        return s;
+    };
     if (!reader) {
+        if (cancelled && cancelled()) return stopped();
         o.result = Outcome::Result::Failed;
         o.message = error;
         return o;
@@ -225,10 +238,14 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         PreparedRow p;
         bool read = true;
         while ((read = ahead.next(p))) {
+            if (cancelled && cancelled()) break;
             ++rows;
             report.step(p.row.number, p.lastRow);
             if (!importRow(p)) break;
         }
+        // Asked once more before anything is kept: a stop while the question is open waits
+        // for its answer here. The transaction undoes what was written.
+        if (cancelled && cancelled()) return stopped();
         // The worker is done with the reader once the last row came.
         if (!read && !reader->error().isEmpty()) {
             // Damaged part-way: what was read of it is not kept either.

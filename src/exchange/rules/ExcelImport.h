@@ -43,6 +43,7 @@ struct Outcome {
         Done,     // every row read; message "导入数据成功！", or why no row was written
         Refused,  // nothing was started (no workbook, no table, nothing to fill)
         Failed,   // stopped at `failedRow`; rows before it stay written
+        Stopped,  // the librarian stopped the run: nothing was written
     };
     Result result = Result::Done;
     QString message;
@@ -54,30 +55,38 @@ struct Outcome {
 
 class ExcelImport {
 public:
+    // Each run asks `cancelled` as it goes and ends soon after it says true: the opening and
+    // the preview with workbook::stoppedText(), the import with Stopped.
+
     // Opens the workbook at `path` and reads its column titles (row 1, trimmed). Returns an
     // empty text, or why it cannot be used; then nothing stays open. `progress` hears how much
     // of the workbook's shared texts is read (of 100).
-    QString open(const QString& path, const Progress& progress = {});
+    QString open(const QString& path, const Progress& progress = {}, const workbook::Cancelled& cancelled = {});
     bool isOpen() const { return !titles_.isEmpty(); }
     const QString& path() const { return path_; }
     const QStringList& titles() const { return titles_; }
 
     // Rows 2 to the last as the list shows them: each cell trimmed, one per title. Returns an
     // empty text, or why the workbook could not be read to its end.
-    QString preview(const std::function<void(const workbook::SheetRow&)>& row, const Progress& progress = {}) const;
+    QString preview(const std::function<void(const workbook::SheetRow&)>& row, const Progress& progress = {},
+                    const workbook::Cancelled& cancelled = {}) const;
 
     // Imports rows 2 to the last into `table`, in one transaction. A row whose number cell
     // reads "本页合计", or whose number the table already has, is left out (so is every row
     // when the workbook has no number column); when no row is written, the message says why. Each row is written whole; the first cell that
     // does not fit its column (or a row the database refuses) stops the run with a message
     // naming its row and column, and the rows before it stay. A workbook found damaged while
-    // reading writes nothing. Books, periodicals and readers added are announced.
-    Outcome import(const Connection& c, const QString& table, const Progress& progress = {}) const;
+    // reading writes nothing, nor does a stopped run (whatever it had written is undone).
+    // Books, periodicals and readers added are announced.
+    Outcome import(const Connection& c, const QString& table, const Progress& progress = {},
+                   const workbook::Cancelled& cancelled = {}) const;
 
 private:
     // The workbook standing after its title row: the one open() read the titles from, or the
     // file opened afresh; null with `error` set.
-    std::unique_ptr<workbook::Reader> reopen(QString* error, QStringList* titles, const Progress& progress = {}) const;
+    // The reader asks `cancelled` from then on.
+    std::unique_ptr<workbook::Reader> reopen(QString* error, QStringList* titles, const Progress& progress,
+                                             const workbook::Cancelled& cancelled) const;
 
     QString path_;
     QStringList titles_;

@@ -1,11 +1,13 @@
 #include "exchange/rules/MarcExport.h"
 
 #include <QIODevice>
+#include <QFileDevice>
 
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/Marc.h"
 #include "exchange/rules/ProgressPace.h"
 #include "exchange/storage/MarcExportStore.h"
+#include "shell/IoErrors.h"
 
 namespace marcexport {
 
@@ -123,7 +125,11 @@ Outcome exportBooks(const Connection& c, Mode mode, QIODevice& out, const Progre
         if (bytes.isEmpty()) {
             ++o.leftOut;
         } else {
-            if (out.write(bytes + "\r\n") < 0) throw DbError(QStringLiteral("文件不能写入：%1").arg(out.errorString()));
+            if (out.write(bytes + "\r\n") < 0) {
+                const auto* file = qobject_cast<const QFileDevice*>(&out);
+                throw DbError(QStringLiteral("文件不能写入：%1")
+                                  .arg(ioerrors::fileText(file ? file->error() : QFileDevice::WriteError, out.errorString())));
+            }
             ++o.records;
             if (cut) ++o.cut;
         }

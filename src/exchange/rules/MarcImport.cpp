@@ -18,6 +18,7 @@
 #include "exchange/rules/MarcReader.h"
 #include "exchange/rules/ProgressPace.h"
 #include "exchange/storage/ImportStore.h"
+#include "shell/IoErrors.h"
 
 namespace marcimport {
 
@@ -52,11 +53,11 @@ int columnOf(const Map& map, const QString& column) {
 QString MarcFile::open(const QString& path, const Progress& progress) {
     clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("Marc数据文件【%1】不能打开：%2").arg(path, f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("Marc数据文件【%1】不能打开：%2").arg(path, ioerrors::fileText(f));
     bytes_ = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         clear();
-        return QStringLiteral("Marc数据文件【%1】不能读取：%2").arg(path, f.errorString());
+        return QStringLiteral("Marc数据文件【%1】不能读取：%2").arg(path, ioerrors::fileText(f));
     }
     qsizetype end = bytes_.size();
     while (end > 0 && (bytes_[end - 1] == '\n' || bytes_[end - 1] == '\r')) --end;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "exchange/rules/GbkCodec.h"
+#include "shell/IoErrors.h"
 
 namespace marc {
 namespace {
@@ -219,7 +220,7 @@ bool Reader::openFile(const QString& path, QString* error) {
     reset({});
     m_file = std::make_unique<QFile>(path);
     if (!m_file->open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("无法打开文件“%1”：%2").arg(path, m_file->errorString());
+        if (error) *error = QStringLiteral("无法打开文件“%1”：%2").arg(path, ioerrors::fileText(*m_file));
         m_file.reset();
         return false;
     }

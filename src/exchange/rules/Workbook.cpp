@@ -23,7 +23,11 @@ QString beyondText(const QString& path, const QString& bound) {
     return QStringLiteral("Excel文件【%1】超出了导入的限度，不能读取：%2！").arg(QDir::toNativeSeparators(path), bound);
 }
 
-std::unique_ptr<Reader> open(const QString& path, QString* error, const Progress& progress) {
+QString stoppedText(const QString& path) {
+    return QStringLiteral("已停止读取Excel文件【%1】！").arg(QDir::toNativeSeparators(path));
+}
+
+std::unique_ptr<Reader> open(const QString& path, QString* error, const Progress& progress, const Cancelled& cancelled) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("不能打开文件【%1】！").arg(QDir::toNativeSeparators(path));
@@ -32,8 +36,8 @@ std::unique_ptr<Reader> open(const QString& path, QString* error, const Progress
     const QByteArray head = f.read(8);
     f.close();
     // A zip container (.xlsx) or a compound document (.xls), whatever the file is called.
-    if (head.startsWith(QByteArrayLiteral("PK\x03\x04"))) return openXlsx(path, error, progress);
-    if (head == QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return openXls(path, error);
+    if (head.startsWith(QByteArrayLiteral("PK\x03\x04"))) return openXlsx(path, error, progress, cancelled);
+    if (head == QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return openXls(path, error, cancelled);
     *error = notWorkbookText(path);
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace workbook {
 
@@ -40,9 +41,18 @@ struct SheetRow {
     QString cell(int column) const { return column < cells.size() ? cells[column] : QString(); }
 };
 
+// Asked again and again while a workbook is read: true once the librarian stopped the run that
+// reads it. The reading then ends as soon as it can, with stoppedText() as its reason.
+using Cancelled = std::function<bool()>;
+
 class Reader {
 public:
     virtual ~Reader() = default;
+
+    // What the reading asks from now on; a run that goes on reading an opened workbook hands
+    // over its own.
+    void setCancelled(Cancelled cancelled) { cancelled_ = std::move(cancelled); }
+    bool cancelled() const { return cancelled_ && cancelled_(); }
 
     // The next row holding at least one filled cell (rows without any are passed over).
     // False at the end of the sheet, or when the file turns out damaged: error() tells.
@@ -52,14 +62,20 @@ public:
     // The sheet's last row as far as known now: the extent the file declares, or an
     // estimate from the part read so far; never below the last row returned. For progress.
     virtual int lastRow() const = 0;
+
+private:
+    Cancelled cancelled_;
 };
 
 // Called while a workbook opens: how much of its parts is read, of `total`.
 using Progress = std::function<void(int done, int total)>;
 
 // Opens `path` and its first sheet. Null with `error` set when the file cannot be read, is
-// not a workbook, is damaged or passes a bound of `limits`.
-std::unique_ptr<Reader> open(const QString& path, QString* error, const Progress& progress = {});
+// not a workbook, is damaged or passes a bound of `limits`, or when `cancelled` stopped it.
+std::unique_ptr<Reader> open(const QString& path, QString* error, const Progress& progress = {}, const Cancelled& cancelled = {});
+
+// Why a reading that was stopped ended: "已停止读取Excel文件【…】！".
+QString stoppedText(const QString& path);
 
 // Cell texts shared by both formats.
 // A number as the spreadsheet shows it in the general format: whole numbers without

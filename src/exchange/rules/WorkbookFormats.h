@@ -8,8 +8,9 @@
 
 namespace workbook {
 
-std::unique_ptr<Reader> openXlsx(const QString& path, QString* error, const Progress& progress);
-std::unique_ptr<Reader> openXls(const QString& path, QString* error);
+// `cancelled` is asked while the workbook opens, and by the reader afterwards.
+std::unique_ptr<Reader> openXlsx(const QString& path, QString* error, const Progress& progress, const Cancelled& cancelled);
+std::unique_ptr<Reader> openXls(const QString& path, QString* error, const Cancelled& cancelled);
 
 // The texts of a refused file.
 QString damagedText(const QString& path);        // "Excel文件【…】已损坏，不能读取！"

@@ -1,6 +1,7 @@
 // The .xls format (Excel 97 to 2003), read through freexl. freexl holds the workbook in
 // memory, which the format's limit of 65,536 rows keeps small. freexl trusts the container's
-// structure, so that is checked first (exchange/rules/CompoundFile.h).
+// structure, so that is checked first (exchange/rules/CompoundFile.h). freexl reads the whole
+// workbook in one call, which cannot be stopped; the rows after it can.
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,11 @@ public:
 
     bool next(SheetRow& row) override {
         while (at_ < rows_) {
+            if (cancelled()) {
+                error_ = stoppedText(path_);
+                at_ = rows_;
+                return false;
+            }
             const unsigned int r = at_++;
             QStringList cells;
             bool filled = false;
@@ -116,9 +122,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Reader> openXls(const QString& path, QString* error) {
+std::unique_ptr<Reader> openXls(const QString& path, QString* error, const Cancelled& cancelled) {
     auto reader = std::make_unique<XlsReader>(path);
+    reader->setCancelled(cancelled);
     if (!reader->open(error)) return nullptr;
+    if (reader->cancelled()) {
+        *error = stoppedText(path);
+        return nullptr;
+    }
     return reader;
 }
 

@@ -26,11 +26,12 @@ namespace {
 constexpr int kMaxColumns = 16384;
 
 // One part of the container read as a sequential device, for the XML reader to pull from. It
-// stops (as a read error) at `limit` bytes, and when one piece of XML takes more than
-// limits::kPieceBytes since the last mark().
+// stops (as a read error) at `limit` bytes, when one piece of XML takes more than
+// limits::kPieceBytes since the last mark(), and when the run reading `reader` was stopped
+// (asked at each block read).
 class PartDevice : public QIODevice {
 public:
-    PartDevice(zip_t* zip, zip_int64_t index, qint64 limit) : limit_(limit) {
+    PartDevice(zip_t* zip, zip_int64_t index, qint64 limit, const Reader& reader) : reader_(reader), limit_(limit) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) size_ = st.size;
@@ -45,8 +46,9 @@ public:
     bool isSequential() const override { return true; }
     // A read failed: the compressed data is broken or its checksum does not match, or a bound
     // was passed.
-    bool failed() const { return failed_ || !file_ || tooLarge_ || stretched_; }
+    bool failed() const { return failed_ || !file_ || tooLarge_ || stretched_ || stopped_; }
     bool tooLarge() const { return tooLarge_; }
+    bool stopped() const { return stopped_; }
     bool stretched() const { return stretched_; }
     void mark() { sinceMark_ = 0; }
     // How much of the part was read, from 0 to 1.
@@ -64,6 +66,10 @@ public:
 protected:
     qint64 readData(char* data, qint64 max) override {
         if (failed()) return -1;
+        if (reader_.cancelled()) {
+            stopped_ = true;
+            return -1;
+        }
         const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(max));
         if (n < 0) {
             failed_ = true;
@@ -79,6 +85,7 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    const Reader& reader_;
     zip_file_t* file_ = nullptr;
     qint64 limit_;
     zip_uint64_t size_ = 0;
@@ -87,13 +94,15 @@ private:
     bool failed_ = false;
     bool tooLarge_ = false;
     bool stretched_ = false;
+    bool stopped_ = false;
 };
 
 // A part's XML read token by token within the bounds of limits: a bound passed stops the
 // reading with an error, and bound() names it.
 class PartXml {
 public:
-    PartXml(zip_t* zip, zip_int64_t index, const QString& name, qint64 limit) : device_(zip, index, limit), name_(name), limit_(limit) {
+    PartXml(zip_t* zip, zip_int64_t index, const QString& name, qint64 limit, const Reader& reader)
+        : device_(zip, index, limit, reader), name_(name), limit_(limit) {
         xml_.setDevice(&device_);
         if (device_.tooLarge()) tooLarge();
     }
@@ -101,7 +110,8 @@ public:
     QXmlStreamReader::TokenType next() {
         device_.mark();
         const QXmlStreamReader::TokenType token = xml_.readNext();
-        if (device_.tooLarge()) tooLarge();
+        if (device_.stopped()) xml_.raiseError(QStringLiteral("stopped"));
+        else if (device_.tooLarge()) tooLarge();
         else if (device_.stretched()) stop(QStringLiteral("其中有一段连续的内容超过%1MB（一个单元格最多只能存放%2个字符）")
                                                .arg(limits::kPieceBytes >> 20)
                                                .arg(limits::kCellCharacters));
@@ -157,6 +167,8 @@ public:
     bool atEnd() const { return xml_.atEnd(); }
     bool hasError() const { return xml_.hasError(); }
     const QString& bound() const { return bound_; }
+    // The run reading the part was stopped.
+    bool stopped() const { return device_.stopped(); }
     double fractionRead() const { return device_.fractionRead(); }
     // Read without a fault as far as it was read; with `whole`, to its end (its checksum too).
     bool sound(bool whole) { return !xml_.hasError() && !device_.failed() && (!whole || device_.readToEnd()); }
@@ -314,25 +326,27 @@ public:
                                                                     : QStringLiteral("不能打开文件【%1】！").arg(QDir::toNativeSeparators(path_));
             return false;
         }
+        // Stopped, damaged, or beyond a bound.
+        auto refused = [&] {
+            *error = stopped_ || cancelled() ? stoppedText(path_) : bound_.isEmpty() ? damagedText(path_) : beyondText(path_, bound_);
+            return false;
+        };
         QString workbookPart = QStringLiteral("xl/workbook.xml");
         for (const Relationship& r : relationships(QStringLiteral("_rels/.rels")))
             if (r.type.endsWith(QStringLiteral("/officeDocument"))) workbookPart = resolve(QString(), r.target);
+        if (stopped_) return refused();
         if (locate(workbookPart) < 0) {
             // A zip that holds no workbook: another kind of document.
             *error = notWorkbookText(path_);
             return false;
         }
-        // Damaged, or beyond a bound.
-        auto refused = [&] {
-            *error = bound_.isEmpty() ? damagedText(path_) : beyondText(path_, bound_);
-            return false;
-        };
         QString sheetId;
         if (!readWorkbook(workbookPart, &sheetId) || !bound_.isEmpty()) return refused();
         const QString dir = workbookPart.left(workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
         const QString relsPart = dir + QStringLiteral("_rels/") + workbookPart.mid(dir.size()) + QStringLiteral(".rels");
         QString sheetPart, stringsPart, stylesPart;
         const QHash<QString, Relationship> rels = relationships(relsPart);
+        if (stopped_) return refused();
         for (auto it = rels.begin(); it != rels.end(); ++it) {
             if (it.key() == sheetId) sheetPart = resolve(dir, it->target);
             else if (it->type.endsWith(QStringLiteral("/sharedStrings"))) stringsPart = resolve(dir, it->target);
@@ -340,13 +354,20 @@ public:
         }
         const zip_int64_t sheetIndex = sheetPart.isEmpty() ? -1 : locate(sheetPart);
         if (sheetIndex < 0 || !bound_.isEmpty() || !readStyles(stylesPart) || !readStrings(stringsPart)) return refused();
-        sheet_ = std::make_unique<PartXml>(zip_, sheetIndex, sheetPart, limits::kPartBytes);
+        sheet_ = std::make_unique<PartXml>(zip_, sheetIndex, sheetPart, limits::kPartBytes, *this);
         if (!sheet_->sound(false)) bound_ = sheet_->bound();
-        return sheet_->sound(false) || refused();
+        // A stop that came after the last part was read stops the opening all the same.
+        return (sheet_->sound(false) && !cancelled()) || refused();
     }
 
     bool next(SheetRow& row) override {
         if (done_) return false;
+        // Asked at each row as well: rows already parsed from the last block read stop too.
+        if (cancelled()) {
+            done_ = true;
+            error_ = stoppedText(path_);
+            return false;
+        }
         while (!sheet_->atEnd()) {
             const QXmlStreamReader::TokenType token = sheet_->next();
             if (token == QXmlStreamReader::StartElement) {
@@ -382,7 +403,8 @@ public:
         }
         done_ = true;
         // A part that ends too early, breaks the XML or fails its checksum is damaged.
-        if (!sheet_->bound().isEmpty()) error_ = beyondText(path_, sheet_->bound());
+        if (sheet_->stopped()) error_ = stoppedText(path_);
+        else if (!sheet_->bound().isEmpty()) error_ = beyondText(path_, sheet_->bound());
         else if (!sheet_->sound(true)) error_ = damagedText(path_);
         return false;
     }
@@ -414,9 +436,10 @@ private:
     bool walkPart(const QString& part, qint64 limit, Step step) {
         const zip_int64_t index = part.isEmpty() ? -1 : locate(part);
         if (index < 0) return true;
-        PartXml xml(zip_, index, part, limit);
+        PartXml xml(zip_, index, part, limit, *this);
         bool whole = true;
         while (!xml.atEnd() && whole) whole = step(xml, xml.next());
+        stopped_ = stopped_ || xml.stopped();
         if (bound_.isEmpty()) bound_ = xml.bound();
         return xml.sound(whole);
     }
@@ -551,6 +574,7 @@ private:
     Progress progress_;
     std::unique_ptr<PartXml> sheet_;
     QString bound_;  // the bound a part passed while opening
+    bool stopped_ = false;  // the opening was stopped while it read a part
     StringTable strings_;
     QVector<bool> dateStyles_;
     bool from1904_ = false;
@@ -568,8 +592,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Reader> openXlsx(const QString& path, QString* error, const Progress& progress) {
+std::unique_ptr<Reader> openXlsx(const QString& path, QString* error, const Progress& progress, const Cancelled& cancelled) {
     auto reader = std::make_unique<XlsxReader>(path, progress);
+    reader->setCancelled(cancelled);
     if (!reader->open(error)) return nullptr;
     return reader;
 }

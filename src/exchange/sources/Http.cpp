@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "shell/IoErrors.h"
+
 namespace lookup {
 
 namespace {
@@ -100,13 +102,8 @@ void HttpCall::finished() {
 
 QString networkErrorText(QNetworkReply::NetworkError e, int status) {
     if (status >= 300) return QStringLiteral("服务器返回错误：HTTP %1").arg(status);
+    if (const QString common = ioerrors::networkCause(e); !common.isEmpty()) return common;
     switch (e) {
-    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("服务器拒绝连接");
-    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("服务器中断了连接");
-    case QNetworkReply::HostNotFoundError: return QStringLiteral("找不到服务器");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return QStringLiteral("连接超时");
-    case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("服务器的证书无法验证，连接已中止");
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:

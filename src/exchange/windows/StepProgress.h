@@ -4,14 +4,18 @@
 // of the scope.
 
 #include <QString>
+#include <functional>
 
 #include "catalogue/windows/DaoChuDlg.h"
 
 class StepProgress {
 public:
     // `text` at the start; "`stepText` + n" as records go by; a bar of `steps` steps (the
-    // total a report gives replaces it when known).
-    StepProgress(const QString& text, const QString& stepText, int steps) : stepText_(stepText), steps_(steps) {
+    // total a report gives replaces it when known). With `onStop`, a click on the window or
+    // Escape calls it with the window (see TfrmDaoChu::setStopRequest), from the first showing.
+    StepProgress(const QString& text, const QString& stepText, int steps, std::function<void(QWidget* over)> onStop = {})
+        : stepText_(stepText), steps_(steps), onStop_(std::move(onStop)) {
+        if (onStop_) window_.setStopRequest([this] { requestStop(); });
         window_.start(text, steps);
     }
     void operator()(int done, int total) {
@@ -23,9 +27,14 @@ public:
     }
     // The bar full, as at the end of the step.
     void finish() { window_.setPosition(steps_); }
+    // What a click on the window or Escape does; nothing without `onStop`.
+    void requestStop() {
+        if (onStop_) onStop_(&window_);
+    }
 
 private:
     TfrmDaoChu window_;
     QString stepText_;
     int steps_;
+    std::function<void(QWidget*)> onStop_;
 };

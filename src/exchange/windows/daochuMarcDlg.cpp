@@ -10,6 +10,7 @@
 #include "core/Session.h"
 #include "exchange/windows/FileChoice.h"
 #include "exchange/windows/StepProgress.h"
+#include "shell/IoErrors.h"
 #include "shell/Messages.h"
 
 TfrmDaochuMarc::TfrmDaochuMarc(QWidget* parent) : FormDialog(parent) {
@@ -37,7 +38,7 @@ void TfrmDaochuMarc::exportAs(marcexport::Mode mode) {
     // The records wait in a file of their own until the librarian has chosen where they go.
     QTemporaryFile records;
     if (!records.open()) {
-        msg::error(QStringLiteral("临时文件不能创建：%1").arg(records.errorString()), this);
+        msg::error(QStringLiteral("临时文件不能创建：%1").arg(ioerrors::fileText(records)), this);
         return;
     }
     marcexport::Outcome o;
@@ -59,7 +60,7 @@ void TfrmDaochuMarc::exportAs(marcexport::Mode mode) {
         written = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
     if (!written || !out.commit()) {
-        msg::error(QStringLiteral("文件【%1】不能写入：%2").arg(target, out.errorString()), this);
+        msg::error(QStringLiteral("文件【%1】不能写入：%2").arg(target, ioerrors::fileText(out)), this);
         return;
     }
     msg::plain(marcexport::outcomeText(o), this);

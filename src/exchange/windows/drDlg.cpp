@@ -98,11 +98,14 @@ void TfrmDr::Button1Click() {
     rows_.clear();
     list_->clearColumns();
     // Read on a worker: a large workbook's shared texts take a while.
+    workerrun::Stop stop;
     const QString error = workerprogress::run<QString>(
         this, {QStringLiteral("系统正在打开Excel文件......"), QStringLiteral("系统正在打开Excel文件... "), 100},
-        [&](const workerrun::Progress& progress) { return workbook_.open(path, progress); });
+        [&](const workerrun::Progress& progress) { return workbook_.open(path, progress, stop.asker()); }, &stop,
+        QStringLiteral("是否停止打开Excel文件？"));
     if (!error.isEmpty()) {
-        msg::warn(error, this);
+        // Stopped by the librarian: nothing to say.
+        if (!stop.confirmed()) msg::warn(error, this);
         return;
     }
     list_->setColumns(workbook_.titles(), QVector<int>(workbook_.titles().size(), 100));
@@ -125,6 +128,7 @@ void TfrmDr::BitBtn4Click() {
     list_->clearRows();
     // Read on a worker into rows of its own, handed over when the sheet is read.
     QVector<QString> rows;
+    workerrun::Stop stop;
     const QString error = workerprogress::run<QString>(
         this, {QStringLiteral("系统正在预览Excel数据......"), QStringLiteral("系统正在预览Excel数据... "), 0},
         [&](const workerrun::Progress& progress) {
@@ -139,11 +143,13 @@ void TfrmDr::BitBtn4Click() {
                     }
                     rows.push_back(joined);
                 },
-                progress);
-        });
+                progress, stop.asker());
+        },
+        &stop, QStringLiteral("是否停止预览Excel数据？"));
+    // A stopped preview shows the rows read until then.
     rows_ = std::move(rows);
     list_->setRows(int(rows_.size()), [this](int r, int col) { return rows_[r].section(kCellMark, col, col); });
-    if (!error.isEmpty()) msg::warn(error, this);
+    if (!error.isEmpty() && !stop.confirmed()) msg::warn(error, this);
 }
 
 void TfrmDr::BitBtn1Click() {
@@ -161,9 +167,11 @@ void TfrmDr::BitBtn1Click() {
     excelimport::Outcome o;
     try {
         const QString table = table_->currentText();
+        workerrun::Stop stop;
         o = workerprogress::run<excelimport::Outcome>(
             this, app::session().connection(), {QStringLiteral("系统正在导入到数据库......"), QStringLiteral("系统正在导入到数据库... "), 0},
-            [&](const Connection& own, const workerrun::Progress& progress) { return workbook_.import(own, table, progress); });
+            [&](const Connection& own, const workerrun::Progress& progress) { return workbook_.import(own, table, progress, stop.asker()); },
+            &stop, QStringLiteral("是否停止导入？停止后不会写入任何数据。"));
     } catch (const DbError& e) {
         msg::warnAs(kWarning, QStringLiteral("数据导入错误！不能连接数据库：%1").arg(e.message()), this);
         return;
@@ -176,5 +184,7 @@ void TfrmDr::BitBtn1Click() {
         break;
     case excelimport::Outcome::Result::Refused: msg::warn(o.message, this); break;
     case excelimport::Outcome::Result::Failed: msg::warnAs(kWarning, o.message, this); break;
+    // Stopped by the librarian, who was told that nothing is written.
+    case excelimport::Outcome::Result::Stopped: break;
     }
 }

@@ -88,6 +88,29 @@ void onWorker(QObject& here, const std::function<void(const Progress&)>& body, c
 
 }  // namespace
 
+bool Stop::requested() const {
+    const int state = state_.load();
+    if (state != kAsking) return state == kStopped;
+    std::unique_lock lock(mutex_);
+    answered_.wait(lock, [this] { return state_.load() != kAsking; });
+    return state_.load() == kStopped;
+}
+
+bool Stop::asking() {
+    std::lock_guard lock(mutex_);
+    if (state_.load() != kRunning) return false;
+    state_ = kAsking;
+    return true;
+}
+
+void Stop::answer(bool stop) {
+    {
+        std::lock_guard lock(mutex_);
+        state_ = stop ? kStopped : kRunning;
+    }
+    answered_.notify_all();
+}
+
 void runVoid(const Connection& c, const std::function<void(const Connection&, const Progress&)>& work, const Progress& progress,
              QEventLoop::ProcessEventsFlags flags) {
     const std::function<void(Connection&)> open = openerOf(c);

@@ -1,0 +1,23 @@
+#pragma once
+// The failures of files and of the network as a message tells them: the cause in Chinese, then
+// Qt's own English text after it in brackets ("文件不存在（No such file or directory）"), so
+// that the librarian reads the cause and a technician still finds the detail. Every message
+// that names such a failure takes its text from here.
+
+#include <QFileDevice>
+#include <QNetworkReply>
+#include <QString>
+
+namespace ioerrors {
+
+// A file's failure: `error` and `detail` as the device gives them (error(), errorString()).
+QString fileText(QFileDevice::FileError error, const QString& detail);
+inline QString fileText(const QFileDevice& file) { return fileText(file.error(), file.errorString()); }
+
+// A transfer's failure: `error` and `detail` as the reply gives them.
+QString networkText(QNetworkReply::NetworkError error, const QString& detail);
+// The Chinese cause of the common failures of a transfer (refused, timed out, host not found,
+// closed by the server, TLS); empty for the others.
+QString networkCause(QNetworkReply::NetworkError error);
+
+}  // namespace ioerrors
