@@ -142,7 +142,10 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("changes");
         const auto one = [](Kind k, Action a) { return QStringList{kindAction(k, a)}; };
-        QTest::newRow("replace") << "replace into [书籍资料] ([ID],[书籍编号]) values (1,'B2')" << one(Kind::Book, Action::Added);
+        // The replaced row goes through the delete triggers (recursive triggers are on): its
+        // loans go with it.
+        QTest::newRow("replace") << "replace into [书籍资料] ([ID],[书籍编号]) values (1,'B2')"
+                                 << QStringList{kindAction(Kind::Book, Action::Added), kindAction(Kind::Loan, Action::Removed)};
         QTest::newRow("insert or replace") << "INSERT OR REPLACE INTO [读者资料] ([读者编号]) values ('R9')"
                                            << one(Kind::Reader, Action::Added);
         QTest::newRow("with") << "with q(n) as (select 'R8') insert into [读者资料] ([读者编号]) select n from q"
