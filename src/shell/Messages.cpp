@@ -23,7 +23,9 @@ bool showBox(const Shown& s, QWidget* parent, bool defaultNo) {
     case Kind::Error: box.setIcon(QMessageBox::Critical); break;
     case Kind::Plain: box.setIcon(QMessageBox::NoIcon); break;
     case Kind::Question:
-        box.setIcon(s.warningIcon ? QMessageBox::Warning : QMessageBox::Question);
+        box.setIcon(s.warningIcon       ? QMessageBox::Warning
+                    : s.informationIcon ? QMessageBox::Information
+                                        : QMessageBox::Question);
         if (s.okCancel) {
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             box.setDefaultButton(QMessageBox::Cancel);
@@ -55,6 +57,7 @@ bool ask(const QString& text, QWidget* parent) { return askAs(caption(), text, p
 bool askNo(const QString& text, QWidget* parent) { return askNoAs(caption(), text, parent); }
 bool askWarn(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, false}, parent, false); }
 bool askWarnNo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, false}, parent, true); }
+bool askInfo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, false, false, true}, parent, false); }
 bool askOkCancel(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, true}, parent, true); }
 
 namespace {
