@@ -22,7 +22,10 @@ int execModal(QDialog* w);
 void showModeless(QWidget* w);
 // Keeps a top-level window usable on its screen: a window larger than the screen's available
 // area is made as small as the area allows (not below its minimum size); a window that was
-// placed keeps its position when it fits and is otherwise moved just inside the area.
+// placed keeps its position when it fits and is otherwise moved just inside the area. A window
+// maximised before it is shown gets such a normal geometry (centred unless placed), the one it
+// takes when the librarian restores it. The frame counted is the one the desktop draws around
+// a normal window, as last seen on a painted one (a maximised window may be drawn with less).
 // execModal and showModeless do this before they show a window.
 void keepInside(QWidget* w);
 // The geometry (inside the frame) of a window whose frame `frame` fills `area`.
