@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QVariant>
+#include <QWindowStateChangeEvent>
 #include <QWindow>
 #include <algorithm>
 #include <optional>
@@ -57,50 +60,6 @@ bool normallyFramed(const QWidget* w) {
            !(w->windowFlags() & Qt::FramelessWindowHint) && (type == Qt::Window || type == Qt::Dialog);
 }
 
-// The frame of a normal window as last seen: read when such a window is painted (the desktop
-// has framed it by then), for the windows not shown yet and for the normal geometry of a
-// maximised one.
-std::optional<QMargins>& seenFrame() {
-    static std::optional<QMargins> frame;
-    return frame;
-}
-
-class FrameWatch final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && o->isWidgetType())
-            if (auto* w = static_cast<QWidget*>(o); normallyFramed(w)) seenFrame() = w->windowHandle()->frameMargins();
-        return false;
-    }
-};
-
-void watchFrames() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->installEventFilter(new FrameWatch(app));
-}
-Q_COREAPP_STARTUP_FUNCTION(watchFrames)
-
-// The frame the desktop draws around `w` as a normal window: its own when it is shown so,
-// otherwise the one last seen on a normal window (or, before any was painted, that of another
-// shown window of the program).
-QMargins frameOf(QWidget* w) {
-    if (normallyFramed(w)) return w->windowHandle()->frameMargins();
-    if (seenFrame()) return *seenFrame();
-    for (QWidget* other : QApplication::topLevelWidgets())
-        if (other != w && normallyFramed(other)) return other->windowHandle()->frameMargins();
-    for (QWidget* other : QApplication::topLevelWidgets())
-        if (other != w && other->isVisible() && other->windowHandle()) return other->windowHandle()->frameMargins();
-    return {};
-}
-
-}  // namespace
-
-std::shared_ptr<ModalRunner> modalRunner(std::function<void(QDialog*)> run) {
-    return std::make_shared<FunctionRunner>(std::move(run));
-}
-
-namespace {
-
 // The screen a window is on: the one at its position when it was placed.
 QRect availableArea(const QWidget* w, bool placed, QPoint at) {
     QScreen* screen = placed ? QGuiApplication::screenAt(at) : nullptr;
@@ -124,7 +83,79 @@ std::pair<QSize, std::optional<QPoint>> fitted(const QRect& area, const QMargins
     return {size, at};
 }
 
+// The frame of a normal window as seen so far (the widest on each side): read when such a
+// window is painted (the desktop has framed it by then), for the windows not shown yet and for
+// the normal geometry of a maximised one. A window manager may draw a fixed-size dialog with
+// less (without a handle to resize it) than a window that can be resized.
+std::optional<QMargins>& seenFrame() {
+    static std::optional<QMargins> frame;
+    return frame;
+}
+
+const char* const kRestored = "windows_restored";
+
+// Follows the frames the desktop draws. A window the librarian restores from maximised is fitted
+// into the available area once its frame as a normal window is known (at its first painting):
+// should the frame counted before have been narrower, it is not left past the screen's edge.
+class FrameWatch final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!o->isWidgetType() || (e->type() != QEvent::Paint && e->type() != QEvent::WindowStateChange)) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow()) return false;
+        if (e->type() == QEvent::WindowStateChange) {
+            const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+            if (before & Qt::WindowMaximized && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+                w->setProperty(kRestored, true);
+            return false;
+        }
+        if (!normallyFramed(w)) return false;
+        const QMargins frame = w->windowHandle()->frameMargins();
+        const QMargins seen = seenFrame().value_or(frame);
+        seenFrame() = QMargins(std::max(seen.left(), frame.left()), std::max(seen.top(), frame.top()),
+                               std::max(seen.right(), frame.right()), std::max(seen.bottom(), frame.bottom()));
+        if (w->property(kRestored).toBool()) {
+            w->setProperty(kRestored, QVariant());
+            QTimer::singleShot(0, w, [w, frame] { fitRestored(w, frame); });  // not while it paints
+        }
+        return false;
+    }
+
+private:
+    static void fitRestored(QWidget* w, const QMargins& frame) {
+        if (!w->isVisible() || w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+        const QPoint framePos = w->geometry().topLeft() - QPoint(frame.left(), frame.top());
+        const QRect area = availableArea(w, true, framePos);
+        if (area.isEmpty() || area.contains(w->geometry().marginsAdded(frame))) return;
+        const auto [size, at] = fitted(area, frame, w->size(), w->minimumSize(), framePos, false);
+        w->setGeometry(QRect(*at + QPoint(frame.left(), frame.top()), size));
+    }
+};
+
+void watchFrames() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->installEventFilter(new FrameWatch(app));
+}
+Q_COREAPP_STARTUP_FUNCTION(watchFrames)
+
+// The frame the desktop draws around `w` as a normal window: its own when it is shown so,
+// otherwise the one seen on normal windows (or, before any was painted, that of another shown
+// window of the program).
+QMargins frameOf(QWidget* w) {
+    if (normallyFramed(w)) return w->windowHandle()->frameMargins();
+    if (seenFrame()) return *seenFrame();
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != w && normallyFramed(other)) return other->windowHandle()->frameMargins();
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != w && other->isVisible() && other->windowHandle()) return other->windowHandle()->frameMargins();
+    return {};
+}
+
 }  // namespace
+
+std::shared_ptr<ModalRunner> modalRunner(std::function<void(QDialog*)> run) {
+    return std::make_shared<FunctionRunner>(std::move(run));
+}
 
 void keepInside(QWidget* w) {
     if (w->isFullScreen() || !w->isWindow()) return;

@@ -25,8 +25,9 @@ void showModeless(QWidget* w);
 // placed keeps its position when it fits and is otherwise moved just inside the area. A window
 // maximised before it is shown gets such a normal geometry (centred unless placed), the one it
 // takes when the librarian restores it. The frame counted is the one the desktop draws around
-// a normal window, as last seen on a painted one (a maximised window may be drawn with less).
-// execModal and showModeless do this before they show a window.
+// a normal window, as seen on painted ones (a maximised window may be drawn with less).
+// execModal and showModeless do this before they show a window. Besides, any window of the
+// program restored from maximised is fitted into the area once the desktop has framed it.
 void keepInside(QWidget* w);
 // The geometry (inside the frame) of a window whose frame `frame` fills `area`.
 QRect fillingGeometry(const QRect& area, const QMargins& frame);

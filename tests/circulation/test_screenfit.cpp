@@ -172,6 +172,23 @@ private slots:
                  QString());
     }
 
+    // Any window the librarian restores from maximised is fitted into the available area once
+    // the desktop has framed it as a normal window (the frame counted before may have been
+    // narrower, as a fixed-size dialog's is): one whose normal geometry is larger than the
+    // screen lies inside the area after its first painting as a restored window.
+    void restoredWindowIsFittedOnceFramed() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QDialog w;
+        w.setGeometry(10, 10, 1100, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showMaximized();
+        QTRY_VERIFY(area.contains(w.geometry()));
+        w.showNormal();
+        QTest::qWait(100);  // the restored geometry arrives as an event of the platform
+        QTRY_VERIFY(area.contains(w.geometry().marginsAdded(w.windowHandle()->frameMargins())));
+    }
+
     // The return window's overdue days and fine columns are in view, and its deduction button
     // takes the keyboard focus.
     void returnWindowShowsItsChargeColumns() {
