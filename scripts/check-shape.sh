@@ -2,8 +2,11 @@
 # Checks the shape of the code (run by scripts/test.sh, so CI runs it):
 #  1. includes go downward only: core < shell < catalogue < circulation and exchange (side by
 #     side, neither includes the other) < serials < app; inside a library, units of rules/ and
-#     storage/ never include a window (any */windows/* header), the message facade
-#     (shell/Messages.h) or a widget header of Qt (QtWidgets: <QWidget>, <QDialog>, ...);
+#     storage/ never include a window (any */windows/* header), an outside source (any
+#     */sources/* header), the message facade (shell/Messages.h), a widget header of Qt
+#     (QtWidgets: <QWidget>, <QtWidgets/QDialog>, <qlabel.h>, <QtWidgets>, ...) or a header of
+#     the shell's widget kit (one that includes a widget header of Qt or of the kit, or declares
+#     a widget class of Qt: shell/DlgKit.h, shell/Windows.h, ...);
 #  2. no source file (src/, tests/, bench/) over 1,000 lines;
 #  3. no SQL text or condition fragment in a window file (src/*/windows/): a window hands typed
 #     values to storage or the query builder. WINDOW_SQL=report lists such lines without failing.
@@ -24,10 +27,34 @@ fail() { echo "$1" >&2; failed=1; }
 
 # 1. Includes. Each library may include from itself and those below it.
 qt_widgets_dir=$(find /usr/include -maxdepth 3 -type d -name QtWidgets 2>/dev/null | head -n 1)
-widget_headers=$( [[ -n $qt_widgets_dir ]] && ls "$qt_widgets_dir" | grep -E '^Q[A-Za-z]+$' | tr '\n' ' ')
-include_problems=$(find src \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 awk -v widgetlist="$widget_headers" '
+widget_headers=$( [[ -n $qt_widgets_dir ]] && ls "$qt_widgets_dir" | tr '\n' ' ')
+# The headers of the shell's widget kit, by what they hold (see above), as "shell/Name.h".
+widget_kit=$(python3 - "$widget_headers" <<'PY'
+import glob, os, re, sys
+widgets = set(sys.argv[1].split())
+classes = {w for w in widgets if re.fullmatch(r"Q[A-Za-z]+", w)}
+def qt_widget(inc):
+    return inc == "QtWidgets" or inc.startswith("QtWidgets/") or inc in widgets
+headers = {}
+for path in glob.glob("src/shell/*.h"):
+    text = open(path, encoding="utf-8").read()
+    headers["shell/" + os.path.basename(path)] = (
+        any(qt_widget(i) for i in re.findall(r'^\s*#\s*include\s*<([^>]+)>', text, re.M))
+        or any(c in classes for c in re.findall(r'^\s*class\s+(Q[A-Za-z]+)\s*;', text, re.M)),
+        re.findall(r'^\s*#\s*include\s*"(shell/[^"]+)"', text, re.M))
+kit = {h for h, (direct, _) in headers.items() if direct}
+grown = True
+while grown:
+    more = {h for h, (_, incs) in headers.items() if h not in kit and any(i in kit for i in incs)}
+    kit |= more
+    grown = bool(more)
+print(" ".join(sorted(kit)))
+PY
+)
+include_problems=$(find src \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 awk -v widgetlist="$widget_headers" -v kitlist="$widget_kit" '
   BEGIN {
     n = split(widgetlist, w, " "); for (i = 1; i <= n; i++) widgets[w[i]] = 1
+    n = split(kitlist, k, " "); for (i = 1; i <= n; i++) kit[k[i]] = 1
     allowed["core"] = " core "
     allowed["shell"] = " core shell "
     allowed["catalogue"] = " core shell catalogue "
@@ -50,12 +77,16 @@ include_problems=$(find src \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z
       print FILENAME ":" FNR ": includes " inc ": " lib " may not include " target " (only downward, never sideways)"
     if (kind != "" && inc ~ /\/windows\//)
       print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ never includes a window"
-    if (kind != "" && inc == "shell/Messages.h")
+    else if (kind != "" && inc ~ /\/sources\//)
+      print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ never includes an outside source (sources use rules, not the other way)"
+    else if (kind != "" && inc == "shell/Messages.h")
       print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ opens no message box (its caller does)"
+    else if (kind != "" && (inc in kit))
+      print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ holds no widget (a header of the widget kit)"
   }
   kind != "" && /^[ \t]*#[ \t]*include[ \t]*</ {
     inc = $0; sub(/^[^<]*</, "", inc); sub(/>.*$/, "", inc)
-    if (inc in widgets)
+    if (inc == "QtWidgets" || inc ~ /^QtWidgets\// || (inc in widgets))
       print FILENAME ":" FNR ": includes <" inc ">: a unit of " kind "/ holds no widget"
   }')
 [[ -n $include_problems ]] && fail "$include_problems"

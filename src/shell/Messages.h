@@ -23,6 +23,7 @@ struct Shown {
     QString text;
     bool warningIcon = false;  // a question under the warning icon instead of the "?"
     bool okCancel = false;     // a question with OK and Cancel instead of Yes and No
+    bool informationIcon = false;  // a question under the information icon instead of the "?"
 };
 
 // Shows the message; returns true for Yes (questions) and true otherwise.
@@ -39,6 +40,8 @@ bool askNo(const QString& text, QWidget* parent = nullptr);
 // The same questions under the warning icon, for what cannot be undone.
 bool askWarn(const QString& text, QWidget* parent = nullptr);
 bool askWarnNo(const QString& text, QWidget* parent = nullptr);
+// A question under the information icon (a success that asks how to go on), Yes the default.
+bool askInfo(const QString& text, QWidget* parent = nullptr);
 // A question with OK and Cancel under the warning icon, Cancel the default; true for OK.
 bool askOkCancel(const QString& text, QWidget* parent = nullptr);
 void error(const QString& text, QWidget* parent = nullptr);

@@ -1,12 +1,18 @@
 #include "shell/Windows.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QVariant>
+#include <QWindowStateChangeEvent>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <QVector>
 #include <QWidget>
 
@@ -44,10 +50,102 @@ std::function<QPoint()>& corner() {
     return f;
 }
 
-// The window frame the desktop draws around a top-level window: read from the window when it
-// has been shown, otherwise from another shown window of the program.
+// A top-level window the desktop draws with the frame of a normal window: framed, of the
+// kinds the program opens (no tool window or pop-up), and neither maximised nor full screen.
+// A window manager may draw a maximised window with another frame (without its borders), and
+// a window has no frame yet while it is hidden.
+bool normallyFramed(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return w->isWindow() && w->windowHandle() && w->isVisible() && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+           !(w->windowFlags() & Qt::FramelessWindowHint) && (type == Qt::Window || type == Qt::Dialog);
+}
+
+// The screen a window is on: the one at its position when it was placed.
+QRect availableArea(const QWidget* w, bool placed, QPoint at) {
+    QScreen* screen = placed ? QGuiApplication::screenAt(at) : nullptr;
+    if (!screen) screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// A window of `size` (inside its frame) made to fit `area` with its frame: no larger than the
+// area allows (not below `minimum`), and its frame moved just inside when it was placed at
+// `at`, or centred when it was not. The size, and the frame's position when it has one.
+std::pair<QSize, std::optional<QPoint>> fitted(const QRect& area, const QMargins& frame, QSize size, QSize minimum,
+                                                std::optional<QPoint> at, bool centre) {
+    const QSize room = area.size().shrunkBy(frame);
+    if (size.width() > room.width() || size.height() > room.height()) size = size.boundedTo(room).expandedTo(minimum);
+    const QSize outer = size.grownBy(frame);
+    if (at)
+        at = QPoint(std::clamp(at->x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                    std::clamp(at->y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    else if (centre)
+        at = QPoint(area.left() + std::max(0, (area.width() - outer.width()) / 2), area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    return {size, at};
+}
+
+// The frame of a normal window as seen so far (the widest on each side): read when such a
+// window is painted (the desktop has framed it by then), for the windows not shown yet and for
+// the normal geometry of a maximised one. A window manager may draw a fixed-size dialog with
+// less (without a handle to resize it) than a window that can be resized.
+std::optional<QMargins>& seenFrame() {
+    static std::optional<QMargins> frame;
+    return frame;
+}
+
+const char* const kRestored = "windows_restored";
+
+// Follows the frames the desktop draws. A window the librarian restores from maximised is fitted
+// into the available area once its frame as a normal window is known (at its first painting):
+// should the frame counted before have been narrower, it is not left past the screen's edge.
+class FrameWatch final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!o->isWidgetType() || (e->type() != QEvent::Paint && e->type() != QEvent::WindowStateChange)) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow()) return false;
+        if (e->type() == QEvent::WindowStateChange) {
+            const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+            if (before & Qt::WindowMaximized && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+                w->setProperty(kRestored, true);
+            return false;
+        }
+        if (!normallyFramed(w)) return false;
+        const QMargins frame = w->windowHandle()->frameMargins();
+        const QMargins seen = seenFrame().value_or(frame);
+        seenFrame() = QMargins(std::max(seen.left(), frame.left()), std::max(seen.top(), frame.top()),
+                               std::max(seen.right(), frame.right()), std::max(seen.bottom(), frame.bottom()));
+        if (w->property(kRestored).toBool()) {
+            w->setProperty(kRestored, QVariant());
+            QTimer::singleShot(0, w, [w, frame] { fitRestored(w, frame); });  // not while it paints
+        }
+        return false;
+    }
+
+private:
+    static void fitRestored(QWidget* w, const QMargins& frame) {
+        if (!w->isVisible() || w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+        const QPoint framePos = w->geometry().topLeft() - QPoint(frame.left(), frame.top());
+        const QRect area = availableArea(w, true, framePos);
+        if (area.isEmpty() || area.contains(w->geometry().marginsAdded(frame))) return;
+        const auto [size, at] = fitted(area, frame, w->size(), w->minimumSize(), framePos, false);
+        w->setGeometry(QRect(*at + QPoint(frame.left(), frame.top()), size));
+    }
+};
+
+void watchFrames() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->installEventFilter(new FrameWatch(app));
+}
+Q_COREAPP_STARTUP_FUNCTION(watchFrames)
+
+// The frame the desktop draws around `w` as a normal window: its own when it is shown so,
+// otherwise the one seen on normal windows (or, before any was painted, that of another shown
+// window of the program).
 QMargins frameOf(QWidget* w) {
-    if (w->windowHandle() && w->isVisible()) return w->windowHandle()->frameMargins();
+    if (normallyFramed(w)) return w->windowHandle()->frameMargins();
+    if (seenFrame()) return *seenFrame();
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != w && normallyFramed(other)) return other->windowHandle()->frameMargins();
     for (QWidget* other : QApplication::topLevelWidgets())
         if (other != w && other->isVisible() && other->windowHandle()) return other->windowHandle()->frameMargins();
     return {};
@@ -60,26 +158,36 @@ std::shared_ptr<ModalRunner> modalRunner(std::function<void(QDialog*)> run) {
 }
 
 void keepInside(QWidget* w) {
-    if (w->isMaximized() || w->isFullScreen() || !w->isWindow()) return;
+    if (w->isFullScreen() || !w->isWindow()) return;
     const bool placed = w->testAttribute(Qt::WA_Moved);
-    QScreen* screen = placed ? QGuiApplication::screenAt(w->pos()) : nullptr;
-    if (!screen) screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
     const QMargins frame = frameOf(w);
-    const QSize room = area.size().shrunkBy(frame);
-    // A window never given a size takes its layout's size when first shown.
-    QSize size = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->minimumSizeHint());
-    if (size.width() > room.width() || size.height() > room.height()) {
-        size = size.boundedTo(room).expandedTo(w->minimumSize());
-        w->resize(size);
+    if (!w->isMaximized()) {
+        const QRect area = availableArea(w, placed, w->pos());
+        if (area.isEmpty()) return;
+        // A window never given a size takes its layout's size when first shown; one the caller
+        // did not place is centred by Qt inside the screen.
+        const QSize size = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(w->minimumSizeHint());
+        const auto [fit, at] = fitted(area, frame, size, w->minimumSize(), placed ? std::optional(w->pos()) : std::nullopt, false);
+        if (fit != size) w->resize(fit);
+        if (at && *at != w->pos()) w->move(*at);
+        return;
     }
-    // A window the caller did not place is centred by Qt inside the screen.
-    if (!placed) return;
-    const QSize outer = size.grownBy(frame);
-    const int x = std::clamp(w->x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
-    const int y = std::clamp(w->y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != w->pos()) w->move(x, y);
+    // A maximised window goes back to its normal geometry when the librarian restores it: that
+    // one fits too, frame included (centred unless it was placed). It is taken when the window
+    // turns maximised, so it is set before the window is shown.
+    if (w->isVisible()) return;
+    const QRect normal = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+    const QPoint framePos = normal.topLeft() - QPoint(frame.left(), frame.top());
+    const QRect area = availableArea(w, placed, framePos);
+    if (area.isEmpty()) return;
+    const auto [fit, at] = fitted(area, frame, normal.size(), w->minimumSize(), placed ? std::optional(framePos) : std::nullopt, true);
+    const QRect geometry(*at + QPoint(frame.left(), frame.top()), fit);
+    w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
+    w->setGeometry(geometry);
+    // A hidden widget keeps its geometry to itself until it is shown; the desktop's window,
+    // made when the window first turned maximised, takes it now as its normal geometry.
+    if (QWindow* handle = w->windowHandle()) handle->setGeometry(geometry);
+    w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
 
 QRect fillingGeometry(const QRect& area, const QMargins& frame) {

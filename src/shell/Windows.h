@@ -22,8 +22,12 @@ int execModal(QDialog* w);
 void showModeless(QWidget* w);
 // Keeps a top-level window usable on its screen: a window larger than the screen's available
 // area is made as small as the area allows (not below its minimum size); a window that was
-// placed keeps its position when it fits and is otherwise moved just inside the area.
-// execModal and showModeless do this before they show a window.
+// placed keeps its position when it fits and is otherwise moved just inside the area. A window
+// maximised before it is shown gets such a normal geometry (centred unless placed), the one it
+// takes when the librarian restores it. The frame counted is the one the desktop draws around
+// a normal window, as seen on painted ones (a maximised window may be drawn with less).
+// execModal and showModeless do this before they show a window. Besides, any window of the
+// program restored from maximised is fitted into the area once the desktop has framed it.
 void keepInside(QWidget* w);
 // The geometry (inside the frame) of a window whose frame `frame` fills `area`.
 QRect fillingGeometry(const QRect& area, const QMargins& frame);

@@ -165,13 +165,13 @@ private slots:
         for (const char* n : {"读者1", "读者3", "读者5"}) QVERIFY2(exported.contains(QString::fromUtf8(n)), n);
     }
 
-    // Delete: open book or periodical loans refuse it; an audio-visual loan does not.
+    // Delete: open book, periodical or audio-visual loans refuse it; returns do not.
     void deleteChecksLoans_data() {
         QTest::addColumn<QString>("loanTable");
         QTest::addColumn<QString>("message");
         QTest::newRow("book loan") << "书籍借阅清单" << "此读者有书籍未归还，不能删除！";
         QTest::newRow("periodical loan") << "期刊借阅清单" << "此读者有期刊未归还，不能删除！";
-        QTest::newRow("audio-visual loan") << "音像借阅清单" << "是否确定删除读者：《甲》？";
+        QTest::newRow("audio-visual loan") << "音像借阅清单" << "此读者有音像资料物品未归还，不能删除！";
         QTest::newRow("returns only") << "书籍归还清单" << "是否确定删除读者：《甲》？";
     }
     void deleteChecksLoans() {

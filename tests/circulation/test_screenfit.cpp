@@ -2,6 +2,7 @@
 // it lies inside the screen's available area and the controls a librarian needs are on it.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/Windows.h"
+#include "shell/windows/mainDlg.h"
 #include "support/FindChild.h"
 #include "support/Screen1024.h"
 #include "support/ShellWindows.h"
@@ -48,6 +50,36 @@ QString shortcomings(QWidget* w, const QStringList& controls) {
             out << name + QStringLiteral(" not shown");
     }
     return out.join(QStringLiteral("; "));
+}
+
+// Opens a window that should show maximised, restores it, and tells where it falls short:
+// not maximised, or its restored frame off the available area. The frame counted is a normal
+// window's, seen on one painted before (as the login window is): a window manager may draw a
+// maximised window without the borders of a normal one. Offscreen a maximised window keeps a
+// normal frame, so a full-screen main window, drawn without any, stands for such a one here.
+QString faultWhenRestored(const std::function<void()>& open) {
+    QDialog normalWindow;
+    normalWindow.show();
+    if (!QTest::qWaitForWindowExposed(&normalWindow)) return QStringLiteral("no normal window");
+    normalWindow.repaint();
+    const QMargins frame = normalWindow.windowHandle()->frameMargins();
+    normalWindow.hide();
+    frmmain->showFullScreen();
+    if (!QTest::qWaitForWindowExposed(frmmain)) return QStringLiteral("no main window");
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QString fault = QStringLiteral("not opened");
+    registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+        fault = d->isMaximized() ? QString() : QStringLiteral("not maximised ");
+        d->showNormal();
+        QCoreApplication::processEvents();
+        const QRect restored = d->geometry().marginsAdded(frame);
+        if (!area.contains(restored))
+            fault += QStringLiteral("restored frame %1,%2 %3x%4").arg(restored.x()).arg(restored.y()).arg(restored.width()).arg(restored.height());
+        d->reject();
+    }));
+    open();
+    return frame.isNull() ? QStringLiteral("no frame seen") : fault;
 }
 
 }  // namespace
@@ -113,29 +145,48 @@ private slots:
         }
     }
 
-    // The windows that fill the screen: maximised, and should the window manager not maximise
-    // them, their frame still fits the available area.
-    void fullScreenWindowsKeepTheirFrameOnScreen_data() {
+    // The windows that open maximised, restored by the librarian: their frame stays inside the
+    // available area.
+    void restoredWindowsKeepTheirFrameOnScreen_data() {
         QTest::addColumn<QString>("entry");
         QTest::newRow("读者资料管理") << "actReaderMan";
         QTest::newRow("书籍发放管理") << "actBookFFMan";
         QTest::newRow("书籍发放查询") << "actBookFFFind";
         QTest::newRow("书籍归还查询") << "actBookReturnFind";
+        QTest::newRow("今日归还图书") << "actTodayBookReturn";
+        QTest::newRow("书籍资料管理") << "actBookMan";
     }
-    void fullScreenWindowsKeepTheirFrameOnScreen() {
+    void restoredWindowsKeepTheirFrameOnScreen() {
         QFETCH(QString, entry);
+        QCOMPARE(faultWhenRestored([&] { QVERIFY(entries::open(entry)); }), QString());
+    }
+
+    // So does a window maximised before it is shown that is larger than the screen.
+    void largeMaximisedWindowRestoresInside() {
+        struct Large : QDialog {
+            Large() { resize(1100, 800); }
+        };
+        QCOMPARE(faultWhenRestored([] {
+                     windows::open<Large>({}, [](Large* w) { w->setWindowState(w->windowState() | Qt::WindowMaximized); });
+                 }),
+                 QString());
+    }
+
+    // Any window the librarian restores from maximised is fitted into the available area once
+    // the desktop has framed it as a normal window (the frame counted before may have been
+    // narrower, as a fixed-size dialog's is): one whose normal geometry is larger than the
+    // screen lies inside the area after its first painting as a restored window.
+    void restoredWindowIsFittedOnceFramed() {
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QString fault = QStringLiteral("not opened");
-        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
-            const QRect normal = d->normalGeometry().marginsAdded(d->windowHandle()->frameMargins());
-            fault = !d->isMaximized()       ? QStringLiteral("not maximised")
-                    : !area.contains(normal) ? QStringLiteral("normal frame %1,%2 %3x%4")
-                                                   .arg(normal.x()).arg(normal.y()).arg(normal.width()).arg(normal.height())
-                                             : QString();
-            d->reject();
-        }));
-        QVERIFY(entries::open(entry));
-        QCOMPARE(fault, QString());
+        QDialog w;
+        w.setGeometry(10, 10, 1100, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showMaximized();
+        QTRY_VERIFY(area.contains(w.geometry()));
+        w.showNormal();
+        QTest::qWait(100);  // the restored geometry arrives as an event of the platform
+        QTRY_VERIFY(area.contains(w.geometry().marginsAdded(w.windowHandle()->frameMargins())));
     }
 
     // The return window's overdue days and fine columns are in view, and its deduction button

@@ -145,10 +145,10 @@ private slots:
         QCOMPARE(grid->footerText("编号"), QString("合计"));
     }
 
-    // Adding: a plain save asks to go on and starts a fresh item (today, 在馆, one copy), the
-    // boxes left empty stored as no value; with 复制当前信息 the next item takes the saved
-    // one's columns but not 编号 and 图片, and no message is shown. Editing says "保存成功！"
-    // and closes.
+    // Adding: a plain save asks to go on (Yes/No under the information icon) and starts a
+    // fresh item (today, 在馆, one copy), the boxes left empty stored as no value; with
+    // 复制当前信息 the next item takes the saved one's columns but not 编号 and 图片, and no
+    // message is shown. Editing says "保存成功！" and closes.
     void addWithAndWithoutCopy() {
         fixture::Library lib(0);
         Day::setClock([] { return QDate(2024, 5, 6); });
@@ -168,6 +168,8 @@ private slots:
         w.record()->setValue("图片", "y.jpg");
         child<QPushButton>(w, "BitBtn1")->click();
         QCOMPARE(lib.home.messages.last(), QString("保存成功！是否继续添加？（Y/N）"));
+        const msg::Shown asked = lib.home.messages.shown.last();  // a question under the information icon
+        QVERIFY(asked.kind == msg::Kind::Question && asked.informationIcon && !asked.warningIcon && !asked.okCancel);
         QCOMPARE(items(), 1);
         // The boxes left empty hold no value, as the items of an import do.
         QCOMPARE(items("[编号]='Y001' and [商品类型] is null and [导演] is null and [ISBN] is null and [密级] is null and "

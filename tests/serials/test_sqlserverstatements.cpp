@@ -501,8 +501,8 @@ class TestSqlServerStatements : public QObject {
             readerstore::exists(c_, "R1");
             readerstore::numberByIdCard(c_, "110101199001011234");
             readerstore::photo(c_, "R1");
-            readerstore::openBookLoans(c_, "R1");
-            readerstore::openPeriodicalLoans(c_, "R1");
+            for (auto list : {readerstore::LoanList::Books, readerstore::LoanList::Periodicals, readerstore::LoanList::AudioVisual})
+                readerstore::openLoans(c_, list, "R1");
             readerstore::numbersAndNames(c_);
             readerstore::setPinyin(c_, "R1", "zs");
             readerstore::setPinyins(c_, {{"R1", "zs"}});

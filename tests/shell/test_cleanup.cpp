@@ -179,12 +179,19 @@ private slots:
         QVERIFY(home->messages.last().contains("归还记录不能删除"));
     }
 
-    // Book numbers compare as text: 1 to 3 takes 10, 199 and 2999 too; their loans stay.
+    // Book numbers compare as text: 1 to 3 takes 10, 199 and 2999 too; their loans stay. The
+    // range boxes take no more than a book number can be (the widest numbering rule).
     void rangeDelete() {
         for (const char* no : {"1", "2", "3", "10", "199", "2999", "4"})
             c().exec("insert into [书籍资料] ([书籍编号]) values (?)", {QString(no)});
         c().exec("insert into [书籍借阅清单] ([读者索引],[书籍索引]) values ('R1',4)");
         whileOpen<TfrmClearAll>([&](TfrmClearAll* w) {
+            for (const char* name : {"Edit1", "Edit2"}) {
+                auto* box = child<QLineEdit>(*w, name);
+                QTest::keyClicks(box, QString(60, QChar('9')));
+                QCOMPARE(box->text(), QString(50, QChar('9')));
+                box->clear();
+            }
             child<QLineEdit>(*w, "Edit1")->setText(" 1 ");
             child<QPushButton>(*w, "BitBtn9")->click();
             QCOMPARE(home->messages.texts(), QStringList{"请输入书籍编号范围！"});

@@ -59,12 +59,11 @@ void renumber(const Connection& c, const QString& oldNumber, const QString& newN
     tx.commit();
 }
 
-int openBookLoans(const Connection& c, const QString& number) {
-    return c.scalar(QStringLiteral("select count(*) from [书籍借阅清单] where [读者索引]=?"), {number}).toInt();
-}
-
-int openPeriodicalLoans(const Connection& c, const QString& number) {
-    return c.scalar(QStringLiteral("select count(*) from [期刊借阅清单] where [读者索引]=?"), {number}).toInt();
+int openLoans(const Connection& c, LoanList list, const QString& number) {
+    const QString table = list == LoanList::Books         ? QStringLiteral("书籍借阅清单")
+                          : list == LoanList::Periodicals ? QStringLiteral("期刊借阅清单")
+                                                          : QStringLiteral("音像借阅清单");
+    return c.scalar(QStringLiteral("select count(*) from [%1] where [读者索引]=?").arg(table), {number}).toInt();
 }
 
 int setState(const Connection& c, const QString& number, const QString& state) {

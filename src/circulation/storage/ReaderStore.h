@@ -50,9 +50,10 @@ QByteArray photo(const Connection& c, const QString& number);
 // The caller's transaction keeps it together with the reader's own row.
 void renumber(const Connection& c, const QString& oldNumber, const QString& newNumber);
 
-// Open loans that stop a delete.
-int openBookLoans(const Connection& c, const QString& number);
-int openPeriodicalLoans(const Connection& c, const QString& number);
+// Open loans that stop a delete: the reader's rows in the loan list of books, periodicals or
+// audio-visual items.
+enum class LoanList { Books, Periodicals, AudioVisual };
+int openLoans(const Connection& c, LoanList list, const QString& number);
 
 // Card services: sets 读者状态 ("挂失", "正常", "注销") / deletes the reader's row. Return the
 // rows changed.

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "catalogue/windows/DaoChuDlg.h"
 #include "catalogue/windows/ShowPicDlg.h"
@@ -213,14 +214,17 @@ void Tfrmreader::SpeedButton16Click() {
     const QString number = currentNumber();
     try {
         const Connection& c = connection();
-        if (readerstore::openBookLoans(c, number) > 0) {
-            msg::warn(QStringLiteral("此读者有书籍未归还，不能删除！"), this);
-            return;
-        }
-        if (readerstore::openPeriodicalLoans(c, number) > 0) {
-            msg::warn(QStringLiteral("此读者有期刊未归还，不能删除！"), this);
-            return;
-        }
+        // A reader with anything on loan stays: the loan and the lent item would lose their reader.
+        const std::pair<readerstore::LoanList, const char*> refusals[] = {
+            {readerstore::LoanList::Books, "此读者有书籍未归还，不能删除！"},
+            {readerstore::LoanList::Periodicals, "此读者有期刊未归还，不能删除！"},
+            {readerstore::LoanList::AudioVisual, "此读者有音像资料物品未归还，不能删除！"},
+        };
+        for (const auto& [loans, refusal] : refusals)
+            if (readerstore::openLoans(c, loans, number) > 0) {
+                msg::warn(QString::fromUtf8(refusal), this);
+                return;
+            }
         if (!msg::askNo(QStringLiteral("是否确定删除读者：《") + list->text(QStringLiteral("读者姓名")) + QStringLiteral("》？"), this))
             return;
         list->remove();

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "exchange/sources/LookupRecord.h"
+#include "exchange/rules/LookupRecord.h"
 #include "exchange/rules/ResultRow.h"
 
 namespace lookup {

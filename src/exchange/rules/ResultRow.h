@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "exchange/sources/LookupRecord.h"
+#include "exchange/rules/LookupRecord.h"
 
 namespace lookup {
 

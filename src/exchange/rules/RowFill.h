@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "exchange/sources/LookupRecord.h"
+#include "exchange/rules/LookupRecord.h"
 
 class DataSet;
 

@@ -75,8 +75,6 @@ QByteArray HexToStr(const QString& hex) {
     return out;
 }
 
-QByteArray DecryptStr(const QString& hex) { return DecryptString(hex, serviceCipherKey()); }
-
 QByteArray DecodeServiceReply(const QByteArray& reply, const Descrambling& d) {
     const QByteArray utf8 = QByteArray::fromBase64(reply);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);

@@ -9,9 +9,15 @@
 #include <QString>
 #include <QStringList>
 
-#include "exchange/sources/LookupSettings.h"
-
 namespace lookup {
+
+// The descrambling of the service's decoded replies: each byte from..to (0-255) is moved by
+// shift (mod 256); the default changes nothing.
+struct Descrambling {
+    int from = 128;
+    int to = 255;
+    int shift = 0;
+};
 
 // The key is the first 16 bytes of `keyText`, filled up with zero bytes. An empty text gives
 // an empty result; otherwise 32 hexadecimal digits per started block of 16 bytes.
@@ -24,8 +30,6 @@ QString StrToHex(const QByteArray& bytes);
 // Pairs of hexadecimal digits to bytes; a last single digit is one byte of its own ("6162A"
 // gives "ab\n"). Throws std::invalid_argument for a pair that is not hexadecimal.
 QByteArray HexToStr(const QString& hex);
-// DecryptString under the service's key text (setting [bookservice] cipherkey).
-QByteArray DecryptStr(const QString& hex);
 
 // A reply other than "Not Found" to GBK text: Base64 (characters outside its alphabet, such as
 // line breaks, skipped), read as UTF-8 (invalid UTF-8 gives an empty result), GBK, then each

@@ -37,7 +37,7 @@
 #include <map>
 #include <memory>
 
-#include "exchange/sources/LookupRecord.h"
+#include "exchange/rules/LookupRecord.h"
 
 namespace lookup {
 

@@ -1,7 +1,6 @@
 #include "exchange/sources/LookupSettings.h"
 
 #include "exchange/sources/Http.h"
-#include "exchange/rules/ServiceCodec.h"
 #include "core/App.h"
 #include "core/Settings.h"
 
@@ -61,6 +60,8 @@ QByteArray serviceCipherKey() {
         .iniText(kService, QStringLiteral("cipherkey"), QStringLiteral("wqe968517mnprtuvvgkhegxyqbtcmxpslea"))
         .toUtf8();
 }
+
+QByteArray DecryptStr(const QString& hex) { return DecryptString(hex, serviceCipherKey()); }
 
 ApiSettings apiSettings() {
     const Settings& s = app::settings();

@@ -29,13 +29,9 @@
 #include <QString>
 #include <QUrl>
 
-namespace lookup {
+#include "exchange/rules/ServiceCodec.h"
 
-struct Descrambling {
-    int from = 128;
-    int to = 255;
-    int shift = 0;
-};
+namespace lookup {
 
 struct ServiceSettings {
     QUrl address;  // invalid when none is set (or the set one cannot be read)
@@ -66,6 +62,8 @@ ApiSettings apiSettings();
 CoverSettings coverSettings();
 // The key text of the service's enciphered texts.
 QByteArray serviceCipherKey();
+// DecryptString under the service's key text (setting [bookservice] cipherkey).
+QByteArray DecryptStr(const QString& hex);
 QString nationalLibraryName();
 
 // The run's proxy setting ([setnet] dl = 1: HTTP proxy dlip:dlsort), else no proxy.

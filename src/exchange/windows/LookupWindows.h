@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "exchange/sources/LookupRecord.h"
+#include "exchange/rules/LookupRecord.h"
 
 class TfrmDaoChu;
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/DataSet.h"
-#include "exchange/sources/LookupRecord.h"
+#include "exchange/rules/LookupRecord.h"
 #include "exchange/rules/RowFill.h"
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"

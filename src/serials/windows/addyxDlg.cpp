@@ -237,7 +237,7 @@ void TfrmAddYx::BitBtn1Click() {
         return;
     }
     const bool copy = copyBox_->isChecked();
-    if (!copy && !msg::ask(QStringLiteral("保存成功！是否继续添加？（Y/N）"), this)) {
+    if (!copy && !msg::askInfo(QStringLiteral("保存成功！是否继续添加？（Y/N）"), this)) {
         accept();
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "core/App.h"
 #include "core/Session.h"
+#include "core/rules/Numbering.h"
 #include "core/storage/CleanUpStore.h"
 #include "core/storage/OperatorStore.h"
 #include "shell/Messages.h"
@@ -58,6 +59,8 @@ TfrmClearAll::TfrmClearAll(QWidget* parent) : FormDialog(parent) {
     auto* rangeBox = new QGroupBox(QStringLiteral("按书籍编号范围删除图书"));
     rangeFrom = ui::named<QLineEdit>(nullptr, "Edit1");
     rangeTo = ui::named<QLineEdit>(nullptr, "Edit2");
+    // A book number is at most as long as the widest numbering rule (the column's width).
+    for (QLineEdit* e : {rangeFrom, rangeTo}) e->setMaxLength(Numbering::maxWidth);
     auto* range = new QHBoxLayout(rangeBox);
     range->addWidget(new QLabel(QStringLiteral("书籍编号从")));
     range->addWidget(rangeFrom);

@@ -1,4 +1,4 @@
-#include "exchange/sources/LookupRecord.h"
+#include "exchange/rules/LookupRecord.h"
 
 namespace lookup {
 
