@@ -603,11 +603,14 @@ std::optional<qint64> rarestPairRows(const Connection& c, const TextSearch& ts, 
 }
 
 // Whether a part is held by so many rows that the plain scan finds them sooner than the index:
-// from about a twenty-fifth of the table on (each hit looked up costs about what the scan costs
-// per row read, times the share of hits). Small tables always use the index.
+// from about a third of the table on. The index reads a key off its list of rows for almost
+// nothing and looks each hit up in the table's index of keys, about three times what the scan
+// spends on one row; the scan reads every row. (Measured at 1,000,000 books: a pair in a tenth
+// of them is found three times as fast through the index, hits marked, as by the scan.) Small
+// tables always use the index.
 bool scanIsQuicker(const Connection& c, const Table& t, const TextSearch& ts, const QString& text) {
     constexpr qint64 kFewRows = 2000;
-    constexpr qint64 kShare = 25;
+    constexpr qint64 kShare = 3;
     if (text.toUcs4().size() < 2) return false;
     const std::optional<qint64> rows = rarestPairRows(c, ts, text);
     if (!rows || *rows <= kFewRows) return false;
