@@ -42,6 +42,7 @@ struct Scan {
     bool cjk = false;         // a Chinese, Japanese or Korean character read as UTF-8
     bool insideWord = false;  // read as GBK, a pair between two ASCII letters
     bool byWord = false;      // read as GBK, a pair touching an ASCII letter
+    bool notMostlyUtf8 = false;  // too few bytes left to make three in four of them UTF-8: not read on
 };
 
 Scan scan(QByteArrayView bytes) {
@@ -62,6 +63,11 @@ Scan scan(QByteArrayView bytes) {
             ++s.beyondAscii;
             ++s.notUtf8;
             ++i;
+            // GBK text: most of its bytes are no UTF-8, so this is known long before the end.
+            if (3 * s.notUtf8 > s.beyondAscii - s.notUtf8 + (n - i)) {
+                s.notMostlyUtf8 = true;
+                return s;
+            }
         }
     }
     if (s.beyondAscii == 0) return s;
@@ -98,7 +104,7 @@ bool saysUtf8(const marc::Record& record) {
 }
 
 // Bytes that are not UTF-8 throughout: UTF-8 when most of them are and GB2312 fits them worse.
-bool mostlyUtf8(const Scan& s) { return s.notUtf8 * 4 <= s.beyondAscii && s.notUtf8 < s.notGb2312; }
+bool mostlyUtf8(const Scan& s) { return !s.notMostlyUtf8 && s.notUtf8 * 4 <= s.beyondAscii && s.notUtf8 < s.notGb2312; }
 
 }  // namespace
 

@@ -90,7 +90,6 @@ bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
     // ends, whether the leader's length is right or not.
     Problem misplaced = Problem::None;
     int misplacedEntry = -1, misplacedStart = 0, misplacedLength = 0;
-    std::vector<int> starts(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) {
         const char* e = p + kLeaderLength + k * kEntryLength;
         for (int i = 0; i < 3; ++i)
@@ -100,7 +99,6 @@ bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
         if (!readNumber(e + 7, 5, start)) return failEntry(Problem::EntryStart, k, QByteArrayView(e + 7, 5));
         Entry& entry = m_entries[size_t(k)];
         std::memcpy(entry.tag, e, 3);
-        starts[size_t(k)] = start;
         if (misplaced != Problem::None) continue;
         Problem problem = Problem::None;
         if (length == 0) problem = Problem::FieldEmpty;
@@ -117,6 +115,8 @@ bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
         entry.length = length - 1;
     }
     if (misplaced != Problem::None) {
+        std::vector<int> starts(m_entries.size());  // every entry's start was read as a number above
+        for (int k = 0; k < count; ++k) readNumber(p + kLeaderLength + k * kEntryLength + 7, 5, starts[size_t(k)]);
         if (!placeAtFieldEnds(starts)) return failEntry(misplaced, misplacedEntry, {}, misplacedStart, misplacedLength);
         m_atFieldEnds = true;
     } else if (lengthDiffers && m_recordLength < n) {
