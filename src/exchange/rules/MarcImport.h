@@ -90,7 +90,7 @@ private:
 struct Preview {
     QVector<PreviewRow> rows;
     QVector<Skip> leftOut;   // records that are not well formed, with what is wrong
-    QVector<Skip> warnings;  // records read although their leader's length is not theirs
+    QVector<Skip> warnings;  // records read with a warning of the reader (lengths, directory, record end)
     QVector<Skip> undecoded;  // records whose cells hold bytes their character set could not decode
 };
 
