@@ -7,7 +7,11 @@
 // yaz_marc_read_iso2709 record by record (parse: every field and subfield made into its
 // nodes), and yaz_marc_read_iso2709 + yaz_marc_write_line with a GBK to UTF-8 converter set by
 // yaz_marc_iconv (decode to text, the line form, each record's text into one reused buffer).
-// Neither side pays for a process start or for reading the file.
+// Neither side pays for a process start or for reading the file. "Decode to text" writes every
+// record into one reused text, which no import does; "decode as the import" is the work of equal
+// weight an import does: the record's character set chosen, then every control field, every data
+// field's indicators and every subfield value decoded to a text of its own, against the same
+// YAZ line text.
 //
 // The records are made from the MARC test files (tests/data/marc, see its README): the ten
 // GBK CNMARC records repeated to 30,000 records with their own 001, varied titles, ISBNs,
@@ -35,6 +39,7 @@
 #include "exchange/MarcFuzz.h"
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/Marc.h"
+#include "exchange/rules/MarcCharset.h"
 #include "exchange/rules/MarcReader.h"
 
 namespace {
@@ -176,6 +181,23 @@ QByteArray lines(const marc::Record& r) {
     return text.toUtf8();
 }
 
+// Every field's text as the import reads it (marcimport's cells): the character set of the
+// record, then each piece decoded to a text of its own.
+qsizetype importTexts(const marc::Record& r) {
+    const marccharset::Charset charset = marccharset::of(r);
+    qsizetype n = 0;
+    for (int i = 0; i < r.fieldCount(); ++i) {
+        const QByteArrayView field = r.field(i);
+        if (controlTag(r.tag(i))) {
+            n += marccharset::decode(field, charset).size();
+            continue;
+        }
+        n += marccharset::decode(marc::Record::head(field), charset).size();
+        for (const marc::Subfield s : marc::Record::subfields(field)) n += marccharset::decode(s.value, charset).size();
+    }
+    return n;
+}
+
 // This reader over the records in memory: `perRecord` on each good record; returns how many.
 template <typename PerRecord>
 int readEveryRecord(const Sample& s, qsizetype& reached, PerRecord perRecord) {
@@ -249,6 +271,10 @@ void BM_DecodeToText(benchmark::State& state) {
     againstYaz(state, "decode to text", [](const marc::Record& r) { return lines(r).size(); }, true);
 }
 
+void BM_DecodeAsImport(benchmark::State& state) {
+    againstYaz(state, "decode as the import", importTexts, true);
+}
+
 void BM_RecordModel(benchmark::State& state) {
     makeRecords();
     const Sample& s = samples[state.range(0)];
@@ -298,6 +324,7 @@ void sevenRuns(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Parse)->Apply(sevenRuns)->Arg(0)->Arg(1);
 BENCHMARK(BM_DecodeToText)->Apply(sevenRuns)->Arg(0);
+BENCHMARK(BM_DecodeAsImport)->Apply(sevenRuns)->Arg(0);
 BENCHMARK(BM_RecordModel)->Apply(sevenRuns)->Arg(0)->Arg(1);
 BENCHMARK(BM_DamagedRecords)->Apply(sevenRuns);
 
@@ -351,6 +378,9 @@ void summary() {
             printLine("decode to text / " + n, s.records);
             printLine("decode to text / " + n + " (YAZ)", s.records);
             printRatio("decode to text / " + n, 3);
+            printLine("decode as the import / " + n, s.records);
+            printLine("decode as the import / " + n + " (YAZ)", s.records);
+            printRatio("decode as the import / " + n, 1);
         }
         printLine("record model / " + n, s.records);
     }

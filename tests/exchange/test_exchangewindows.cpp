@@ -385,6 +385,16 @@ private slots:
                                            .arg(issue.size())
                                            .arg(issue.size() + 2));
         QCOMPARE(count("select count(*) from [期刊资料] where [期刊名称]='读者'"), 2);
+
+        // An issue with a byte that is no character: imported, and named in a warning box.
+        marcbooks::writeFile(file, marcsamples::rawRecord({{"200", "1 \x1f" "a" + gbk::encode(QString("读者")) + "\xFF"}}) + "\r\n");
+        answerFileDialogs(file);
+        w->Button1Click();
+        w->Button4Click();
+        w->Button5Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Warning);
+        QCOMPARE(home.messages.last(), QString("导入数据成功！共导入1条记录。\n以下1条记录中有无法解码的字节，请核对：\n"
+                                               "第1条记录：按GBK读取时有1处无法解码，已显示为替换字符“\uFFFD”"));
     }
 
     // The main window's entries of the exchange windows.

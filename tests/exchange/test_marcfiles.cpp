@@ -82,7 +82,11 @@ private slots:
         QTest::addColumn<QString>("warning");  // of a record read although its leader's length is wrong
         const QByteArray good = tiny("123");
         auto with = [&good](int at, QByteArray part) { return QByteArray(good).replace(at, part.size(), part); };
-        const QString fieldEnds = QStringLiteral("；目录中的字段长度与数据不符，已按字段结束符(1E)切分字段");
+        // The same record with a 0x1E inside its title: its data holds one field end more than
+        // its directory has entries, so a broken entry cannot be read at the field ends.
+        const QByteArray extraEnd = marcsamples::rawRecord({{"001", "123"}, {"200", "1 \x1f" "aTi\x1etle"}});
+        auto broken = [&extraEnd](int at, QByteArray part) { return QByteArray(extraEnd).replace(at, part.size(), part); };
+        const QString fieldEnds = QStringLiteral("目录中的字段长度与数据不符，已按字段结束符(1E)切分字段");
         QTest::newRow("well formed") << good << QString() << QString();
         QTest::newRow("too short") << QByteArray("00010nam\x1d") << QStringLiteral("记录只有9字节，不足24字节的头标") << QString();
         QTest::newRow("no record end") << good.chopped(1) + ' ' << QStringLiteral("记录没有以记录结束符(1D)结尾") << QString();
@@ -90,16 +94,25 @@ private slots:
         QTest::newRow("directory not ended") << with(48, "X") << QStringLiteral("目录没有在数据基地址49之前以字段结束符(1E)结束") << QString();
         QTest::newRow("entry length") << with(27, "00a4") << QStringLiteral("第1个目录项（字段001）的字段长度“00a4”不是数字") << QString();
         QTest::newRow("entry start") << with(43, "0000x") << QStringLiteral("第2个目录项（字段200）的起始位置“0000x”不是数字") << QString();
-        QTest::newRow("entry length 0") << with(27, "0000") << QStringLiteral("第1个目录项（字段001）的字段长度为0") << QString();
-        QTest::newRow("field beyond data") << with(39, "0099") << QStringLiteral("第2个目录项（字段200）超出了数据区：起始位置4，长度99，数据区只有14字节") << QString();
-        QTest::newRow("field end missing") << with(27, "0003") << QStringLiteral("第1个目录项（字段001）没有以字段结束符(1E)结尾") << QString();
+        QTest::newRow("entry length 0") << broken(27, "0000") << QStringLiteral("第1个目录项（字段001）的字段长度为0") << QString();
+        QTest::newRow("field beyond data") << broken(39, "0099") << QStringLiteral("第2个目录项（字段200）超出了数据区：起始位置4，长度99，数据区只有15字节") << QString();
+        QTest::newRow("field end missing") << broken(27, "0003") << QStringLiteral("第1个目录项（字段001）没有以字段结束符(1E)结尾") << QString();
+        // A directory whose lengths do not fit, read at the field ends (one per entry, in data
+        // order) whether the leader's length is right or not.
+        QTest::newRow("entry length 0, read at the field ends") << with(27, "0000") << QString() << fieldEnds;
+        QTest::newRow("field beyond data, read at the field ends") << with(39, "0099") << QString() << fieldEnds;
+        QTest::newRow("field end missing, read at the field ends") << with(27, "0003") << QString() << fieldEnds;
+        QTest::newRow("same entry, leader's length wrong too") << QByteArray(with(27, "0003")).replace(0, 5, "00099") << QString()
+            << QStringLiteral("头标中的记录长度99与记录的实际长度%1字节不符，已按记录结束符(1D)读取；").arg(good.size()) + fieldEnds;
+        // A 0x1D inside the data is named; the record is refused whole.
+        QTest::newRow("record end inside a field") << with(57, "\x1d") << QStringLiteral("记录第58字节（字段200的数据中）是记录结束符(1D)，不在记录末尾") << QString();
         QTest::newRow("control byte in a tag") << with(36, "2\x1f") << QStringLiteral("目录第38字节（\\x1F）不是可打印的ASCII字符") << QString();
         // The leader's length is not the record's: read up to the 0x1D, the fields where the
         // directory puts them, else at their field ends when there is one per entry in order.
         QTest::newRow("length differs") << with(0, "00099") << QString()
                                         << QStringLiteral("头标中的记录长度99与记录的实际长度%1字节不符，已按记录结束符(1D)读取").arg(good.size());
         QTest::newRow("byte added to a field") << QByteArray(good).insert(49, '9') << QString()
-                                               << QStringLiteral("头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取").arg(good.size()).arg(good.size() + 1) + fieldEnds;
+                                               << QStringLiteral("头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取；").arg(good.size()).arg(good.size() + 1) + fieldEnds;
         QTest::newRow("field end added") << QByteArray(good).insert(49, '\x1e') << QStringLiteral("第1个目录项（字段001）没有以字段结束符(1E)结尾") << QString();
         QTest::newRow("byte added, entries out of order")
             << with(24, "200001000004001000400000").insert(49, '9') << QStringLiteral("第1个目录项（字段200）没有以字段结束符(1E)结尾") << QString();
@@ -123,10 +136,25 @@ private slots:
     }
 
     // Records one per line, all on one line, or cut off; blanks and empty records between them.
+    // A record whose 0x1D is missing is cut from the next record where its leader's length ends;
+    // a 0x1D inside a record's data refuses that one record, by name.
     void framing_data() {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QStringList>("seen");  // 001 of each record, or "!" + the error
+        QTest::addColumn<QStringList>("seen");  // 001 of each record (with " ~" and its warning), or "!" + the error
         const QByteArray a = tiny("A1"), b = tiny("B22"), c = tiny("C333");
+        const QString restored = QStringLiteral(" ~记录缺少记录结束符(1D)，已按头标中的记录长度%1字节读取，其后的字节作为下一条记录读取").arg(b.size());
+        QTest::newRow("record end dropped") << a + b.chopped(1) + c << QStringList{"A1", "B22" + restored, "C333"};
+        QTest::newRow("record end overwritten") << a + b.chopped(1) + '\x1e' + c << QStringList{"A1", "B22" + restored, "C333"};
+        QTest::newRow("record end dropped, one per line") << a + "\r\n" + b.chopped(1) + "\r\n" + c + "\r\n"
+                                                          << QStringList{"A1", "B22" + restored, "C333"};
+        QTest::newRow("record end dropped before the last record, itself cut off") << a + b.chopped(1) + c.chopped(1)
+            << QStringList{"A1", "B22" + restored, "!文件在记录中间结束，缺少记录结束符(1D)"};
+        const qsizetype swallowed = 2 + c.size();  // after B22's last field end up to C333's 0x1D
+        QTest::newRow("record end dropped, no record where the length ends") << a + b.chopped(1) + "xyz" + c
+            << QStringList{"A1", QStringLiteral("B22 ~头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取；记录第%3至%4字节（共%5字节）不属于任何字段，没有读取")
+                                     .arg(b.size()).arg(b.size() + swallowed).arg(b.size()).arg(b.size() + swallowed - 1).arg(swallowed)};
+        QTest::newRow("record end inside a record's data") << a + QByteArray(b).replace(57, 1, "\x1d") + c
+            << QStringList{"A1", "!记录第58字节（字段200的数据中）是记录结束符(1D)，不在记录末尾", "C333"};
         QTest::newRow("one line") << a + b + c << QStringList{"A1", "B22", "C333"};
         QTest::newRow("one per line, CR LF") << a + "\r\n" + b + "\r\n" + c + "\r\n" << QStringList{"A1", "B22", "C333"};
         QTest::newRow("blank lines, empty records") << "\n\n" + a + "\x1d\x1d\n" + b << QStringList{"A1", "B22"};
@@ -146,8 +174,10 @@ private slots:
                 got << QLatin1Char('!') + r.errorText();
                 continue;
             }
-            got << QString::fromLatin1(r.record().field(r.record().indexOf("001")));
-            QCOMPARE(file.mid(r.offset(), r.record().bytes().size()), r.record().bytes().toByteArray());
+            const QString warning = r.warningText();
+            got << QString::fromLatin1(r.record().field(r.record().indexOf("001"))) + (warning.isEmpty() ? QString() : " ~" + warning);
+            // A record whose 0x1D was put back holds its bytes up to there.
+            QCOMPARE(file.mid(r.offset(), r.record().bytes().size() - 1), r.record().bytes().chopped(1).toByteArray());
         }
         QCOMPARE(got, seen);
     }

@@ -142,16 +142,19 @@ private slots:
     }
 
     // A record's text is UTF-8 when its bytes are UTF-8 and it holds Chinese, its bytes are no
-    // GB2312 text, or the record says so (leader/09 "a", 100$a/26-27 "50"); what it says is not
-    // heard when its bytes are no UTF-8. Otherwise GBK.
+    // GB2312 text, a character sits in a Latin word, or the record says so (leader/09 "a",
+    // 100$a/26-27 "50"); what it says is not heard when its bytes are no UTF-8. A few broken
+    // bytes in UTF-8 text keep it UTF-8. Otherwise GBK; bytes that fit neither read as U+FFFD.
     void charsetOfARecord() {
         const auto a100 = [](const QByteArray& code) { return "  \x1f" "a20190611d2000    em y0chiy" + code + "    ea"; };
-        const QByteArray gbkLeader = "00000nam0 2200000   450 ", utf8Leader = "00000nam0a2200000   450 ";
+        const QByteArray gbkLeader = "00000nam0 2200000   450 ", utf8Leader = "00000nam0a2200000   450 ",
+                         marc21Leader = "00000nam  2200000   4500";
         struct Case {
             const char* name;
             QByteArray leader, field100, title;
             QString cell;
         };
+        const QString broken = "计?" + QString(2, QChar::ReplacementCharacter) + "机网络";
         const QList<Case> cases = {
             {"Chinese in UTF-8, 100$a says 0120", gbkLeader, a100("0120"), QString("统计年鉴").toUtf8(), "统计年鉴"},
             {"Chinese in GBK, 100$a says 50", gbkLeader, a100("50  "), gbk::encode(QString("统计年鉴")), "统计年鉴"},
@@ -159,6 +162,15 @@ private slots:
             {"accents in UTF-8, leader says UTF-8", utf8Leader, {}, "Caf\xC3\xA9", "Café"},
             {"accents in UTF-8, 100$a says 50", gbkLeader, a100("50  "), "Caf\xC3\xA9", "Café"},
             {"combining accents in UTF-8", gbkLeader, {}, "Mu\xCC\x88ller", QString("Mu\u0308ller")},
+            {"accents in UTF-8, no hint", gbkLeader, {}, "Les mis\xC3\xA9rables", "Les misérables"},
+            {"ñ in UTF-8, no hint", gbkLeader, {}, "Cien a\xC3\xB1os", "Cien años"},
+            {"accents in UTF-8, MARC 21 leader/09 blank", marc21Leader, {}, "Les mis\xC3\xA9rables", "Les misérables"},
+            {"accent closing a word in UTF-8", gbkLeader, {}, "Caf\xC3\xA9", "Café"},
+            {"GBK whose Chinese is UTF-8 too", gbkLeader, a100("0120"), gbk::encode(QString("茅台")), "茅台"},
+            {"the same, MARC 21 leader/09 blank", marc21Leader, {}, gbk::encode(QString("茅台")), "茅台"},
+            {"UTF-8 with one broken byte", gbkLeader, {}, QString("计").toUtf8() + "?\xAE\x97" + QString("机网络").toUtf8(), broken},
+            {"GBK with a byte that is no character", gbkLeader, {}, gbk::encode(QString("统计")) + "\xFF" + gbk::encode(QString("年鉴")),
+             "统计" + QString(QChar::ReplacementCharacter) + "年鉴"},
         };
         const marcimport::Map map = mapFor({{"200", "a", "书籍名称"}});
         for (const Case& c : cases) {
@@ -170,6 +182,47 @@ private slots:
             QVERIFY2(r.parse(bytes), c.name);
             QCOMPARE(marcimport::cellsOf(r, map), QStringList{c.cell});
         }
+    }
+
+    // A record whose bytes leave the character set open (valid UTF-8 and GB2312 both, an accent
+    // closing a word) follows the other records of its file: GBK among GBK records, else UTF-8.
+    // Records decoded with replacement characters are named in the import's closing message.
+    void charsetFromTheFile() {
+        TestHome home;
+        home.createDm();
+        const marcimport::Map map = mapFor({{"200", "a", "书籍名称"}});
+        const auto title = [](const QByteArray& bytes) { return marcsamples::rawRecord({{"200", "1 \x1f" "a" + bytes}}); };
+        const QByteArray cafe = title("Caf\xC3\xA9");
+        const auto cells = [&map](const QByteArray& file) {
+            QStringList out;
+            for (const marcimport::PreviewRow& r : previewOf(file, map).rows) out << r.cell(0);
+            return out;
+        };
+        QCOMPARE(cells(title(gbk::encode(QString("统计年鉴"))) + cafe), QStringList({"统计年鉴", "Caf茅"}));
+        QCOMPARE(cells(title(QString("统计年鉴").toUtf8()) + cafe), QStringList({"统计年鉴", "Café"}));
+        QCOMPARE(cells(cafe), QStringList({"Café"}));
+
+        const QByteArray file = title(gbk::encode(QString("统计年鉴"))) + title(QString("计").toUtf8() + "?\xAE\x97" + QString("机网络").toUtf8()) +
+                                title(gbk::encode(QString("统计")) + "\xFF");
+        const Outcome o = marcimport::import(db(), marcimport::Target::preCatalogue(), map, previewOf(file, map), options());
+        QCOMPARE(o.message, QString("导入数据成功！共导入3条记录。\n以下2条记录中有无法解码的字节，请核对：\n"
+                                    "第2条记录：按UTF-8读取时有2处无法解码，已显示为替换字符“\uFFFD”\n"
+                                    "第3条记录：按GBK读取时有1处无法解码，已显示为替换字符“\uFFFD”"));
+    }
+
+    // A record whose record end is missing is cut from the next one where its leader's length
+    // ends: three records, three books, the first named with a warning.
+    void recordWithoutItsEnd() {
+        TestHome home;
+        home.createDm();
+        const marcimport::Map map = marcimportstore::readMap(db(), "marc");
+        const QByteArray first = marcbooks::book({"平凡的世界", "I247.5"});
+        const QByteArray file = marcbooks::book({"红楼梦", "I242"}) + first.chopped(1) + marcbooks::book({"史记", "K204"});
+        const Outcome o = marcimport::import(db(), marcimport::Target::books(), map, previewOf(file, map), options());
+        QCOMPARE(o.message, QString("导入数据成功！共导入3条记录。\n以下1条记录的格式有误，已按记录中的结束符读取，请核对：\n"
+                                    "第2条记录：记录缺少记录结束符(1D)，已按头标中的记录长度%1字节读取，其后的字节作为下一条记录读取")
+                                .arg(first.size()));
+        QCOMPARE(rowsOf("select [书籍名称] from [书籍资料] order by [ID]"), QList<QStringList>({{"红楼梦"}, {"平凡的世界"}, {"史记"}}));
     }
 
     // MARC 21 records through the CNMARC map fill no column: they are left out and named, into

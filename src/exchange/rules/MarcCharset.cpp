@@ -6,52 +6,47 @@
 namespace marccharset {
 namespace {
 
-struct Utf8Scan {
-    bool valid = true;
-    bool beyondAscii = false;
-    bool cjk = false;
-};
-
 bool continuation(uchar b) { return (b & 0xC0) == 0x80; }
+bool asciiLetter(uchar b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
 
-// Checks `bytes` as UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF).
-Utf8Scan scanUtf8(QByteArrayView bytes) {
-    Utf8Scan s;
-    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const uchar b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        int more;
-        char32_t cp;
-        if (b >= 0xC2 && b <= 0xDF) more = 1, cp = b & 0x1F;
-        else if (b >= 0xE0 && b <= 0xEF) more = 2, cp = b & 0x0F;
-        else if (b >= 0xF0 && b <= 0xF4) more = 3, cp = b & 0x07;
-        else return {false, false, false};
-        if (i + more >= n) return {false, false, false};
-        for (int k = 1; k <= more; ++k) {
-            if (!continuation(p[i + k])) return {false, false, false};
-            cp = cp << 6 | (p[i + k] & 0x3F);
-        }
-        if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return {false, false, false};
-        s.beyondAscii = true;
-        // CJK radicals to ideographs (with kana and hangul), compatibility ideographs, full-width
-        // forms, and the supplementary ideographs.
-        if ((cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF))
-            s.cjk = true;
-        i += more + 1;
+// The length of the valid UTF-8 character at `i` (no overlong forms, no surrogates, nothing
+// beyond U+10FFFF), or 0; its code point in `cp`.
+int utf8Length(const uchar* p, qsizetype i, qsizetype n, char32_t& cp) {
+    const uchar b = p[i];
+    int more;
+    if (b >= 0xC2 && b <= 0xDF) more = 1, cp = b & 0x1F;
+    else if (b >= 0xE0 && b <= 0xEF) more = 2, cp = b & 0x0F;
+    else if (b >= 0xF0 && b <= 0xF4) more = 3, cp = b & 0x07;
+    else return 0;
+    if (i + more >= n) return 0;
+    for (int k = 1; k <= more; ++k) {
+        if (!continuation(p[i + k])) return 0;
+        cp = cp << 6 | (p[i + k] & 0x3F);
     }
-    return s;
+    if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
+    return more + 1;
 }
 
-// True when every byte beyond ASCII belongs to a GB2312 pair (both bytes 0xA1-0xFE, the lead
-// at most 0xF7): the text a GBK file of Chinese records holds.
-bool gb2312Text(QByteArrayView bytes) {
+// CJK radicals to ideographs (with kana and hangul), compatibility ideographs, full-width
+// forms, and the supplementary ideographs.
+bool cjk(char32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+// A record's bytes read both ways.
+struct Scan {
+    qsizetype beyondAscii = 0;
+    qsizetype notUtf8 = 0;    // bytes beyond ASCII in no valid UTF-8 character
+    qsizetype notGb2312 = 0;  // bytes beyond ASCII in no GB2312 pair
+    bool cjk = false;         // a Chinese, Japanese or Korean character read as UTF-8
+    bool insideWord = false;  // read as GBK, a pair between two ASCII letters
+    bool byWord = false;      // read as GBK, a pair touching an ASCII letter
+    bool notMostlyUtf8 = false;  // too few bytes left to make three in four of them UTF-8: not read on
+};
+
+Scan scan(QByteArrayView bytes) {
+    Scan s;
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
@@ -59,10 +54,44 @@ bool gb2312Text(QByteArrayView bytes) {
             ++i;
             continue;
         }
-        if (i + 1 >= n || p[i] < 0xA1 || p[i] > 0xF7 || p[i + 1] < 0xA1 || p[i + 1] > 0xFE) return false;
+        char32_t cp = 0;
+        if (const int length = utf8Length(p, i, n, cp)) {
+            s.beyondAscii += length;
+            s.cjk = s.cjk || cjk(cp);
+            i += length;
+        } else {
+            ++s.beyondAscii;
+            ++s.notUtf8;
+            ++i;
+            // GBK text: most of its bytes are no UTF-8, so this is known long before the end.
+            if (3 * s.notUtf8 > s.beyondAscii - s.notUtf8 + (n - i)) {
+                s.notMostlyUtf8 = true;
+                return s;
+            }
+        }
+    }
+    if (s.beyondAscii == 0) return s;
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const bool pair = i + 1 < n && p[i] >= 0xA1 && p[i] <= 0xF7 && p[i + 1] >= 0xA1 && p[i + 1] <= 0xFE;
+        if (!pair) {
+            // A pair of GBK's extension counts both its bytes, a byte that starts nothing one.
+            const bool extension = i + 1 < n && p[i] >= 0x81 && p[i] <= 0xFE && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF;
+            s.notGb2312 += extension ? 2 : 1;
+            i += extension ? 2 : 1;
+            continue;
+        }
+        // A letter after 0x1F is a subfield code, not text.
+        const bool letterBefore = i > 0 && asciiLetter(p[i - 1]) && (i < 2 || p[i - 2] != uchar(marc::kSubfieldMark));
+        const bool letterAfter = i + 2 < n && asciiLetter(p[i + 2]);
+        s.insideWord = s.insideWord || (letterBefore && letterAfter);
+        s.byWord = s.byWord || letterBefore || letterAfter;
         i += 2;
     }
-    return true;
+    return s;
 }
 
 // What the record says of its character set.
@@ -74,18 +103,39 @@ bool saysUtf8(const marc::Record& record) {
     return false;
 }
 
+// Bytes that are not UTF-8 throughout: UTF-8 when most of them are and GB2312 fits them worse.
+bool mostlyUtf8(const Scan& s) { return !s.notMostlyUtf8 && s.notUtf8 * 4 <= s.beyondAscii && s.notUtf8 < s.notGb2312; }
+
 }  // namespace
 
-Charset of(const marc::Record& record, bool fileSaysUtf8) {
-    const QByteArrayView bytes = record.bytes();
-    const Utf8Scan s = scanUtf8(bytes);
-    if (!s.valid || !s.beyondAscii) return Charset::Gbk;
-    if (s.cjk || !gb2312Text(bytes) || fileSaysUtf8 || saysUtf8(record)) return Charset::Utf8;
+bool FileEvidence::holdsGbk() const {
+    if (!m_holdsGbk) {
+        m_holdsGbk = false;
+        marc::Reader r{QByteArray::fromRawData(m_file.data(), m_file.size())};
+        while (!*m_holdsGbk && r.next()) {
+            if (!r.ok()) continue;
+            const Scan s = scan(r.record().bytes());
+            m_holdsGbk = s.notUtf8 > 0 && !mostlyUtf8(s);
+        }
+    }
+    return *m_holdsGbk;
+}
+
+Charset of(const marc::Record& record, bool fileSaysUtf8, const FileEvidence* file) {
+    const Scan s = scan(record.bytes());
+    if (s.beyondAscii == 0) return Charset::Gbk;
+    if (s.notUtf8 > 0) return mostlyUtf8(s) ? Charset::Utf8 : Charset::Gbk;
+    if (s.cjk || s.notGb2312 > 0 || fileSaysUtf8 || saysUtf8(record) || s.insideWord) return Charset::Utf8;
+    if (s.byWord && !(file && file->holdsGbk())) return Charset::Utf8;
     return Charset::Gbk;
 }
 
 QString decode(QByteArrayView bytes, Charset charset) {
-    return charset == Charset::Utf8 ? QString::fromUtf8(bytes) : gbk::decode(bytes);
+    if (charset == Charset::Utf8) return QString::fromUtf8(bytes);
+    QString text = gbk::decode(bytes);
+    for (QChar& ch : text)
+        if (gbk::isEscapedByte(ch)) ch = QChar::ReplacementCharacter;
+    return text;
 }
 
 }  // namespace marccharset

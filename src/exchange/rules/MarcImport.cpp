@@ -115,8 +115,10 @@ struct Lookup {
     }
 };
 
-QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int columns, bool fileSaysUtf8) {
-    const marccharset::Charset charset = marccharset::of(record, fileSaysUtf8);
+QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int columns, bool fileSaysUtf8,
+                         const marccharset::FileEvidence* file = nullptr, marccharset::Charset* used = nullptr) {
+    const marccharset::Charset charset = marccharset::of(record, fileSaysUtf8, file);
+    if (used) *used = charset;
     const auto text = [charset](QByteArrayView bytes) { return marccharset::decode(bytes, charset); };
     QStringList cells(columns);
     QVector<bool> started(columns, false);
@@ -142,9 +144,17 @@ QStringList cellsOf(const marc::Record& record, const Map& map, bool fileSaysUtf
     return cellsThrough(record, Lookup(map), int(map.size()), fileSaysUtf8);
 }
 
+// The replacement characters of a record's cells: bytes its character set could not decode.
+qsizetype replaced(const QStringList& cells) {
+    qsizetype n = 0;
+    for (const QString& c : cells) n += c.count(QChar::ReplacementCharacter);
+    return n;
+}
+
 Preview preview(const MarcFile& file, const Map& map, const Progress& progress) {
     Preview p;
     const Lookup lookup(map);
+    const marccharset::FileEvidence others(file.bytes());
     marc::Reader r(file.bytes());
     ProgressPace report(progress, 0, file.records());
     p.rows.reserve(file.records());
@@ -155,7 +165,13 @@ Preview preview(const MarcFile& file, const Map& map, const Progress& progress) 
             continue;
         }
         if (const QString warning = r.warningText(); !warning.isEmpty()) p.warnings.push_back({r.number(), warning});
-        p.rows.push_back(PreviewRow(r.number(), cellsThrough(r.record(), lookup, int(map.size()), r.byteOrderMark())));
+        marccharset::Charset charset;
+        const QStringList cells = cellsThrough(r.record(), lookup, int(map.size()), r.byteOrderMark(), &others, &charset);
+        if (const qsizetype n = replaced(cells))
+            p.undecoded.push_back({r.number(), QStringLiteral("按%1读取时有%2处无法解码，已显示为替换字符“\uFFFD”")
+                                                   .arg(charset == marccharset::Charset::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"))
+                                                   .arg(n)});
+        p.rows.push_back(PreviewRow(r.number(), cells));
     }
     report.end();
     return p;
@@ -428,7 +444,7 @@ private:
     int classColumn_, sshColumn_, numberCell_, priceCell_;
 };
 
-Outcome refused(const QString& message) { return {Outcome::Result::Refused, message, 0, 0, {}, {}}; }
+Outcome refused(const QString& message) { return {Outcome::Result::Refused, message, 0, 0, {}, {}, {}}; }
 
 }  // namespace
 
@@ -448,6 +464,7 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
     Outcome out;
     out.skipped = preview.leftOut;
     out.warnings = preview.warnings;
+    out.undecoded = preview.undecoded;
     try {
         importstore::BulkWriting bulk(c);
         Transaction tx(c);
@@ -503,6 +520,8 @@ QString outcomeText(const Outcome& o) {
                                        : QStringLiteral("导入完成，%1；以下%2项没有导入：").arg(counts).arg(o.skipped.size()) + listed(o.skipped);
     if (!o.warnings.isEmpty())
         text += QStringLiteral("\n以下%1条记录的格式有误，已按记录中的结束符读取，请核对：").arg(o.warnings.size()) + listed(o.warnings);
+    if (!o.undecoded.isEmpty())
+        text += QStringLiteral("\n以下%1条记录中有无法解码的字节，请核对：").arg(o.undecoded.size()) + listed(o.undecoded);
     return text;
 }
 

@@ -90,11 +90,13 @@ private:
 struct Preview {
     QVector<PreviewRow> rows;
     QVector<Skip> leftOut;   // records that are not well formed, with what is wrong
-    QVector<Skip> warnings;  // records read although their leader's length is not theirs
+    QVector<Skip> warnings;  // records read with a warning of the reader (lengths, directory, record end)
+    QVector<Skip> undecoded;  // records whose cells hold bytes their character set could not decode
 };
 
 // The cells of one record through `map`, its text read as GBK or UTF-8 (marccharset::of;
-// `fileSaysUtf8`: its file began with a byte-order mark).
+// `fileSaysUtf8`: its file began with a byte-order mark). The preview also hears the file's other
+// records where a record's bytes leave the choice open.
 QStringList cellsOf(const marc::Record& record, const Map& map, bool fileSaysUtf8 = false);
 // Every record of `file` through `map`, in file order.
 Preview preview(const MarcFile& file, const Map& map, const Progress& progress = {});
@@ -139,6 +141,7 @@ struct Outcome {
     int rows = 0;     // rows written
     QVector<Skip> skipped;  // the preview's left-out records, then what the import did not write
     QVector<Skip> warnings;  // the preview's records read with a warning
+    QVector<Skip> undecoded;  // the preview's records decoded with replacement characters
 };
 
 // Writes the preview rows into the target, all in one transaction, and moves the counter by
@@ -152,8 +155,8 @@ struct Outcome {
 Outcome import(const Connection& c, const Target& target, const Map& map, const Preview& preview,
                const Options& options, const Progress& progress = {});
 
-// The message of a finished run: the counts, why each record or copy left out was left out, and
-// the records read with a warning.
+// The message of a finished run: the counts, why each record or copy left out was left out, the
+// records read with a warning and those decoded with replacement characters.
 QString outcomeText(const Outcome& o);
 
 }  // namespace marcimport

@@ -1,6 +1,7 @@
 #include "exchange/rules/MarcReader.h"
 
 #include <QFile>
+#include <QStringList>
 #include <cstring>
 
 #include "exchange/rules/GbkCodec.h"
@@ -49,11 +50,12 @@ bool Record::fail(Problem p, qint64 a, qint64 b) {
     return false;
 }
 
-bool Record::parse(QByteArrayView bytes) {
+bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
     m_bytes = bytes;
     m_entries.clear();
     m_problem = Problem::None;
     m_atFieldEnds = false;
+    m_unread = m_unreadFrom = 0;
     m_recordLength = m_baseAddress = 0;
     m_entry = -1;
     m_detail.clear();
@@ -85,12 +87,10 @@ bool Record::parse(QByteArrayView bytes) {
     const int dataLength = int(n) - 1 - base;  // the data area without the 0x1D
     const int count = directoryLength / kEntryLength;
     m_entries.resize(size_t(count));
-    // The first field not where its entry puts it: refused at once in a record of the length
-    // its leader gives, else the fields may still stand at their field ends.
+    // The first field not where its entry puts it: the fields may still stand at their field
+    // ends, whether the leader's length is right or not.
     Problem misplaced = Problem::None;
     int misplacedEntry = -1, misplacedStart = 0, misplacedLength = 0;
-    std::vector<int> starts;
-    if (lengthDiffers) starts.resize(size_t(count));
     for (int k = 0; k < count; ++k) {
         const char* e = p + kLeaderLength + k * kEntryLength;
         for (int i = 0; i < 3; ++i)
@@ -100,14 +100,12 @@ bool Record::parse(QByteArrayView bytes) {
         if (!readNumber(e + 7, 5, start)) return failEntry(Problem::EntryStart, k, QByteArrayView(e + 7, 5));
         Entry& entry = m_entries[size_t(k)];
         std::memcpy(entry.tag, e, 3);
-        if (lengthDiffers) starts[size_t(k)] = start;
         if (misplaced != Problem::None) continue;
         Problem problem = Problem::None;
         if (length == 0) problem = Problem::FieldEmpty;
         else if (start + length > dataLength) problem = Problem::FieldBeyondData;
         else if (p[base + start + length - 1] != kFieldEnd) problem = Problem::NoFieldEnd;
         if (problem != Problem::None) {
-            if (!lengthDiffers) return failEntry(problem, k, {}, start, length);
             misplaced = problem;
             misplacedEntry = k;
             misplacedStart = start;
@@ -118,9 +116,28 @@ bool Record::parse(QByteArrayView bytes) {
         entry.length = length - 1;
     }
     if (misplaced != Problem::None) {
+        std::vector<int> starts(m_entries.size());  // every entry's start was read as a number above
+        for (int k = 0; k < count; ++k) readNumber(p + kLeaderLength + k * kEntryLength + 7, 5, starts[size_t(k)]);
         if (!placeAtFieldEnds(starts)) return failEntry(misplaced, misplacedEntry, {}, misplacedStart, misplacedLength);
         m_atFieldEnds = true;
+    } else if (lengthDiffers && m_recordLength < n) {
+        // Longer than its leader says: the bytes after the last field are read by no one.
+        qsizetype taken = base;
+        for (const Entry& e : m_entries) taken = qMax<qsizetype>(taken, e.start + e.length + 1);
+        if (taken < n - 1) {
+            m_unreadFrom = taken;
+            m_unread = n - 1 - taken;
+        }
     }
+    if (findStrayEnds)
+        if (const void* stray = std::memchr(p, kRecordEnd, size_t(n - 1))) {
+            const qsizetype at = static_cast<const char*>(stray) - p;
+            for (int k = 0; k < count; ++k) {
+                const Entry& e = m_entries[size_t(k)];
+                if (at >= e.start && at < e.start + e.length) return failEntry(Problem::RecordEndInside, k, {}, at + 1);
+            }
+            return fail(Problem::RecordEndInside, at + 1);
+        }
     return true;
 }
 
@@ -170,15 +187,23 @@ QString Record::errorText() const {
         return entry + QStringLiteral("超出了数据区：起始位置%1，长度%2，数据区只有%3字节")
                            .arg(m_a).arg(m_b).arg(m_bytes.size() - 1 - m_baseAddress);
     case Problem::NoFieldEnd: return entry + QStringLiteral("没有以字段结束符(1E)结尾");
+    case Problem::RecordEndInside:
+        return QStringLiteral("记录第%1字节%2是记录结束符(1D)，不在记录末尾")
+            .arg(m_a)
+            .arg(m_entry < 0 ? QString() : QStringLiteral("（字段%1的数据中）").arg(shown(QByteArrayView(m_detail).first(3))));
     }
     return {};
 }
 
 QString Record::warningText() const {
-    if (!isValid() || m_recordLength == m_bytes.size()) return {};
-    QString text = QStringLiteral("头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取").arg(m_recordLength).arg(m_bytes.size());
-    if (m_atFieldEnds) text += QStringLiteral("；目录中的字段长度与数据不符，已按字段结束符(1E)切分字段");
-    return text;
+    if (!isValid()) return {};
+    QStringList parts;
+    if (m_recordLength != m_bytes.size())
+        parts << QStringLiteral("头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取").arg(m_recordLength).arg(m_bytes.size());
+    if (m_atFieldEnds) parts << QStringLiteral("目录中的字段长度与数据不符，已按字段结束符(1E)切分字段");
+    if (m_unread > 0)
+        parts << QStringLiteral("记录第%1至%2字节（共%3字节）不属于任何字段，没有读取").arg(m_unreadFrom + 1).arg(m_unreadFrom + m_unread).arg(m_unread);
+    return parts.join(QStringLiteral("；"));
 }
 
 QByteArrayView Record::directory() const {
@@ -244,16 +269,63 @@ bool Reader::next() {
     const qsizetype start = m_pos;
     const void* end = std::memchr(p + start, kRecordEnd, size_t(n - start));
     m_unterminated = end == nullptr;
-    m_pos = end ? static_cast<const char*>(end) - p + 1 : n;
     ++m_number;
     m_offset = start;
-    m_record.parse(m_all.sliced(start, m_pos - start));
+    m_pos = frame(start, end ? static_cast<const char*>(end) - p + 1 : n);
     return true;
+}
+
+qsizetype Reader::leaderAt(qsizetype at, qsizetype end) const {
+    const char* p = m_all.data();
+    int length = 0, base = 0;
+    if (end - at < kLeaderLength + 2 || !readNumber(p + at, 5, length) || !readNumber(p + at + 12, 5, base)) return 0;
+    if (length < kLeaderLength + 2 || base < kLeaderLength + 2 || at + base > end || p[at + base - 1] != kFieldEnd) return 0;
+    return length;
+}
+
+qsizetype Reader::frame(qsizetype start, qsizetype end) {
+    m_endRestored = false;
+    const char* p = m_all.data();
+    int length = 0;
+    if (end - start > kLeaderLength && readNumber(p + start, 5, length) && length > kLeaderLength + 2) {
+        const qsizetype at = start + length;  // where the leader says the record ends
+        if (at < end && p[at - 2] == kFieldEnd) {
+            // Its 0x1D dropped (the next record starts at at - 1) or overwritten (at at, perhaps
+            // after a line end): read up to its last field end, the 0x1D put back.
+            for (const qsizetype cut : {at - 1, at}) {
+                qsizetype next = cut;
+                while (next < end && uchar(p[next]) <= 0x20) ++next;
+                if (!leaderAt(next, end)) continue;
+                m_restored = QByteArray(p + start, length - 1) + kRecordEnd;
+                m_endRestored = true;
+                m_unterminated = false;
+                m_record.parse(m_restored, false);
+                return cut;
+            }
+        } else if (at > end && at <= m_all.size() && p[at - 1] == kRecordEnd) {
+            // A 0x1D inside the data: the record is the leader's length when its directory fits
+            // those bytes, and is refused for the stray 0x1D.
+            if (m_record.parse(m_all.sliced(start, length), true) || m_record.m_problem == Record::Problem::RecordEndInside) {
+                m_unterminated = false;
+                return at;
+            }
+        }
+    }
+    m_record.parse(m_all.sliced(start, end - start), false);
+    return end;
 }
 
 QString Reader::errorText() const {
     if (m_unterminated) return QStringLiteral("文件在记录中间结束，缺少记录结束符(1D)");
     return m_record.errorText();
+}
+
+QString Reader::warningText() const {
+    const QString warning = m_record.warningText();
+    if (!m_endRestored || !m_record.isValid()) return warning;
+    const QString restored = QStringLiteral("记录缺少记录结束符(1D)，已按头标中的记录长度%1字节读取，其后的字节作为下一条记录读取")
+                                 .arg(m_record.recordLength());
+    return warning.isEmpty() ? restored : restored + QStringLiteral("；") + warning;
 }
 
 }  // namespace marc

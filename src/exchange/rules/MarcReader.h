@@ -14,9 +14,17 @@
 // A record ends at its 0x1D, whatever length its leader gives. When the two disagree, bytes were
 // added or counted otherwise after the record was made (a file converted to another character
 // set keeps lengths counted in the old one): the record is still read when its directory is
-// sound, with a warning. Its fields are taken where the directory puts them when each ends
-// there with 0x1E; otherwise, when the data holds exactly one 0x1E-ended field per directory
-// entry and the entries run in data order, field by field at those field ends.
+// sound, with a warning that names any bytes no field takes. Its fields are taken where the
+// directory puts them when each ends there with 0x1E; otherwise, when the data holds exactly
+// one 0x1E-ended field per directory entry and the entries run in data order, field by field at
+// those field ends, with a warning, whether the leader's length is right or not. A 0x1D before
+// the record's end refuses it, naming the byte.
+//
+// The file reader finds two faults of framing by the leader's length: a record whose 0x1D is
+// missing or overwritten (another record's leader stands where its length ends: the two are
+// cut apart there, the first read with a warning) and a 0x1D inside a record's data (the
+// leader's length ends at a 0x1D and the directory fits those bytes: one record, refused with
+// the place of the stray 0x1D).
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -105,12 +113,13 @@ class Record {
 public:
     // Checks `bytes` (leader to 0x1D) and indexes its directory. False when the record is
     // malformed: errorText() then says why and the record has no fields.
-    bool parse(QByteArrayView bytes);
+    bool parse(QByteArrayView bytes) { return parse(bytes, true); }
 
     bool isValid() const { return m_problem == Problem::None; }
     QString errorText() const;
-    // A record read although its leader's length is not its own: what was found and how the
-    // record was read. Empty for a record read as its leader and directory say, or refused.
+    // A record read although its leader's length or its directory's lengths are not its own:
+    // what was found and how the record was read. Empty for a record read as its leader and
+    // directory say, or refused.
     QString warningText() const;
 
     QByteArrayView bytes() const { return m_bytes; }
@@ -133,11 +142,14 @@ public:
     static Subfields subfields(QByteArrayView field) { return Subfields(field); }
 
 private:
+    friend class Reader;
     enum class Problem {
         None, TooShort, NoRecordEnd, LengthNotNumber, BaseNotNumber, BaseTooSmall,
         BaseBeyondRecord, NoDirectoryEnd, DirectoryByte, DirectoryNotWhole, NoFields, EntryLength,
-        EntryStart, FieldEmpty, FieldBeyondData, NoFieldEnd
+        EntryStart, FieldEmpty, FieldBeyondData, NoFieldEnd, RecordEndInside
     };
+    // `findStrayEnds`: look for a 0x1D before the last byte (the file reader knows there is none).
+    bool parse(QByteArrayView bytes, bool findStrayEnds);
     struct Entry {
         char tag[3];
         int start;   // in the record's bytes
@@ -156,6 +168,8 @@ private:
     std::vector<Entry> m_entries;
     Problem m_problem = Problem::None;
     bool m_atFieldEnds = false;  // the fields were placed at their field ends (see above)
+    qint64 m_unread = 0;         // bytes before the 0x1D that no field takes (record longer than its leader says)
+    qint64 m_unreadFrom = 0;     // where they start
     qint64 m_a = 0, m_b = 0;  // numbers of the problem
     int m_entry = -1;         // entry of the problem
     QByteArray m_detail;      // bytes of the problem (an entry's tag and number)
@@ -190,13 +204,19 @@ public:
     qint64 offset() const { return m_offset; }    // of the record's first byte
     bool ok() const { return m_record.isValid(); }
     QString errorText() const;
-    QString warningText() const { return m_record.warningText(); }
+    QString warningText() const;
     const Record& record() const { return m_record; }
     // True when the data began with a UTF-8 byte-order mark (its records are UTF-8 text).
     bool byteOrderMark() const { return m_byteOrderMark; }
 
 private:
     void reset(QByteArrayView all);
+    // The leader's record length at `at` when a leader with its directory's end stands there, else 0.
+    qsizetype leaderAt(qsizetype at, qsizetype end) const;
+    // Reads the record that starts at `start` and ends by framing at `end` (after its 0x1D, or the
+    // data's end): cuts off a following record whose leader stands where this leader's length
+    // ends, or takes in a stray 0x1D. Returns where the next record is looked for.
+    qsizetype frame(qsizetype start, qsizetype end);
 
     QByteArray m_data;
     std::unique_ptr<QFile> m_file;
@@ -206,6 +226,8 @@ private:
     qint64 m_offset = 0;
     bool m_unterminated = false;
     bool m_byteOrderMark = false;
+    bool m_endRestored = false;  // the record's 0x1D was missing: read with one put back
+    QByteArray m_restored;       // such a record's bytes with the 0x1D
     Record m_record;
 };
 

@@ -202,7 +202,7 @@ void MarcImportWindow::runImport(const marcimport::Target& target, const QString
     }
     switch (o.result) {
     case marcimport::Outcome::Result::Done:
-        if (o.skipped.isEmpty() && o.warnings.isEmpty()) msg::info(o.message, this);
+        if (o.skipped.isEmpty() && o.warnings.isEmpty() && o.undecoded.isEmpty()) msg::info(o.message, this);
         else msg::warn(o.message, this);
         break;
     case marcimport::Outcome::Result::Refused: msg::warn(o.message, this); break;
