@@ -119,6 +119,13 @@ private:
     std::optional<PragmaWhile> setting;
 };
 
+// A page cache of 4 MB while the upgrade runs: the pages it changes are written to the log as
+// the cache fills, so its commit has only the last few to write and cannot keep the window
+// unpainted for long (with the connection's 32 MB, a commit wrote for about half a second).
+struct SmallCache : PragmaWhile {
+    explicit SmallCache(const Connection& conn) : PragmaWhile(conn, "cache_size", "-4096") {}
+};
+
 // Rebuilds table `t` of an older file with INTEGER money columns: SQLite cannot change a
 // column's type, and a REAL column would turn stored cents back into reals. The rows move with
 // their keys (and the table's AUTOINCREMENT counter), the indexes and triggers are made again,
@@ -436,6 +443,7 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
     const Steps step(c, progress);
     step(QStringLiteral("正在检查数据库"));
     const MemoryTemp memoryTemp(c);
+    const SmallCache smallCache(c);
     Transaction tx(c);
     // Looked at again under the write lock: another program may have mended it meanwhile.
     const Missing m = missingParts(c);
