@@ -414,7 +414,7 @@ void Connection::onRowWritten(void* self, int op, const char* database, const ch
 }
 
 int Connection::exec(const QString& sql, const Params& params, TableWrites& written) const {
-    sqlite3* h = dialect_.isSqlite() && !sink_ ? interruptible_.load() : nullptr;
+    sqlite3* h = sqliteHandle();
     if (!h) return exec(sql, params);
     WriteWatch w;
     struct Watching {

@@ -322,9 +322,7 @@ Missing missingParts(const Connection& c) {
     for (const auto& t : tables()) {
         for (const auto& ts : t.textSearches) {
             if (!textsearchstore::available()) break;
-            bool whole = textsearchstore::isCurrent(c, t, ts);
-            for (const QString& part : textsearchstore::partNames(ts)) whole = whole && tablesAndTriggers.contains(part);
-            if (!whole) m.textSearches << qMakePair(&t, &ts);
+            if (!textsearchstore::isCurrent(c, t, ts)) m.textSearches << qMakePair(&t, &ts);
         }
         if (!t.belongsTo.isEmpty() && !tablesAndTriggers.contains(belongingTriggerName(t).toLower())) m.belongings << &t;
         if (!c.tableExists(t.name)) {
@@ -521,8 +519,6 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
 void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress& progress) {
     bringUpToDate(c, seeds, progress);
     if (!c.dialect().isSqlite() || fileVersion(c) > currentVersion()) return;
-    // This connection brings the indexes up to the rows it changes from now on.
-    textsearchstore::attach(c);
     if (c.isReadOnly()) return;
     // The derived data checked: the rows an outside tool changed indexed now (a large import
     // takes a while: its step shows like an upgrade's); an index in doubt, or whose keys are
@@ -547,6 +543,8 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
             rebuildTextSearch(c, t, ts);
         }
     }
+    // This connection brings the indexes up to the rows it changes from now on (an index made
+    // anew took the connection's trigger on its queue with it).
     textsearchstore::attach(c);
     try {
         if (bookfiguresstore::complete(c) && !bookfiguresstore::agrees(c)) {

@@ -338,13 +338,6 @@ QStringList madeNames(const Table& t, const TextSearch& ts) {
 
 }  // namespace
 
-QStringList partNames(const TextSearch& ts) {
-    if (ts.isEmpty()) return {};
-    QStringList names{ts.name.toLower(), queueName(ts).toLower()};
-    for (const char* what : {"qi", "qd", "qu"}) names << triggerName(ts, what).toLower();
-    return names;
-}
-
 bool isCurrent(const Connection& c, const Table& t, const TextSearch& ts) {
     if (ts.isEmpty() || !c.dialect().isSqlite()) return false;
     const QStringList names = madeNames(t, ts), wanted = createSql(t, ts);

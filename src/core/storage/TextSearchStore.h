@@ -42,8 +42,6 @@ bool registerTokenizer(sqlite3* db);
 // The statements that make the index `ts` of `t` (its FTS5 table, its queue and the queue's
 // triggers on `t`), empty; fill() indexes the rows.
 QStringList createSql(const schema::Table& t, const schema::TextSearch& ts);
-// The names of the parts createSql makes, lower case.
-QStringList partNames(const schema::TextSearch& ts);
 // Whether the file holds the index `ts` exactly as createSql makes it (every part there, none
 // changed by another tool).
 bool isCurrent(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
