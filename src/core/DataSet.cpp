@@ -169,8 +169,9 @@ void DataSet::open() {
     const int n = fields.size();
     QVector<bool> money(n);
     for (int i = 0; i < n; ++i) money[i] = isMoneyField(fields[i]);
-    // A sorted result is shown only once every row is read.
-    const bool inSteps = firstRows_ > 0 && sortField_.isEmpty();
+    // A sorted result is shown only once every row is read; a server's connection serves one
+    // result at a time, so a result left open there would hold up every other statement.
+    const bool inSteps = firstRows_ > 0 && sortField_.isEmpty() && conn_->dialect().isSqlite();
     const bool whole = readRows(q, money, rows, inSteps ? firstRows_ : -1, -1);
     fields_ = fields;
     rows_ = std::move(rows);

@@ -65,7 +65,7 @@ public:
     // statement stays open on the connection until its end. A new open, a refresh or close
     // stops a reading under way, whose rows never mix with the new ones. Sorting, locate(),
     // last(), next() past the rows read and append() read the rest first; recordCount() counts
-    // the rows read so far. 0 (the default): every row at once.
+    // the rows read so far. 0 (the default), and on SQL Server: every row at once.
     void setReadInSteps(int firstRows) { firstRows_ = firstRows; }
     // True when every row of the result has been read.
     bool isComplete() const { return !pending_; }
