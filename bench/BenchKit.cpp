@@ -204,17 +204,19 @@ Engine::Engine(const QString& path) {
 
 Engine::~Engine() { sqlite3_close(db_); }
 
-double Engine::run(const QStringList& statements) {
+double Engine::run(const QStringList& statements, int lastRows) {
     QElapsedTimer t;
     t.start();
-    for (const QString& s : statements) {
+    for (int i = 0; i < statements.size(); ++i) {
+        const QString& s = statements[i];
+        const int rows = i == statements.size() - 1 ? lastRows : -1;
         const QByteArray sql = s.toUtf8();
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "bench: floor statement failed: %s\n  %s\n", sqlite3_errmsg(db_), sql.left(300).constData());
             continue;
         }
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int read = 0; (rows < 0 || read < rows) && sqlite3_step(st) == SQLITE_ROW; ++read) {
         }
         sqlite3_finalize(st);
     }
@@ -368,7 +370,8 @@ double barePaintOf(ListGrid* g) {
 }
 
 void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engine& engine, ListGrid* grid,
-                 const std::function<void()>& prepare, const std::function<void()>& step) {
+                 const std::function<void()>& prepare, const std::function<void()>& step,
+                 const std::function<int()>& lastRows) {
     for (auto _ : state) {
         prepare();
         QStringList sql;
@@ -389,7 +392,7 @@ void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engi
         state.SetIterationTime(ms / 1000.0);
         fig.values.push_back(ms);
         const double f0 = cpuMs();
-        const double sqlMs = engine.run(sql);
+        const double sqlMs = engine.run(sql, lastRows ? lastRows() : -1);
         const double sqlCpu = cpuMs() - f0;
         const double paintMs = barePaintOf(grid);  // filled untimed, the paint alone timed
         fig.floors.push_back(sqlMs + paintMs);

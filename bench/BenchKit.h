@@ -99,8 +99,9 @@ class Engine {
 public:
     explicit Engine(const QString& path);
     ~Engine();
-    // Milliseconds the statements took together.
-    double run(const QStringList& statements);
+    // Milliseconds the statements took together; with `lastRows` >= 0 the last statement is
+    // stepped to that many rows only (a result read in steps: the rows its first step read).
+    double run(const QStringList& statements, int lastRows = -1);
 
 private:
     sqlite3* db_ = nullptr;
@@ -178,8 +179,11 @@ double barePaintOf(ListGrid* grid);
 // runs once with its statements captured (untimed), then again timed until `grid` has painted
 // and its frame is drawn.
 // The figure gets the time; its floor is the statements replayed by `engine` plus the bare paint.
+// A step whose last statement is read in steps names, with `lastRows`, the rows it read before
+// the paint: the floor steps that statement so far only.
 void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engine& engine, ListGrid* grid,
-                 const std::function<void()>& prepare, const std::function<void()>& step);
+                 const std::function<void()>& prepare, const std::function<void()>& step,
+                 const std::function<int()>& lastRows = {});
 
 // A run of this program in a fresh process with `args`; returns its standard output.
 QByteArray runSelf(const QStringList& args);

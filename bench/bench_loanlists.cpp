@@ -7,8 +7,11 @@
 // and named beside its figures.
 // Each figure stands beside its floor measured in the same repetition: the statements the
 // search ran, replayed alone in the engine on a connection of their own, plus a bare Qt table
-// painting the same page. Once per figure, the search as it ran before (the plain LIKE over the
-// joined rows) is timed too, its statement read whole by the window's data set, unpainted.
+// painting the same page; the window reads the first screenful of a result and the rest in
+// steps, so its statement is replayed to the rows read before the paint. Beside each, the
+// same search read to its end (every row, the footer's count and sums), unpainted, with the
+// whole statement as its floor. Once per figure, the search as it ran before (the plain LIKE
+// over the joined rows) is timed too, its statement read whole by a data set, unpainted.
 //
 // Painting is timed on the platform QT_QPA_PLATFORM names (offscreen when unset; the offscreen
 // platform paints less than an X server: `scripts/bench.sh --xvfb` runs the benchmarks on a
@@ -118,16 +121,42 @@ std::set<QString> timedBefore;  // the figures whose plain search was timed alre
 void search(benchmark::State& state, History h, const Box& box, const QString& text, const QString& what, const QString& target,
             double targetMs) {
     LoanFindWindow& w = window(h);
+    DataSet* ds = child<DataSet>(w, "ADOQuery1");
     type(w, box.name, text);
     w.search();
-    const int rows = child<DataSet>(w, "ADOQuery1")->recordCount();
+    ds->readAll();
+    const int rows = ds->recordCount();
     const QString name = QStringLiteral("%1 %2 模糊, %3 (%4), %5 rows, first page painted").arg(caption(h), box.caption, what, text).arg(rows);
     benchkit::Figure& fig = benchkit::figure(name);
     fig.target = target;
     fig.targetValue = targetMs;
     fig.floorIs = kSqlAndPaint;
     fig.painted = true;
-    benchkit::paintedStep(state, fig, db(), engine(), child<ListGrid>(w, "DBGridEh1"), [&] { type(w, box.name, text); }, [&] { w.search(); });
+    int firstRows = 0;  // the rows the search read before the page was painted
+    benchkit::paintedStep(
+        state, fig, db(), engine(), child<ListGrid>(w, "DBGridEh1"), [&] { type(w, box.name, text); },
+        [&] {
+            w.search();
+            firstRows = ds->recordCount();
+        },
+        [&] { return firstRows; });
+    // The whole result as the window holds it once read to its end: every row in the data set,
+    // the footer's count and sums over them (what the print and the export wait for).
+    benchkit::Figure& whole = benchkit::figure(QStringLiteral("%1 %2 模糊, %3 (%4): every row read, counted and summed, unpainted")
+                                                   .arg(caption(h), box.caption, what, text));
+    whole.floorIs = QStringLiteral("the same SQL alone, every row");
+    type(w, box.name, text);
+    QStringList sql;
+    QElapsedTimer t;
+    {
+        benchkit::Capture capture(db());
+        t.start();
+        w.search();
+        ds->readAll();
+        whole.values.push_back(t.nsecsElapsed() / 1e6);
+        sql = capture.statements();
+    }
+    whole.floors.push_back(engine().run(sql));
     if (timedBefore.insert(name).second)
         benchkit::figure(QStringLiteral("%1 %2 模糊, %3 (%4): the plain LIKE search of before, read whole, once").arg(caption(h), box.caption, what, text))
             .values.push_back(plainSearchMs(h, box, text));

@@ -6,6 +6,9 @@
 #include <QCollatorSortKey>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 #include <QRegularExpression>
@@ -157,6 +160,7 @@ void DataSet::setTable(const QString& table) {
 void DataSet::open() {
     if (!conn_) throw DbError(QStringLiteral("数据库没有连接"), sql_);
     if (isEditing()) cancel();
+    stopReading();
     QSqlQuery q = conn_->query(sql_, params_);
     const QSqlRecord rec = q.record();
     QStringList fields;
@@ -165,13 +169,16 @@ void DataSet::open() {
     const int n = fields.size();
     QVector<bool> money(n);
     for (int i = 0; i < n; ++i) money[i] = isMoneyField(fields[i]);
-    Row r(n);
-    while (q.next()) {
-        for (int i = 0; i < n; ++i) r[i] = money[i] ? readMoney(q.value(i)) : q.value(i);
-        rows.append(r);
-    }
+    // A sorted result is shown only once every row is read; a server's connection serves one
+    // result at a time, so a result left open there would hold up every other statement.
+    const bool inSteps = firstRows_ > 0 && sortField_.isEmpty() && conn_->dialect().isSqlite();
+    const bool whole = readRows(q, money, rows, inSteps ? firstRows_ : -1, -1);
     fields_ = fields;
     rows_ = std::move(rows);
+    if (!whole) {
+        pending_ = std::make_unique<QSqlQuery>(std::move(q));
+        pendingMoney_ = money;
+    }
     if (!sortField_.isEmpty()) {
         try {
             applySort();
@@ -188,10 +195,72 @@ void DataSet::open() {
     emit opened();
     emit stateChanged(state_);
     emit currentChanged(cur_);
+    if (pending_) {
+        if (!stepper_) {
+            stepper_ = new QTimer(this);
+            stepper_->setSingleShot(true);
+            stepper_->setInterval(0);
+            connect(stepper_, &QTimer::timeout, this, &DataSet::readStep);
+        }
+        stepper_->start();
+    }
+}
+
+bool DataSet::readRows(QSqlQuery& q, const QVector<bool>& money, RowStore& into, int rows, int budgetMs) const {
+    QElapsedTimer clock;
+    if (budgetMs >= 0) clock.start();
+    const int n = money.size();
+    Row r(n);
+    for (int read = 0; rows < 0 || into.size() < rows; ++read) {
+        // The clock is looked at every few rows only.
+        if (budgetMs >= 0 && read % 64 == 63 && clock.elapsed() >= budgetMs) return false;
+        if (!q.next()) {
+            if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql_, conn_->dialect().isSqlServer());
+            return true;
+        }
+        for (int i = 0; i < n; ++i) r[i] = money[i] ? readMoney(q.value(i)) : q.value(i);
+        into.append(r);
+    }
+    return false;
+}
+
+void DataSet::readPending(int rows, int budgetMs) {
+    if (!pending_) return;
+    const int first = rows_.size();
+    bool end = false;
+    try {
+        end = readRows(*pending_, pendingMoney_, rows_, rows, budgetMs);
+    } catch (const DbError&) {
+        stopReading();
+        if (rows_.size() > first) emit rowsAppended(first, rows_.size() - first);
+        throw;
+    }
+    if (end) stopReading();
+    if (rows_.size() > first) emit rowsAppended(first, rows_.size() - first);
+}
+
+void DataSet::readStep() {
+    // A step short enough that a paint, a key or a click waiting meanwhile is hardly delayed.
+    constexpr int kStepMs = 10;
+    try {
+        readPending(-1, kStepMs);
+    } catch (const DbError& e) {
+        emit readFailed(e.message());
+        return;
+    }
+    if (pending_) stepper_->start();
+}
+
+void DataSet::readAll() { readPending(-1, -1); }
+
+void DataSet::stopReading() {
+    pending_.reset();
+    if (stepper_) stepper_->stop();
 }
 
 void DataSet::close() {
     if (isEditing()) cancel();
+    stopReading();
     rows_.clear();
     fields_.clear();
     cur_ = -1;
@@ -206,7 +275,9 @@ void DataSet::refresh() {
     if (!key.isEmpty() && cur_ >= 0) keyValue = value(key);
     const int oldRow = cur_;
     open();
-    if (!keyValue.isValid() || !locate(key, keyValue)) moveTo(std::min(oldRow, recordCount() - 1));
+    if (keyValue.isValid() && locate(key, keyValue)) return;
+    if (oldRow >= recordCount()) readPending(oldRow + 1, -1);
+    moveTo(std::min(oldRow, recordCount() - 1));
 }
 
 void DataSet::setState(State s) {
@@ -228,6 +299,7 @@ void DataSet::first() {
 }
 
 void DataSet::last() {
+    readAll();
     eof_ = true;
     bof_ = rows_.isEmpty();
     if (!rows_.isEmpty()) setCurrent(rows_.size() - 1);
@@ -235,6 +307,7 @@ void DataSet::last() {
 
 void DataSet::next() {
     bof_ = false;
+    if (cur_ + 1 >= rows_.size()) readPending(cur_ + 2, -1);
     if (cur_ + 1 >= rows_.size()) {
         if (isEditing()) post();
         eof_ = true;
@@ -266,10 +339,11 @@ bool DataSet::locate(const QString& field, const QVariant& v) {
     const int idx = fieldIndex(field);
     if (idx < 0) return false;
     const QString want = asText(v);
-    for (int r = 0; r < rows_.size(); ++r) {
+    for (int r = 0;; ++r) {
+        if (r == rows_.size()) readAll();
+        if (r == rows_.size()) return false;
         if (asText(rows_.value(r, idx)).compare(want, Qt::CaseInsensitive) == 0) return moveTo(r);
     }
-    return false;
 }
 
 int DataSet::fieldIndex(const QString& field) const {
@@ -309,6 +383,7 @@ void DataSet::setValue(const QString& field, const QVariant& v) {
 
 void DataSet::append() {
     if (!isActive()) throw DbError(QStringLiteral("数据集没有打开"), sql_);
+    readAll();
     if (isEditing()) post();
     buffer_ = Row(fields_.size());
     rows_.append(buffer_);
@@ -444,6 +519,7 @@ void DataSet::cancel() {
 bool DataSet::sort(const QString& field, bool desc) {
     const int idx = fieldIndex(field);
     if (idx < 0) return false;
+    readAll();
     if (isEditing()) post();
     const QString oldField = sortField_;
     const bool oldDesc = sortDesc_;

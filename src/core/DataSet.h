@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -13,6 +14,10 @@
 #include "core/Changes.h"
 #include "core/Db.h"
 #include "core/RowStore.h"
+
+#include <memory>
+
+class QTimer;
 
 class DataSet : public QObject {
     Q_OBJECT
@@ -53,6 +58,19 @@ public:
         open();
     }
     void close();
+    // Reading in steps, for results that may run to many thousand rows: with `firstRows` > 0,
+    // open() and refresh() read that many rows and report the result (opened); the rest is read
+    // a few milliseconds at a time at later turns of the event loop, each run of rows reported
+    // as it comes (rowsAppended), so the first rows show before the whole result is read. The
+    // statement stays open on the connection until its end. A new open, a refresh or close
+    // stops a reading under way, whose rows never mix with the new ones. Sorting, locate(),
+    // last(), next() past the rows read and append() read the rest first; recordCount() counts
+    // the rows read so far. 0 (the default), and on SQL Server: every row at once.
+    void setReadInSteps(int firstRows) { firstRows_ = firstRows; }
+    // True when every row of the result has been read.
+    bool isComplete() const { return !pending_; }
+    // Reads what is left of the result now. Throws DbError (the reading is then given up).
+    void readAll();
     // Runs the select again and returns to the row with the same key where there is one.
     void refresh();
     bool isActive() const { return state_ != State::Inactive; }
@@ -116,8 +134,19 @@ signals:
     void rowRemoved(int row);
     void stateChanged(DataSet::State state);
     void reordered();           // the same rows in another order (sort)
+    void rowsAppended(int first, int count);  // rows read in a later step, at the end
+    void readFailed(const QString& message);  // a later step failed: the rows read stay, the rest is given up
 
 private:
+    // Reads rows of the pending statement to the end, to `rows` rows in all or for about
+    // `budgetMs` (<0: no limit); reports those it read and, at the end, the whole result.
+    void readPending(int rows, int budgetMs);
+    // Reads rows of `q` into `into` until the end of the result (true), until `into` holds
+    // `rows` rows or after about `budgetMs` (<0: no limit). Throws DbError.
+    bool readRows(QSqlQuery& q, const QVector<bool>& money, RowStore& into, int rows, int budgetMs) const;
+    // One later step of a reading in steps.
+    void readStep();
+    void stopReading();
     void setState(State s);
     void setCurrent(int row);
     void requireField(int idx, const QString& name) const;
@@ -145,4 +174,8 @@ private:
     QString sortField_;
     bool sortDesc_ = false;
     QSet<QString> moneyFields_;  // lower case
+    int firstRows_ = 0;
+    std::unique_ptr<QSqlQuery> pending_;  // the statement of a reading in steps, until its end
+    QVector<bool> pendingMoney_;          // its money fields
+    QTimer* stepper_ = nullptr;
 };

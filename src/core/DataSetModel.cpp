@@ -13,6 +13,15 @@ DataSetModel::DataSetModel(DataSet* ds, QObject* parent) : QAbstractTableModel(p
         endInsertRows();
         rows_ = rowCount();
     });
+    connect(ds, &DataSet::rowsAppended, this, [this](int first, int count) {
+        // The view hears of the rows while the model still counts those before them.
+        telling_ = first;
+        beginInsertRows({}, first, first + count - 1);
+        telling_ = first + count;
+        endInsertRows();
+        telling_ = -1;
+        rows_ = rowCount();
+    });
     connect(ds, &DataSet::rowRemoved, this, [this](int row) {
         beginRemoveRows({}, row, row);
         endRemoveRows();

@@ -162,7 +162,9 @@ void ListGrid::setDataSet(DataSet* ds) {
     // A new result may bring other columns under the same figures.
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { refreshFooter(true); });
     connect(model_, &QAbstractItemModel::dataChanged, this, recount);
-    connect(model_, &QAbstractItemModel::rowsInserted, this, recount);
+    // Rows appended (a result read in steps) add their figures to those counted.
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int) { refreshFooter(false, first == summedRows_ ? first : 0); });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, recount);
     connect(ds, &DataSet::opened, this, [this] { resultOpened(); });
     connect(ds, &DataSet::currentChanged, this, [this](int row) {
@@ -262,9 +264,12 @@ void ListGrid::setFooterSum(const QString& field, int decimals, const QString& p
 
 QString ListGrid::footerText(const QString& field) const { return footerValues_.value(field.toLower()); }
 
-void ListGrid::refreshFooter(bool cellsChanged) {
+void ListGrid::refreshFooter(bool cellsChanged, int fromRow) {
     const QHash<QString, QString> before = std::exchange(footerValues_, {});
+    QHash<QString, Money> sumsBefore = std::exchange(sums_, {});
+    summedRows_ = 0;
     if (ds_) {
+        summedRows_ = ds_->recordCount();
         for (auto it = footers_.cbegin(); it != footers_.cend(); ++it) {
             const Footer& f = it.value();
             if (f.kind == Footer::Kind::Text) {
@@ -278,11 +283,12 @@ void ListGrid::refreshFooter(bool cellsChanged) {
             const int col = ds_->fieldIndex(it.key());
             if (col < 0) continue;
             // Exact over any number of rows: money adds its cents, a plain number is taken to the cent.
-            Money sum;
-            for (int r = 0; r < ds_->recordCount(); ++r) {
+            Money sum = fromRow > 0 ? sumsBefore.value(it.key()) : Money();
+            for (int r = fromRow; r < ds_->recordCount(); ++r) {
                 const QVariant v = ds_->valueAt(r, col);
                 sum += isMoney(v) ? v.value<Money>() : Money::fromCents(std::llround(v.toDouble() * 100.0));
             }
+            sums_.insert(it.key(), sum);
             const QString figure = sum.toString(f.decimals);
             footerValues_.insert(it.key(), f.prefix + figure);
         }

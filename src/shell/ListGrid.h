@@ -11,6 +11,7 @@
 
 #include "core/DataSet.h"
 #include "core/GridLayouts.h"
+#include "core/Money.h"
 
 class DataSetModel;
 class ListQuery;
@@ -85,8 +86,9 @@ protected:
 
 private:
     // Computes the footer's figures and paints it again when they (or, with `cellsChanged`,
-    // its cells) changed.
-    void refreshFooter(bool cellsChanged = false);
+    // its cells) changed. With `fromRow` > 0 only rows from there on are new (appended), and
+    // the sums of the rows before are those of the last count.
+    void refreshFooter(bool cellsChanged = false, int fromRow = 0);
     // A new result that no title click asked for (a search, another page order) drops the
     // sort markers.
     void resultOpened();
@@ -101,6 +103,8 @@ private:
     bool choosingColumns_ = false;      // setColumns() is replacing the columns
     QHash<QString, Footer> footers_;
     QHash<QString, QString> footerValues_;
+    QHash<QString, Money> sums_;  // the sums of the last count, by field
+    int summedRows_ = 0;          // the rows they cover
     QHash<QString, int> hiddenWidths_;  // widths of hidden columns, by field
     QHash<QString, QString> moneyFormats_;  // prefix by field (lower case)
     // Each model column's money prefix and whether it is money, resolved once per set of columns.

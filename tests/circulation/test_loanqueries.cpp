@@ -527,6 +527,78 @@ private slots:
         overdue->close();
     }
 
+    // A common part finds more rows than the first step reads: the rest comes in later steps
+    // between events, and the window ends with every row once and its count and sums over all
+    // of them, whatever comes meanwhile: a new search, a return at the counter, the export.
+    void largeResultReadInSteps() {
+        Run run;
+        fixture::addReader("7", "七");
+        const int many = 250;
+        {
+            Transaction t(db());
+            for (int i = 0; i < many; ++i)
+                addReturn("7", addBook(QString("C%1").arg(i, 3, 10, QChar('0')), QString("计算机第%1册").arg(i)), day(-20), day(-1),
+                          "1.00", "0.10");
+            for (const char* n : {"D0", "D1", "D2"}) addReturn("7", addBook(n, "数据库原理"), day(-20), day(-1), "2.00", "0.00");
+            addLoan("7", addBook("C999", "计算机网络"), day(-5), day(30));
+            t.commit();
+        }
+        auto* w = run.open<Tfrmbookreturnfind>("actBookReturnFind");
+        auto* rows = child<DataSet>(*w, "ADOQuery1");
+        auto* grid = child<ListGrid>(*w, "DBGridEh1");
+        auto search = [&](const QString& part) {
+            child<QLineEdit>(*w, "Edit2")->setText(part);
+            w->search();
+        };
+        auto numbers = [&] {
+            QStringList n = column(rows, "书籍编号");
+            n.sort();
+            return n;
+        };
+        QStringList common;
+        for (int i = 0; i < many; ++i) common << QString("C%1").arg(i, 3, 10, QChar('0'));
+
+        // A new search while the first is reading: its own rows only, none of the old.
+        search("计算机");
+        QVERIFY(!rows->isComplete());
+        QVERIFY(rows->recordCount() < many);
+        search("数据库");
+        QTRY_VERIFY(rows->isComplete());
+        QTest::qWait(20);
+        QCOMPARE(numbers(), (QStringList{"D0", "D1", "D2"}));
+        QCOMPARE(grid->footerText("租金金额"), "6.00");
+
+        search("计算机");
+        QVERIFY(!rows->isComplete());
+        QTRY_VERIFY(rows->isComplete());
+        QCOMPARE(numbers(), common);
+        QCOMPARE(grid->footerText("书籍编号"), QString::number(many));
+        QCOMPARE(grid->footerText("租金金额"), "250.00");
+        QCOMPARE(grid->footerText("罚款金额"), "25.00");
+
+        // A return at the counter while the result is reading: read again, each row once.
+        search("计算机");
+        QVERIFY(!rows->isComplete());
+        counter::ReturnDesk desk(app::session().connection(), counter::books());
+        desk.lookUp("7");
+        QCOMPARE(desk.commit("7").status, counter::CommitStatus::Returned);
+        QTRY_VERIFY(rows->isComplete());
+        QCOMPARE(numbers(), common + QStringList{"C999"});
+        QCOMPARE(grid->footerText("书籍编号"), QString::number(many + 1));
+
+        // The export (and the print) wait for the whole result.
+        search("计算机");
+        QVERIFY(!rows->isComplete());
+        int exported = -1;
+        run.script.steps << [&](QDialog* d) {
+            exported = grid->model()->rowCount();
+            d->reject();
+        };
+        w->exportData();
+        QCOMPARE(exported, many + 1);
+        QCOMPARE(grid->footerText("书籍编号"), QString::number(many + 1));
+    }
+
     // 丢失处理 hands the current loan to the registered write-off and shows the list again.
     void writeOff() {
         Run run;

@@ -35,6 +35,11 @@ LoanFindWindow::LoanFindWindow(History history, const QString& layoutName, const
     resize(1000, 640);
     rows_ = new DataSet(this);
     rows_->setObjectName(QStringLiteral("ADOQuery1"));
+    // A common part of a title finds tens of thousands of loans: the first screenful shows at
+    // once and the rest comes in steps between the librarian's events; the footer's count and
+    // sums follow the rows as they come.
+    rows_->setReadInSteps(kFirstRows);
+    connect(rows_, &DataSet::readFailed, this, [this](const QString& message) { msg::error(message, this); });
     follower_ = new ChangeFollower(
         this,
         [history](const changes::Change& c) {
@@ -288,6 +293,20 @@ void LoanFindWindow::advancedQuery() {
 
 void LoanFindWindow::chooseColumns() { ::chooseColumns(grid_, layoutName_); }
 
-void LoanFindWindow::printReport() { printGrid(grid_, printTitle_, this); }
+bool LoanFindWindow::readWhole() {
+    try {
+        rows_->readAll();
+        return true;
+    } catch (const DbError& e) {
+        msg::error(e.message(), this);
+        return false;
+    }
+}
 
-void LoanFindWindow::exportData() { gridexport::exportGrid(grid_, gridexport::Format::Excel, this); }
+void LoanFindWindow::printReport() {
+    if (readWhole()) printGrid(grid_, printTitle_, this);
+}
+
+void LoanFindWindow::exportData() {
+    if (readWhole()) gridexport::exportGrid(grid_, gridexport::Format::Excel, this);
+}

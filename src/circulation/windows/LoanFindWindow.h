@@ -50,8 +50,8 @@ public:
     void showAll();        // 显示全部
     void advancedQuery();  // 高级查询
     void chooseColumns();  // 设置列选
-    void printReport();    // 报表打印
-    void exportData();     // 导出数据
+    void printReport();    // 报表打印: every row of the result, read to its end first
+    void exportData();     // 导出数据: the same
 
 protected:
     LoanFindWindow(loanquerystore::History history, const QString& layoutName, const QString& printTitle,
@@ -77,6 +77,10 @@ protected:
     const counter::ItemKind& kind_;
 
 private:
+    // The rows read first of a result, a screenful and more; the rest is read in steps.
+    static constexpr int kFirstRows = 100;
+    // Reads the rest of the result; false after showing the database's message.
+    bool readWhole();
     QLayout* filterPanel();
     QLayout* quickSearchPanel();
 
