@@ -5,6 +5,7 @@
 #include "core/Changes.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -14,8 +15,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QVarLengthArray>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
 
 #include "core/storage/TextSearchStore.h"
 
@@ -239,6 +244,11 @@ sqlite3* Connection::sqliteHandle() const { return recording() ? nullptr : inter
 
 void Connection::setTicker(std::function<void()> tick) const {
     ticker_ = std::move(tick);
+    // A commit that left its checkpoint for the long step's end and came outside a transaction.
+    if (!ticker_ && checkpointBeside_) {
+        checkpointBeside_ = false;
+        scheduleCheckpoint();
+    }
     if (sqlite3* h = handleOf(db())) sqlite3_progress_handler(h, ticker_ ? 50000 : 0, ticker_ ? &Connection::onTick : nullptr, const_cast<Connection*>(this));
 }
 
@@ -281,13 +291,79 @@ void Connection::openSqlServer(const QString& server, const QString& user, const
 }
 
 int Connection::onWalCommit(void* self, sqlite3* db, const char* schema, int frames) {
+    const Connection* c = static_cast<const Connection*>(self);
+    if (frames >= kWalLimitPages && c->ticker_) {
+        // A long step's commit: its checkpoint runs beside, while its window is painted.
+        c->checkpointBeside_ = true;
+        return SQLITE_OK;
+    }
     if (frames >= kWalLimitPages) {
         // No idle moment came: the log stays bounded all the same.
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
-    if (frames >= kIdleCheckpointPages) static_cast<const Connection*>(self)->scheduleCheckpoint();
+    if (frames >= kIdleCheckpointPages) c->scheduleCheckpoint();
     return SQLITE_OK;
+}
+
+void Connection::whileTicking(const std::function<void()>& work) const {
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread helper([&] {
+        work();
+        const std::lock_guard<std::mutex> lock(m);
+        done = true;
+        ended.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(m);
+    while (!done) {
+        lock.unlock();
+        if (ticker_) ticker_();
+        lock.lock();
+        ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; });
+    }
+    lock.unlock();
+    helper.join();
+}
+
+void Connection::flushBeside() const {
+    sqlite3* h = interruptible_.load();
+    const char* file = h ? sqlite3_db_filename(h, "main") : nullptr;
+    if (!file || !*file) return;
+    // The descriptors SQLite holds on the file and its log: one of the program's own opened and
+    // closed on the file would drop the locks SQLite holds on it.
+    const QString path = QFileInfo(QString::fromUtf8(file)).canonicalFilePath();
+    QVector<int> held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+        if (target == path || target == path + QStringLiteral("-wal")) held << fd.toInt();
+    }
+    if (held.isEmpty()) return;
+    whileTicking([&held] {
+        for (int fd : held) ::fdatasync(fd);
+    });
+}
+
+void Connection::checkpointBeside() const {
+    checkpointBeside_ = false;
+    sqlite3* h = interruptible_.load();
+    const char* file = h ? sqlite3_db_filename(h, "main") : nullptr;
+    if (!file || !*file) return;
+    const QByteArray path(file);
+    bool done = false;
+    whileTicking([&] {
+        sqlite3* own = nullptr;
+        // A first read opens the file's log; then the log's pages are copied back.
+        int logged = -1, copied = -1;
+        done = sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+               sqlite3_exec(own, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK &&
+               sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK && logged >= 0;
+        sqlite3_close(own);
+    });
+    // Not done (the file could not be opened again): at the next idle moment, as any other.
+    if (!done) scheduleCheckpoint();
 }
 
 void Connection::scheduleCheckpoint() const {
@@ -545,6 +621,9 @@ void Transaction::commit() {
     // The substring indexes brought up to the rows this transaction noted, inside it; their
     // failure never stops the commit (TextSearchStore.h).
     if (c_.dialect().isSqlite()) textsearchstore::catchUpBeforeCommit(c_);
+    // A long step's pages are in the file or its log already; they go to the disk beside, so
+    // the COMMIT's own flush is short.
+    if (c_.dialect().isSqlite() && c_.ticker_) c_.flushBeside();
     try {
         if (c_.dialect().isSqlite()) run(c_, QStringLiteral("COMMIT"));
         else if (!c_.db().commit()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
@@ -554,6 +633,7 @@ void Transaction::commit() {
     }
     done_ = true;
     --c_.txDepth_;
+    if (c_.checkpointBeside_) c_.checkpointBeside();
     c_.changes_->deliverHeld();
 }
 

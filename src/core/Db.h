@@ -166,7 +166,11 @@ public:
 
     // Calls `tick` every so often while a statement of this embedded database's connection
     // runs, on the connection's thread (a long step keeps its progress window painted); an
-    // empty function stops the calls.
+    // empty function stops the calls. While it is set, the commit of a transaction hands its
+    // waits on the disk to a helper thread and keeps calling `tick`: the pages written so far
+    // (into the file or its log) go to the disk before the COMMIT, and the checkpoint of a log
+    // past kWalLimitPages runs after it on a connection of the helper's own (neither shares
+    // this connection's handle).
     void setTicker(std::function<void()> tick) const;
 
     // The statements of another dialect, without its server: from here on the open embedded
@@ -189,6 +193,9 @@ private:
     static int onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger);
     static void onRowWritten(void* self, int op, const char* database, const char* table, long long rowid);
     void scheduleCheckpoint() const;
+    void whileTicking(const std::function<void()>& work) const;
+    void flushBeside() const;
+    void checkpointBeside() const;
 
     QString name_;
     Dialect dialect_;
@@ -197,6 +204,7 @@ private:
     std::unique_ptr<ChangeNotifier> changes_;
     mutable bool checkpointPending_ = false;
     mutable int checkpointRetries_ = 0;
+    mutable bool checkpointBeside_ = false;  // a ticking commit filled the log: checkpoint after it
     mutable std::unique_ptr<QTimer> idleTimer_;
     std::atomic<sqlite3*> interruptible_{nullptr};
     mutable std::function<void()> ticker_;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <optional>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -455,6 +456,43 @@ private slots:
         QVERIFY(!w->close());
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(w->isVisible());
+    }
+
+    // An upgrade writes through a rollback journal when it has the file to itself and keeps the
+    // log when another connection reads the file; either way the file is left in write-ahead
+    // logging, whole, its index made.
+    void upgradeLeavesTheLog_data() {
+        QTest::addColumn<bool>("otherReader");
+        QTest::newRow("alone") << false;
+        QTest::newRow("another connection reading") << true;
+    }
+    void upgradeLeavesTheLog() {
+        QFETCH(bool, otherReader);
+        TestHome home;
+        const QString file = oldFile(home, 7, {"insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','红楼梦'),(2,'B2','中国')"});
+        std::optional<Connection> reader;
+        if (otherReader) {
+            reader.emplace("reader");
+            reader->openSqlite(file);
+            QCOMPARE(reader->scalar("select count(*) from [书籍资料]").toInt(), 2);
+        }
+        {
+            Connection c("upgrade");
+            c.openSqlite(file);
+            schemastore::ensureSchema(c, {}, [](const QString&) {});
+            QCOMPARE(schemastore::fileVersion(c), schema::currentVersion());
+            QCOMPARE(c.scalar("pragma journal_mode").toString(), QString("wal"));
+            QCOMPARE(c.scalar("select group_concat(rowid) from [ft_书籍资料] where [ft_书籍资料] match '\"楼\" *'").toString(), QString("1"));
+        }
+        reader.reset();
+        sqlite3* tool = nullptr;
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &tool), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(tool, "pragma journal_mode", -1, &st, nullptr);
+        QCOMPARE(sqlite3_step(st), SQLITE_ROW);
+        QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))), QString("wal"));
+        sqlite3_finalize(st);
+        sqlite3_close(tool);
     }
 
     // A file whose books share a number (also numbers differing only in letter case) cannot

@@ -59,6 +59,31 @@ private slots:
         commits(c, 3 * Connection::kWalLimitPages / pages, pages * 4000);
         QVERIFY(logSize(file) <= qint64(Connection::kWalLimitPages + 2 * pages) * (4096 + 24) + 32);
     }
+
+    // A long step (an upgrade, with its window ticking) commits a transaction far past the
+    // log's limit: the window keeps being ticked while the log goes to the disk and while the
+    // log is copied back into the file, which is done when the commit returns.
+    void longStepCommitTicks() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("x.db");
+        Connection c("wal");
+        c.openSqlite(file);
+        c.exec("create table [t] ([id] integer primary key, [v] blob)");
+        int ticks = 0;
+        c.setTicker([&ticks] { ++ticks; });
+        const int rows = 2 * Connection::kWalLimitPages / 10;  // rows of about ten pages
+        Transaction tx(c);
+        for (int i = 0; i < rows; ++i) c.exec("insert into [t] ([v]) values (zeroblob(?))", {40000});
+        ticks = 0;
+        tx.commit();
+        c.setTicker({});
+        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+        QVERIFY(!c.checkpointPending());
+        QVERIFY(QFileInfo(file).size() > qint64(rows) * 40000);
+        Connection other("wal2");
+        other.openSqlite(file);
+        QCOMPARE(other.scalar("select count(*) from [t]").toInt(), rows);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWalCheckpoint)

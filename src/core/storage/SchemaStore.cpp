@@ -119,11 +119,46 @@ private:
     std::optional<PragmaWhile> setting;
 };
 
-// A page cache of 4 MB while the upgrade runs: the pages it changes are written to the log as
-// the cache fills, so its commit has only the last few to write and cannot keep the window
-// unpainted for long (with the connection's 32 MB, a commit wrote for about half a second).
+// A page cache of 4 MB while the upgrade runs: the pages it changes are written out (into the
+// file, or the log) as the cache fills, so its commit has only the last few to write and cannot
+// keep the window unpainted for long.
 struct SmallCache : PragmaWhile {
     explicit SmallCache(const Connection& conn) : PragmaWhile(conn, "cache_size", "-4096") {}
+};
+
+// The upgrade's writes go through a rollback journal instead of the write-ahead log while it
+// runs, when no other connection has the file open: its pages are written once, into the file
+// (the log would hold them first and copy them back after), and its commit has no log to go
+// over again (SQLite checksums anew every frame of the log after the first page written to it
+// twice, which in an upgrade is most of a log of hundreds of megabytes, with the window waiting).
+// Where the switch cannot be made at once (another connection reads the file), the log stays.
+class RollbackJournal {
+public:
+    explicit RollbackJournal(const Connection& conn) : c(conn) {
+        sqlite3* h = c.sqliteHandle();
+        if (!h || c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+            return;
+        sqlite3_busy_timeout(h, 0);
+        try {
+            switched = c.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) == 0;
+        } catch (const DbError&) {
+        }
+        sqlite3_busy_timeout(h, Connection::kBusyTimeoutMs);
+    }
+    ~RollbackJournal() {
+        if (!switched) return;
+        try {
+            c.scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        } catch (const DbError&) {
+            // The next start opens it with the log again.
+        }
+    }
+    RollbackJournal(const RollbackJournal&) = delete;
+    RollbackJournal& operator=(const RollbackJournal&) = delete;
+
+private:
+    const Connection& c;
+    bool switched = false;
 };
 
 // Rebuilds table `t` of an older file with INTEGER money columns: SQLite cannot change a
@@ -442,6 +477,7 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
     step(QStringLiteral("正在检查数据库"));
     const MemoryTemp memoryTemp(c);
     const SmallCache smallCache(c);
+    const RollbackJournal journal(c);
     Transaction tx(c);
     // Looked at again under the write lock: another program may have mended it meanwhile.
     const Missing m = missingParts(c);
