@@ -17,8 +17,7 @@
 
 namespace {
 
-// The rows each finished statement of the connection wrote into an FTS5 table, in order (the
-// statements that set the table's settings aside).
+// The rows each finished statement of the connection wrote into an FTS5 table, in order.
 struct IndexWrites {
     sqlite3* db = nullptr;
     QList<int> rows;
@@ -30,8 +29,7 @@ struct IndexWrites {
     ~IndexWrites() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
     static int onEnd(unsigned, void* self, void* stmt, void*) {
         auto* w = static_cast<IndexWrites*>(self);
-        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
-        if (sql.startsWith(QStringLiteral("INSERT INTO [ft_")) && !sql.contains(QStringLiteral(", rank)")))
+        if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).startsWith(QStringLiteral("INSERT INTO [ft_")))
             w->rows << sqlite3_changes(w->db);
         return 0;
     }

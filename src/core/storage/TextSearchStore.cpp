@@ -20,7 +20,6 @@ namespace {
 const char kTokenizer[] = "likepairs";
 const char kEarlierTokenizer[] = "pairs";
 const char kNotedFunction[] = "likepairs_noted";
-const int kFtsAutomerge = 4;  // FTS5's own setting
 
 QString id(const QString& name) { return Dialect::ident(name); }
 QString byProgram() { return QStringLiteral("[程序]"); }
@@ -382,12 +381,6 @@ void fill(const Connection& c, const Table& t, const TextSearch& ts, int sliceRo
     const QString next = QStringLiteral("SELECT %1 FROM %2%3 WHERE %1>=? ORDER BY %1 LIMIT 1 OFFSET %4")
                              .arg(key, table, narrowestLedByKey(t))
                              .arg(std::max(1, sliceRows));
-    // The segments FTS5 writes as its memory fills are merged as they come (automerge) when
-    // rows come a few at a time; for a whole table that merging costs a fifth of the fill and
-    // spares the searches nothing (a million rows leave some sixteen segments), so it is off
-    // while the table fills and back to FTS5's own setting for the writes after.
-    const QString setting = QStringLiteral("INSERT INTO %1(%1, rank) VALUES('automerge', %2)");
-    c.exec(setting.arg(id(ts.name)).arg(0));
     QVariant from = c.scalar(QStringLiteral("SELECT min(%1) FROM %2").arg(key, table));
     while (!from.isNull()) {
         const QVariant to = c.scalar(next, {from});
@@ -398,7 +391,6 @@ void fill(const Connection& c, const Table& t, const TextSearch& ts, int sliceRo
         c.exec(insert.arg(id(ts.name), cols, key, table, via, QStringLiteral(" AND %1<?").arg(key)), {from, to});
         from = to;
     }
-    c.exec(setting.arg(id(ts.name)).arg(kFtsAutomerge));
     // Made anew: no longer in doubt.
     if (sqlite3* h = c.sqliteHandle()) withState(h, [&](HandleState& s) { s.doubts.remove(ts.name); });
 }
