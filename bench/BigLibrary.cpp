@@ -6,6 +6,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 #include "core/App.h"
 #include "core/Db.h"
@@ -72,6 +73,10 @@ void copyFile(const QString& from, const QString& to) {
         std::fprintf(stderr, "bench data: cannot copy %s to %s\n", qPrintable(from), qPrintable(to));
         std::exit(1);
     }
+    // On the disk before the caller goes on: the copy's gigabytes would otherwise be written
+    // back while the next timed step runs.
+    QFile copy(to);
+    if (copy.open(QIODevice::ReadWrite)) ::fsync(copy.handle());
 }
 
 QString databaseFile() { return folderName() + QStringLiteral("/excel/excel.cab"); }

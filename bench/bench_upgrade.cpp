@@ -8,7 +8,8 @@
 // start without an upgrade) plus the upgrade's one task no upgrade can skip, the substring
 // indexes (titles, book numbers, pinyin) built alone (their tables made and filled, committed)
 // on that file.
-// The copy of the file before each repetition is not timed; its time is printed beside.
+// The copy of the file before each repetition (on the disk before the upgrade starts) is not
+// timed; its time is printed beside.
 // LIBRARY_BENCH_BOOKS chooses the library (BigLibrary.h).
 #include <benchmark/benchmark.h>
 
