@@ -366,6 +366,14 @@ void Connection::checkpointBeside() const {
     if (!done) scheduleCheckpoint();
 }
 
+NoWait::NoWait(const Connection& c) : handle_(c.sqliteHandle()) {
+    if (handle_) sqlite3_busy_timeout(handle_, 0);
+}
+
+NoWait::~NoWait() {
+    if (handle_) sqlite3_busy_timeout(handle_, Connection::kBusyTimeoutMs);
+}
+
 void Connection::scheduleCheckpoint() const {
     checkpointPending_ = true;
     checkpointRetries_ = 0;

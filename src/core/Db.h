@@ -212,6 +212,19 @@ private:
     StatementSink sink_;
 };
 
+// Lets an embedded database's connection fail at once instead of waiting for another
+// program's write lock, while it lives (nothing for another database).
+class NoWait {
+public:
+    explicit NoWait(const Connection& c);
+    ~NoWait();
+    NoWait(const NoWait&) = delete;
+    NoWait& operator=(const NoWait&) = delete;
+
+private:
+    sqlite3* handle_;
+};
+
 // Runs the updates of one user action together: commit() makes them stay, leaving the
 // scope without it undoes them. Transactions nest: one opened while another is open on the
 // same connection is a savepoint inside it, so a rule written once can run alone or as part

@@ -135,15 +135,13 @@ struct SmallCache : PragmaWhile {
 class RollbackJournal {
 public:
     explicit RollbackJournal(const Connection& conn) : c(conn) {
-        sqlite3* h = c.sqliteHandle();
-        if (!h || c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
+        if (!c.sqliteHandle() || c.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0)
             return;
-        sqlite3_busy_timeout(h, 0);
+        const NoWait noWait(c);
         try {
             switched = c.scalar(QStringLiteral("PRAGMA journal_mode=DELETE")).toString().compare(QStringLiteral("delete"), Qt::CaseInsensitive) == 0;
         } catch (const DbError&) {
         }
-        sqlite3_busy_timeout(h, Connection::kBusyTimeoutMs);
     }
     ~RollbackJournal() {
         if (!switched) return;

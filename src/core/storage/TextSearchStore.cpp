@@ -453,22 +453,6 @@ void catchUpRows(const Connection& c, const Table& t, const TextSearch& ts) {
     c.exec(QStringLiteral("DELETE FROM %1").arg(queue));
 }
 
-// Lets the connection fail at once instead of waiting for another program's write lock, while
-// it lives.
-class NoWait {
-public:
-    explicit NoWait(const Connection& c) : h(c.sqliteHandle()) {
-        if (h) sqlite3_busy_timeout(h, 0);
-    }
-    ~NoWait() {
-        if (h) sqlite3_busy_timeout(h, Connection::kBusyTimeoutMs);
-    }
-    NoWait(const NoWait&) = delete;
-    NoWait& operator=(const NoWait&) = delete;
-
-private:
-    sqlite3* h;
-};
 
 // The index is in doubt: its searches use the plain test from now on, and it is dropped (when
 // the file can be written at once) so that the next start builds it again.
