@@ -136,8 +136,10 @@ private slots:
     }
 
     // Records one per line, all on one line, or cut off; blanks and empty records between them.
-    // A record whose 0x1D is missing is cut from the next record where its leader's length ends;
-    // a 0x1D inside a record's data refuses that one record, by name.
+    // A record whose 0x1D is missing is cut from the next record where its leader's length ends,
+    // or, that length wrong too, after its fields where the next leader stands; bytes after its
+    // fields that hold no leader are a record of their own, refused. A 0x1D inside a record (its
+    // data, its directory) refuses that one record once, naming the byte; the next keeps its number.
     void framing_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("seen");  // 001 of each record (with " ~" and its warning), or "!" + the error
@@ -149,12 +151,27 @@ private slots:
                                                           << QStringList{"A1", "B22" + restored, "C333"};
         QTest::newRow("record end dropped before the last record, itself cut off") << a + b.chopped(1) + c.chopped(1)
             << QStringList{"A1", "B22" + restored, "!文件在记录中间结束，缺少记录结束符(1D)"};
-        const qsizetype swallowed = 2 + c.size();  // after B22's last field end up to C333's 0x1D
+        const QString afterFields = QStringLiteral(" ~记录缺少记录结束符(1D)，已读到最后一个字段结束（第%1字节）为止，其后的字节作为下一条记录读取")
+                                        .arg(b.size() - 1);
         QTest::newRow("record end dropped, no record where the length ends") << a + b.chopped(1) + "xyz" + c
-            << QStringList{"A1", QStringLiteral("B22 ~头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取；记录第%3至%4字节（共%5字节）不属于任何字段，没有读取")
-                                     .arg(b.size()).arg(b.size() + swallowed).arg(b.size()).arg(b.size() + swallowed - 1).arg(swallowed)};
-        QTest::newRow("record end inside a record's data") << a + QByteArray(b).replace(57, 1, "\x1d") + c
-            << QStringList{"A1", "!记录第58字节（字段200的数据中）是记录结束符(1D)，不在记录末尾", "C333"};
+            << QStringList{"A1", "B22" + afterFields + QStringLiteral("；记录第%1至%2字节（共3字节）不属于任何字段，没有读取").arg(b.size()).arg(b.size() + 2),
+                           "C333"};
+        const QByteArray lengthWrong = QByteArray(b).replace(0, 5, "00050").chopped(1);
+        QTest::newRow("record end dropped, leader's length wrong") << a + lengthWrong + c << QStringList{"A1", "B22" + afterFields, "C333"};
+        QTest::newRow("record end dropped, leader's length wrong, no leader after it")
+            << a + lengthWrong + QByteArray(c).replace(0, 5, "0x066") + b
+            << QStringList{"A1", "B22" + afterFields, QStringLiteral("!这%1字节跟在上一条记录的字段之后，其中找不到头标，没有读取").arg(c.size()), "B22"};
+        QTest::newRow("leader's length wrong, a lone field end after the fields") << a + lengthWrong + "\x1e\x1d" + c
+            << QStringList{"A1", QStringLiteral("B22 ~头标中的记录长度50与记录的实际长度%1字节不符，已按记录结束符(1D)读取；记录第%2至%2字节（共1字节）不属于任何字段，没有读取")
+                                     .arg(b.size() + 1).arg(b.size()),
+                           "C333"};
+        const QString inTitle = "!记录第58字节（字段200的数据中）是记录结束符(1D)，不在记录末尾";
+        QTest::newRow("record end inside a record's data") << a + QByteArray(b).replace(57, 1, "\x1d") + c << QStringList{"A1", inTitle, "C333"};
+        QTest::newRow("record end added to a record's data") << a + QByteArray(b).insert(57, '\x1d') + c << QStringList{"A1", inTitle, "C333"};
+        QTest::newRow("record end inside the data, leader's length wrong too")
+            << a + QByteArray(b).replace(57, 1, "\x1d").replace(0, 5, "00099") + c << QStringList{"A1", inTitle, "C333"};
+        QTest::newRow("record end inside the directory") << a + QByteArray(b).replace(30, 1, "\x1d") + c
+            << QStringList{"A1", "!记录第31字节（目录中）是记录结束符(1D)，不在记录末尾", "C333"};
         QTest::newRow("one line") << a + b + c << QStringList{"A1", "B22", "C333"};
         QTest::newRow("one per line, CR LF") << a + "\r\n" + b + "\r\n" + c + "\r\n" << QStringList{"A1", "B22", "C333"};
         QTest::newRow("blank lines, empty records") << "\n\n" + a + "\x1d\x1d\n" + b << QStringList{"A1", "B22"};

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 
 #include "exchange/rules/GbkCodec.h"
@@ -50,7 +51,7 @@ bool Record::fail(Problem p, qint64 a, qint64 b) {
     return false;
 }
 
-bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
+void Record::reset(QByteArrayView bytes) {
     m_bytes = bytes;
     m_entries.clear();
     m_problem = Problem::None;
@@ -59,6 +60,10 @@ bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
     m_recordLength = m_baseAddress = 0;
     m_entry = -1;
     m_detail.clear();
+}
+
+bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
+    reset(bytes);
     const char* p = bytes.data();
     const qsizetype n = bytes.size();
     if (n < kLeaderLength + 2) return fail(Problem::TooShort, n);
@@ -120,8 +125,8 @@ bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
         for (int k = 0; k < count; ++k) readNumber(p + kLeaderLength + k * kEntryLength + 7, 5, starts[size_t(k)]);
         if (!placeAtFieldEnds(starts)) return failEntry(misplaced, misplacedEntry, {}, misplacedStart, misplacedLength);
         m_atFieldEnds = true;
-    } else if (lengthDiffers && m_recordLength < n) {
-        // Longer than its leader says: the bytes after the last field are read by no one.
+    } else if (lengthDiffers) {
+        // Not as long as its leader says: bytes after the last field are read by no one.
         qsizetype taken = base;
         for (const Entry& e : m_entries) taken = qMax<qsizetype>(taken, e.start + e.length + 1);
         if (taken < n - 1) {
@@ -139,6 +144,15 @@ bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
             return fail(Problem::RecordEndInside, at + 1);
         }
     return true;
+}
+
+void Record::refuseStrayEnd(QByteArrayView bytes, qsizetype at) {
+    // A record whose directory is sound is refused with the field the byte is in.
+    if (!parse(bytes, true) && m_problem == Problem::RecordEndInside && m_a == at + 1) return;
+    reset(bytes);
+    int base = 0;
+    const bool inDirectory = bytes.size() >= kLeaderLength && readNumber(bytes.data() + 12, 5, base) && at < base;
+    fail(Problem::RecordEndInside, at + 1, at < kLeaderLength ? kInLeader : inDirectory ? kInDirectory : 0);
 }
 
 bool Record::placeAtFieldEnds(const std::vector<int>& starts) {
@@ -187,18 +201,22 @@ QString Record::errorText() const {
         return entry + QStringLiteral("超出了数据区：起始位置%1，长度%2，数据区只有%3字节")
                            .arg(m_a).arg(m_b).arg(m_bytes.size() - 1 - m_baseAddress);
     case Problem::NoFieldEnd: return entry + QStringLiteral("没有以字段结束符(1E)结尾");
-    case Problem::RecordEndInside:
-        return QStringLiteral("记录第%1字节%2是记录结束符(1D)，不在记录末尾")
-            .arg(m_a)
-            .arg(m_entry < 0 ? QString() : QStringLiteral("（字段%1的数据中）").arg(shown(QByteArrayView(m_detail).first(3))));
+    case Problem::RecordEndInside: {
+        QString where;
+        if (m_entry >= 0) where = QStringLiteral("（字段%1的数据中）").arg(shown(QByteArrayView(m_detail).first(3)));
+        else if (m_b == kInLeader) where = QStringLiteral("（头标中）");
+        else if (m_b == kInDirectory) where = QStringLiteral("（目录中）");
+        return QStringLiteral("记录第%1字节%2是记录结束符(1D)，不在记录末尾").arg(m_a).arg(where);
+    }
+    case Problem::NoLeader: return QStringLiteral("这%1字节跟在上一条记录的字段之后，其中找不到头标，没有读取").arg(m_a);
     }
     return {};
 }
 
-QString Record::warningText() const {
+QString Record::warningText(bool length) const {
     if (!isValid()) return {};
     QStringList parts;
-    if (m_recordLength != m_bytes.size())
+    if (length && m_recordLength != m_bytes.size())
         parts << QStringLiteral("头标中的记录长度%1与记录的实际长度%2字节不符，已按记录结束符(1D)读取").arg(m_recordLength).arg(m_bytes.size());
     if (m_atFieldEnds) parts << QStringLiteral("目录中的字段长度与数据不符，已按字段结束符(1E)切分字段");
     if (m_unread > 0)
@@ -238,6 +256,8 @@ void Reader::reset(QByteArrayView all) {
     m_number = 0;
     m_offset = 0;
     m_unterminated = false;
+    m_cut = Cut::None;
+    m_remainsNext = false;
 }
 
 bool Reader::openFile(const QString& path, QString* error) {
@@ -265,13 +285,27 @@ bool Reader::next() {
     const char* p = m_all.data();
     const qsizetype n = m_all.size();
     while (m_pos < n && uchar(p[m_pos]) <= 0x20) ++m_pos;  // line ends, blanks, empty records
-    if (m_pos >= n) return false;
+    if (m_pos >= n) {
+        m_remainsNext = false;
+        return false;
+    }
     const qsizetype start = m_pos;
-    const void* end = std::memchr(p + start, kRecordEnd, size_t(n - start));
-    m_unterminated = end == nullptr;
+    const void* found = std::memchr(p + start, kRecordEnd, size_t(n - start));
+    const qsizetype end = found ? static_cast<const char*>(found) - p + 1 : n;
+    m_unterminated = found == nullptr;
     ++m_number;
     m_offset = start;
-    m_pos = frame(start, end ? static_cast<const char*>(end) - p + 1 : n);
+    if (m_remainsNext) {
+        // What followed the fields of the record before, with no leader in it.
+        m_remainsNext = false;
+        m_cut = Cut::None;
+        m_unterminated = false;
+        m_record.reset(m_all.sliced(start, end - start));
+        m_record.fail(Record::Problem::NoLeader, end - start);
+        m_pos = end;
+        return true;
+    }
+    m_pos = frame(start, end);
     return true;
 }
 
@@ -283,9 +317,26 @@ qsizetype Reader::leaderAt(qsizetype at, qsizetype end) const {
     return length;
 }
 
-qsizetype Reader::frame(qsizetype start, qsizetype end) {
-    m_endRestored = false;
+bool Reader::startsRecord(qsizetype at) const {
     const char* p = m_all.data();
+    const qsizetype n = m_all.size();
+    int length = 0;
+    if (n - at < kLeaderLength || !readNumber(p + at, 5, length)) return false;
+    return leaderAt(at, n) || (p[at + 20] == '4' && p[at + 21] == '5');
+}
+
+void Reader::readRestored(qsizetype start, qsizetype to, Cut cut) {
+    m_restored = QByteArray(m_all.data() + start, to - start) + kRecordEnd;
+    m_cut = cut;
+    m_dropped = 0;
+    m_unterminated = false;
+    m_record.parse(m_restored, false);
+}
+
+qsizetype Reader::frame(qsizetype start, qsizetype end) {
+    m_cut = Cut::None;
+    const char* p = m_all.data();
+    const qsizetype n = m_all.size();
     int length = 0;
     if (end - start > kLeaderLength && readNumber(p + start, 5, length) && length > kLeaderLength + 2) {
         const qsizetype at = start + length;  // where the leader says the record ends
@@ -296,13 +347,10 @@ qsizetype Reader::frame(qsizetype start, qsizetype end) {
                 qsizetype next = cut;
                 while (next < end && uchar(p[next]) <= 0x20) ++next;
                 if (!leaderAt(next, end)) continue;
-                m_restored = QByteArray(p + start, length - 1) + kRecordEnd;
-                m_endRestored = true;
-                m_unterminated = false;
-                m_record.parse(m_restored, false);
+                readRestored(start, at - 1, Cut::ByLength);
                 return cut;
             }
-        } else if (at > end && at <= m_all.size() && p[at - 1] == kRecordEnd) {
+        } else if (at > end && at <= n && p[at - 1] == kRecordEnd) {
             // A 0x1D inside the data: the record is the leader's length when its directory fits
             // those bytes, and is refused for the stray 0x1D.
             if (m_record.parse(m_all.sliced(start, length), true) || m_record.m_problem == Record::Problem::RecordEndInside) {
@@ -312,6 +360,42 @@ qsizetype Reader::frame(qsizetype start, qsizetype end) {
         }
     }
     m_record.parse(m_all.sliced(start, end - start), false);
+    if (!m_record.isValid() && !m_unterminated) {
+        // A stray 0x1D cut the record short (in its data, its directory, with its leader's length
+        // wrong or not): the pieces after it start with no leader. They are the rest of it.
+        qsizetype merged = end;
+        for (;;) {
+            qsizetype next = merged;
+            while (next < n && uchar(p[next]) <= 0x20) ++next;
+            if (next >= n || startsRecord(next)) break;
+            const void* found = std::memchr(p + next, kRecordEnd, size_t(n - next));
+            merged = found ? static_cast<const char*>(found) - p + 1 : n;
+        }
+        if (merged > end) {
+            m_record.refuseStrayEnd(m_all.sliced(start, merged - start), end - 1 - start);
+            return merged;
+        }
+    }
+    if (m_record.isValid() && m_record.m_unread > 0) {
+        // Bytes after the last field that no field takes: the next record, when its 0x1D is
+        // missing and the leader's length does not say where it ends. Read from its leader, or,
+        // when the bytes hold a field end but no leader, counted as a record that cannot be read.
+        const qsizetype from = start + m_record.m_unreadFrom;
+        for (qsizetype q = from; q < end - 1; ++q) {
+            if (!leaderAt(q, end)) continue;
+            qsizetype to = q;  // bytes before the leader that no record takes, line ends aside
+            while (to > from && uchar(p[to - 1]) <= 0x20) --to;
+            readRestored(start, from, Cut::AfterFields);
+            m_dropped = to - from;
+            return q;
+        }
+        const auto content = [](char c) { return uchar(c) > 0x20; };  // what the next record's framing does not skip
+        if (std::memchr(p + from, kFieldEnd, size_t(end - 1 - from)) && std::any_of(p + from, p + end - 1, content)) {
+            readRestored(start, from, Cut::AfterFields);
+            m_remainsNext = true;
+            return from;
+        }
+    }
     return end;
 }
 
@@ -321,11 +405,16 @@ QString Reader::errorText() const {
 }
 
 QString Reader::warningText() const {
-    const QString warning = m_record.warningText();
-    if (!m_endRestored || !m_record.isValid()) return warning;
-    const QString restored = QStringLiteral("记录缺少记录结束符(1D)，已按头标中的记录长度%1字节读取，其后的字节作为下一条记录读取")
-                                 .arg(m_record.recordLength());
-    return warning.isEmpty() ? restored : restored + QStringLiteral("；") + warning;
+    if (m_cut == Cut::None || !m_record.isValid()) return m_record.warningText();
+    // The leader's length is not named: the record was cut where its 0x1D should have been.
+    const qsizetype read = m_record.bytes().size() - 1;
+    QString cut = m_cut == Cut::ByLength
+                      ? QStringLiteral("记录缺少记录结束符(1D)，已按头标中的记录长度%1字节读取，其后的字节作为下一条记录读取").arg(read + 1)
+                      : QStringLiteral("记录缺少记录结束符(1D)，已读到最后一个字段结束（第%1字节）为止，其后的字节作为下一条记录读取").arg(read);
+    if (m_dropped > 0)
+        cut += QStringLiteral("；记录第%1至%2字节（共%3字节）不属于任何字段，没有读取").arg(read + 1).arg(read + m_dropped).arg(m_dropped);
+    const QString warning = m_record.warningText(false);
+    return warning.isEmpty() ? cut : cut + QStringLiteral("；") + warning;
 }
 
 }  // namespace marc

@@ -20,11 +20,17 @@
 // those field ends, with a warning, whether the leader's length is right or not. A 0x1D before
 // the record's end refuses it, naming the byte.
 //
-// The file reader finds two faults of framing by the leader's length: a record whose 0x1D is
-// missing or overwritten (another record's leader stands where its length ends: the two are
-// cut apart there, the first read with a warning) and a 0x1D inside a record's data (the
-// leader's length ends at a 0x1D and the directory fits those bytes: one record, refused with
-// the place of the stray 0x1D).
+// The file reader finds the faults of framing:
+//   - A record whose 0x1D is missing or overwritten: when another record's leader stands where
+//     its leader's length ends, the two are cut apart there; when its leader's length is wrong
+//     too, the bytes after its last field that no field takes are searched for a leader, and
+//     the two are cut apart at the leader found. The first is read with a warning. Bytes that
+//     hold a field end but no leader are the next record, refused ("找不到头标"): a record is
+//     never lost in a warning about bytes that were not read.
+//   - A stray 0x1D inside a record (in its data, its directory, its leader's length right or
+//     wrong): the record cut short there is refused, and a piece after it that does not start
+//     as a record does (see startsRecord) is the rest of it. That one record is refused once,
+//     naming the place of the stray 0x1D, and the records after it keep their numbers.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -118,9 +124,9 @@ public:
     bool isValid() const { return m_problem == Problem::None; }
     QString errorText() const;
     // A record read although its leader's length or its directory's lengths are not its own:
-    // what was found and how the record was read. Empty for a record read as its leader and
-    // directory say, or refused.
-    QString warningText() const;
+    // what was found and how the record was read (`length`: whether the leader's length is
+    // named). Empty for a record read as its leader and directory say, or refused.
+    QString warningText(bool length = true) const;
 
     QByteArrayView bytes() const { return m_bytes; }
     QByteArrayView leader() const { return m_bytes.first(qMin<qsizetype>(kLeaderLength, m_bytes.size())); }
@@ -146,10 +152,15 @@ private:
     enum class Problem {
         None, TooShort, NoRecordEnd, LengthNotNumber, BaseNotNumber, BaseTooSmall,
         BaseBeyondRecord, NoDirectoryEnd, DirectoryByte, DirectoryNotWhole, NoFields, EntryLength,
-        EntryStart, FieldEmpty, FieldBeyondData, NoFieldEnd, RecordEndInside
+        EntryStart, FieldEmpty, FieldBeyondData, NoFieldEnd, RecordEndInside,
+        NoLeader  // bytes after a record's fields, without a leader (the file reader's)
     };
+    // Where a stray 0x1D stands when no field holds it (RecordEndInside's second number).
+    static constexpr qint64 kInLeader = 1, kInDirectory = 2;
     // `findStrayEnds`: look for a 0x1D before the last byte (the file reader knows there is none).
     bool parse(QByteArrayView bytes, bool findStrayEnds);
+    // Holds `bytes` with nothing read of them yet.
+    void reset(QByteArrayView bytes);
     struct Entry {
         char tag[3];
         int start;   // in the record's bytes
@@ -158,6 +169,9 @@ private:
     bool fail(Problem p, qint64 a = 0, qint64 b = 0);
     // A problem of directory entry `entry`; `value` is the number that is not one.
     bool failEntry(Problem p, int entry, QByteArrayView value = {}, qint64 a = 0, qint64 b = 0);
+    // Refuses `bytes` for the stray 0x1D at `at`, naming the field, the directory or the leader
+    // it stands in.
+    void refuseStrayEnd(QByteArrayView bytes, qsizetype at);
     // Places the fields at the data's field ends, one per entry in directory order; false when
     // the data does not hold exactly that many or the entries are not in data order.
     bool placeAtFieldEnds(const std::vector<int>& starts);
@@ -209,13 +223,25 @@ public:
     // True when the data began with a UTF-8 byte-order mark (its records are UTF-8 text).
     bool byteOrderMark() const { return m_byteOrderMark; }
 
+    // The record's 0x1D was missing: it was cut from the bytes after it (see warningText()).
+    bool cutApart() const { return m_cut != Cut::None && m_record.isValid(); }
+
 private:
+    // How a record whose 0x1D is missing was cut from what follows it: where its leader's
+    // length ends, or after its fields (the leader's length wrong too).
+    enum class Cut { None, ByLength, AfterFields };
     void reset(QByteArrayView all);
     // The leader's record length at `at` when a leader with its directory's end stands there, else 0.
     qsizetype leaderAt(qsizetype at, qsizetype end) const;
+    // True when the bytes at `at` start as a record does: a leader's five digits of length, and
+    // its directory's end at its base address or "45" at leader/20-21 (so a record broken only
+    // further on still counts as one).
+    bool startsRecord(qsizetype at) const;
+    // Reads the record's bytes from `start` to `to` with a 0x1D put back.
+    void readRestored(qsizetype start, qsizetype to, Cut cut);
     // Reads the record that starts at `start` and ends by framing at `end` (after its 0x1D, or the
     // data's end): cuts off a following record whose leader stands where this leader's length
-    // ends, or takes in a stray 0x1D. Returns where the next record is looked for.
+    // ends or after its fields, or takes in a stray 0x1D. Returns where the next record is looked for.
     qsizetype frame(qsizetype start, qsizetype end);
 
     QByteArray m_data;
@@ -226,8 +252,10 @@ private:
     qint64 m_offset = 0;
     bool m_unterminated = false;
     bool m_byteOrderMark = false;
-    bool m_endRestored = false;  // the record's 0x1D was missing: read with one put back
+    Cut m_cut = Cut::None;       // the record's 0x1D was missing: read with one put back
     QByteArray m_restored;       // such a record's bytes with the 0x1D
+    bool m_remainsNext = false;  // the next piece is what followed a record's fields, without a leader
+    qsizetype m_dropped = 0;     // a record cut after its fields: bytes between them and the next leader
     Record m_record;
 };
 
