@@ -203,8 +203,9 @@ private slots:
     }
 
     // 导出数据到Marc on an empty catalogue: an empty file with the default extension and
-    // "导出完毕" in a plain box; a cancelled save dialog writes nothing and says nothing; a
-    // folder it may not write in is named with the cause.
+    // "导出完毕" in a plain box; a cancelled save dialog writes nothing and says nothing; a book
+    // with a character GBK lacks is named under the warning icon; a folder it may not write in
+    // is named with the cause.
     void marcExportWindow() {
         TestHome home;
         home.createDm();
@@ -220,6 +221,13 @@ private slots:
         QFile f(dir.filePath("empty.iso"));
         QVERIFY(f.exists());
         QCOMPARE(f.size(), 0);
+
+        // A character GBK lacks: written as "?", and the closing message names the book under the warning icon.
+        db().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B1','Über die Liebe')");
+        answerFileDialogs(dir.filePath("lacking"));
+        w->Button1Click();
+        QCOMPARE(home.messages.shown.last().kind, msg::Kind::Warning);
+        QCOMPARE(home.messages.last(), QString("导出完毕\n其中1条记录有GBK中没有的字符，已写为“?”：\n书籍编号【B1】：“Ü”"));
 
         // A folder it may not write in: the cause in Chinese, the system's words after it.
         QVERIFY(QDir(dir.path()).mkdir("locked"));

@@ -108,8 +108,8 @@ private slots:
         marcexport::Outcome o;
         const QByteArray file = exported(Mode::PerCopy, &o);
         QCOMPARE(o.records, 3);
-        QCOMPARE(o.cut, 1);
-        QCOMPARE(marcexport::outcomeText(o), QString("导出完毕\n其中1条记录有字段超过9999字节，已截短。"));
+        QCOMPARE(o.cut.count, 1);
+        QCOMPARE(marcexport::outcomeText(o), QString("导出完毕\n其中1条记录有字段超过9999字节，已截短：\n书籍编号【A3】：字段330"));
         QCOMPARE(linesOf(file).size(), 3);
         QTemporaryDir dir;
         const QString path = dir.filePath("books.iso");
@@ -126,6 +126,28 @@ private slots:
         QVERIFY2(text.contains("905    $b A1 $d I247.5 $e 1 $f \n"), qPrintable(text));
         const QString cut = valueOf(linesOf(file)[2], "330", "a");
         QCOMPARE(cut, QString(4997, QChar(0x4E2D)));
+    }
+
+    // A character GBK lacks is written as "?"; the closing message counts the records that hold
+    // one and names them with their characters, the first twenty (per title as per copy).
+    void charactersGbkLacks() {
+        TestHome home;
+        home.createDm();
+        addBook("L01", "Über die Liebe", "7-01", "I516/1", "9.90");
+        addBook("L02", "平凡的世界", "7-02", "I247.5/1", "25.80");
+        for (int i = 3; i <= 22; ++i) addBook(QString("L%1").arg(i, 2, 10, QChar('0')), QString("Cien años %1").arg(i), "7-03", QVariant(), "1.00");
+        marcexport::Outcome o;
+        const QList<QByteArray> records = linesOf(exported(Mode::PerCopy, &o));
+        QCOMPARE(valueOf(records[0], "200", "a"), QString("?ber die Liebe"));
+        QCOMPARE(valueOf(records[2], "200", "a"), QString("Cien a?os 3"));
+        QString expected = "导出完毕\n其中21条记录有GBK中没有的字符，已写为“?”：\n书籍编号【L01】：“Ü”";
+        for (int i = 3; i <= 21; ++i) expected += QString("\n书籍编号【L%1】：“ñ”").arg(i, 2, 10, QChar('0'));
+        QCOMPARE(marcexport::outcomeText(o), expected + "\n……另有1项");
+        QCOMPARE(o.records, 22);
+
+        exported(Mode::PerTitle, &o);
+        QCOMPARE(o.lacking.count, 21);
+        QCOMPARE(o.lacking.lines.first(), QString("书籍编号【L01】：“Ü”"));
     }
 };
 

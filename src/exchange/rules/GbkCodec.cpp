@@ -146,6 +146,20 @@ qsizetype encodedLength(QStringView text) {
     return len;
 }
 
+void collectLacking(QString& found, QStringView text) {
+    const Tables& t = tables();
+    const char16_t* s = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = s[i];
+        if (ch < 0x80 || (ch >= 0xDC80 && ch <= 0xDCFF) || t.encode[ch]) continue;
+        const qsizetype length = QChar::isHighSurrogate(ch) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]) ? 2 : 1;
+        const QStringView character = text.sliced(i, length);
+        if (!found.contains(character)) found += character;
+        i += length - 1;
+    }
+}
+
 int charLength(QByteArrayView bytes) {
     if (bytes.isEmpty()) return 0;
     const auto b = uchar(bytes[0]);

@@ -26,6 +26,10 @@ void appendEncoded(QByteArray& out, QStringView text);
 // The number of bytes encode(text) gives.
 qsizetype encodedLength(QStringView text);
 
+// Adds to `found` the characters of `text` that GBK lacks (each encoded as "?") and `found`
+// does not hold yet, in order.
+void collectLacking(QString& found, QStringView text);
+
 // The number of bytes (1 or 2) of the character that starts `bytes`; 0 for no bytes.
 int charLength(QByteArrayView bytes);
 

@@ -17,6 +17,7 @@ const QString kLeader = QStringLiteral("00423nam0 2200229   450 ");
 const QString kId = QStringLiteral("001");
 const QString kCopies = QStringLiteral("册数");
 constexpr qsizetype kFieldMax = 9999;  // a directory entry's four digits, the field end included
+constexpr int kNamed = 20;             // records named in the closing message, of each kind
 
 struct Sub {
     char code;
@@ -82,6 +83,22 @@ bool fit(TField& f) {
     return cut;
 }
 
+// Characters for the closing message, each in quotes; one that shows nothing (a control or
+// format character, a combining mark alone) as its code point.
+QString shownCharacters(const QString& characters) {
+    QStringList shown;
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const bool pair = characters[i].isHighSurrogate() && i + 1 < characters.size();
+        const char32_t cp = pair ? QChar::surrogateToUcs4(characters[i], characters[i + 1]) : characters[i].unicode();
+        const QChar::Category c = QChar::category(cp);
+        const bool visible = QChar::isPrint(cp) && c != QChar::Mark_NonSpacing && c != QChar::Mark_Enclosing && c != QChar::Separator_Space;
+        shown << (visible ? QStringLiteral("“%1”").arg(characters.mid(i, pair ? 2 : 1))
+                          : QStringLiteral("U+%1").arg(uint(cp), 4, 16, QLatin1Char('0')).toUpper());
+        i += pair ? 1 : 0;
+    }
+    return shown.join(QStringLiteral("、"));
+}
+
 }  // namespace
 
 QString clean(const QString& text) {
@@ -99,19 +116,21 @@ QString clean(const QString& text) {
     return out;
 }
 
-QByteArray record(TMarc& m, const Values& values, bool* cut) {
+QByteArray record(TMarc& m, const Values& values, Losses* losses) {
     m.setLDR(kLeader);
     m.setMarcID(clean(values.value(kId)));
     m.NewRecord(mcCNMarc);
-    bool shortened = false;
+    Losses lost;
+    gbk::collectLacking(lost.lacking, m.MarcID());
     for (const FieldSpec& field : kFields) {
         TField& f = m.AddField(QString::fromLatin1(field.tag), ' ', ' ');
         for (const Sub& s : field.subfields)
             m.AddSubField(QString(QLatin1Char(s.code)), s.column ? clean(values.value(QString::fromUtf8(s.column))) : QString());
-        shortened = fit(f) || shortened;
+        if (fit(f)) lost.cutFields << f.Tag;
+        for (const TSubField& s : f.SubFields) gbk::collectLacking(lost.lacking, s.Value);
     }
     m.Rebuild(true, true);
-    if (cut) *cut = shortened;
+    if (losses) *losses = std::move(lost);
     return m.MarcBytes();
 }
 
@@ -120,19 +139,21 @@ Outcome exportBooks(const Connection& c, Mode mode, QIODevice& out, const Progre
     TMarc m;
     int done = 0;
     auto write = [&](const Values& v) {
-        bool cut = false;
-        const QByteArray bytes = record(m, v, &cut);
+        Losses lost;
+        const QByteArray bytes = record(m, v, &lost);
+        const auto id = [&m] { return QStringLiteral("书籍编号【%1】").arg(m.MarcID()); };
         if (bytes.isEmpty()) {
-            ++o.leftOut;
-        } else {
-            if (out.write(bytes + "\r\n") < 0) {
-                const auto* file = qobject_cast<const QFileDevice*>(&out);
-                throw DbError(QStringLiteral("文件不能写入：%1")
-                                  .arg(ioerrors::fileText(file ? file->error() : QFileDevice::WriteError, out.errorString())));
-            }
-            ++o.records;
-            if (cut) ++o.cut;
+            o.leftOut.add(id());
+            return;
         }
+        if (out.write(bytes + "\r\n") < 0) {
+            const auto* file = qobject_cast<const QFileDevice*>(&out);
+            throw DbError(QStringLiteral("文件不能写入：%1")
+                              .arg(ioerrors::fileText(file ? file->error() : QFileDevice::WriteError, out.errorString())));
+        }
+        ++o.records;
+        if (!lost.cutFields.isEmpty()) o.cut.add(id() + QStringLiteral("：字段") + lost.cutFields.join(QStringLiteral("、")));
+        if (!lost.lacking.isEmpty()) o.lacking.add(id() + QStringLiteral("：") + shownCharacters(lost.lacking));
     };
     try {
         if (mode == Mode::PerCopy) {
@@ -174,10 +195,21 @@ Outcome exportBooks(const Connection& c, Mode mode, QIODevice& out, const Progre
     return o;
 }
 
+void Named::add(const QString& line) {
+    if (++count <= kNamed) lines << line;
+}
+
 QString outcomeText(const Outcome& o) {
     QString text = QStringLiteral("导出完毕");
-    if (o.cut > 0) text += QStringLiteral("\n其中%1条记录有字段超过9999字节，已截短。").arg(o.cut);
-    if (o.leftOut > 0) text += QStringLiteral("\n有%1条记录超过99999字节，没有导出。").arg(o.leftOut);
+    const auto named = [&text](const Named& n, const QString& heading) {
+        if (n.count == 0) return;
+        text += QLatin1Char('\n') + heading.arg(n.count);
+        for (const QString& line : n.lines) text += QLatin1Char('\n') + line;
+        if (n.count > n.lines.size()) text += QStringLiteral("\n……另有%1项").arg(n.count - n.lines.size());
+    };
+    named(o.cut, QStringLiteral("其中%1条记录有字段超过9999字节，已截短："));
+    named(o.lacking, QStringLiteral("其中%1条记录有GBK中没有的字符，已写为“?”："));
+    named(o.leftOut, QStringLiteral("有%1条记录超过99999字节，没有导出："));
     return text;
 }
 

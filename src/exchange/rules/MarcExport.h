@@ -14,7 +14,9 @@
 //       f (per title: the number of copies)
 // A line break or other control character in a value becomes a blank, so it cannot break the
 // record or its line. A field longer than a directory entry can say (9,999 bytes) has its
-// longest value cut to fit; a record that still does not fit (99,999 bytes) is left out.
+// longest value cut to fit; a record that still does not fit (99,999 bytes) is left out. A
+// character GBK lacks ("Ü", "ñ") is written as "?". The closing message names the records of
+// each kind by their 001.
 
 #include <QByteArray>
 #include <QHash>
@@ -36,18 +38,36 @@ enum class Mode {
 // One record's values by column name (书籍编号, 标准ISBN, ..., 册数 for the per-title count).
 using Values = QHash<QString, QString>;
 
+// What the record of a book lost on the way: the tags of the fields cut to fit, the characters
+// GBK lacks (each once).
+struct Losses {
+    QStringList cutFields;
+    QString lacking;
+};
+
 // The record of `values` built with `m`: its bytes (GBK) without the line end, or empty when
-// it cannot be built. `cut` tells whether a value had to be shortened.
-QByteArray record(TMarc& m, const Values& values, bool* cut = nullptr);
+// it cannot be built. `losses` tells what was cut or written as "?".
+QByteArray record(TMarc& m, const Values& values, Losses* losses = nullptr);
 
 // A value as the record holds it: line breaks and other control characters as blanks.
 QString clean(const QString& text);
 
+// Records of one kind named in the closing message: how many, and the first of them a line each.
+struct Named {
+    int count = 0;
+    QStringList lines;
+    void add(const QString& line);
+};
+
 struct Outcome {
-    int records = 0;    // written
-    int cut = 0;        // written with a value shortened
-    int leftOut = 0;    // too long for one record
-    QString error;      // why the run stopped (a database or file error); empty when it went through
+    int records = 0;  // written
+    Named cut;        // written with a value shortened: 001 and the fields
+    Named lacking;    // written with characters GBK lacks as "?": 001 and the characters
+    Named leftOut;    // too long for one record: 001
+    QString error;    // why the run stopped (a database or file error); empty when it went through
+
+    // Something was cut, written as "?" or left out.
+    bool lost() const { return cut.count + lacking.count + leftOut.count > 0; }
 };
 
 // Called after each record: records done, records in all.
@@ -56,7 +76,7 @@ using Progress = std::function<void(int done, int total)>;
 // Writes the catalogue's records to `out`.
 Outcome exportBooks(const Connection& c, Mode mode, QIODevice& out, const Progress& progress = {});
 
-// The message at the end: "导出完毕", and what was cut or left out.
+// The message at the end: "导出完毕", and the records cut, written with "?" or left out.
 QString outcomeText(const Outcome& o);
 
 }  // namespace marcexport

@@ -63,5 +63,7 @@ void TfrmDaochuMarc::exportAs(marcexport::Mode mode) {
         msg::error(QStringLiteral("文件【%1】不能写入：%2").arg(target, ioerrors::fileText(out)), this);
         return;
     }
-    msg::plain(marcexport::outcomeText(o), this);
+    // Records cut, written with "?" or left out are named under the warning icon.
+    if (o.lost()) msg::warn(marcexport::outcomeText(o), this);
+    else msg::plain(marcexport::outcomeText(o), this);
 }
