@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "MarcBooks.h"
@@ -200,6 +201,52 @@ private slots:
         QCOMPARE(label(*w, "Label6"), QString("0"));
         QCOMPARE(label(*w, "Label16"), QString("未打开！"));
         QCOMPARE(list->rowCount(), 3);
+    }
+
+    // 导入图书marc数据 opens and previews on a worker behind the progress window: the window's
+    // timers run while 100,000 records (one a line) are counted; a click on the progress window
+    // or Escape asks, 否 goes on, 是 stops: no file open, the rows read until then previewed.
+    void marcImportWindowOnAWorker() {
+        TestHome home;
+        home.createDm();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("many.iso");
+        const QByteArray book = marcbooks::book({"平凡的世界", "I247.5"}) + "\r\n";
+        QVERIFY(marcbooks::writeFile(file, book.repeated(100000)));
+        auto* w = windows::instance<TfrmDrMarc>();
+        w->show();
+        answerFileDialogs(file);
+        MessageRecorder& messages = home.messages;
+
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(5);
+        w->Button1Click();
+        tick.stop();
+        QCOMPARE(label(*w, "Label6"), QString("100000"));
+        QVERIFY2(ticks > 0, "the window's thread counted the records");
+
+        const auto click = [](QWidget* progress) { QTest::mouseClick(progress->findChild<QLabel*>("Image2"), Qt::LeftButton); };
+        const auto escape = [](QWidget* progress) { QTest::keyClick(progress, Qt::Key_Escape); };
+        const auto touched = [&](const std::function<void(QWidget*)>& act, bool yes, void (MarcImportWindow::*step)()) {
+            messages.clear();
+            messages.answers = {yes};
+            ProgressTouch touch(false, act);
+            (w->*step)();
+            return touch.done;
+        };
+        QVERIFY(touched(click, true, &MarcImportWindow::Button1Click));
+        QCOMPARE(messages.texts(), QStringList{"是否停止打开Marc数据？"});
+        QCOMPARE(label(*w, "Label6"), QString("0"));
+        QCOMPARE(label(*w, "Label16"), QString("打开失败！"));
+        QVERIFY(touched(escape, false, &MarcImportWindow::Button1Click));
+        QCOMPARE(messages.texts(), QStringList({"是否停止打开Marc数据？", "Marc数据打开成功！请点击【预览Marc数据】按钮！"}));
+        QCOMPARE(label(*w, "Label6"), QString("100000"));
+
+        QVERIFY(touched(escape, true, &MarcImportWindow::Button4Click));
+        QCOMPARE(messages.texts(), QStringList{"是否停止预览Marc数据？"});
+        QVERIFY(child<PreviewList>(*w, "ListView3")->rowCount() < 100000);
     }
 
     // 导出数据到Marc on an empty catalogue: an empty file with the default extension and
@@ -401,7 +448,7 @@ private slots:
         w->Button4Click();
         w->Button5Click();
         QCOMPARE(home.messages.shown.last().kind, msg::Kind::Warning);
-        QCOMPARE(home.messages.last(), QString("导入数据成功！共导入1条记录。\n以下1条记录中有无法解码的字节，请核对：\n"
+        QCOMPARE(home.messages.last(), QString("导入数据成功！共导入1条记录。\n以下1条记录中有无法解码或可能解码有误的文字，请核对：\n"
                                                "第1条记录：按GBK读取时有1处无法解码，已显示为替换字符“\uFFFD”"));
     }
 

@@ -171,6 +171,12 @@ private slots:
             {"UTF-8 with one broken byte", gbkLeader, {}, QString("计").toUtf8() + "?\xAE\x97" + QString("机网络").toUtf8(), broken},
             {"GBK with a byte that is no character", gbkLeader, {}, gbk::encode(QString("统计")) + "\xFF" + gbk::encode(QString("年鉴")),
              "统计" + QString(QChar::ReplacementCharacter) + "年鉴"},
+            // Valid UTF-8 that is GB2312 too: letters of Latin words are UTF-8, marks of nothing GBK.
+            {"accents in UTF-8 touching a letter on one side", gbkLeader, {}, "Jos\xC3\xA9 Mart\xC3\xAD", "José Martí"},
+            {"marks below letters inside words in UTF-8", gbkLeader, {}, "Kr\xCC\xA5" "s\xCC\xA3" "n\xCC\xA3" "a", QString("Kr\u0325s\u0323n\u0323a")},
+            {"GBK before a Latin word", gbkLeader, {}, gbk::encode(QString("茅台Moutai")), "茅台Moutai"},
+            {"GBK after a Latin word", gbkLeader, {}, gbk::encode(QString("Moutai茅台")), "Moutai茅台"},
+            {"GBK whose four bytes are one UTF-8 character", gbkLeader, {}, "\xF0\xA1\xB0\xA1", "稹啊"},
         };
         const marcimport::Map map = mapFor({{"200", "a", "书籍名称"}});
         for (const Case& c : cases) {
@@ -184,45 +190,74 @@ private slots:
         }
     }
 
-    // A record whose bytes leave the character set open (valid UTF-8 and GB2312 both, an accent
-    // closing a word) follows the other records of its file: GBK among GBK records, else UTF-8.
-    // Records decoded with replacement characters are named in the import's closing message.
+    // A record whose bytes leave the character set open (valid UTF-8 and GB2312 both, nothing
+    // weighed either way: "20°C") follows the other records of its file: UTF-8 among UTF-8
+    // records, else GBK. Latin words in UTF-8 are UTF-8 whatever the file holds. Records decoded
+    // with replacement characters, or with letters of a single-byte character set (ISO 8859-1,
+    // MARC-8) read as GBK, are named in the import's closing message.
     void charsetFromTheFile() {
         TestHome home;
         home.createDm();
         const marcimport::Map map = mapFor({{"200", "a", "书籍名称"}});
         const auto title = [](const QByteArray& bytes) { return marcsamples::rawRecord({{"200", "1 \x1f" "a" + bytes}}); };
-        const QByteArray cafe = title("Caf\xC3\xA9");
+        const QByteArray gbkTitle = title(gbk::encode(QString("统计年鉴"))), degrees = title("20\xC2\xB0" "C");
         const auto cells = [&map](const QByteArray& file) {
             QStringList out;
             for (const marcimport::PreviewRow& r : previewOf(file, map).rows) out << r.cell(0);
             return out;
         };
-        QCOMPARE(cells(title(gbk::encode(QString("统计年鉴"))) + cafe), QStringList({"统计年鉴", "Caf茅"}));
-        QCOMPARE(cells(title(QString("统计年鉴").toUtf8()) + cafe), QStringList({"统计年鉴", "Café"}));
-        QCOMPARE(cells(cafe), QStringList({"Café"}));
+        QCOMPARE(cells(gbkTitle + title("Caf\xC3\xA9") + title("Jos\xC3\xA9 Mart\xC3\xAD")), QStringList({"统计年鉴", "Café", "José Martí"}));
+        QCOMPARE(cells(title(QString("统计年鉴").toUtf8()) + degrees), QStringList({"统计年鉴", "20°C"}));
+        QCOMPARE(cells(gbkTitle + degrees), QStringList({"统计年鉴", "20" + gbk::decode("\xC2\xB0") + "C"}));
 
-        const QByteArray file = title(gbk::encode(QString("统计年鉴"))) + title(QString("计").toUtf8() + "?\xAE\x97" + QString("机网络").toUtf8()) +
-                                title(gbk::encode(QString("统计")) + "\xFF");
+        const QByteArray file = gbkTitle + title(QString("计").toUtf8() + "?\xAE\x97" + QString("机网络").toUtf8()) +
+                                title(gbk::encode(QString("统计")) + "\xFF") + title("Les mis\xE9rables") + title("Cien a\xF1os") +
+                                title("Les mis\xE2" "erables") + title("\xC9" "cole, caf\xE9");
         const Outcome o = marcimport::import(db(), marcimport::Target::preCatalogue(), map, previewOf(file, map), options());
-        QCOMPARE(o.message, QString("导入数据成功！共导入3条记录。\n以下2条记录中有无法解码的字节，请核对：\n"
+        const QString foreign = "按GBK读取时有%1处生僻字夹在西文字母中，可能是其他字符集（如ISO 8859-1、MARC-8）的西文字母";
+        QCOMPARE(o.message, QString("导入数据成功！共导入7条记录。\n以下6条记录中有无法解码或可能解码有误的文字，请核对：\n"
                                     "第2条记录：按UTF-8读取时有2处无法解码，已显示为替换字符“\uFFFD”\n"
-                                    "第3条记录：按GBK读取时有1处无法解码，已显示为替换字符“\uFFFD”"));
+                                    "第3条记录：按GBK读取时有1处无法解码，已显示为替换字符“\uFFFD”\n"
+                                    "第4条记录：%1\n第5条记录：%1\n第6条记录：%1\n"
+                                    "第7条记录：按GBK读取时有1处无法解码，已显示为替换字符“\uFFFD”；%1")
+                                .arg(foreign.arg(1)));
     }
 
     // A record whose record end is missing is cut from the next one where its leader's length
-    // ends: three records, three books, the first named with a warning.
+    // ends, or (that length wrong too) after its fields, where the next record's leader stands:
+    // three records, three books, the first named under a heading of its own. With no leader
+    // after its fields, what follows them is counted among the records not imported.
+    void recordWithoutItsEnd_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("titles");
+        const QByteArray first = marcbooks::book({"红楼梦", "I242"}), second = marcbooks::book({"平凡的世界", "I247.5"}),
+                         third = marcbooks::book({"史记", "K204"});
+        const QString heading = "\n以下1条记录缺少记录结束符(1D)，已与其后的字节分开读取，请核对：\n第2条记录：记录缺少记录结束符(1D)，";
+        const QString afterFields = heading + QString("已读到最后一个字段结束（第%1字节）为止，其后的字节作为下一条记录读取").arg(second.size() - 1);
+        const QByteArray lengthWrong = QByteArray(second).replace(0, 5, "00100").chopped(1);
+        QTest::newRow("by the leader's length") << first + second.chopped(1) + third
+            << "导入数据成功！共导入3条记录。" + heading + QString("已按头标中的记录长度%1字节读取，其后的字节作为下一条记录读取").arg(second.size())
+            << QStringList{"红楼梦", "平凡的世界", "史记"};
+        QTest::newRow("the leader's length wrong") << first + lengthWrong + third << "导入数据成功！共导入3条记录。" + afterFields
+                                                   << QStringList{"红楼梦", "平凡的世界", "史记"};
+        QTest::newRow("the next leader broken") << first + lengthWrong + QByteArray(third).replace(0, 5, "0x100")
+            << QString("导入完成，共导入2条记录；以下1项没有导入：\n第3条记录：记录格式错误，这%1字节跟在上一条记录的字段之后，其中找不到头标，没有读取")
+                       .arg(third.size()) + afterFields
+            << QStringList{"红楼梦", "平凡的世界"};
+    }
     void recordWithoutItsEnd() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        QFETCH(QStringList, titles);
         TestHome home;
         home.createDm();
         const marcimport::Map map = marcimportstore::readMap(db(), "marc");
-        const QByteArray first = marcbooks::book({"平凡的世界", "I247.5"});
-        const QByteArray file = marcbooks::book({"红楼梦", "I242"}) + first.chopped(1) + marcbooks::book({"史记", "K204"});
         const Outcome o = marcimport::import(db(), marcimport::Target::books(), map, previewOf(file, map), options());
-        QCOMPARE(o.message, QString("导入数据成功！共导入3条记录。\n以下1条记录的格式有误，已按记录中的结束符读取，请核对：\n"
-                                    "第2条记录：记录缺少记录结束符(1D)，已按头标中的记录长度%1字节读取，其后的字节作为下一条记录读取")
-                                .arg(first.size()));
-        QCOMPARE(rowsOf("select [书籍名称] from [书籍资料] order by [ID]"), QList<QStringList>({{"红楼梦"}, {"平凡的世界"}, {"史记"}}));
+        QCOMPARE(o.message, message);
+        QStringList stored;
+        for (const QStringList& row : rowsOf("select [书籍名称] from [书籍资料] order by [ID]")) stored << row;
+        QCOMPARE(stored, titles);
     }
 
     // MARC 21 records through the CNMARC map fill no column: they are left out and named, into

@@ -9,6 +9,11 @@ namespace {
 bool continuation(uchar b) { return (b & 0xC0) == 0x80; }
 bool asciiLetter(uchar b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
 
+// An ASCII letter at `k` of the `n` bytes at `p` that is text (a letter after 0x1F is a subfield code).
+bool textLetterAt(const uchar* p, qsizetype n, qsizetype k) {
+    return k >= 0 && k < n && asciiLetter(p[k]) && (k < 1 || p[k - 1] != uchar(marc::kSubfieldMark));
+}
+
 // The length of the valid UTF-8 character at `i` (no overlong forms, no surrogates, nothing
 // beyond U+10FFFF), or 0; its code point in `cp`.
 int utf8Length(const uchar* p, qsizetype i, qsizetype n, char32_t& cp) {
@@ -27,12 +32,15 @@ int utf8Length(const uchar* p, qsizetype i, qsizetype n, char32_t& cp) {
     return more + 1;
 }
 
-// CJK radicals to ideographs (with kana and hangul), compatibility ideographs, full-width
-// forms, and the supplementary ideographs.
+// CJK radicals to ideographs (with kana and hangul), compatibility ideographs and full-width
+// forms: the basic plane only (see the header on characters beyond it).
 bool cjk(char32_t cp) {
     return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+           (cp >= 0xFF00 && cp <= 0xFFEF);
 }
+
+bool latinLetter(char32_t cp) { return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7; }
+bool combiningMark(char32_t cp) { return cp >= 0x300 && cp <= 0x36F; }
 
 // A record's bytes read both ways.
 struct Scan {
@@ -40,8 +48,8 @@ struct Scan {
     qsizetype notUtf8 = 0;    // bytes beyond ASCII in no valid UTF-8 character
     qsizetype notGb2312 = 0;  // bytes beyond ASCII in no GB2312 pair
     bool cjk = false;         // a Chinese, Japanese or Korean character read as UTF-8
-    bool insideWord = false;  // read as GBK, a pair between two ASCII letters
-    bool byWord = false;      // read as GBK, a pair touching an ASCII letter
+    int forUtf8 = 0;          // characters of two bytes that read as letters of a Latin word
+    int againstUtf8 = 0;      // combining marks that mark no letter
     bool notMostlyUtf8 = false;  // too few bytes left to make three in four of them UTF-8: not read on
 };
 
@@ -58,6 +66,11 @@ Scan scan(QByteArrayView bytes) {
         if (const int length = utf8Length(p, i, n, cp)) {
             s.beyondAscii += length;
             s.cjk = s.cjk || cjk(cp);
+            if (length == 2) {
+                const bool before = textLetterAt(p, n, i - 1), after = textLetterAt(p, n, i + 2);
+                if (latinLetter(cp) ? before || after : combiningMark(cp) && before && after) ++s.forUtf8;
+                else if (combiningMark(cp) && !before) ++s.againstUtf8;
+            }
             i += length;
         } else {
             ++s.beyondAscii;
@@ -84,11 +97,6 @@ Scan scan(QByteArrayView bytes) {
             i += extension ? 2 : 1;
             continue;
         }
-        // A letter after 0x1F is a subfield code, not text.
-        const bool letterBefore = i > 0 && asciiLetter(p[i - 1]) && (i < 2 || p[i - 2] != uchar(marc::kSubfieldMark));
-        const bool letterAfter = i + 2 < n && asciiLetter(p[i + 2]);
-        s.insideWord = s.insideWord || (letterBefore && letterAfter);
-        s.byWord = s.byWord || letterBefore || letterAfter;
         i += 2;
     }
     return s;
@@ -106,28 +114,41 @@ bool saysUtf8(const marc::Record& record) {
 // Bytes that are not UTF-8 throughout: UTF-8 when most of them are and GB2312 fits them worse.
 bool mostlyUtf8(const Scan& s) { return !s.notMostlyUtf8 && s.notUtf8 * 4 <= s.beyondAscii && s.notUtf8 < s.notGb2312; }
 
+// The record's bytes alone: UTF-8, GBK, or nothing when they leave it open.
+std::optional<Charset> byBytes(const Scan& s) {
+    if (s.beyondAscii == 0) return Charset::Gbk;
+    if (s.notUtf8 > 0) return mostlyUtf8(s) ? Charset::Utf8 : Charset::Gbk;
+    if (s.cjk || s.notGb2312 > 0 || s.forUtf8 > s.againstUtf8) return Charset::Utf8;
+    if (s.againstUtf8 > s.forUtf8) return Charset::Gbk;
+    return std::nullopt;
+}
+
 }  // namespace
 
-bool FileEvidence::holdsGbk() const {
-    if (!m_holdsGbk) {
-        m_holdsGbk = false;
+bool FileEvidence::leansUtf8() const {
+    if (!m_leansUtf8) {
+        bool utf8 = false, gbk = false;
         marc::Reader r{QByteArray::fromRawData(m_file.data(), m_file.size())};
-        while (!*m_holdsGbk && r.next()) {
+        while (!gbk && r.next()) {
             if (!r.ok()) continue;
             const Scan s = scan(r.record().bytes());
-            m_holdsGbk = s.notUtf8 > 0 && !mostlyUtf8(s);
+            if (s.beyondAscii == 0) continue;
+            const std::optional<Charset> c = byBytes(s);
+            utf8 = utf8 || c == Charset::Utf8;
+            gbk = c == Charset::Gbk;
         }
+        m_leansUtf8 = utf8 && !gbk;
     }
-    return *m_holdsGbk;
+    return *m_leansUtf8;
 }
 
 Charset of(const marc::Record& record, bool fileSaysUtf8, const FileEvidence* file) {
     const Scan s = scan(record.bytes());
     if (s.beyondAscii == 0) return Charset::Gbk;
-    if (s.notUtf8 > 0) return mostlyUtf8(s) ? Charset::Utf8 : Charset::Gbk;
-    if (s.cjk || s.notGb2312 > 0 || fileSaysUtf8 || saysUtf8(record) || s.insideWord) return Charset::Utf8;
-    if (s.byWord && !(file && file->holdsGbk())) return Charset::Utf8;
-    return Charset::Gbk;
+    // What a record says is heard only for bytes that are valid UTF-8.
+    if (s.notUtf8 == 0 && (fileSaysUtf8 || saysUtf8(record))) return Charset::Utf8;
+    if (const std::optional<Charset> c = byBytes(s)) return *c;
+    return file && file->leansUtf8() ? Charset::Utf8 : Charset::Gbk;
 }
 
 QString decode(QByteArrayView bytes, Charset charset) {
@@ -136,6 +157,25 @@ QString decode(QByteArrayView bytes, Charset charset) {
     for (QChar& ch : text)
         if (gbk::isEscapedByte(ch)) ch = QChar::ReplacementCharacter;
     return text;
+}
+
+int foreignLetters(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    int found = 0;
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = gbk::charLength(bytes.sliced(i));
+        if (length == 2 && asciiLetter(p[i + 1])) {
+            // Beyond GB2312 (whose second bytes are no ASCII), touching a letter on either side.
+            found += textLetterAt(p, n, i - 1) || textLetterAt(p, n, i + 2);
+        }
+        i += length;
+    }
+    return found;
 }
 
 }  // namespace marccharset

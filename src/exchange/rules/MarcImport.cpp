@@ -50,7 +50,7 @@ int columnOf(const Map& map, const QString& column) {
 
 // --- The file ------------------------------------------------------------------------------
 
-QString MarcFile::open(const QString& path, const Progress& progress) {
+QString MarcFile::open(const QString& path, const Progress& progress, const std::function<bool()>& stopped) {
     clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("Marc数据文件【%1】不能打开：%2").arg(path, ioerrors::fileText(f));
@@ -59,13 +59,16 @@ QString MarcFile::open(const QString& path, const Progress& progress) {
         clear();
         return QStringLiteral("Marc数据文件【%1】不能读取：%2").arg(path, ioerrors::fileText(f));
     }
-    qsizetype end = bytes_.size();
-    while (end > 0 && (bytes_[end - 1] == '\n' || bytes_[end - 1] == '\r')) --end;
-    oneLine_ = !QByteArrayView(bytes_).first(end).contains('\n');
     marc::Reader r(bytes_);
     int n = 0;
     ProgressPace report(progress);
-    while (r.next()) report.step(++n, 0);
+    while (r.next()) {
+        if (stopped && stopped()) {
+            clear();
+            return QStringLiteral("Marc数据文件【%1】没有打开：已停止。").arg(path);
+        }
+        report.step(++n, 0);
+    }
     report.end();
     records_ = n;
     return {};
@@ -74,7 +77,6 @@ QString MarcFile::open(const QString& path, const Progress& progress) {
 void MarcFile::clear() {
     bytes_.clear();
     records_ = 0;
-    oneLine_ = false;
 }
 
 // --- The preview ---------------------------------------------------------------------------
@@ -115,11 +117,21 @@ struct Lookup {
     }
 };
 
+// How a record's cells were decoded: the character set, and the letters of another character
+// set read as GBK.
+struct Decoding {
+    marccharset::Charset charset = marccharset::Charset::Gbk;
+    int foreignLetters = 0;
+};
+
 QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int columns, bool fileSaysUtf8,
-                         const marccharset::FileEvidence* file = nullptr, marccharset::Charset* used = nullptr) {
+                         const marccharset::FileEvidence* file = nullptr, Decoding* decoding = nullptr) {
     const marccharset::Charset charset = marccharset::of(record, fileSaysUtf8, file);
-    if (used) *used = charset;
-    const auto text = [charset](QByteArrayView bytes) { return marccharset::decode(bytes, charset); };
+    int foreign = 0;
+    const auto text = [charset, &foreign](QByteArrayView bytes) {
+        if (charset == marccharset::Charset::Gbk) foreign += marccharset::foreignLetters(bytes);
+        return marccharset::decode(bytes, charset);
+    };
     QStringList cells(columns);
     QVector<bool> started(columns, false);
     for (int f = 0; f < record.fieldCount(); ++f) {
@@ -135,6 +147,7 @@ QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int c
                 if (s.code == w.code) gather(cells[w.column], started[w.column], text(s.value));
         }
     }
+    if (decoding) *decoding = {charset, foreign};
     return cells;
 }
 
@@ -151,7 +164,7 @@ qsizetype replaced(const QStringList& cells) {
     return n;
 }
 
-Preview preview(const MarcFile& file, const Map& map, const Progress& progress) {
+Preview preview(const MarcFile& file, const Map& map, const Progress& progress, const std::function<bool()>& stopped) {
     Preview p;
     const Lookup lookup(map);
     const marccharset::FileEvidence others(file.bytes());
@@ -159,18 +172,25 @@ Preview preview(const MarcFile& file, const Map& map, const Progress& progress) 
     ProgressPace report(progress, 0, file.records());
     p.rows.reserve(file.records());
     while (r.next()) {
+        if (stopped && stopped()) break;
         report.step(r.number(), file.records());
         if (!r.ok()) {
             p.leftOut.push_back({r.number(), QStringLiteral("记录格式错误，%1").arg(r.errorText())});
             continue;
         }
-        if (const QString warning = r.warningText(); !warning.isEmpty()) p.warnings.push_back({r.number(), warning});
-        marccharset::Charset charset;
-        const QStringList cells = cellsThrough(r.record(), lookup, int(map.size()), r.byteOrderMark(), &others, &charset);
+        if (const QString warning = r.warningText(); !warning.isEmpty())
+            (r.cutApart() ? p.cutApart : p.warnings).push_back({r.number(), warning});
+        Decoding decoding;
+        const QStringList cells = cellsThrough(r.record(), lookup, int(map.size()), r.byteOrderMark(), &others, &decoding);
+        QStringList doubts;
         if (const qsizetype n = replaced(cells))
-            p.undecoded.push_back({r.number(), QStringLiteral("按%1读取时有%2处无法解码，已显示为替换字符“\uFFFD”")
-                                                   .arg(charset == marccharset::Charset::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"))
-                                                   .arg(n)});
+            doubts << QStringLiteral("按%1读取时有%2处无法解码，已显示为替换字符“\uFFFD”")
+                          .arg(decoding.charset == marccharset::Charset::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"))
+                          .arg(n);
+        if (decoding.foreignLetters > 0)
+            doubts << QStringLiteral("按GBK读取时有%1处生僻字夹在西文字母中，可能是其他字符集（如ISO 8859-1、MARC-8）的西文字母")
+                          .arg(decoding.foreignLetters);
+        if (!doubts.isEmpty()) p.undecoded.push_back({r.number(), doubts.join(QStringLiteral("；"))});
         p.rows.push_back(PreviewRow(r.number(), cells));
     }
     report.end();
@@ -444,7 +464,12 @@ private:
     int classColumn_, sshColumn_, numberCell_, priceCell_;
 };
 
-Outcome refused(const QString& message) { return {Outcome::Result::Refused, message, 0, 0, {}, {}, {}}; }
+Outcome refused(const QString& message) {
+    Outcome o;
+    o.result = Outcome::Result::Refused;
+    o.message = message;
+    return o;
+}
 
 }  // namespace
 
@@ -464,6 +489,7 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
     Outcome out;
     out.skipped = preview.leftOut;
     out.warnings = preview.warnings;
+    out.cutApart = preview.cutApart;
     out.undecoded = preview.undecoded;
     try {
         importstore::BulkWriting bulk(c);
@@ -520,8 +546,10 @@ QString outcomeText(const Outcome& o) {
                                        : QStringLiteral("导入完成，%1；以下%2项没有导入：").arg(counts).arg(o.skipped.size()) + listed(o.skipped);
     if (!o.warnings.isEmpty())
         text += QStringLiteral("\n以下%1条记录的格式有误，已按记录中的结束符读取，请核对：").arg(o.warnings.size()) + listed(o.warnings);
+    if (!o.cutApart.isEmpty())
+        text += QStringLiteral("\n以下%1条记录缺少记录结束符(1D)，已与其后的字节分开读取，请核对：").arg(o.cutApart.size()) + listed(o.cutApart);
     if (!o.undecoded.isEmpty())
-        text += QStringLiteral("\n以下%1条记录中有无法解码的字节，请核对：").arg(o.undecoded.size()) + listed(o.undecoded);
+        text += QStringLiteral("\n以下%1条记录中有无法解码或可能解码有误的文字，请核对：").arg(o.undecoded.size()) + listed(o.undecoded);
     return text;
 }
 

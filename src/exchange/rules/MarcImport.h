@@ -15,6 +15,10 @@
 // opens the field: a data field's indicators, a control field's whole text. The values of one
 // cell are joined with "," in record order; a value equal to the whole text gathered so far
 // is not added again (A, A gives A; A, B, A gives A,B,A).
+//
+// Nothing of the file goes without a word: the closing message names the records not well
+// formed (refused), those read with a warning, those cut from the bytes after them (their record
+// end missing) and those whose text may not have been decoded right.
 
 #include <QByteArray>
 #include <QPair>
@@ -48,19 +52,17 @@ using Progress = std::function<void(int done, int total)>;
 // or one to a line.
 class MarcFile {
 public:
-    // Reads `path` and counts its records (progress per record, once oneLine() is known). An
-    // empty text, or why the file cannot be read; then the file is empty.
-    QString open(const QString& path, const Progress& progress = {});
+    // Reads `path` and counts its records (progress per record). An empty text, or why the file
+    // cannot be read or that it was stopped (`stopped` true, asked as records go by); then the
+    // file is empty.
+    QString open(const QString& path, const Progress& progress = {}, const std::function<bool()>& stopped = {});
     void clear();
     int records() const { return records_; }
     const QByteArray& bytes() const { return bytes_; }
-    // True when the records stand on one line (no line end before the file's last).
-    bool oneLine() const { return oneLine_; }
 
 private:
     QByteArray bytes_;
     int records_ = 0;
-    bool oneLine_ = false;
 };
 
 // A record left out, or a row of it not written: the record's number in the file (1 for the
@@ -90,16 +92,20 @@ private:
 struct Preview {
     QVector<PreviewRow> rows;
     QVector<Skip> leftOut;   // records that are not well formed, with what is wrong
-    QVector<Skip> warnings;  // records read with a warning of the reader (lengths, directory, record end)
-    QVector<Skip> undecoded;  // records whose cells hold bytes their character set could not decode
+    QVector<Skip> warnings;  // records read with a warning of the reader (lengths, directory)
+    QVector<Skip> cutApart;  // records whose record end was missing, cut from the bytes after them
+    // Records whose cells hold bytes their character set could not decode, or letters of another
+    // character set read as GBK (marccharset::foreignLetters).
+    QVector<Skip> undecoded;
 };
 
 // The cells of one record through `map`, its text read as GBK or UTF-8 (marccharset::of;
 // `fileSaysUtf8`: its file began with a byte-order mark). The preview also hears the file's other
 // records where a record's bytes leave the choice open.
 QStringList cellsOf(const marc::Record& record, const Map& map, bool fileSaysUtf8 = false);
-// Every record of `file` through `map`, in file order.
-Preview preview(const MarcFile& file, const Map& map, const Progress& progress = {});
+// Every record of `file` through `map`, in file order; the records before `stopped` said true
+// when it did (asked as records go by).
+Preview preview(const MarcFile& file, const Map& map, const Progress& progress = {}, const std::function<bool()>& stopped = {});
 
 // Where an import writes and what its rows get besides the mapped cells.
 struct Target {
@@ -141,7 +147,8 @@ struct Outcome {
     int rows = 0;     // rows written
     QVector<Skip> skipped;  // the preview's left-out records, then what the import did not write
     QVector<Skip> warnings;  // the preview's records read with a warning
-    QVector<Skip> undecoded;  // the preview's records decoded with replacement characters
+    QVector<Skip> cutApart;  // the preview's records cut from the bytes after them
+    QVector<Skip> undecoded;  // the preview's records decoded with replacement characters or foreign letters
 };
 
 // Writes the preview rows into the target, all in one transaction, and moves the counter by
@@ -156,7 +163,8 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
                const Options& options, const Progress& progress = {});
 
 // The message of a finished run: the counts, why each record or copy left out was left out, the
-// records read with a warning and those decoded with replacement characters.
+// records read with a warning, those cut from the bytes after them, and those whose text may not
+// have been decoded right.
 QString outcomeText(const Outcome& o);
 
 }  // namespace marcimport

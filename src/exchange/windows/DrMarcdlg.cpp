@@ -13,7 +13,6 @@
 #include "exchange/storage/MarcImportStore.h"
 #include "exchange/windows/FileChoice.h"
 #include "exchange/windows/PreviewList.h"
-#include "exchange/windows/StepProgress.h"
 #include "exchange/windows/WorkerProgress.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -119,19 +118,17 @@ void MarcImportWindow::Button1Click() {
         state_->setText(QStringLiteral("打开失败！"));
         return;
     }
-    std::unique_ptr<StepProgress> cutting;
-    const QString error = file_.open(path, [&](int done, int) {
-        if (!file_.oneLine()) return;
-        if (!cutting)
-            cutting = std::make_unique<StepProgress>(QStringLiteral("系统正在为MARC数据换行......"),
-                                                     QStringLiteral("系统正在为MARC数据换行... "), 0);
-        (*cutting)(done, 0);
-    });
-    cutting.reset();
+    // Read and cut into records on a worker: a large file takes a while.
+    workerrun::Stop stop;
+    const QString error = workerprogress::run<QString>(
+        this, {QStringLiteral("系统正在为MARC数据换行......"), QStringLiteral("系统正在为MARC数据换行... "), 0},
+        [&](const workerrun::Progress& progress) { return file_.open(path, progress, stop.asker()); }, &stop,
+        QStringLiteral("是否停止打开Marc数据？"));
     if (!error.isEmpty()) {
         records_->setText(QStringLiteral("0"));
         state_->setText(QStringLiteral("打开失败！"));
-        msg::warn(error, this);
+        // Stopped by the librarian: nothing to say.
+        if (!stop.confirmed()) msg::warn(error, this);
         return;
     }
     records_->setText(QString::number(file_.records()));
@@ -154,11 +151,12 @@ void MarcImportWindow::Button4Click() {
         return;
     }
     list_->clearRows();
-    {
-        StepProgress progress(QStringLiteral("系统正在进行数据分析预览......"), QStringLiteral("系统正在进行数据分析预览... "),
-                              file_.records());
-        preview_ = marcimport::preview(file_, map, std::ref(progress));
-    }
+    // Read on a worker; a stopped preview shows the rows read until then.
+    workerrun::Stop stop;
+    preview_ = workerprogress::run<marcimport::Preview>(
+        this, {QStringLiteral("系统正在进行数据分析预览......"), QStringLiteral("系统正在进行数据分析预览... "), file_.records()},
+        [&](const workerrun::Progress& progress) { return marcimport::preview(file_, map, progress, stop.asker()); }, &stop,
+        QStringLiteral("是否停止预览Marc数据？"));
     list_->setRows(int(preview_.rows.size()), [this](int r, int col) { return preview_.rows[r].cell(col); });
     previewed_->setText(QString::number(preview_.rows.size()));
 }
@@ -202,7 +200,7 @@ void MarcImportWindow::runImport(const marcimport::Target& target, const QString
     }
     switch (o.result) {
     case marcimport::Outcome::Result::Done:
-        if (o.skipped.isEmpty() && o.warnings.isEmpty() && o.undecoded.isEmpty()) msg::info(o.message, this);
+        if (o.skipped.isEmpty() && o.warnings.isEmpty() && o.cutApart.isEmpty() && o.undecoded.isEmpty()) msg::info(o.message, this);
         else msg::warn(o.message, this);
         break;
     case marcimport::Outcome::Result::Refused: msg::warn(o.message, this); break;
