@@ -1,22 +1,30 @@
-// Reading MARC records, as the imports and the look-ups will: ISO 2709 parsed into records whose
-// leader, directory, fields and subfields are all reached (the file reader), the same records
-// read into the record model of the windows, GBK CNMARC decoded to text, and damaged input.
+// Reading MARC records, as the imports and the look-ups will: GBK CNMARC decoded to YAZ's line
+// text, ISO 2709 parsed into records whose leader, directory, fields and subfields are all
+// reached (the file reader), the same records read into the record model of the windows, and
+// damaged input.
 //
 // The floor is YAZ's MARC reader, linked into this program and timed in the same process, in
-// the same loop shape, over the same records in memory, in the same repetition:
-// yaz_marc_read_iso2709 record by record (parse: every field and subfield made into its
-// nodes), and yaz_marc_read_iso2709 + yaz_marc_write_line with a GBK to UTF-8 converter set by
-// yaz_marc_iconv (decode to text, the line form, each record's text into one reused buffer).
-// Neither side pays for a process start or for reading the file. "Decode to text" writes every
-// record into one reused text, which no import does; "decode as the import" is the work of equal
-// weight an import does: the record's character set chosen, then every control field, every data
-// field's indicators and every subfield value decoded to a text of its own, against the same
-// YAZ line text.
+// the same loop shape, over the same records in memory, in the same repetition. Neither side pays
+// for a process start or for reading the file.
+//   - "line text as YAZ writes it" is work of equal output. YAZ: yaz_marc_read_iso2709 +
+//     yaz_marc_write_line with a GBK to UTF-8 converter set by yaz_marc_iconv, each record's
+//     text into one reused buffer. Ours: the import's decoding (the record's character set
+//     chosen by marccharset::of, then every control field, every data field's indicators, every
+//     subfield code and value decoded by marccharset::decode into a text of its own) put
+//     together as the same line text and converted to UTF-8 into one reused buffer. Before the
+//     repetitions, the two texts of every record are compared byte for byte; a difference stops
+//     the figure.
+//   - "parse" is not the same work on both sides: ours indexes the record and reaches every
+//     field's and subfield's bytes through views; yaz_marc_read_iso2709 copies every field and
+//     subfield into YAZ's node tree. It is how fast each reads a record into what it reads it
+//     into.
 //
-// The records are made from the MARC test files (tests/data/marc, see its README): the ten
-// GBK CNMARC records repeated to 30,000 records with their own 001, varied titles, ISBNs,
-// accession numbers and summaries (about 45 MB), and the 383 MARC 21 records of a clean UTF-8
-// file repeated to 11,490 with their own 001 (about 11 MB).
+// The records are made from the MARC test files (tests/data/marc, see its README) and at random:
+// the ten GBK CNMARC records repeated to 30,000 records with their own 001, varied titles,
+// ISBNs, accession numbers and summaries (about 45 MB); 30,000 CNMARC records generated field by
+// field (tags, indicators, subfield codes, lengths; Chinese of all of GB2312's hanzi and some of
+// GBK's extension, punctuation, pinyin, digits, ASCII words); and the 383 MARC 21 records of a
+// clean UTF-8 file repeated to 11,490 with their own 001 (about 11 MB).
 //
 // Each figure is seven repetitions; the summary gives milliseconds and records a second
 // (min/median/max) by wall time and by processor time (the machine is shared with other work;
@@ -29,6 +37,7 @@
 #include <yaz/yaz-iconv.h>
 
 #include <QCoreApplication>
+#include <QStringEncoder>
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -37,6 +46,7 @@
 #include <random>
 
 #include "exchange/MarcFuzz.h"
+#include "exchange/MarcSamples.h"
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/Marc.h"
 #include "exchange/rules/MarcCharset.h"
@@ -49,7 +59,11 @@ struct Sample {
     QByteArray data;  // the records, in memory
     int records = 0;
 };
-Sample samples[2] = {{"CNMARC GBK", {}}, {"MARC 21 UTF-8", {}}};
+// By the benchmarks' argument: 0 and 1 GBK CNMARC, 2 MARC 21.
+Sample samples[3] = {{"CNMARC GBK, 10 records varied", {}}, {"CNMARC GBK, generated", {}}, {"MARC 21 UTF-8", {}}};
+constexpr int kGbkSamples = 2;
+// Per GBK sample: empty when the two line texts of every record are equal, else the first difference.
+QString lineTextCheck[kGbkSamples];
 
 // One timed pass: wall and processor milliseconds.
 struct Run {
@@ -127,10 +141,72 @@ QByteArray repeated(const QString& file, int count) {
     return out;
 }
 
+// `count` CNMARC records in GBK made field by field at random: the fields a Chinese catalogue
+// writes and others, indicators, subfield codes (letters, digits, "A" for pinyin), texts of
+// every length in Chinese of all of GB2312's hanzi and some of GBK's extension, with
+// punctuation, pinyin, digits and ASCII words between.
+QByteArray generatedCnmarc(int count) {
+    std::mt19937 rng(20261216);
+    const auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    const auto pair = [](int first, int second) { return QByteArray(1, char(first)) + char(second); };
+    std::vector<QByteArray> hanzi, punctuation, extension;
+    for (int lead = 0xB0; lead <= 0xF7; ++lead)
+        for (int trail = 0xA1; trail <= 0xFE; ++trail)
+            if (!(lead == 0xD7 && trail >= 0xFA)) hanzi.push_back(pair(lead, trail));
+    for (const char* p : {"，", "。", "、", "；", "：", "？", "！", "“", "”", "（", "）", "《", "》", "〈", "〉", "【", "】", "…", "·"})
+        punctuation.push_back(gbk::encode(QString::fromUtf8(p)));
+    for (int lead = 0x81; lead <= 0xA0; lead += 3)
+        for (int trail = 0x40; trail <= 0xFE; trail += 5)
+            if (trail != 0x7F) extension.push_back(pair(lead, trail));
+    const QList<QByteArray> words = {"Zhong", "guo", "Tu", "shu", "guan", "ISBN", "CIP", "2019", "Vol.", "No.", "MARC", "1:50000", "ed.", "v.2"};
+    const auto text = [&](int length) {  // about `length` bytes
+        QByteArray t;
+        while (t.size() < length) {
+            const int k = pick(20);
+            if (k < 14) t += hanzi[size_t(pick(int(hanzi.size())))];
+            else if (k < 16) t += punctuation[size_t(pick(int(punctuation.size())))];
+            else if (k < 17) t += extension[size_t(pick(int(extension.size())))];
+            else if (k < 19) t += words[pick(int(words.size()))] + (pick(2) ? " " : "");
+            else t += QByteArray::number(pick(100000));
+        }
+        return t;
+    };
+    const char* const dataTags[] = {"010", "100", "101", "102", "105", "106", "200", "205", "210", "215", "225", "300", "320", "330",
+                                    "333", "410", "500", "510", "517", "606", "607", "690", "701", "702", "711", "801", "905"};
+    const QByteArray codes = "abcdefghxyz0123456789Avbcaaaabef";
+    const char indicators[] = " 0123456789";
+    const char* const leaders[] = {"00000nam0 2200000   450 ", "00000cam  2200000   450 ", "00000nas0 2200000   450 ",
+                                   "00000pam2 2200000   450 "};
+    QByteArray out;
+    for (int k = 0; k < count; ++k) {
+        std::vector<std::pair<QByteArray, QByteArray>> fields;
+        fields.push_back({"001", "G" + QByteArray::number(k).rightJustified(9, '0')});
+        if (pick(2)) fields.push_back({"005", "2019061" + QByteArray::number(pick(10)) + "12" + QByteArray::number(pick(6000)).rightJustified(4, '0') + ".0"});
+        std::vector<int> tags(size_t(4 + pick(20)));
+        for (int& t : tags) t = pick(int(std::size(dataTags)));
+        std::sort(tags.begin(), tags.end());
+        for (const int t : tags) {
+            QByteArray f = pair(indicators[pick(11)], indicators[pick(11)]);
+            for (int i = 1 + pick(5); i > 0; --i) {
+                const char code = codes[pick(int(codes.size()))];
+                // Mostly short values; now and then one of hundreds of characters.
+                const int length = pick(40) ? 2 + pick(40) : 100 + pick(1200);
+                f += marc::kSubfieldMark;
+                f += code;
+                f += code == 'A' ? words[pick(int(words.size()))] + " " + words[pick(int(words.size()))] : text(length);
+            }
+            fields.push_back({dataTags[t], f});
+        }
+        out += marcsamples::rawRecord(fields, leaders[pick(4)]);
+    }
+    return out;
+}
+
 void makeRecords() {
     if (samples[0].records) return;
     samples[0].data = variedCnmarc(30000);
-    samples[1].data = repeated(marcfuzz::marcDir() + QStringLiteral("/marc4j/pride-and-prejudice-fixed.mrc"), 11490);
+    samples[1].data = generatedCnmarc(30000);
+    samples[2].data = repeated(marcfuzz::marcDir() + QStringLiteral("/marc4j/pride-and-prejudice-fixed.mrc"), 11490);
     for (Sample& s : samples) {
         s.records = int(s.data.count(marc::kRecordEnd));
         std::printf("%s: %d records, %.1f MB, %.0f bytes a record\n", s.name, s.records, double(s.data.size()) / 1e6,
@@ -156,46 +232,37 @@ qsizetype walk(const marc::Record& r) {
     return n;
 }
 
-// The record as lines of text, as YAZ's line form: the leader, then per field its
-// tag, indicators and "$code value" subfields; encoded to UTF-8 as yaz writes it.
-QByteArray lines(const marc::Record& r) {
-    QString text;
-    text.reserve(r.bytes().size() + 16 * r.fieldCount());
-    text += QLatin1String(r.leader()) + QLatin1Char('\n');
+// The record as YAZ's line text, from the import's decoding (see the top): the leader, then per
+// field its tag and a control field's text, or a data field's indicators and " $code value" per
+// subfield, a line each, then an empty line; in UTF-8 into `out`, reused.
+qsizetype importLines(const marc::Record& r, QString& text, QByteArray& out) {
+    const marccharset::Charset charset = marccharset::of(r);
+    const auto decoded = [charset](QByteArrayView bytes) { return marccharset::decode(bytes, charset); };
+    text.resize(0);
+    text += QLatin1String(r.leader());
+    text += QLatin1Char('\n');
     for (int i = 0; i < r.fieldCount(); ++i) {
         const QByteArrayView field = r.field(i);
-        text += QLatin1String(r.tag(i)) + QLatin1Char(' ');
+        text += QLatin1String(r.tag(i));
+        text += QLatin1Char(' ');
         if (controlTag(r.tag(i))) {
-            gbk::appendDecoded(text, field);
+            text += decoded(field);
         } else {
-            gbk::appendDecoded(text, marc::Record::head(field));
+            text += decoded(marc::Record::head(field));
             for (const marc::Subfield s : marc::Record::subfields(field)) {
-                text += QStringLiteral(" $");
-                gbk::appendDecoded(text, s.code);
+                text += QLatin1String(" $");
+                text += decoded(s.code);
                 text += QLatin1Char(' ');
-                gbk::appendDecoded(text, s.value);
+                text += decoded(s.value);
             }
         }
         text += QLatin1Char('\n');
     }
-    return text.toUtf8();
-}
-
-// Every field's text as the import reads it (marcimport's cells): the character set of the
-// record, then each piece decoded to a text of its own.
-qsizetype importTexts(const marc::Record& r) {
-    const marccharset::Charset charset = marccharset::of(r);
-    qsizetype n = 0;
-    for (int i = 0; i < r.fieldCount(); ++i) {
-        const QByteArrayView field = r.field(i);
-        if (controlTag(r.tag(i))) {
-            n += marccharset::decode(field, charset).size();
-            continue;
-        }
-        n += marccharset::decode(marc::Record::head(field), charset).size();
-        for (const marc::Subfield s : marc::Record::subfields(field)) n += marccharset::decode(s.value, charset).size();
-    }
-    return n;
+    text += QLatin1Char('\n');
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    out.resize(utf8.requiredSpace(text.size()));
+    out.resize(utf8.appendToBuffer(out.data(), text) - out.data());
+    return out.size();
 }
 
 // This reader over the records in memory: `perRecord` on each good record; returns how many.
@@ -237,6 +304,41 @@ int yazEveryRecord(const Sample& s, qsizetype& reached, WRBUF text, yaz_iconv_t 
     return good;
 }
 
+// Both line texts of every record of a GBK sample, compared byte for byte: empty when all are
+// equal, else the first record that differs and its two texts.
+QString compareLineTexts(const Sample& s) {
+    yaz_iconv_t cd = yaz_iconv_open("UTF-8", "GBK");
+    if (!cd) return QStringLiteral("YAZ has no GBK to UTF-8 converter");
+    yaz_marc_t mt = yaz_marc_create();
+    yaz_marc_xml(mt, YAZ_MARC_LINE);
+    yaz_marc_iconv(mt, cd);
+    WRBUF yaz = wrbuf_alloc();
+    QString text, failure;
+    QByteArray ours;
+    marc::Reader reader(s.data);
+    int compared = 0;
+    while (failure.isEmpty() && reader.next()) {
+        const qsizetype left = s.data.size() - reader.offset();
+        if (!reader.ok() || yaz_marc_read_iso2709(mt, s.data.constData() + reader.offset(), int(std::min<qsizetype>(left, INT_MAX))) <= 0) {
+            failure = QStringLiteral("record %1 not read").arg(reader.number());
+            break;
+        }
+        wrbuf_rewind(yaz);
+        yaz_marc_write_line(mt, yaz);
+        importLines(reader.record(), text, ours);
+        if (QByteArrayView(ours) != QByteArrayView(wrbuf_buf(yaz), qsizetype(wrbuf_len(yaz))))
+            failure = QStringLiteral("record %1: the line texts differ\nours:\n%2\nYAZ:\n%3")
+                          .arg(reader.number())
+                          .arg(QString::fromUtf8(ours), QString::fromUtf8(wrbuf_buf(yaz), qsizetype(wrbuf_len(yaz))));
+        ++compared;
+    }
+    wrbuf_destroy(yaz);
+    yaz_marc_destroy(mt);
+    yaz_iconv_close(cd);
+    if (failure.isEmpty() && compared != s.records) failure = QStringLiteral("%1 of %2 records compared").arg(compared).arg(s.records);
+    return failure;
+}
+
 // One repetition of a figure and its floor: this reader, then YAZ, over the same records.
 template <typename PerRecord>
 void againstYaz(benchmark::State& state, const char* figure, PerRecord perRecord, bool decode) {
@@ -267,12 +369,15 @@ void BM_Parse(benchmark::State& state) {
     againstYaz(state, "parse", [](const marc::Record& r) { return walk(r); }, false);
 }
 
-void BM_DecodeToText(benchmark::State& state) {
-    againstYaz(state, "decode to text", [](const marc::Record& r) { return lines(r).size(); }, true);
-}
-
-void BM_DecodeAsImport(benchmark::State& state) {
-    againstYaz(state, "decode as the import", importTexts, true);
+void BM_LineText(benchmark::State& state) {
+    makeRecords();
+    if (!lineTextCheck[state.range(0)].isEmpty()) {
+        state.SkipWithError(qPrintable(lineTextCheck[state.range(0)]));
+        return;
+    }
+    QString text;
+    QByteArray out;
+    againstYaz(state, "line text as YAZ writes it", [&](const marc::Record& r) { return importLines(r, text, out); }, true);
 }
 
 void BM_RecordModel(benchmark::State& state) {
@@ -316,16 +421,15 @@ void BM_DamagedRecords(benchmark::State& state) {
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-// One pass a run, seven runs. The argument is the sample: 0 the GBK CNMARC records, 1 MARC 21.
+// One pass a run, seven runs. The argument is the sample (see samples).
 void sevenRuns(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
         ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(BM_Parse)->Apply(sevenRuns)->Arg(0)->Arg(1);
-BENCHMARK(BM_DecodeToText)->Apply(sevenRuns)->Arg(0);
-BENCHMARK(BM_DecodeAsImport)->Apply(sevenRuns)->Arg(0);
-BENCHMARK(BM_RecordModel)->Apply(sevenRuns)->Arg(0)->Arg(1);
+BENCHMARK(BM_LineText)->Apply(sevenRuns)->Arg(0)->Arg(1);
+BENCHMARK(BM_Parse)->Apply(sevenRuns)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_RecordModel)->Apply(sevenRuns)->Arg(0)->Arg(2);
 BENCHMARK(BM_DamagedRecords)->Apply(sevenRuns);
 
 // Min, median and max of some values.
@@ -346,9 +450,10 @@ std::vector<double> pick(const std::vector<Run>& rs, bool cpu) {
 
 void printLine(const std::string& figure, double items, const char* unit = "records/s") {
     const std::vector<Run>& rs = runs[figure];
+    if (rs.empty()) return;  // not run (a filter)
     for (bool cpu : {false, true}) {
         const Spread ms = spread(pick(rs, cpu));
-        std::printf("  %-44s %-9s %8.1f %8.1f %8.1f ms  = %9.0f %9.0f %9.0f %s\n", figure.c_str(), cpu ? "processor" : "wall",
+        std::printf("  %-60s %-9s %8.1f %8.1f %8.1f ms  = %9.0f %9.0f %9.0f %s\n", figure.c_str(), cpu ? "processor" : "wall",
                     ms.min, ms.median, ms.max, items / (ms.max / 1000.0), items / (ms.median / 1000.0), items / (ms.min / 1000.0), unit);
     }
 }
@@ -357,31 +462,36 @@ void printLine(const std::string& figure, double items, const char* unit = "reco
 void printRatio(const std::string& figure, double target) {
     const std::vector<Run>& ours = runs[figure];
     const std::vector<Run>& yaz = runs[figure + " (YAZ)"];
+    if (ours.empty() || yaz.empty()) return;
     for (bool cpu : {false, true}) {
         std::vector<double> r;
         for (size_t i = 0; i < std::min(ours.size(), yaz.size()); ++i)
             r.push_back(cpu ? yaz[i].cpu / ours[i].cpu : yaz[i].wall / ours[i].wall);
         const Spread x = spread(r);
-        std::printf("  %-44s %-9s %8.2f %8.2f %8.2f x as fast as YAZ in the same repetition; target %.0fx: %s\n", figure.c_str(),
+        std::printf("  %-60s %-9s %8.2f %8.2f %8.2f x as fast as YAZ in the same repetition; target %.0fx: %s\n", figure.c_str(),
                     cpu ? "processor" : "wall", x.min, x.median, x.max, target, x.median >= target ? "met" : "not met");
     }
 }
 
 void summary() {
     std::printf("\nMin / median / max over the repetitions (a second: from the max, median and min time)\n");
+    for (int k = 0; k < kGbkSamples; ++k) {  // the work of equal output first
+        const std::string n = std::string("line text as YAZ writes it / ") + samples[k].name;
+        if (!lineTextCheck[k].isEmpty()) {
+            std::printf("  %-60s not timed: %s\n", n.c_str(), qPrintable(lineTextCheck[k].section(QLatin1Char('\n'), 0, 0)));
+            continue;
+        }
+        if (runs[n].empty()) continue;
+        std::printf("  %-60s byte for byte as YAZ's on all %d records\n", n.c_str(), samples[k].records);
+        printLine(n, samples[k].records);
+        printLine(n + " (YAZ)", samples[k].records);
+        printRatio(n, 3);
+    }
     for (const Sample& s : samples) {
         const std::string n = s.name;
         printLine("parse / " + n, s.records);
         printLine("parse / " + n + " (YAZ)", s.records);
         printRatio("parse / " + n, 1);
-        if (&s == &samples[0]) {  // decoding GBK concerns the CNMARC records
-            printLine("decode to text / " + n, s.records);
-            printLine("decode to text / " + n + " (YAZ)", s.records);
-            printRatio("decode to text / " + n, 3);
-            printLine("decode as the import / " + n, s.records);
-            printLine("decode as the import / " + n + " (YAZ)", s.records);
-            printRatio("decode as the import / " + n, 1);
-        }
         printLine("record model / " + n, s.records);
     }
     printLine("damaged records (cases)", 100000, "cases/s");
@@ -395,6 +505,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("LIBRARY_TESTDATA")) qputenv("LIBRARY_TESTDATA", LIBRARY_TESTDATA_DIR);
     benchmark::Initialize(&argc, argv);
     makeRecords();
+    for (int k = 0; k < kGbkSamples; ++k) {
+        lineTextCheck[k] = compareLineTexts(samples[k]);
+        std::printf("%s: line text %s\n", samples[k].name,
+                    lineTextCheck[k].isEmpty() ? "equal to YAZ's, byte for byte, on every record" : qPrintable(lineTextCheck[k]));
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     summary();

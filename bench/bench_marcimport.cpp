@@ -5,10 +5,10 @@
 // import (each row numbered, its title looked up for 种次号, written), each in a fresh
 // process, into a new library and into one that already holds 1,000,000 books of the same
 // classes. The floor is measured in the same run: the same rows written by the bare insert
-// statement alone (values ready in memory, one transaction). The import runs as the window
-// runs it, on a worker with a connection of its own: the longest the calling thread's event
-// loop stood still is the longest the window goes unpainted, and the longest time between two
-// progress reports the longest the bar stands still.
+// statement alone (values ready in memory, one transaction). Each step runs as the window runs
+// it, on a worker (the import with a connection of its own): the longest the calling thread's
+// event loop stood still is the longest the window goes unpainted, and the longest time between
+// two progress reports the longest the bar stands still.
 // Each figure is repeated 5 times; min, median and max are reported, by wall time and by the
 // processor time the step used (the machine is shared with other work).
 #include <sys/resource.h>
@@ -213,10 +213,29 @@ int child(const QStringList& args) {
     qint64 longestGap = 0;  // the calling thread's event loop
     qint64 longestBar = 0;  // the progress reports
     marcimport::MarcFile file;
+    // As the window runs a step: on a worker, the calling thread's event loop turning (a timer
+    // every 5 ms stands for the window's painting).
+    QElapsedTimer gap, barGap;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, gap.restart()); });
+    const auto startTicking = [&] {
+        gap.start();
+        barGap.start();
+        tick.start(5);
+    };
+    const auto stopTicking = [&] {
+        tick.stop();
+        longestGap = std::max(longestGap, gap.elapsed());
+        longestBar = std::max(longestBar, barGap.elapsed());
+    };
+    const workerrun::Progress bar = [&](int, int) { longestBar = std::max(longestBar, barGap.restart()); };
     if (what == QStringLiteral("open")) {
         t.start();
         cpu = processorSeconds();
-        if (!file.open(path).isEmpty()) qFatal("not opened");
+        startTicking();
+        const QString error = workerrun::run<QString>([&](const workerrun::Progress& progress) { return file.open(path, progress); }, bar);
+        stopTicking();
+        if (!error.isEmpty()) qFatal("not opened");
         records = file.records();
     } else {
         if (!file.open(path).isEmpty()) qFatal("not opened");
@@ -224,30 +243,26 @@ int child(const QStringList& args) {
         if (what == QStringLiteral("preview")) {
             t.start();
             cpu = processorSeconds();
-            records = int(marcimport::preview(file, map).rows.size());
+            startTicking();
+            records = int(workerrun::run<marcimport::Preview>(
+                              [&](const workerrun::Progress& progress) { return marcimport::preview(file, map, progress); }, bar)
+                              .rows.size());
+            stopTicking();
         } else if (what == QStringLiteral("import")) {
             const marcimport::Preview p = marcimport::preview(file, map);
             marcimport::Options o;
             o.today = *Day::parse(QStringLiteral("2024-03-15"));
             o.titleColumns = kindcolumns::defaultText();
-            // As the window runs it: on a worker, the calling thread's event loop turning
-            // (a timer every 5 ms stands for the window's painting).
-            QElapsedTimer gap, barGap;
-            QTimer tick;
-            QObject::connect(&tick, &QTimer::timeout, [&] { longestGap = std::max(longestGap, gap.restart()); });
             t.start();
             cpu = processorSeconds();
-            gap.start();
-            barGap.start();
-            tick.start(5);
+            startTicking();
             const marcimport::Outcome out = workerrun::run<marcimport::Outcome>(
                 c,
                 [&](const Connection& own, const workerrun::Progress& progress) {
                     return marcimport::import(own, marcimport::Target::books(), map, p, o, progress);
                 },
-                [&](int, int) { longestBar = std::max(longestBar, barGap.restart()); });
-            longestGap = std::max(longestGap, gap.elapsed());
-            longestBar = std::max(longestBar, barGap.elapsed());
+                bar);
+            stopTicking();
             if (out.result != marcimport::Outcome::Result::Done || !out.skipped.isEmpty()) qFatal("%s", qPrintable(out.message));
             records = out.rows;
         } else {
