@@ -162,6 +162,7 @@ bool showBox(const Shown& s, QWidget* parent, bool defaultNo) {
     case Kind::Question:
         box.setIcon(s.warningIcon       ? QMessageBox::Warning
                     : s.informationIcon ? QMessageBox::Information
+                    : s.stopIcon        ? QMessageBox::Critical
                                         : QMessageBox::Question);
         if (s.okCancel) {
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -195,6 +196,10 @@ bool askNo(const QString& text, QWidget* parent) { return askNoAs(caption(), tex
 bool askWarn(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, false}, parent, false); }
 bool askWarnNo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, false}, parent, true); }
 bool askInfo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, false, false, true}, parent, false); }
+bool askInfoNo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, false, false, true}, parent, true); }
+bool askStopNo(const QString& text, QWidget* parent) {
+    return showBox({Kind::Question, caption(), text, false, false, false, true}, parent, true);
+}
 bool askOkCancel(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, true}, parent, true); }
 
 namespace {

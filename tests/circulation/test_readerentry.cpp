@@ -333,7 +333,7 @@ private slots:
             type(child<QLineEdit>(*w, "DBEdit2"), "乙");
             type(child<QLineEdit>(*w, "DBEdit4"), "普通读者");
             child<QPushButton>(*w, "BitBtn1")->click();
-            QCOMPARE(run.home.messages.last(), QString("读者保存成功！是否继续添加新读者"));
+            QCOMPARE(run.home.messages.iconsAndTexts().last(), QString("warning: 读者保存成功！是否继续添加新读者"));
         };
         entries::open("actAddReader");
         QCOMPARE(fixture::text("select ifnull([单位部门],'') from [读者资料] where [读者姓名]='乙'"), QString());
