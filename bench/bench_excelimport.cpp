@@ -17,6 +17,7 @@
 #include "BigLibrary.h"
 #include "ChildSteps.h"
 #include "exchange/rules/ExcelImport.h"
+#include "exchange/workers/ReadAhead.h"
 #include "exchange/workers/WorkerRun.h"
 #include "exchange/storage/ImportStore.h"
 #include "core/Money.h"
@@ -165,7 +166,11 @@ int child(const QStringList& args) {
         const QString opened = x.open(xlsx);
         // As the window runs it: on a worker with a connection of its own.
         const excelimport::Outcome o = workerrun::run<excelimport::Outcome>(
-            c, [&](const Connection& own, const workerrun::Progress& p) { return x.import(own, QStringLiteral("书籍资料"), p); }, {});
+            c,
+            [&](const Connection& own, const workerrun::Progress& p) {
+                return x.import(own, QStringLiteral("书籍资料"), p, {}, workbook::aheadOnWorker<excelimport::PreparedRow>());
+            },
+            {});
         if (!opened.isEmpty() || o.result != excelimport::Outcome::Result::Done) qFatal("%s%s", qPrintable(opened), qPrintable(o.message));
         rows = o.imported;
     } else if (what == QStringLiteral("read")) {

@@ -3,7 +3,8 @@
 #  1. includes go downward only: core < shell < catalogue < circulation and exchange (side by
 #     side, neither includes the other) < serials < app; inside a library, units of rules/ and
 #     storage/ never include a window (any */windows/* header), an outside source (any
-#     */sources/* header), the message facade (shell/Messages.h), a widget header of Qt
+#     */sources/* header), a worker (any */workers/* header: a rule is handed what runs on a
+#     worker, it never starts one), the message facade (shell/Messages.h), a widget header of Qt
 #     (QtWidgets: <QWidget>, <QtWidgets/QDialog>, <qlabel.h>, <QtWidgets>, ...) or a header of
 #     the shell's widget kit (one that includes a widget header of Qt or of the kit, or declares
 #     a widget class of Qt: shell/DlgKit.h, shell/Windows.h, ...);
@@ -79,6 +80,8 @@ include_problems=$(find src \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z
       print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ never includes a window"
     else if (kind != "" && inc ~ /\/sources\//)
       print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ never includes an outside source (sources use rules, not the other way)"
+    else if (kind != "" && inc ~ /\/workers\//)
+      print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ never includes a worker (workers use rules, not the other way)"
     else if (kind != "" && inc == "shell/Messages.h")
       print FILENAME ":" FNR ": includes " inc ": a unit of " kind "/ opens no message box (its caller does)"
     else if (kind != "" && (inc in kit))

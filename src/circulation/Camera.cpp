@@ -10,6 +10,7 @@
 #include <QVideoSink>
 
 #include "core/Registry.h"
+#include "shell/IoErrors.h"
 
 namespace {
 
@@ -35,10 +36,15 @@ public:
         session_.setCamera(camera_.get());
         camera_->start();
         if (camera_->error() != QCamera::NoError) {
-            if (error) *error = QStringLiteral("摄像头无法打开：") + camera_->errorString();
+            if (error) *error = ioerrors::cameraText(QStringLiteral("摄像头无法打开"), camera_->errorString());
             stop();
             return false;
         }
+        // Most failures come later, from the camera's own thread.
+        connect(camera_.get(), &QCamera::errorOccurred, this, [this](QCamera::Error e, const QString& detail) {
+            if (e == QCamera::NoError) return;
+            emit failed(ioerrors::cameraText(QStringLiteral("摄像头出错"), detail));
+        });
         return true;
     }
 

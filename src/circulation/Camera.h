@@ -28,6 +28,9 @@ public:
 
 signals:
     void frameArrived(const QImage& frame);
+    // The camera failed after it had started (unplugged, taken by another program): `message`
+    // tells the librarian why; the camera no longer delivers frames.
+    void failed(const QString& message);
 };
 
 namespace cameradevice {

@@ -71,11 +71,28 @@ QString elidePieces(const QString& line, const QList<qsizetype>& cuts, const QFo
 }
 
 // Cuts around every blank, punctuation mark and symbol: the pieces between are the values, the
-// words and the stretches of sentence between two marks.
+// words and the stretches of sentence between two marks. A value the message names between
+// 【 and 】 is one piece whatever marks it holds (quotes, %, _, ;, --), so that it is elided and
+// the sentence around it never is.
 QList<qsizetype> markCuts(const QString& line) {
+    static const QChar open(0x3010), close(0x3011);  // 【 】
     QList<qsizetype> cuts;
-    for (qsizetype i = 0; i < line.size(); ++i)
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == open) {
+            // The value runs to the 】 that closes this 【 (brackets inside it nest).
+            qsizetype end = i + 1;
+            for (int depth = 1; end < line.size(); ++end) {
+                if (line[end] == open) ++depth;
+                else if (line[end] == close && --depth == 0) break;
+            }
+            if (end < line.size()) {
+                cuts << i << i + 1 << end << end + 1;
+                i = end;
+                continue;
+            }
+        }
         if (line[i].isSpace() || line[i].isPunct() || line[i].isSymbol()) cuts << i << i + 1;
+    }
     return cuts;
 }
 
@@ -145,6 +162,7 @@ bool showBox(const Shown& s, QWidget* parent, bool defaultNo) {
     case Kind::Question:
         box.setIcon(s.warningIcon       ? QMessageBox::Warning
                     : s.informationIcon ? QMessageBox::Information
+                    : s.stopIcon        ? QMessageBox::Critical
                                         : QMessageBox::Question);
         if (s.okCancel) {
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
@@ -178,6 +196,10 @@ bool askNo(const QString& text, QWidget* parent) { return askNoAs(caption(), tex
 bool askWarn(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, false}, parent, false); }
 bool askWarnNo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, false}, parent, true); }
 bool askInfo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, false, false, true}, parent, false); }
+bool askInfoNo(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, false, false, true}, parent, true); }
+bool askStopNo(const QString& text, QWidget* parent) {
+    return showBox({Kind::Question, caption(), text, false, false, false, true}, parent, true);
+}
 bool askOkCancel(const QString& text, QWidget* parent) { return showBox({Kind::Question, caption(), text, true, true}, parent, true); }
 
 namespace {

@@ -24,6 +24,7 @@ struct Shown {
     bool warningIcon = false;  // a question under the warning icon instead of the "?"
     bool okCancel = false;     // a question with OK and Cancel instead of Yes and No
     bool informationIcon = false;  // a question under the information icon instead of the "?"
+    bool stopIcon = false;         // a question under the stop (error) icon instead of the "?"
 };
 
 // Shows the message; returns true for Yes (questions) and true otherwise.
@@ -42,6 +43,10 @@ bool askWarn(const QString& text, QWidget* parent = nullptr);
 bool askWarnNo(const QString& text, QWidget* parent = nullptr);
 // A question under the information icon (a success that asks how to go on), Yes the default.
 bool askInfo(const QString& text, QWidget* parent = nullptr);
+// Under the information icon, No the default (the second question before a deletion).
+bool askInfoNo(const QString& text, QWidget* parent = nullptr);
+// Under the stop icon, No the default (the last question before a deletion).
+bool askStopNo(const QString& text, QWidget* parent = nullptr);
 // A question with OK and Cancel under the warning icon, Cancel the default; true for OK.
 bool askOkCancel(const QString& text, QWidget* parent = nullptr);
 void error(const QString& text, QWidget* parent = nullptr);

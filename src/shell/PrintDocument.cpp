@@ -1,5 +1,6 @@
 #include "shell/PrintDocument.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -20,43 +21,56 @@ void setUp(QPrinter& printer, const PrintDocument& doc) {
 }
 
 namespace {
-void drawAll(PrintDocument& doc, QPagedPaintDevice& dev, QPainter& p, double pxPerMm, int from, int to) {
+// Draws pages `from` to `to`; false when `progress` stopped it.
+bool drawAll(PrintDocument& doc, QPagedPaintDevice& dev, QPainter& p, double pxPerMm, int from, int to,
+             const PageProgress& progress) {
     for (int i = from; i <= to; ++i) {
         if (i > from) dev.newPage();
         p.save();
         doc.drawPage(p, i, pxPerMm);
         p.restore();
+        if (progress && !progress(i - from + 1, to - from + 1)) return false;
     }
+    return true;
 }
 }  // namespace
 
-void print(PrintDocument& doc, QPrinter& printer) {
+bool print(PrintDocument& doc, QPrinter& printer, const PageProgress& progress) {
     const int n = doc.pageCount();
-    if (n <= 0) return;
+    if (n <= 0) return true;
     int from = 0, to = n - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = std::min(n - 1, printer.fromPage() - 1);
         to = std::min(n - 1, std::max(from, printer.toPage() - 1));
     }
     QPainter p;
-    if (!p.begin(&printer)) return;
-    drawAll(doc, printer, p, printer.resolution() / 25.4, from, to);
+    if (!p.begin(&printer)) return true;
+    const bool whole = drawAll(doc, printer, p, printer.resolution() / 25.4, from, to, progress);
+    if (!whole) printer.abort();
     p.end();
+    // A file of some of the pages would pass for the whole report.
+    if (!whole && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+    return whole;
 }
 
-QString toPdf(PrintDocument& doc, const QString& path) {
-    QPdfWriter w(path);
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable())
-        return QStringLiteral("不能写入文件【%1】").arg(path);
-    w.setResolution(600);
-    QPageLayout l = doc.pageLayout();
-    l.setMargins({0, 0, 0, 0});
-    w.setPageLayout(l);
-    QPainter p;
-    if (!p.begin(&w)) return QStringLiteral("不能写入文件【%1】").arg(path);
-    const int n = std::max(1, doc.pageCount());
-    if (doc.pageCount() > 0) drawAll(doc, w, p, w.resolution() / 25.4, 0, n - 1);
-    p.end();
+QString toPdf(PrintDocument& doc, const QString& path, const PageProgress& progress) {
+    bool whole = true;
+    {
+        QPdfWriter w(path);
+        if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+            return QStringLiteral("不能写入文件【%1】").arg(path);
+        w.setResolution(600);
+        QPageLayout l = doc.pageLayout();
+        l.setMargins({0, 0, 0, 0});
+        w.setPageLayout(l);
+        QPainter p;
+        if (!p.begin(&w)) return QStringLiteral("不能写入文件【%1】").arg(path);
+        const int n = doc.pageCount();
+        if (n > 0) whole = drawAll(doc, w, p, w.resolution() / 25.4, 0, n - 1, progress);
+        p.end();
+    }
+    if (!whole) QFile::remove(path);
     return {};
 }
 
@@ -95,33 +109,27 @@ constexpr double kPxToMm = 25.4 / 96.0;
 }  // namespace
 
 GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title, const Day& date)
-    : title_(title), date_(date) {
+    : grid_(grid), title_(title), date_(date) {
     const DataSet* ds = grid->dataSet();
-    QStringList fields;
     for (const auto& c : grid->columnStates()) {
         if (!c.visible) continue;
-        fields << c.field;
+        fields_ << c.field;
         titles_ << c.title;
         widthsMm_ << std::max(8.0, c.width * kPxToMm);
-        rightAligned_ << false;
     }
-    const int n = ds ? ds->recordCount() : 0;
-    rows_.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        QStringList cells;
-        for (int c = 0; c < fields.size(); ++c) {
-            QString t = grid->cellText(r, fields[c]);
-            t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            cells << t;
-            const QVariant v = ds->valueAt(r, ds->fieldIndex(fields[c]));
-            if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
-                isMoney(v))
-                rightAligned_[c] = true;
+    rowCount_ = ds ? ds->recordCount() : 0;
+    // A column holding a number in any row is aligned right on every page.
+    rightAligned_.fill(false, fields_.size());
+    for (int c = 0; ds && c < fields_.size(); ++c) {
+        const int column = ds->fieldIndex(fields_[c]);
+        for (int r = 0; column >= 0 && r < rowCount_ && !rightAligned_[c]; ++r) {
+            const QVariant v = ds->valueAt(r, column);
+            rightAligned_[c] = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+                               v.typeId() == QMetaType::Int || isMoney(v);
         }
-        rows_ << cells;
     }
     bool anyFooter = false;
-    for (const auto& f : fields) {
+    for (const auto& f : fields_) {
         footer_ << grid->footerText(f);
         anyFooter = anyFooter || !footer_.back().isEmpty();
     }
@@ -166,11 +174,24 @@ QPageLayout GridPrintDocument::pageLayout() const {
 }
 
 int GridPrintDocument::pageCount() {
-    const int lines = int(rows_.size()) + (footer_.isEmpty() ? 0 : 1);
+    const int lines = rowCount_ + (footer_.isEmpty() ? 0 : 1);
     return std::max(1, (lines + rowsPerPage_ - 1) / rowsPerPage_) * int(bands_.size());
 }
 
 const QVector<int>& GridPrintDocument::columnsOnPage(int page) const { return bands_[page % bands_.size()]; }
+
+QStringList GridPrintDocument::rowTexts(int row) const {
+    QStringList cells;
+    // Rows the grid no longer holds print empty.
+    const DataSet* ds = grid_->dataSet();
+    const bool held = ds && row < ds->recordCount();
+    for (const QString& field : fields_) {
+        QString t = held ? grid_->cellText(row, field) : QString();
+        t.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        cells << t;
+    }
+    return cells;
+}
 
 QStringList GridPrintDocument::headerRightLines() const {
     return {QStringLiteral(" "), QStringLiteral("打印日期：") + date_.toString(), QStringLiteral(" ")};
@@ -216,8 +237,8 @@ void GridPrintDocument::drawPage(QPainter& p, int page, double k) {
     };
     drawRow(titles_, true, true);
     const int first = rowPage * rowsPerPage_;
-    const int last = std::min(int(rows_.size()), first + rowsPerPage_);
-    for (int r = first; r < last; ++r) drawRow(rows_[r], false, false);
+    const int last = std::min(rowCount_, first + rowsPerPage_);
+    for (int r = first; r < last; ++r) drawRow(rowTexts(r), false, false);
     if (!footer_.isEmpty() && lastRowPage) drawRow(footer_, true, false);
 
     printing::setFontSize(p, {}, 8, false, k);

@@ -1,11 +1,15 @@
 #pragma once
 // A document of pages drawn with QPainter in millimetres: the grid print and the reports and
 // labels. One set of routines sends any of them to the preview, the printer, PDF or pictures.
+// A document knows its pages without drawing them (their number is cheap to tell), and draws
+// one page when asked: the preview draws the pages it shows, a print draws one page after the
+// other and may be stopped between two.
 
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 #include "core/Day.h"
 
@@ -27,12 +31,19 @@ public:
 
 namespace printing {
 
+// Called after each page a print or a save has drawn, with the pages done and the pages it
+// draws in all; false stops it there.
+using PageProgress = std::function<bool(int done, int total)>;
+
 // Prepares `printer` for the document (page size, full page).
 void setUp(QPrinter& printer, const PrintDocument& doc);
-// Prints every page, or the printer's page range when it has one.
-void print(PrintDocument& doc, QPrinter& printer);
-// Writes the document as a PDF file. Returns an empty text, or what went wrong.
-QString toPdf(PrintDocument& doc, const QString& path);
+// Prints every page, or the printer's page range when it has one. False when `progress`
+// stopped it: the job is aborted (a printer may have printed the pages sent already; a PDF
+// file is removed).
+bool print(PrintDocument& doc, QPrinter& printer, const PageProgress& progress = {});
+// Writes the document as a PDF file. Returns an empty text, or what went wrong. A writing that
+// `progress` stopped leaves no file and returns an empty text.
+QString toPdf(PrintDocument& doc, const QString& path, const PageProgress& progress = {});
 // One page as a picture at `dpi` dots per inch, on white.
 QImage pageImage(PrintDocument& doc, int page, double dpi);
 // A font of `points` points for a device with `pxPerMm` pixels per millimetre.
@@ -46,7 +57,9 @@ void setFontSize(QPainter& p, const QString& family, double points, bool bold, d
 // and the footer at the end. Columns wider than a portrait page print in landscape; columns
 // wider than that continue on further pages (each page of rows is followed by the pages of its
 // further columns, which repeat the first column when it is narrow), so every text stays as
-// readable as on the screen.
+// readable as on the screen. The rows are those the grid holds when the document is made; a
+// page takes its texts from the grid when it is drawn, so the document keeps no copy of them
+// (the grid must outlive it).
 class GridPrintDocument : public PrintDocument {
 public:
     GridPrintDocument(const ListGrid* grid, const QString& title, const Day& date = Day::today());
@@ -61,12 +74,16 @@ public:
     const QVector<int>& columnsOnPage(int page) const;
 
 private:
+    QStringList rowTexts(int row) const;
+
+    const ListGrid* grid_;
     QString title_;
     Day date_;
+    QStringList fields_;
     QStringList titles_;
     QVector<double> widthsMm_;
     QVector<bool> rightAligned_;
-    QVector<QStringList> rows_;
+    int rowCount_ = 0;
     QStringList footer_;
     bool landscape_ = false;
     QVector<QVector<int>> bands_;  // the columns of each page across

@@ -191,6 +191,8 @@ private slots:
             child<QLineEdit>(w, "Edit3")->setText(c.value);
             child<QPushButton>(w, "BitBtn3")->click();
             QCOMPARE(home.messages.texts(), c.messages);
+            for (const msg::Shown& s : home.messages.shown)  // moving the shelves asks under the warning icon
+                if (s.kind == msg::Kind::Question) QVERIFY2(s.warningIcon, qPrintable(s.text));
             QCOMPARE(column("书籍价格"), c.prices);
             QCOMPARE(column("存放位置"), c.locations);
         }

@@ -152,8 +152,8 @@ private slots:
         home.messages.clear();
         home.messages.answers = {true, false};
         child<QToolButton>(w, "SpeedButton18")->click();
-        QCOMPARE(home.messages.texts(), (QStringList{"您已经选中【2】记录！是否确定批量删除所选中的记录？",
-                                                      "您已经选中【2】记录！请再次确认是否批量删除所选中的记录？"}));
+        QCOMPARE(home.messages.iconsAndTexts(), (QStringList{"warning: 您已经选中【2】记录！是否确定批量删除所选中的记录？",
+                                                              "stop: 您已经选中【2】记录！请再次确认是否批量删除所选中的记录？"}));
         QCOMPARE(count("书籍资料"), 3);
         home.messages.clear();
         child<QToolButton>(w, "SpeedButton18")->click();

@@ -82,7 +82,6 @@ private slots:
         QCOMPARE(bookstats::sharePercent(2, 3), 66.67);
         QCOMPARE(bookstats::sharePercent(5, 5), 100.0);
         QCOMPARE(bookstats::sharePercent(3, 0), 0.0);
-        QCOMPARE(bookstats::percentText(58.8), QString("58.80%"));
         const std::pair<qint64, const char*> amounts[] = {
             {0, "0.00"}, {99, "0.99"}, {100000, "1,000.00"}, {123456789, "1,234,567.89"}, {-100050, "-1,000.50"},
             {11001102, "110,011.02"},
@@ -163,7 +162,9 @@ private slots:
         QCOMPARE(child<DataSet>(w, "ADOQuery1")->recordCount(), 23);
         QVERIFY(child<DataSet>(w, "ADOQuery1")->locate("书籍类型", "T-工业技术"));
         const int row = child<DataSet>(w, "ADOQuery1")->recNo();
-        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(row, "总价格"), QString("110011.02"));
+        // As the screen shows them, so the print: "0.00,%" and "￥,0.00".
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(row, "比例"), QString("50.00%"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(row, "总价格"), QString("￥110,011.02"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("书籍类型"), QString("合计"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("总价格"), QString("￥220036.85"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("总数量"), QString("6"));

@@ -100,7 +100,8 @@ private slots:
         db().exec("update [书籍预编] set [选中]=1 where [书籍名称] like '平凡%'");
         home.messages.answers = {true, false};
         w->deleteMarkedClick();
-        QCOMPARE(home.messages.last(), QString("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"));
+        QCOMPARE(home.messages.iconsAndTexts().mid(home.messages.shown.size() - 2),
+                 (QStringList{"warning: 是否确定批量删除所选中的记录？", "information: 请再次确认是否批量删除所选中的记录？删除后将不能恢复！"}));
         QCOMPARE(count("select count(*) from [书籍预编]"), 4);
         w->deleteMarkedClick();
         QCOMPARE(count("select count(*) from [书籍预编]"), 2);

@@ -11,6 +11,14 @@ class FakeCamera : public CameraDevice {
 public:
     static inline bool present = true;  // whether the machine "has" a camera
     static inline int started = 0;
+    static inline FakeCamera* last = nullptr;  // the camera made last
+
+    FakeCamera() { last = this; }
+    ~FakeCamera() override {
+        if (last == this) last = nullptr;
+    }
+    // The camera fails while it runs, as an unplugged one does.
+    void fail(const QString& message) { emit failed(message); }
 
     bool start(QString* error) override {
         if (!present) {

@@ -25,6 +25,7 @@
 #include "core/Settings.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/Entries.h"
+#include "shell/IoErrors.h"
 #include "shell/ListGrid.h"
 #include "support/FindChild.h"
 #include "support/FakeDevices.h"
@@ -333,7 +334,7 @@ private slots:
             type(child<QLineEdit>(*w, "DBEdit2"), "乙");
             type(child<QLineEdit>(*w, "DBEdit4"), "普通读者");
             child<QPushButton>(*w, "BitBtn1")->click();
-            QCOMPARE(run.home.messages.last(), QString("读者保存成功！是否继续添加新读者"));
+            QCOMPARE(run.home.messages.iconsAndTexts().last(), QString("warning: 读者保存成功！是否继续添加新读者"));
         };
         entries::open("actAddReader");
         QCOMPARE(fixture::text("select ifnull([单位部门],'') from [读者资料] where [读者姓名]='乙'"), QString());
@@ -490,7 +491,13 @@ private slots:
         QCOMPARE(opened, TfrmZhaoxiang::plainFile());
         QVERIFY(QFile::exists(opened));
 
-        child<QToolButton>(*cam, "SpeedButton2")->click();
+        // A failure while it runs is told, and the camera stops.
+        QVERIFY(FakeCamera::last && FakeCamera::last->isActive());
+        const QString failure = ioerrors::cameraText("摄像头出错", "Device '/dev/video0' is busy");
+        FakeCamera::last->fail(failure);
+        QTRY_COMPARE(run.home.messages.last(), failure);
+        QVERIFY(!FakeCamera::last->isActive());
+
         FakeCamera::present = false;
         child<QToolButton>(*cam, "SpeedButton1")->click();
         QVERIFY(run.home.messages.last().startsWith("没有找到摄像头！"));

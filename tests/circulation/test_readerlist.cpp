@@ -211,7 +211,8 @@ private slots:
         db().exec("update [读者资料] set [选中]=1 where [读者编号]='3'");
         run.home.messages.clear();
         child<QToolButton>(*w, "SpeedButton17")->click();
-        QCOMPARE(run.home.messages.texts(), (QStringList{"是否确定批量删除所选中的记录？", "请再次确认是否批量删除所选中的记录？删除后将不能恢复！"}));
+        QCOMPARE(run.home.messages.iconsAndTexts(),
+                 (QStringList{"warning: 是否确定批量删除所选中的记录？", "information: 请再次确认是否批量删除所选中的记录？删除后将不能恢复！"}));
         QCOMPARE(numbers(w->dataSet()), (QStringList{"1", "2"}));
     }
 

@@ -6,6 +6,7 @@
 #include "DbRows.h"
 #include "WorkbookFixture.h"
 #include "exchange/rules/ExcelImport.h"
+#include "exchange/workers/ReadAhead.h"
 #include "core/Db.h"
 #include "core/Money.h"
 #include "shell/dmdal.h"
@@ -40,15 +41,19 @@ class TestExcelImport : public QObject {
     Q_OBJECT
 
 private slots:
-    // The sample workbook, from .xlsx and from .xls, gives the same books; the list's total
-    // row is left out and the titles "序号" and the workbook's other columns find their columns.
+    // The sample workbook, from .xlsx and from .xls, gives the same books, its rows made as they
+    // are taken or ahead on a worker as the window has them; the list's total row is left out
+    // and the titles "序号" and the workbook's other columns find their columns.
     void sampleIntoBooks_data() {
         QTest::addColumn<bool>("xls");
-        QTest::newRow("xlsx") << false;
-        QTest::newRow("xls") << true;
+        QTest::addColumn<bool>("ahead");
+        QTest::newRow("xlsx, rows made ahead") << false << true;
+        QTest::newRow("xls, rows made ahead") << true << true;
+        QTest::newRow("xlsx, rows made in turn") << false << false;
     }
     void sampleIntoBooks() {
         QFETCH(bool, xls);
+        QFETCH(bool, ahead);
         TestHome home;
         home.createDm();
         QTemporaryDir dir;
@@ -65,7 +70,8 @@ private slots:
         QCOMPARE(preview[2], QStringList({"5", "3", "1003", "Python编程", "", xls ? "" : "55.8", "", "", "", "0.1+0.2"}));
 
         QList<QPair<int, int>> progress;
-        const Outcome o = x.import(db(), "书籍资料", [&](int row, int last) { progress << qMakePair(row, last); });
+        const Outcome o = x.import(db(), "书籍资料", [&](int row, int last) { progress << qMakePair(row, last); }, {},
+                                   ahead ? workbook::aheadOnWorker<excelimport::PreparedRow>() : excelimport::RowFeed());
         QCOMPARE(o.message, QString("导入数据成功！"));
         QCOMPARE(o.result, Outcome::Result::Done);
         QCOMPARE(o.imported, 3);
@@ -254,7 +260,7 @@ private slots:
         Outcome o = x.import(db(), "书籍资料", {}, [&] {
             if (std::this_thread::get_id() == importing && !stop && db().scalar("select count(*) from [书籍资料]").toInt() >= 2) stop = true;
             return stop.load();
-        });
+        }, workbook::aheadOnWorker<excelimport::PreparedRow>());
         QVERIFY(stop);
         QCOMPARE(o.result, Outcome::Result::Stopped);
         QCOMPARE(o.message, QString("已停止导入，没有写入任何数据！"));

@@ -269,7 +269,7 @@ private slots:
         w.toggleMark(0);
         QCOMPARE(db().scalar("select [编号] from [音像制品] where [选中]=1").toString(), QString("3"));
         w.ToolButton13Click();
-        QCOMPARE(lib.home.messages.last(), QString("是否确定批量删除所选中的记录？"));
+        QCOMPARE(lib.home.messages.iconsAndTexts().last(), QString("warning: 是否确定批量删除所选中的记录？"));
         QCOMPARE(numbers(w.dataSet()), (QStringList{"2"}));
     }
 

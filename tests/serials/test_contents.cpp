@@ -75,7 +75,7 @@ private slots:
         list.addContents();
         QCOMPARE(entries("[期刊名称]='读者' and [期刊刊次]='2024年第5期'"), 3);
         QCOMPARE(entries(), 3);
-        QCOMPARE(lib.home.messages.texts(), QStringList(3, "期刊目录添加成功！是否继续添加？"));
+        QCOMPARE(lib.home.messages.iconsAndTexts(), QStringList(3, "warning: 期刊目录添加成功！是否继续添加？"));
     }
 
     // The three required boxes in their order, as typed (blanks count as text); a change never

@@ -128,6 +128,7 @@ private slots:
             type(w, "DBEdit2", "读者");
             save(w);
         });
+        QCOMPARE(lib.home.messages.iconsAndTexts(), QStringList{"warning: 期刊资料保存成功！是否继续添加新期刊？"});
         QCOMPARE(counter(), 8);
         QCOMPARE(column("QK0007", "拼音").toString(), PinyinInitials("读者"));
         QCOMPARE(column("QK0007", "在馆状态").toString(), QString("在馆"));

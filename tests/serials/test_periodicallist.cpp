@@ -317,12 +317,12 @@ private slots:
         QCOMPARE(count("[选中]=1"), 0);  // the issues' own rows are not written
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(1, "选中"), QString("√"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(3, "选中"), QString());
-        const QStringList questions{"是否确定批量删除所选中的记录？", "请再次确认是否批量删除所选中的记录？删除后将不能恢复！"};
+        const QStringList questions{"warning: 是否确定批量删除所选中的记录？", "information: 请再次确认是否批量删除所选中的记录？删除后将不能恢复！"};
         for (const QList<bool>& answers : {QList<bool>{false}, QList<bool>{true, false}}) {
             lib.home.messages.clear();
             lib.home.messages.answers = answers;
             child<QToolButton>(w, "SpeedButton17")->click();
-            QCOMPARE(lib.home.messages.texts(), questions.mid(0, answers.size()));
+            QCOMPARE(lib.home.messages.iconsAndTexts(), questions.mid(0, answers.size()));
             QCOMPARE(count(), 4);
         }
         lib.home.messages.answers = {true, true};

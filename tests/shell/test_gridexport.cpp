@@ -1,4 +1,7 @@
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include "shell/PrintDocument.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
+#include "shell/windows/PrintPreview.h"
 #include "shell/windows/yulan2Dlg.h"
 #include "support/FilePermissions.h"
 #include "support/TestHome.h"
@@ -298,6 +302,92 @@ private slots:
         QVERIFY(runTool("pdfinfo", {home->file("landscape.pdf")}).contains(QRegularExpression("Page size:\\s+842 x 595")));
         QVERIFY(pages >= 5);
         QVERIFY(!frmYulan2);  // released after use
+    }
+
+    // 报表打印 of thousands of rows: the preview opens at once with its first page (the event
+    // loop turning meanwhile), draws only the pages it shows and keeps the pictures of a few
+    // however far the librarian pages. Printing them shows its progress and stops on a click on
+    // the progress, on Escape or on 停止, leaving no file; so does a PDF written and stopped.
+    void longReportOpensAtOnceAndStops() {
+        const Connection& c = app::session().connection();
+        c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000) "
+               "insert into [读者资料] ([读者编号],[读者姓名],[押金金额]) select 'L' || i, '读者' || i, i from n");
+        DataSet rows(&c);
+        rows.open("select [读者编号],[读者姓名],[押金金额] from [读者资料] order by [读者编号]");
+        ListGrid list;
+        list.setDataSet(&rows);
+        GridPrintDocument probe(&list, "读者资料报表");
+        const int pages = probe.pageCount();
+        QVERIFY(pages > 700);
+        // What drawing a page costs on this machine at this moment: a preview that drew every
+        // page before it showed would keep the window from its events four times as long as
+        // drawing a quarter of them takes.
+        QElapsedTimer clock;
+        clock.start();
+        for (int page = 0; page < 20; ++page) printing::pageImage(probe, page, 96);
+        const qint64 quarterOfAllPagesMs = clock.elapsed() * pages / 20 / 4;
+        const QString pdf = home->file("long.pdf");
+        QCOMPARE(printing::toPdf(probe, pdf, [](int done, int) { return done < 3; }), QString());
+        QVERIFY(!QFile::exists(pdf));
+
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            longest = std::max(longest, sinceTick.elapsed());
+            sinceTick.start();
+        });
+        tick.start(1);
+        sinceTick.start();
+        QTest::qWait(20);
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+            auto* w = qobject_cast<TfrmYulan2*>(d);
+            QVERIFY(w);
+            PageView* view = w->view();
+            QTRY_VERIFY(view->pagesDrawn() > 0);
+            QTest::qWait(20);
+            QVERIFY2(longest < quarterOfAllPagesMs,
+                     qPrintable(QString("%1 ms without an event, %2 ms draw a quarter of the pages").arg(longest).arg(quarterOfAllPagesMs)));
+            QCOMPARE(view->pageCount(), pages);
+            QVERIFY2(view->pagesDrawn() <= 3, qPrintable(QString::number(view->pagesDrawn())));
+            for (int page : {2, 100, pages / 2, pages - 1, pages}) {
+                w->goToPage(page);
+                QTest::qWait(5);
+                QCOMPARE(w->currentPage(), page);
+                QVERIFY2(view->keptPages() <= 5, qPrintable(QString::number(view->keptPages())));
+            }
+
+            registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* print) {
+                auto* p = qobject_cast<QPrintDialog*>(print);
+                QVERIFY(p);
+                p->printer()->setOutputFormat(QPrinter::PdfFormat);
+                p->printer()->setOutputFileName(pdf);
+                print->done(QDialog::Accepted);
+            }));
+            auto* stop = w->findChild<QToolButton*>("SpeedButton6");
+            const QStringList ways{"click", "Escape", "停止"};
+            for (const QString& way : ways) {
+                QString shown;
+                bool stopEnabled = false;
+                QTimer::singleShot(0, w, [&] {
+                    auto* panel = view->findChild<QFrame*>("PrintProgress");
+                    if (!panel || !panel->isVisible()) return;
+                    shown = panel->findChild<QLabel*>("Label1")->text();
+                    stopEnabled = stop->isEnabled();
+                    if (way == "click") QTest::mouseClick(panel, Qt::LeftButton);
+                    else if (way == "Escape") QTest::keyClick(view, Qt::Key_Escape);
+                    else QTest::mouseClick(stop, Qt::LeftButton);
+                });
+                w->findChild<QToolButton*>("SpeedButton8")->click();
+                QVERIFY2(shown.contains(QRegularExpression(QString("^正在打印第 \\d+ 页，共 %1 页……$").arg(pages))), qPrintable(way + ": " + shown));
+                QVERIFY2(stopEnabled, qPrintable(way));
+                QVERIFY2(!QFile::exists(pdf), qPrintable(way));
+                QVERIFY(!stop->isEnabled());
+                QVERIFY(w->isVisible());
+            }
+        }));
+        printGrid(&list, "读者资料报表");
+        QVERIFY(!frmYulan2);
     }
 };
 

@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QTest>
 
 #include "shell/IoErrors.h"
@@ -30,6 +33,27 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(QString, text);
         QCOMPARE(ioerrors::fileText(QFileDevice::FileError(error), detail), text);
+    }
+
+    // A camera's failure: the cause its text tells, else what failed alone, and the text after it.
+    void cameras_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("busy") << "摄像头无法打开" << "Device '/dev/video0' is busy" << "摄像头无法打开：摄像头正被其他程序使用（Device '/dev/video0' is busy）";
+        QTest::newRow("in use") << "摄像头出错" << "Camera is in use" << "摄像头出错：摄像头正被其他程序使用（Camera is in use）";
+        QTest::newRow("refused") << "摄像头无法打开" << "Could not open device '/dev/video0': Permission denied"
+                                 << "摄像头无法打开：没有使用摄像头的权限（Could not open device '/dev/video0': Permission denied）";
+        QTest::newRow("gone") << "摄像头出错" << "Cannot identify device '/dev/video0'."
+                              << "摄像头出错：找不到摄像头，请检查摄像头是否已经连接（Cannot identify device '/dev/video0'.）";
+        QTest::newRow("other") << "摄像头无法打开" << "Internal data stream error." << "摄像头无法打开（Internal data stream error.）";
+        QTest::newRow("no text") << "摄像头出错" << "" << "摄像头出错";
+    }
+    void cameras() {
+        QFETCH(QString, what);
+        QFETCH(QString, detail);
+        QFETCH(QString, text);
+        QCOMPARE(ioerrors::cameraText(what, detail), text);
     }
 
     void transfers_data() {
@@ -68,6 +92,25 @@ private slots:
             QFile refused(dir.filePath("locked/books.iso"));
             QVERIFY(!refused.open(QIODevice::WriteOnly));
             QCOMPARE(ioerrors::fileText(refused), QString("没有访问权限（Permission denied）"));
+        }
+
+        // With Qt's own texts in Chinese, as the program has them: the same causes.
+        {
+            QTranslator qt;
+            QVERIFY(qt.load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+            QCoreApplication::installTranslator(&qt);
+            PermissionsApply apply;
+            QFile refused(dir.filePath("locked/books.iso"));
+            QVERIFY(!refused.open(QIODevice::WriteOnly));
+            QSaveFile saved(dir.filePath("locked/books.iso"));
+            saved.setDirectWriteFallback(true);
+            QVERIFY(!saved.open(QIODevice::WriteOnly));
+            const QString denied = QCoreApplication::translate("QIODevice", "Permission denied");
+            QCOMPARE(denied, QString("权限被拒绝"));
+            QCOMPARE(ioerrors::fileText(QFileDevice::OpenError, denied), QString("没有访问权限（权限被拒绝）"));
+            QVERIFY2(ioerrors::fileText(refused).startsWith("没有访问权限（"), qPrintable(ioerrors::fileText(refused)));
+            QVERIFY2(ioerrors::fileText(saved).startsWith("没有访问权限（"), qPrintable(ioerrors::fileText(saved)));
+            QCoreApplication::removeTranslator(&qt);
         }
 
         QFile full("/dev/full");

@@ -70,6 +70,19 @@ private slots:
         QTest::newRow("value without a place to wrap") << QStringLiteral("编号【%1】").arg(QString("12,").repeated(400))
                                                        << QStringList{"编号【12,12", "12,】"};
         QTest::newRow("300 lines") << lines(300) << QStringList{QStringLiteral("第1行\n第2行"), QStringLiteral("第300行")};
+        // A value full of marks is elided as one value: the question's own words stay whole.
+        const QString mixed = QStringLiteral("书名长Latin'\"%_;--").repeated(320);
+        const QString chinese = QString(4800, QChar(0x4E66));
+        const QString location = QStringLiteral("是否确定修改存放位置为【%1】？");
+        const QString field = QStringLiteral("是否确定修改字段【存放位置】内容为【%1】？");
+        QTest::newRow("location, mixed value") << location.arg(mixed)
+                                               << QStringList{QStringLiteral("是否确定修改存放位置为【书"), QStringLiteral("-】？")};
+        QTest::newRow("location, Chinese value") << location.arg(chinese)
+                                                 << QStringList{QStringLiteral("是否确定修改存放位置为【书"), QStringLiteral("书】？")};
+        QTest::newRow("field, mixed value") << field.arg(mixed)
+                                            << QStringList{QStringLiteral("是否确定修改字段【存放位置】内容为【书"), QStringLiteral("-】？")};
+        QTest::newRow("field, Chinese value") << field.arg(chinese)
+                                              << QStringList{QStringLiteral("是否确定修改字段【存放位置】内容为【书"), QStringLiteral("书】？")};
     }
     void boxesFitTheScreen() {
         QFETCH(QString, text);

@@ -4,9 +4,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QGraphicsView>
 #include <QPageSize>
 #include <QPainter>
 #include <QScrollBar>
@@ -249,14 +247,14 @@ private slots:
             auto* w = qobject_cast<TfrmYulan*>(d);
             QVERIFY(w);
             QCOMPARE(w->windowTitle(), QString("打印预览"));
-            QCOMPARE(w->findChild<QPrintPreviewWidget*>("frPreview1"), w->view());
+            QCOMPARE(w->findChild<PageView*>("frPreview1"), w->view());
             pages = w->pageCount();
             QStringList entries;
             for (auto* a : child<QMenu>(*w, "PopupMenu1")->actions())
                 if (!a->isSeparator()) entries << a->text();
             QCOMPARE(entries, QStringList({"200%", "150%", "100%", "75%", "50%", "25%", "10%", "一页", "双页"}));
             w->zoom("双页");
-            QCOMPARE(w->view()->viewMode(), QPrintPreviewWidget::FacingPagesView);
+            QCOMPARE(w->view()->viewMode(), PageView::FacingPagesView);
             w->zoom("50%");
             QCOMPARE(w->view()->zoomFactor(), 0.5);
             w->goToPage(99);
@@ -292,7 +290,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.setWindowState(Qt::WindowNoState);
-        auto* bar = w.view()->findChild<QGraphicsView*>()->verticalScrollBar();
+        auto* bar = w.view()->verticalScrollBar();
         int changes = 0;
         connect(bar, &QScrollBar::rangeChanged, &w, [&changes] { ++changes; });
         for (const QString& fit : {QString("页宽"), QString("一页")}) {

@@ -24,6 +24,27 @@ QStringList MessageRecorder::texts() const {
     return l;
 }
 
+QStringList MessageRecorder::iconsAndTexts() const {
+    QStringList l;
+    for (const auto& s : shown) {
+        QString icon;
+        switch (s.kind) {
+        case msg::Kind::Information: icon = QStringLiteral("information"); break;
+        case msg::Kind::Warning: icon = QStringLiteral("warning"); break;
+        case msg::Kind::Error: icon = QStringLiteral("error"); break;
+        case msg::Kind::Plain: icon = QStringLiteral("plain"); break;
+        case msg::Kind::Question:
+            icon = s.warningIcon       ? QStringLiteral("warning")
+                   : s.informationIcon ? QStringLiteral("information")
+                   : s.stopIcon        ? QStringLiteral("stop")
+                                       : QStringLiteral("question");
+            break;
+        }
+        l << icon + QStringLiteral(": ") + s.text;
+    }
+    return l;
+}
+
 TestHome::TestHome() {
     hadHome_ = qEnvironmentVariableIsSet("LIBRARY_HOME");
     oldHome_ = qgetenv("LIBRARY_HOME");

@@ -25,6 +25,9 @@ public:
     QList<bool> answers;
 
     QStringList texts() const;
+    // Each box as its icon and text: "question: …", "warning: …", "information: …", "stop: …"
+    // (a question under the stop icon), "error: …", "plain: …".
+    QStringList iconsAndTexts() const;
     QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
     void clear() { shown.clear(); }
 

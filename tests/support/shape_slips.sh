@@ -46,6 +46,8 @@ check rules '#include "shell/ListGrid.h"' 'a header of the widget kit'
 check storage '#include "shell/Messages.h"' 'opens no message box'
 check rules '#include "exchange/sources/LookupSettings.h"' 'never includes an outside source'
 check storage '#include "exchange/windows/LookupWindows.h"' 'never includes a window'
+check rules '#include "exchange/workers/ReadAhead.h"' 'never includes a worker'
+check storage '#include "exchange/workers/WorkerRun.h"' 'never includes a worker'
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

@@ -12,8 +12,6 @@ double sharePercent(qint64 copies, qint64 total) {
     return double(hundredths) / 100.0;
 }
 
-QString percentText(double percent) { return QString::number(percent, 'f', 2) + QLatin1Char('%'); }
-
 QString groupedAmount(const Money& m) {
     const qint64 cents = m.cents();
     const quint64 abs = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
@@ -22,8 +20,6 @@ QString groupedAmount(const Money& m) {
     return (cents < 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') +
            QStringLiteral("%1").arg(abs % 100, 2, 10, QLatin1Char('0'));
 }
-
-QString yuanText(const Money& m) { return QStringLiteral("￥") + groupedAmount(m); }
 
 QString totalValueText(const Money& m) { return QStringLiteral("￥ ") + groupedAmount(m); }
 

@@ -10,12 +10,8 @@ namespace bookstats {
 
 // `copies` as a percentage of `total`, rounded to two decimals; 0 when `total` is 0.
 double sharePercent(qint64 copies, qint64 total);
-// "12.50%" (the share column's format).
-QString percentText(double percent);
 // "1,234,567.80": the amount with thousands separators and two decimals.
 QString groupedAmount(const Money& m);
-// "￥1,234,567.80" (the money columns of the grids).
-QString yuanText(const Money& m);
 // "￥ 1,234,567.80" (the total value of the statistics dialog).
 QString totalValueText(const Money& m);
 

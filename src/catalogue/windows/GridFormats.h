@@ -1,7 +1,7 @@
 #pragma once
 // Display formats of the catalogue's statistics and register grids: money as "￥1,234.50",
-// shares as "12.50%", date columns edited in a date box. Rows keep the tint of every list
-// (odd record numbers).
+// shares as "12.50%" (the grid's own formats, so that its print shows them too), date columns
+// edited in a date box. Rows keep the tint of every list (odd record numbers).
 
 #include <QStringList>
 

@@ -122,8 +122,8 @@ void Tfrmbook::deleteMarked() {
         return;
     }
     const QString chosen = QStringLiteral("您已经选中【%1】记录！").arg(n);
-    if (!msg::askNo(chosen + QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
-    if (!msg::askNo(chosen + QStringLiteral("请再次确认是否批量删除所选中的记录？"), this)) return;
+    if (!msg::askWarnNo(chosen + QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
+    if (!msg::askStopNo(chosen + QStringLiteral("请再次确认是否批量删除所选中的记录？"), this)) return;
     const QString working = QStringLiteral("系统正在执行删除操作... ");
     const withdrawalstore::Note note{Day::today(), kDeletedReason, {}, app::session().OperatorName};
     const ChangeFollower::Quiet quiet(*follower_);  // the list reads anew afterwards

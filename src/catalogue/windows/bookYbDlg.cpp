@@ -231,8 +231,8 @@ void TfrmbookYb::deleteClick() {
 void TfrmbookYb::deleteMarkedClick() {
     if (rows_->isEmpty()) return;
     if (rows_->state() == DataSet::State::Edit && !postEdit()) return;
-    if (!msg::ask(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
-    if (!msg::ask(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), this)) return;
+    if (!msg::askWarn(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
+    if (!msg::askInfo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), this)) return;
     try {
         precataloguestore::removeMarked(db());
     } catch (const DbError& e) {

@@ -191,7 +191,9 @@ void TfrmEditPiliang::BitBtn3Click() {
         if (!on->isChecked()) return true;
         // The empty entry writes an empty text, never NULL.
         const QString v = box->currentText().isNull() ? QStringLiteral("") : box->currentText();
-        if (!msg::askNo(question.arg(v), this)) return false;
+        // Moving the shelves asks under the warning icon.
+        const bool asked = column == kLocation ? msg::askWarnNo(question.arg(v), this) : msg::askNo(question.arg(v), this);
+        if (!asked) return false;
         changes << [column, v, from, to](const Connection& c) { batcheditstore::setRange(c, column, v, from, to); };
         done << ok;
         return true;

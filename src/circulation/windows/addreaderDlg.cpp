@@ -357,7 +357,7 @@ void TfrmAddreader::BitBtn1Click() {
         accept();
         return;
     }
-    if (!msg::ask(QStringLiteral("读者保存成功！是否继续添加新读者"), this)) {
+    if (!msg::askWarn(QStringLiteral("读者保存成功！是否继续添加新读者"), this)) {
         accept();
         return;
     }

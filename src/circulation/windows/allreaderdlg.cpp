@@ -61,7 +61,7 @@ TfrmAllreader::TfrmAllreader(QWidget* parent) : FormDialog(parent) {
 TfrmAllreader::~TfrmAllreader() { preview_->setDocument(nullptr); }
 
 void TfrmAllreader::FormShow() {
-    preview_->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    preview_->setZoomMode(PageView::FitToWidth);
     SpeedButton20Click();
 }
 

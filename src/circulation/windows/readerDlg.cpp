@@ -238,8 +238,8 @@ void Tfrmreader::SpeedButton17Click() {
     if (!list->isActive() || list->isEmpty()) return;
     try {
         if (list->isEditing()) list->post();
-        if (!msg::askNo(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
-        if (!msg::askNo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), this)) return;
+        if (!msg::askWarnNo(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
+        if (!msg::askInfoNo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), this)) return;
         readerstore::removeMarked(connection());
     } catch (const DbError& e) {
         msg::error(e.message(), this);

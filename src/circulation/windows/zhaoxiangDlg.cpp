@@ -89,6 +89,15 @@ void TfrmZhaoxiang::SpeedButton1Click() {
     if (!camera_) {
         camera_ = cameradevice::make();
         connect(camera_.get(), &CameraDevice::frameArrived, this, &TfrmZhaoxiang::showFrame);
+        // Queued: the camera is stopped after it has told of its failure, not while it tells.
+        connect(
+            camera_.get(), &CameraDevice::failed, this,
+            [this](const QString& message) {
+                if (!hasCapture()) return;
+                camera_->stop();
+                msg::warn(message, this);
+            },
+            Qt::QueuedConnection);
     }
     QString error;
     if (!camera_->start(&error)) msg::warn(error, this);

@@ -5,7 +5,6 @@
 #include "core/Changes.h"
 #include "exchange/rules/ImportValues.h"
 #include "exchange/rules/ProgressPace.h"
-#include "exchange/workers/ReadAhead.h"
 #include "exchange/storage/ImportStore.h"
 
 namespace excelimport {
@@ -13,15 +12,6 @@ namespace excelimport {
 namespace {
 
 const QString kPageTotal = QStringLiteral("本页合计");
-
-// A row of the sheet with its cells converted for the table's columns (on the worker).
-struct PreparedRow {
-    workbook::SheetRow row;
-    int lastRow = 0;
-    QString number;       // the number cell, trimmed
-    QVariantList values;  // one per matched column
-    int refused = -1;     // the first matched column whose cell does not fit it
-};
 
 // Why an import that read the workbook to its end wrote no row.
 QString nothingImported(const Outcome& o, int rows, const QString& key, bool keyColumn) {
@@ -142,7 +132,7 @@ QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)
 }
 
 Outcome ExcelImport::import(const Connection& c, const QString& table, const Progress& progress,
-                            const workbook::Cancelled& cancelled) const {
+                            const workbook::Cancelled& cancelled, const RowFeed& feed) const {
     if (!isOpen()) return refused(QStringLiteral("请先打开Excel文件！"));
     if (!targetTables().contains(table)) return refused(QStringLiteral("请选择要导入的数据表！"));
 
@@ -188,9 +178,9 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         importstore::BulkWriting bulk(c);
         importstore::RowWriter writer(c, table, names, key);
 
-        // The sheet is read and its cells converted on a worker while the rows before are
-        // checked against the table and written.
-        workbook::ReadAhead<PreparedRow> ahead([&](PreparedRow& p) {
+        // The sheet is read and its cells converted as the feed makes the rows (the window's
+        // on a worker, while the rows before are checked against the table and written).
+        const itemfeed::Make<PreparedRow> make = [&](PreparedRow& p) {
             if (!reader->next(p.row)) return false;
             p.lastRow = reader->lastRow();
             p.number = keyAt < 0 ? QString() : p.row.cell(columns[keyAt].sheetColumn).trimmed();
@@ -202,7 +192,8 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
                 else p.refused = i;
             }
             return true;
-        });
+        };
+        const itemfeed::Take<PreparedRow> next = feed ? feed(make) : itemfeed::inTurn(make);
 
         // One row: left out, written, or false when it stops the run.
         auto importRow = [&](const PreparedRow& p) {
@@ -237,7 +228,7 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         ProgressPace report(progress, 1, 1);
         PreparedRow p;
         bool read = true;
-        while ((read = ahead.next(p))) {
+        while ((read = next(p))) {
             if (cancelled && cancelled()) break;
             ++rows;
             report.step(p.row.number, p.lastRow);
@@ -246,7 +237,7 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         // Asked once more before anything is kept: a stop while the question is open waits
         // for its answer here. The transaction undoes what was written.
         if (cancelled && cancelled()) return stopped();
-        // The worker is done with the reader once the last row came.
+        // The feed is done with the reader once the last row came.
         if (!read && !reader->error().isEmpty()) {
             // Damaged part-way: what was read of it is not kept either.
             o = Outcome{};

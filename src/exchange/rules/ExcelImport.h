@@ -6,9 +6,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 
+#include "exchange/rules/ItemFeed.h"
 #include "exchange/rules/Workbook.h"
 #include "core/Db.h"
 #include "core/Schema.h"
@@ -53,6 +55,19 @@ struct Outcome {
     QString failedColumn;  // empty when the row failed as a whole (a database error)
 };
 
+// A row of the sheet with its cells converted for the table's columns, as the import's feed
+// makes it.
+struct PreparedRow {
+    workbook::SheetRow row;
+    int lastRow = 0;
+    QString number;       // the number cell, trimmed
+    QVariantList values;  // one per matched column
+    int refused = -1;     // the first matched column whose cell does not fit it
+};
+// How the import has its rows made: each as it is taken when empty; the window makes them
+// ahead on a worker (workbook::aheadOnWorker<PreparedRow>(), exchange/workers/ReadAhead.h).
+using RowFeed = itemfeed::Feed<PreparedRow>;
+
 class ExcelImport {
 public:
     // Each run asks `cancelled` as it goes and ends soon after it says true: the opening and
@@ -77,9 +92,9 @@ public:
     // does not fit its column (or a row the database refuses) stops the run with a message
     // naming its row and column, and the rows before it stay. A workbook found damaged while
     // reading writes nothing, nor does a stopped run (whatever it had written is undone).
-    // Books, periodicals and readers added are announced.
+    // Books, periodicals and readers added are announced. The rows are made as `feed` makes them.
     Outcome import(const Connection& c, const QString& table, const Progress& progress = {},
-                   const workbook::Cancelled& cancelled = {}) const;
+                   const workbook::Cancelled& cancelled = {}, const RowFeed& feed = {}) const;
 
 private:
     // The workbook standing after its title row: the one open() read the titles from, or the

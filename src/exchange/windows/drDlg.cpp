@@ -14,6 +14,7 @@
 #include "exchange/windows/FileChoice.h"
 #include "exchange/windows/PreviewList.h"
 #include "exchange/windows/WorkerProgress.h"
+#include "exchange/workers/ReadAhead.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
 
@@ -170,7 +171,9 @@ void TfrmDr::BitBtn1Click() {
         workerrun::Stop stop;
         o = workerprogress::run<excelimport::Outcome>(
             this, app::session().connection(), {QStringLiteral("系统正在导入到数据库......"), QStringLiteral("系统正在导入到数据库... "), 0},
-            [&](const Connection& own, const workerrun::Progress& progress) { return workbook_.import(own, table, progress, stop.asker()); },
+            [&](const Connection& own, const workerrun::Progress& progress) {
+                return workbook_.import(own, table, progress, stop.asker(), workbook::aheadOnWorker<excelimport::PreparedRow>());
+            },
             &stop, QStringLiteral("是否停止导入？停止后不会写入任何数据。"));
     } catch (const DbError& e) {
         msg::warnAs(kWarning, QStringLiteral("数据导入错误！不能连接数据库：%1").arg(e.message()), this);

@@ -9,10 +9,13 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
 #include <vector>
+
+#include "exchange/rules/ItemFeed.h"
 
 namespace workbook {
 
@@ -89,5 +92,14 @@ private:
     std::vector<Item> current_;
     size_t at_ = 0;
 };
+
+// The feed of a rule (exchange/rules/ItemFeed.h) that makes its items ahead on a worker.
+template <class Item>
+itemfeed::Feed<Item> aheadOnWorker() {
+    return [](itemfeed::Make<Item> make) -> itemfeed::Take<Item> {
+        auto ahead = std::make_shared<ReadAhead<Item>>(std::move(make));
+        return [ahead](Item& item) { return ahead->next(item); };
+    };
+}
 
 }  // namespace workbook

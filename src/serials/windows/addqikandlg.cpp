@@ -565,7 +565,7 @@ void TfrmAddqikan::BitBtn1Click() {
         accept();
         return;
     }
-    if (!msg::ask(QStringLiteral("期刊资料保存成功！是否继续添加新期刊？"), this)) {
+    if (!msg::askWarn(QStringLiteral("期刊资料保存成功！是否继续添加新期刊？"), this)) {
         accept();
         return;
     }

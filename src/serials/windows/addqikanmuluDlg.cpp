@@ -132,7 +132,7 @@ void TfrmAddQikanMulu::SpeedButton6Click() {
         accept();
         return;
     }
-    if (!msg::ask(QStringLiteral("期刊目录添加成功！是否继续添加？"), this)) {
+    if (!msg::askWarn(QStringLiteral("期刊目录添加成功！是否继续添加？"), this)) {
         accept();
         return;
     }

@@ -88,8 +88,8 @@ void TfrmqiKan::SpeedButton17Click() {
             if (page_->isEditing()) page_->post();
         }))
         return;
-    if (!msg::askNo(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
-    if (!msg::askNo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), this)) return;
+    if (!msg::askWarnNo(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
+    if (!msg::askInfoNo(QStringLiteral("请再次确认是否批量删除所选中的记录？删除后将不能恢复！"), this)) return;
     if (own([] { itemliststore::deleteMarked(app::session().connection(), periodicals()); })) showAllReported();
 }
 

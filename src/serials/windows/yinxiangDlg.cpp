@@ -278,7 +278,7 @@ void TfrmYinXiang::ToolButton12Click() {
 
 void TfrmYinXiang::ToolButton13Click() {
     if (!items_->isActive() || items_->isEmpty()) return;
-    if (!msg::askNo(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
+    if (!msg::askWarnNo(QStringLiteral("是否确定批量删除所选中的记录？"), this)) return;
     audiovisualstore::MarkedRemoval r;
     if (!own([&] { r = audiovisualstore::removeMarkedUnlent(app::session().connection()); })) return;
     if (r.lent > 0) msg::warn(QStringLiteral("选中的记录中有%1条资料已经被借出，不能删除！").arg(r.lent), this);

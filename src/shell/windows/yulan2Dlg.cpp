@@ -1,6 +1,5 @@
 #include "shell/windows/yulan2Dlg.h"
 
-#include <QPrintPreviewWidget>
 #include <QToolButton>
 #include <QHBoxLayout>
 
@@ -20,8 +19,10 @@ TfrmYulan2::TfrmYulan2(QWidget* parent) : PrintPreview(parent) {
     connect(addButton(QStringLiteral("SpeedButton3"), QStringLiteral("下页")), &QToolButton::clicked, this,
             [this] { goToPage(currentPage() + 1); });
     for (const auto& t : {QStringLiteral("末页"), QStringLiteral("保存"), QStringLiteral("查找")}) addButton({}, t)->hide();
-    // The pages are laid out before the window shows, so there is no running job to stop.
-    addButton(QStringLiteral("SpeedButton6"), QStringLiteral("停止"))->setEnabled(false);
+    // Stops a print under way; enabled only while one runs.
+    QToolButton* stop = addButton(QStringLiteral("SpeedButton6"), QStringLiteral("停止"));
+    stop->setEnabled(false);
+    view()->setStopButton(stop);
     connect(addButton(QStringLiteral("SpeedButton7"), QStringLiteral("设置"), QStringLiteral("设置打印机")), &QToolButton::clicked,
             this, [this] { printerSetup(); });
     connect(addButton(QStringLiteral("SpeedButton8"), QStringLiteral("打印"), QStringLiteral("开始打印")), &QToolButton::clicked,

@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
-#include <QPrintPreviewWidget>
 #include <QToolButton>
 #include <QHBoxLayout>
 
@@ -11,6 +10,7 @@
 #include "shell/Messages.h"
 #include "shell/ReportEngine.h"
 #include "shell/Windows.h"
+#include "shell/windows/PrintProgress.h"
 
 TfrmYulan* frmYulan = nullptr;
 
@@ -32,7 +32,7 @@ TfrmYulan::TfrmYulan(QWidget* parent) : PrintPreview(parent) {
         zoomMenu->popup(zoomButton->mapToGlobal(QPoint(0, zoomButton->height())));
     });
     connect(addButton(QStringLiteral("SpeedButton2"), QStringLiteral("页宽")), &QToolButton::clicked, this, [this] {
-        view()->setViewMode(QPrintPreviewWidget::SinglePageView);
+        view()->setViewMode(PageView::SinglePageView);
         view()->fitToWidth();
     });
     connect(addButton(QStringLiteral("SpeedButton3"), QStringLiteral("首页")), &QToolButton::clicked, this, [this] { goToPage(1); });
@@ -62,12 +62,12 @@ TfrmYulan::TfrmYulan(QWidget* parent) : PrintPreview(parent) {
 
 void TfrmYulan::zoom(const QString& entry) {
     if (entry == QStringLiteral("一页")) {
-        view()->setViewMode(QPrintPreviewWidget::SinglePageView);
+        view()->setViewMode(PageView::SinglePageView);
         view()->fitInView();
         return;
     }
     if (entry == QStringLiteral("双页")) {
-        view()->setViewMode(QPrintPreviewWidget::FacingPagesView);
+        view()->setViewMode(PageView::FacingPagesView);
         view()->fitInView();
         return;
     }
@@ -76,8 +76,8 @@ void TfrmYulan::zoom(const QString& entry) {
     bool ok = false;
     const double percent = n.toDouble(&ok);
     if (!ok || percent <= 0) return;
-    view()->setViewMode(QPrintPreviewWidget::SinglePageView);
-    view()->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    view()->setViewMode(PageView::SinglePageView);
+    view()->setZoomMode(PageView::CustomZoom);
     view()->setZoomFactor(percent / 100.0);
 }
 
@@ -138,7 +138,11 @@ void TfrmYulan::saveAs() {
     const QString ext = exts.value(std::max(0, int(filters.indexOf(dlg.selectedNameFilter()))));
     QString path = dlg.selectedFiles().first();
     if (!path.endsWith(ext, Qt::CaseInsensitive)) path += ext;
-    const QString err = report::saveAs(*report_, path);
+    QString err;
+    {
+        PrintProgress progress(view(), PrintProgress::Work::Saving);
+        err = report::saveAs(*report_, path, progress.pages());
+    }
     if (!err.isEmpty()) msg::error(err, this);
 }
 
@@ -187,17 +191,19 @@ QStringList saveFilters() {
             QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral("PDF文件(*.pdf)")};
 }
 
-QString saveAs(Report& r, const QString& path) {
+QString saveAs(Report& r, const QString& path, const printing::PageProgress& progress) {
     const QString lower = path.toLower();
     if (lower.endsWith(QStringLiteral(".rep"))) return r.savePrepared(path);
-    if (lower.endsWith(QStringLiteral(".pdf"))) return printing::toPdf(r, path);
+    if (lower.endsWith(QStringLiteral(".pdf"))) return printing::toPdf(r, path, progress);
     gridexport::Format f = gridexport::Format::Text;
     if (lower.endsWith(QStringLiteral(".htm"))) f = gridexport::Format::Web;
     else if (lower.endsWith(QStringLiteral(".xlsx"))) f = gridexport::Format::Excel;
     // The texts of each page, one line for the texts that stand side by side; a blank line
     // between pages. The first line (the report's heading) heads the table.
     QVector<QStringList> lines;
-    for (int p = 0; p < r.pageCount(); ++p) {
+    const int pages = r.pageCount();
+    for (int p = 0; p < pages; ++p) {
+        if (progress && p > 0 && !progress(p, pages)) return {};
         if (p > 0) lines.push_back({});
         bool first = true;
         double lineTop = 0, lineHeight = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "shell/PrintDocument.h"
 #include "shell/windows/PrintPreview.h"
 
 class QMenu;
@@ -51,8 +52,10 @@ private:
 namespace report {
 // The save formats of the report preview, by the file's extension: ".rep" (the report itself,
 // opened again by "打开"), ".txt", ".htm", ".xlsx" (the texts of the pages, line by line) and
-// ".pdf". Returns an empty text, or what went wrong.
-QString saveAs(Report& r, const QString& path);
+// ".pdf". Returns an empty text, or what went wrong. `progress` hears of each page of a PDF
+// or of the texts; when it stops the save, no file is written (nor an empty text returned
+// as an error).
+QString saveAs(Report& r, const QString& path, const printing::PageProgress& progress = {});
 // The save dialog's filters, in the order of the formats above.
 QStringList saveFilters();
 }  // namespace report
