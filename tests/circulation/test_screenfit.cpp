@@ -1,12 +1,15 @@
 // Every counter, statistics and list window opened from the main window on a 1024×768 screen:
-// it lies inside the screen's available area and the controls a librarian needs are on it.
+// it lies inside the screen's available area and the controls a librarian needs are on it; a
+// modal window comes above the counters that stay on top.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
@@ -16,6 +19,7 @@
 #include "core/App.h"
 #include "core/Registry.h"
 #include "shell/Entries.h"
+#include "shell/Messages.h"
 #include "shell/Windows.h"
 #include "shell/windows/mainDlg.h"
 #include "support/FindChild.h"
@@ -200,6 +204,49 @@ private slots:
             QVERIFY2(list->header()->sectionViewportPosition(column) + list->header()->sectionSize(column) <= list->viewport()->width(),
                      qPrintable(list->headerItem()->text(column)));
         QVERIFY(child<QPushButton>(*w, "Button2")->focusPolicy() & Qt::TabFocus);
+    }
+
+    // A modal window or a message box opened while a counter is shown comes above the counter,
+    // which stays on top of the other windows: the counter leaves the top while it is blocked
+    // (a window manager would otherwise keep it over the modal window, out of sight) and is
+    // back on top after.
+    void modalWindowsComeAboveTheCounters_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("书籍借阅") << "actBookLend" << "书籍借阅";
+        QTest::newRow("书籍续借") << "actBookXuLend" << "书籍续借";
+        QTest::newRow("书籍归还") << "actBookReturn" << "书籍归还";
+        QTest::newRow("书籍未还超期查询") << "actShowCq" << "书籍未还超期查询";
+    }
+    void modalWindowsComeAboveTheCounters() {
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        QVERIFY(entries::open(entry));
+        QWidget* counter = shownWindow(title);
+        QVERIFY(counter);
+        const auto onTop = [counter] { return bool(counter->windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
+        QVERIFY(onTop());
+        bool underModal = false;
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+            underModal = QApplication::activeModalWidget() == d && !onTop();
+            d->reject();
+        }));
+        QVERIFY(entries::open("actBookMan"));
+        QVERIFY(underModal);
+        QVERIFY(onTop());
+
+        // A real box of the message facade, shown by the counter itself.
+        const msg::Handler recorder = msg::setHandler({});
+        underModal = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            underModal = qobject_cast<QMessageBox*>(box) && !onTop();
+            if (box) box->close();
+        });
+        msg::warn(QStringLiteral("请先输入读者编号！"), counter);
+        msg::setHandler(recorder);
+        QVERIFY(underModal);
+        QVERIFY(onTop());
     }
 
     // The reader picker opened under the lending window's number box stays on the screen.
