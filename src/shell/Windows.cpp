@@ -258,6 +258,16 @@ int execModal(QDialog* w) {
     return w->exec();
 }
 
+void showOverModal(QWidget* w) {
+    if (!w->parentWidget()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == w) modal = nullptr;
+        w->winId();  // the desktop's window, which takes the transient parent
+        if (QWindow* handle = w->windowHandle()) handle->setTransientParent(modal ? modal->window()->windowHandle() : nullptr);
+    }
+    w->show();
+}
+
 void showModeless(QWidget* w) {
     keepInside(w);
     w->show();
