@@ -1,10 +1,15 @@
 // Every counter, statistics and list window opened from the main window on a 1024×768 screen:
 // it lies inside the screen's available area and the controls a librarian needs are on it; a
-// modal window comes above the counters that stay on top.
+// modal window comes above the counters that stay on top; a chart has room to be read.
+#include <QAbstractBarSeries>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QChart>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -12,14 +17,18 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QValueAxis>
 #include <QWindow>
 
 #include "catalogue/CatalogueEntries.h"
 #include "circulation/CirculationEntries.h"
 #include "core/App.h"
+#include "core/Db.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/Entries.h"
 #include "shell/Messages.h"
+#include "shell/StatChart.h"
 #include "shell/Windows.h"
 #include "shell/windows/mainDlg.h"
 #include "support/FindChild.h"
@@ -247,6 +256,34 @@ private slots:
         msg::setHandler(recorder);
         QVERIFY(underModal);
         QVERIFY(onTop());
+    }
+
+    // 书籍借阅排行榜 at 1024×768, opened as the main window opens it: its chart has room for
+    // the value axis's labels (ticks at least a label's height apart, so none is cut to "…")
+    // and writes each bar's value, also with ten slanted titles and a few loans each.
+    void rankingChartIsReadable() {
+        for (int i = 1; i <= 10; ++i)
+            app::session().connection().exec(
+                "insert into [书籍资料] ([书籍编号],[书籍名称],[借出次数]) values (?,?,?)",
+                {QStringLiteral("R%1").arg(i), QStringLiteral("中国古代文学作品选读第%1卷").arg(i), i % 8 + 1});
+        QString fault = QStringLiteral("not opened");
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+            child<QLineEdit>(*d, "Edit1")->setText("10");
+            child<QPushButton>(*d, "BitBtn1")->click();
+            auto* chart = d->findChild<StatChart*>();
+            QCoreApplication::processEvents();
+            chart->chart()->layout()->activate();
+            auto* counts = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+            auto* bars = qobject_cast<QAbstractBarSeries*>(chart->chart()->series().value(0));
+            const double apart = chart->chart()->plotArea().height() / (counts->tickCount() - 1);
+            const int labelHeight = QFontMetrics(counts->labelsFont()).height();
+            fault.clear();
+            if (apart < labelHeight) fault += QStringLiteral("ticks %1 px apart, labels %2 px high; ").arg(apart).arg(labelHeight);
+            if (!bars->isLabelsVisible()) fault += QStringLiteral("bars without values");
+            d->reject();
+        }));
+        QVERIFY(entries::open("actBookSort"));
+        QCOMPARE(fault, QString());
     }
 
     // The reader picker opened under the lending window's number box stays on the screen.
