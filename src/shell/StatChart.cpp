@@ -34,7 +34,7 @@ StatChart::StatChart(QWidget* parent) : QChartView(parent) {
     chart()->legend()->hide();
     chart()->setBackgroundRoundness(0);
     chart()->setMargins(QMargins(4, 4, 4, 4));
-    setMinimumHeight(220);
+    setMinimumHeight(300);  // room for the values and the axes' labels of ten slanted names
 }
 
 const QVector<QColor>& StatChart::palette() {
@@ -85,6 +85,11 @@ bool StatChart::wholeNumbers() const {
 }
 
 void StatChart::setBarAxes(QAbstractBarSeries* s, const QStringList& labels, double max) {
+    // The value above each bar (a bar of nothing, in a ranking's other places, writes none).
+    s->setLabelsVisible(true);
+    s->setLabelsFormat(QStringLiteral("@value"));
+    s->setLabelsPrecision(12);
+    s->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     auto* x = new QBarCategoryAxis;
     x->append(axisLabels(labels));
     if (labels.size() > 6) x->setLabelsAngle(-45);
@@ -93,10 +98,13 @@ void StatChart::setBarAxes(QAbstractBarSeries* s, const QStringList& labels, dou
     auto* y = new QValueAxis;
     const bool counts = wholeNumbers();
     if (counts && max * 1.12 <= 10) {
-        // A few copies or loans: a tick at every whole number.
-        const int top = std::max(1, int(std::ceil(max * 1.12)));
+        // A few copies or loans: ticks at whole numbers, every one or every other, so that
+        // the labels stay apart on a low chart.
+        const int least = std::max(1, int(std::ceil(max * 1.12)));
+        const int step = least <= 5 ? 1 : 2;
+        const int top = (least + step - 1) / step * step;
         y->setRange(0, top);
-        y->setTickCount(top + 1);
+        y->setTickCount(top / step + 1);
     } else {
         y->setRange(0, max > 0 ? max * 1.12 : 1);
         y->applyNiceNumbers();
@@ -125,10 +133,6 @@ void StatChart::showGroups(const QStringList& labels, const QVector<Bars>& serie
         values_ << v;
         colours_ << b.colour;
     }
-    bars->setLabelsVisible(true);
-    bars->setLabelsFormat(QStringLiteral("@value"));
-    bars->setLabelsPrecision(12);
-    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart()->addSeries(bars);
     setBarAxes(bars, labels_, max);
     noteCut(int(labels.size()));
@@ -150,6 +154,7 @@ void StatChart::showRanking(const QStringList& labels, const QVector<double>& va
         const QColor c = palette()[i % palette().size()];
         set->setColor(c);
         set->setBorderColor(c.darker(130));
+        set->setLabelColor(Qt::black);
         for (int k = 0; k < n; ++k) *set << (k == i ? v[i] : 0.0);
         bars->append(set);
         colours_ << c;

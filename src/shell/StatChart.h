@@ -1,7 +1,7 @@
 #pragma once
 // The chart under the grid of the statistics and ranking windows (Qt Charts): groups of bars
-// with their values (one bar per series, each series in its colour), a ranking with one bar
-// per row in a colour of its own, or a pie with its values on the slices. The chart keeps what
+// (one bar per series, each series in its colour) or a ranking with one bar per row in a
+// colour of its own, each bar with its value above it, or a pie with its values on the slices. The chart keeps what
 // it shows, so that tests and the print read the same figures, and gives itself as a picture
 // for the printed report.
 //
@@ -37,7 +37,7 @@ public:
     void clear();
     // One group per label, in each group one bar per series, the value written on each bar.
     void showGroups(const QStringList& labels, const QVector<Bars>& series);
-    // One bar per label, each in a colour of its own.
+    // One bar per label, each in a colour of its own, its value above it.
     void showRanking(const QStringList& labels, const QVector<double>& values);
     // One slice per entry with its value beside it and its name in the legend below; `title`
     // above the pie.

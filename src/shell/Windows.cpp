@@ -133,8 +133,44 @@ private:
     }
 };
 
+const char* const kLowered = "windows_lowered";
+
+// A window that stays on top (a counter, the overdue list) goes among the others while a modal
+// window or a message box blocks it, and back on top once nothing blocks it: a window manager
+// keeps a stay-on-top window above every other one, so a modal window opened after it would
+// lie underneath, out of sight, while the window on top takes no input. Only the desktop's
+// window changes; the widget keeps its flags, geometry and state, and is not shown again.
+class OnTopBelowModal final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if ((e->type() != QEvent::WindowBlocked && e->type() != QEvent::WindowUnblocked) || !o->isWindowType()) return false;
+        auto* w = static_cast<QWindow*>(o);
+        if (e->type() == QEvent::WindowBlocked) {
+            const Qt::WindowType type = w->type();
+            if (!(w->flags() & Qt::WindowStaysOnTopHint) || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) return false;
+            w->setProperty(kLowered, true);
+            w->setFlags(w->flags() & ~Qt::WindowStaysOnTopHint);
+            // Kept in sight above the other windows of the program, under the modal window
+            // that blocks it (without a window manager, raising one window puts it above a
+            // window made before, so the modal window is raised after it).
+            if (w->isVisible()) {
+                w->raise();
+                if (QWindow* modal = QGuiApplication::modalWindow(); modal && modal != w) modal->raise();
+            }
+        } else if (w->property(kLowered).toBool()) {
+            w->setProperty(kLowered, QVariant());
+            w->setFlags(w->flags() | Qt::WindowStaysOnTopHint);
+        }
+        return false;
+    }
+};
+
 void watchFrames() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->installEventFilter(new FrameWatch(app));
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        app->installEventFilter(new FrameWatch(app));
+        app->installEventFilter(new OnTopBelowModal(app));
+    }
 }
 Q_COREAPP_STARTUP_FUNCTION(watchFrames)
 
@@ -208,14 +244,28 @@ int execModal(QDialog* w) {
     keepInside(w);
     // Kept for the whole run: the runner may register another one meanwhile.
     if (const std::shared_ptr<ModalRunner> runner = registry::shared<ModalRunner>()) {
+        // Modal as exec() makes it: the other windows are blocked while the runner acts.
+        const bool wasModal = w->testAttribute(Qt::WA_ShowModal);
+        w->setAttribute(Qt::WA_ShowModal, true);
         w->setResult(QDialog::Rejected);
         w->show();
         runner->run(w);
         const int result = w->result();
         if (w->isVisible()) w->hide();
+        w->setAttribute(Qt::WA_ShowModal, wasModal);
         return result;
     }
     return w->exec();
+}
+
+void showOverModal(QWidget* w) {
+    if (!w->parentWidget()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == w) modal = nullptr;
+        w->winId();  // the desktop's window, which takes the transient parent
+        if (QWindow* handle = w->windowHandle()) handle->setTransientParent(modal ? modal->window()->windowHandle() : nullptr);
+    }
+    w->show();
 }
 
 void showModeless(QWidget* w) {

@@ -20,6 +20,10 @@ namespace windows {
 int execModal(QDialog* w);
 // Shows `w` without blocking and raises it.
 void showModeless(QWidget* w);
+// Shows a window that takes clicks and keys while a modal window is open (a progress window
+// that a click stops): a window without a parent would be blocked by the modal window, so it
+// is shown as a transient window of the modal window on top, above that one on the desktop.
+void showOverModal(QWidget* w);
 // Keeps a top-level window usable on its screen: a window larger than the screen's available
 // area is made as small as the area allows (not below its minimum size); a window that was
 // placed keeps its position when it fits and is otherwise moved just inside the area. A window

@@ -9,6 +9,7 @@
 #include "catalogue/windows/editPiliangDlg.h"
 #include "core/Db.h"
 #include "core/Money.h"
+#include "core/rules/Numbering.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"
@@ -195,6 +196,17 @@ private slots:
                 if (s.kind == msg::Kind::Question) QVERIFY2(s.warningIcon, qPrintable(s.text));
             QCOMPARE(column("书籍价格"), c.prices);
             QCOMPARE(column("存放位置"), c.locations);
+        }
+    }
+
+    // The range boxes take a book number and no more: at most as long as the widest numbering
+    // rule, as the range boxes of 高级操作.
+    void rangeBoxesTakeABookNumber() {
+        TfrmEditPiliang w;
+        for (const char* name : {"Edit1", "Edit2"}) {
+            auto* box = child<QLineEdit>(w, name);
+            QTest::keyClicks(box, QString(Numbering::maxWidth + 20, QChar('9')));
+            QCOMPARE(box->text(), QString(Numbering::maxWidth, QChar('9')));
         }
     }
 

@@ -1,21 +1,34 @@
 // Every counter, statistics and list window opened from the main window on a 1024×768 screen:
-// it lies inside the screen's available area and the controls a librarian needs are on it.
+// it lies inside the screen's available area and the controls a librarian needs are on it; a
+// modal window comes above the counters that stay on top; a chart has room to be read.
+#include <QAbstractBarSeries>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QChart>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QValueAxis>
 #include <QWindow>
 
 #include "catalogue/CatalogueEntries.h"
 #include "circulation/CirculationEntries.h"
 #include "core/App.h"
+#include "core/Db.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "shell/Entries.h"
+#include "shell/Messages.h"
+#include "shell/StatChart.h"
 #include "shell/Windows.h"
 #include "shell/windows/mainDlg.h"
 #include "support/FindChild.h"
@@ -200,6 +213,77 @@ private slots:
             QVERIFY2(list->header()->sectionViewportPosition(column) + list->header()->sectionSize(column) <= list->viewport()->width(),
                      qPrintable(list->headerItem()->text(column)));
         QVERIFY(child<QPushButton>(*w, "Button2")->focusPolicy() & Qt::TabFocus);
+    }
+
+    // A modal window or a message box opened while a counter is shown comes above the counter,
+    // which stays on top of the other windows: the counter leaves the top while it is blocked
+    // (a window manager would otherwise keep it over the modal window, out of sight) and is
+    // back on top after.
+    void modalWindowsComeAboveTheCounters_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("书籍借阅") << "actBookLend" << "书籍借阅";
+        QTest::newRow("书籍续借") << "actBookXuLend" << "书籍续借";
+        QTest::newRow("书籍归还") << "actBookReturn" << "书籍归还";
+        QTest::newRow("书籍未还超期查询") << "actShowCq" << "书籍未还超期查询";
+    }
+    void modalWindowsComeAboveTheCounters() {
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        QVERIFY(entries::open(entry));
+        QWidget* counter = shownWindow(title);
+        QVERIFY(counter);
+        const auto onTop = [counter] { return bool(counter->windowHandle()->flags() & Qt::WindowStaysOnTopHint); };
+        QVERIFY(onTop());
+        bool underModal = false;
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+            underModal = QApplication::activeModalWidget() == d && !onTop();
+            d->reject();
+        }));
+        QVERIFY(entries::open("actBookMan"));
+        QVERIFY(underModal);
+        QVERIFY(onTop());
+
+        // A real box of the message facade, shown by the counter itself.
+        const msg::Handler recorder = msg::setHandler({});
+        underModal = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            underModal = qobject_cast<QMessageBox*>(box) && !onTop();
+            if (box) box->close();
+        });
+        msg::warn(QStringLiteral("请先输入读者编号！"), counter);
+        msg::setHandler(recorder);
+        QVERIFY(underModal);
+        QVERIFY(onTop());
+    }
+
+    // 书籍借阅排行榜 at 1024×768, opened as the main window opens it: its chart has room for
+    // the value axis's labels (ticks at least a label's height apart, so none is cut to "…")
+    // and writes each bar's value, also with ten slanted titles and a few loans each.
+    void rankingChartIsReadable() {
+        for (int i = 1; i <= 10; ++i)
+            app::session().connection().exec(
+                "insert into [书籍资料] ([书籍编号],[书籍名称],[借出次数]) values (?,?,?)",
+                {QStringLiteral("R%1").arg(i), QStringLiteral("中国古代文学作品选读第%1卷").arg(i), i % 8 + 1});
+        QString fault = QStringLiteral("not opened");
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+            child<QLineEdit>(*d, "Edit1")->setText("10");
+            child<QPushButton>(*d, "BitBtn1")->click();
+            auto* chart = d->findChild<StatChart*>();
+            QCoreApplication::processEvents();
+            chart->chart()->layout()->activate();
+            auto* counts = qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+            auto* bars = qobject_cast<QAbstractBarSeries*>(chart->chart()->series().value(0));
+            const double apart = chart->chart()->plotArea().height() / (counts->tickCount() - 1);
+            const int labelHeight = QFontMetrics(counts->labelsFont()).height();
+            fault.clear();
+            if (apart < labelHeight) fault += QStringLiteral("ticks %1 px apart, labels %2 px high; ").arg(apart).arg(labelHeight);
+            if (!bars->isLabelsVisible()) fault += QStringLiteral("bars without values");
+            d->reject();
+        }));
+        QVERIFY(entries::open("actBookSort"));
+        QCOMPARE(fault, QString());
     }
 
     // The reader picker opened under the lending window's number box stays on the screen.

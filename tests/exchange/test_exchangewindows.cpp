@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -384,6 +385,42 @@ private slots:
         QVERIFY(touched(true, [w](QWidget*) { QTest::keyClick(w, Qt::Key_Escape); }, false, &TfrmDr::BitBtn1Click));
         QCOMPARE(messages.texts(), QStringList({stopImport, "导入数据成功！"}));
         QCOMPARE(count("select count(*) from [书籍资料]"), 3000);
+    }
+
+    // The same from the window opened as the main window opens it, modal: a click on the
+    // progress window, as the desktop delivers it, reaches it (the modal window behind does not
+    // block it), asks, and 是 writes nothing.
+    void excelImportStopsOverItsModalWindow() {
+        BooksWorkbook books;
+        QVERIFY(books.written);
+        TfrmDr* w = books.w;
+        w->hide();
+        MessageRecorder& messages = books.home.messages;
+        bool touched = false;
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+            if (auto* files = qobject_cast<QFileDialog*>(d)) {
+                files->selectFile(books.path);
+                return d->accept();
+            }
+            QCOMPARE(QApplication::activeModalWidget(), w);
+            w->Button1Click();
+            w->BitBtn4Click();
+            auto* tables = child<QComboBox>(*w, "ComboBox1");
+            tables->setCurrentIndex(0);
+            emit tables->activated(0);
+            messages.clear();
+            messages.answers = {true};
+            ProgressTouch touch(true, [](QWidget* progress) {
+                QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, {}, QPoint(300, 8));
+            });
+            w->BitBtn1Click();
+            touched = touch.done;
+            d->reject();
+        }));
+        windows::open<TfrmDr>();
+        QVERIFY(touched);
+        QCOMPARE(messages.texts(), QStringList{"是否停止导入？停止后不会写入任何数据。"});
+        QCOMPARE(count("select count(*) from [书籍资料]"), 0);
     }
 
     // 导入期刊Marc数据: the window over [marcqk] (期刊字段 titles), without 种次号 or 预编库, issues

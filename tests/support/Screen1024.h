@@ -1,10 +1,13 @@
 #pragma once
-// A test program whose offscreen screen is 1024×768, the smallest screen the program runs on.
+// A test program whose offscreen screen is 1024×768, the smallest screen the program runs on,
+// set up as the program is (its font, so that windows take the sizes they take on the screen).
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include "shell/ProgramMain.h"
 
 inline void useScreen1024() {
     const QString path = QDir::temp().filePath(QStringLiteral("screen1024-%1.json").arg(QCoreApplication::applicationPid()));
@@ -19,6 +22,7 @@ inline void useScreen1024() {
     int main(int argc, char** argv) {          \
         useScreen1024();                       \
         QApplication app(argc, argv);          \
+        setupApplication(app);                 \
         TestObject tc;                         \
         QTEST_SET_MAIN_SOURCE_PATH             \
         return QTest::qExec(&tc, argc, argv);  \

@@ -13,6 +13,7 @@
 #include <QStyle>
 
 #include "shell/NamedWidgets.h"
+#include "shell/Windows.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void TfrmDaoChu::start(const QString& text, int steps) {
     text_->setText(text);
     setSteps(steps);
     if (const QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
-    show();
+    windows::showOverModal(this);
     raise();
     paintNow();
 }

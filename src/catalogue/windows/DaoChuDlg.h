@@ -22,8 +22,9 @@ class TfrmDaoChu : public QWidget {
 public:
     explicit TfrmDaoChu(QWidget* parent = nullptr);
 
-    // Shows the window (modeless, centred, on top) with `text` and a bar of `steps` steps at
-    // 0; the window is painted before this returns, so the text shows before the work starts.
+    // Shows the window (modeless, centred, on top; over a modal window open meanwhile, which
+    // does not block its clicks) with `text` and a bar of `steps` steps at 0; the window is
+    // painted before this returns, so the text shows before the work starts.
     void start(const QString& text, int steps);
     // Replaces the text and paints it at once.
     void setText(const QString& text);

@@ -15,6 +15,7 @@
 #include "catalogue/storage/BookCommandStore.h"
 #include "core/App.h"
 #include "core/Session.h"
+#include "core/rules/Numbering.h"
 #include "core/storage/DictionaryStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
@@ -63,6 +64,8 @@ TfrmEditPiliang::TfrmEditPiliang(QWidget* parent) : FormDialog(parent) {
 
     rangeFrom_ = named<QLineEdit>(nullptr, "Edit1");
     rangeTo_ = named<QLineEdit>(nullptr, "Edit2");
+    // A book number is at most as long as the widest numbering rule (the column's width).
+    for (QLineEdit* e : {rangeFrom_, rangeTo_}) e->setMaxLength(Numbering::maxWidth);
     setLocation_ = named<QCheckBox>(nullptr, "CheckBox3", QStringLiteral("修改存放位置为："));
     newLocation_ = comboBox("ComboBox5", true);
     setHolding_ = named<QCheckBox>(nullptr, "CheckBox4", QStringLiteral("修改馆藏地为："));

@@ -179,6 +179,9 @@ QHBoxLayout* ReaderListWindow::pageBar() {
 
 void ReaderListWindow::layOut(std::initializer_list<const char*> tools, QWidget* below) {
     auto* toolRow = new QHBoxLayout;
+    // The flat buttons side by side, as on a tool bar: the row leaves room on a 1024-wide
+    // screen for the frame a window manager draws around the window.
+    toolRow->setSpacing(0);
     for (const char* name : tools)
         if (auto* b = findChild<QToolButton*>(QLatin1String(name))) toolRow->addWidget(b);
     toolRow->addStretch();

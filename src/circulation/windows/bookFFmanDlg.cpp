@@ -31,6 +31,7 @@ TfrmBookFFman::TfrmBookFFman(QWidget* parent) : FormDialog(parent) {
     auto tool = [this](const char* name, const QString& text, void (TfrmBookFFman::*slot)()) {
         auto* b = ui::named<QToolButton>(this, name, text);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, slot);
         return b;
     };
@@ -38,16 +39,21 @@ TfrmBookFFman::TfrmBookFFman(QWidget* parent) : FormDialog(parent) {
     deleteButton_ = tool("ToolButton2", QStringLiteral("删除记录"), &TfrmBookFFman::deleteClick);
     batchDelete_ = ui::named<QToolButton>(this, "ToolButton3", QStringLiteral("批量删除"));  // does nothing
     batchDelete_->hide();
+    // The flat buttons side by side, as on a tool bar: the row leaves room on a 1024-wide
+    // screen for the frame a window manager draws around the window.
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(0);
+    tools->addWidget(handOutButton_);
+    tools->addWidget(deleteButton_);
+    tools->addWidget(batchDelete_);
+    tools->addWidget(tool("ToolButton5", QStringLiteral("高级查询"), &TfrmBookFFman::findClick));
+    tools->addWidget(tool("ToolButton6", QStringLiteral("显示全部"), &TfrmBookFFman::showAll));
+    tools->addWidget(tool("ToolButton7", QStringLiteral("选择输出列"), &TfrmBookFFman::chooseColumns));
+    tools->addWidget(tool("ToolButton8", QStringLiteral("导出数据"), &TfrmBookFFman::exportClick));
+    tools->addWidget(tool("ToolButton9", QStringLiteral("报表打印"), &TfrmBookFFman::printClick));
+    tools->addWidget(tool("ToolButton10", QStringLiteral("退出操作"), &TfrmBookFFman::reject));
     auto* bar = new QHBoxLayout;
-    bar->addWidget(handOutButton_);
-    bar->addWidget(deleteButton_);
-    bar->addWidget(batchDelete_);
-    bar->addWidget(tool("ToolButton5", QStringLiteral("高级查询"), &TfrmBookFFman::findClick));
-    bar->addWidget(tool("ToolButton6", QStringLiteral("显示全部"), &TfrmBookFFman::showAll));
-    bar->addWidget(tool("ToolButton7", QStringLiteral("选择输出列"), &TfrmBookFFman::chooseColumns));
-    bar->addWidget(tool("ToolButton8", QStringLiteral("导出数据"), &TfrmBookFFman::exportClick));
-    bar->addWidget(tool("ToolButton9", QStringLiteral("报表打印"), &TfrmBookFFman::printClick));
-    bar->addWidget(tool("ToolButton10", QStringLiteral("退出操作"), &TfrmBookFFman::reject));
+    bar->addLayout(tools);
     bar->addSpacing(16);
     bookText_ = ui::named<QLineEdit>(this, "Edit1");
     readerText_ = ui::named<QLineEdit>(this, "Edit2");

@@ -86,8 +86,10 @@ QSplitter* gridOverChart(QWidget* grid, QWidget* chart, QWidget* below = nullptr
     } else {
         s->addWidget(chart);
     }
-    s->setStretchFactor(0, 1);
-    s->setStretchFactor(1, 1);
+    // The chart takes the larger part: the grid scrolls, the chart must show every bar with
+    // its value and the axes' labels.
+    s->setStretchFactor(0, 2);
+    s->setStretchFactor(1, 3);
     return s;
 }
 
