@@ -1,7 +1,5 @@
 #include "exchange/sources/CatalogueFrame.h"
 
-#include <QNetworkProxy>
-
 #include "exchange/sources/HtmlText.h"
 #include "exchange/sources/PageClient.h"
 
@@ -11,7 +9,6 @@ TFrame_GT::TFrame_GT(QObject* parent) : TFrame_GT(catalogue::webSettings(), pare
 
 TFrame_GT::TFrame_GT(catalogue::WebSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {
-    http_.setProxy(QNetworkProxy::NoProxy);
     watchdog_.setSingleShot(true);
     watchdog_.setInterval(21000);
     connect(&watchdog_, &QTimer::timeout, this, &TFrame_GT::watchdogFired);
@@ -44,7 +41,7 @@ void TFrame_GT::load(const QUrl& url) {
         request_->abort();
         request_->deleteLater();
     }
-    request_ = new catalogue::PageRequest(http_, url, settings_.base, settings_.pageTimeoutMs, this);
+    request_ = new catalogue::PageRequest(url, settings_.base, settings_.pageTimeoutMs, this);
     connect(request_, &catalogue::PageRequest::done, this, &TFrame_GT::loaded);
     if (phase_ == Phase::Search || phase_ == Phase::Records) watchdog_.start();
 }

@@ -19,7 +19,6 @@
 // as such a try at once. Only pages of the catalogue's own site are loaded.
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -85,7 +84,6 @@ private:
     void watchdogFired();
 
     catalogue::WebSettings settings_;
-    QNetworkAccessManager http_;
     QPointer<catalogue::PageRequest> request_;
     QTimer watchdog_;
     int maxRepeats_ = 3;

@@ -3,11 +3,11 @@
 #include <QRegularExpression>
 
 #include "exchange/sources/HtmlText.h"
-#include "exchange/sources/Http.h"
 #include "exchange/sources/LookupSettings.h"
 #include "exchange/rules/Marc.h"
 #include "core/App.h"
 #include "core/Settings.h"
+#include "shell/Http.h"
 
 namespace catalogue {
 
@@ -85,7 +85,7 @@ QUrl siteAddress(const QString& link, const QUrl& base) {
     if (t.isEmpty()) return {};
     QUrl url(t, QUrl::TolerantMode);
     if (url.isRelative()) url = base.resolved(url);
-    return lookup::sameSite(url, base) ? url : QUrl();
+    return net::sameSite(url, base) ? url : QUrl();
 }
 
 QUrl sessionAddress(const QUrl& base) { return QUrl(base.toString(QUrl::StripTrailingSlash) + QStringLiteral("/F/")); }

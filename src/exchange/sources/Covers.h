@@ -15,7 +15,6 @@
 // element give no picture.
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,8 +28,6 @@
 class DataSet;
 
 namespace lookup {
-
-class HttpCall;
 
 // bookpic/ + ISBN + ".jpg" and bookpic/x/ + ISBN + ".jpg" under the program folder; empty when
 // the ISBN may not name a file (isFileIsbn).
@@ -70,8 +67,7 @@ private:
     QUrl url_;
     QString file_;
     CoverSettings settings_;
-    QNetworkAccessManager http_;
-    QPointer<HttpCall> call_;
+    QPointer<net::HttpCall> call_;
     QTimer timer_;
     bool running_ = false;
     bool ok_ = false;
