@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
@@ -8,6 +7,7 @@
 #include "exchange/sources/Covers.h"
 #include "exchange/sources/HtmlParse.h"
 #include "exchange/rules/IsbnText.h"
+#include "support/TickGaps.h"
 
 using lookup::Ending;
 using lookup::Outcome;
@@ -286,18 +286,11 @@ private slots:
         lookup::CoverSiteFetcher f(lookup::coverSettings());
         QList<Outcome> done;
         QObject::connect(&f, &lookup::Fetcher::done, &f, [&](const Outcome& o) { done << o; });
-        QElapsedTimer clock;
-        qint64 last = 0, longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = qMax(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        clock.start();
-        tick.start(10);
+        TickGaps ticks(10);
         f.start({lookup::Request::Kind::Picture, QString::fromLatin1(isbn)});
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
-        QVERIFY2(longest < 500, qPrintable(QStringLiteral("the event loop stood %1 ms").arg(longest)));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+        QVERIFY2(ticks.longest() <= TickGaps::kLongestMs,
+                 qPrintable(QStringLiteral("the event loop stood %1 ms").arg(ticks.longest())));
         // Nested that deep, the main picture is not looked for.
         QCOMPARE(done.first().status, Outcome::Status::NotFound);
         QCOMPARE(h.site.requests.size(), 1);

@@ -30,6 +30,7 @@
 #include "exchange/windows/selwebbookDlg.h"
 #include "shell/Windows.h"
 #include "support/FindChild.h"
+#include "support/TickGaps.h"
 #include "support/ZTestServer.h"
 
 namespace {
@@ -124,15 +125,6 @@ struct StatusWatch {
 };
 
 // Counts the turns of the event loop (a 20 ms timer) while a test waits for a search.
-struct Ticks {
-    int count = 0;
-    QTimer timer;
-    Ticks() {
-        QObject::connect(&timer, &QTimer::timeout, [this] { ++count; });
-        timer.start(20);
-    }
-};
-
 // A picker's rows by their captions.
 QStringList captions(TfrmSelWebBook* p) {
     QStringList out;
@@ -245,11 +237,11 @@ private slots:
         LookupHome h(1);
         Entry e(h);
         e.choose("RadioButton4");  // 英文图书
-        Ticks ticks;
         e.type("Edit2", "9787111111115");
         e.enter("Edit2");
+        TickGaps ticks;
         QVERIFY(e.wait());
-        QVERIFY2(ticks.count >= 25, qPrintable(QString::number(ticks.count)));
+        QVERIFY2(ticks.longest() <= TickGaps::kLongestMs, qPrintable(QString::number(ticks.longest())));
         QCOMPARE(h.home.messages.texts(), QStringList({"无法连接到服务器，请检查网络，或者选用其他服务器！"}));
         QCOMPARE(progressWindows(), 0);
         QCOMPARE(e.text("Edit2"), QString("9787111111115"));
@@ -389,9 +381,9 @@ private slots:
             s.Z3950Database = "Default";
             Entry e(h);
             e.choose("RadioButtonZ3950");
-            Ticks ticks;
             e.type("Edit2", "9787111111115");
             e.enter("Edit2");
+            TickGaps ticks;
             QCOMPARE(progressWindows(), 1);
             if (close) {
                 QTest::qWait(200);
@@ -407,7 +399,7 @@ private slots:
                 continue;
             }
             QVERIFY(e.wait());
-            QVERIFY2(ticks.count >= 25, qPrintable(QString::number(ticks.count)));
+            QVERIFY2(ticks.longest() <= TickGaps::kLongestMs, qPrintable(QString::number(ticks.longest())));
             QCOMPARE(e.status(), QString("正在搜索: 连接超时"));
             QCOMPARE(h.api.requests.size(), 1);
             QCOMPARE(progressWindows(), 0);

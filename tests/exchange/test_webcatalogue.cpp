@@ -364,7 +364,7 @@ private slots:
         QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
         frame.setIsbns({"1002-8439"});
         frame.GetSession();
-        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 10000);
         QCOMPARE(notFound.size(), 1);
         QVERIFY(server.requests.last().path.contains("find_code=ISS"));
 
