@@ -195,7 +195,8 @@ private slots:
     }
 
     // A page's nesting is counted over its tags before it is parsed: void elements, elements
-    // the parser ends itself, comments, scripts and svg's own "/>" add nothing.
+    // the parser ends itself, comments, scripts and svg's own "/>" add nothing, and an end tag
+    // closes what the parser closes with it.
     void pageNesting() {
         struct Case {
             QByteArray page;
@@ -212,6 +213,10 @@ private slots:
             {"<svg><div/><div/></svg>", 3},                        // a div ends the svg
             {"<svg><foreignObject><b/><i/></foreignObject></svg>", 4},  // HTML again inside
             {"</div></div><b>", 1},
+            {"<div></span><div></span><div></span>", 3},  // a stray end tag closes nothing
+            {"<span><div></span><b>", 3},                 // nor does one beyond a special element
+            {"<div><section></div><div><div>", 2},        // a block's closes by scope, across them
+            {"<span><b></span><i>", 2},                   // any other closes across the rest
             {QByteArray("<div>").repeated(200000), html::kMaxNesting + 1},
         };
         for (const Case& c : cases) QVERIFY2(html::nestingDepth(c.page) == c.depth, c.page.left(80).constData());
@@ -219,7 +224,8 @@ private slots:
 
     // However a page writes its markup, the count comes to at least the nesting the parser
     // builds from it: comments ended early, quoted ">", names the parser reads whole, ruby
-    // annotations and optgroups outside their elements, end tags of elements not counted.
+    // annotations and optgroups outside their elements, end tags of elements not counted, end
+    // tags that close nothing.
     void countFollowsTheParser() {
         struct Case {
             QByteArray before, unit;
@@ -244,6 +250,8 @@ private slots:
             {"", "<span><ruby>a<rt>b</rt></rt></ruby>"},
             {"", "<optgroup>"},
             {"", "<span><select><optgroup>a</optgroup></optgroup></select>"},
+            {"", "<div></span>"},
+            {"<span>", "<div></span>"},
         };
         for (const Case& c : cases) {
             const QByteArray page = c.before + c.unit.repeated(300);

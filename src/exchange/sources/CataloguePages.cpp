@@ -231,6 +231,8 @@ QByteArray IsMarcPage(const QStringList& textLines) { return LinesToMarc(marcPag
 
 // ---- The page fetch's pages -------------------------------------------------------------------
 
+QString pageRefusedText(const QString& why) { return QStringLiteral("国家图书馆网上书目：") + why; }
+
 QStringList ParsePage(const QString& page, const QUrl& base, const QString& session) {
     const html::Folded f(page);
     if (f.contains(QStringLiteral("数据库里没有这条请求记录"))) return {};

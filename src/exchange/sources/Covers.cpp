@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include "exchange/sources/HtmlParse.h"
+#include "exchange/sources/PageReader.h"
 #include "exchange/rules/IsbnText.h"
 #include "core/AppPaths.h"
 #include "core/DataSet.h"
@@ -225,11 +226,17 @@ ThreadedFetcher::Job CoverSiteFetcher::job(const Request& r) {
         if (!a.ok)
             return {a.status == 404 ? Outcome::Status::NotFound : Outcome::Status::Failed,
                     QStringLiteral("封面图片网站：%1").arg(a.error)};
-        const QString text = pageText(a.body);
-        const QString address = coverPageSaysNotFound(text) ? QString() : mainPictureAddress(text);
-        if (!address.isEmpty()) {
+        const std::optional<QString> address = html::readWithin<QString>(
+            [body = a.body] {
+                const QString text = pageText(body);
+                return coverPageSaysNotFound(text) ? QString() : mainPictureAddress(text);
+            },
+            [&context] { return context.cancelled(); });
+        if (context.cancelled()) return {Outcome::Status::Cancelled, QString()};
+        if (!address) return {Outcome::Status::Failed, QStringLiteral("封面图片网站：%1").arg(html::tooSlowText())};
+        if (!address->isEmpty()) {
             Record rec;
-            rec.coverUrl = (a.url.isValid() ? a.url : page).resolved(QUrl(address)).toString();
+            rec.coverUrl = (a.url.isValid() ? a.url : page).resolved(QUrl(*address)).toString();
             context.found({rec});
         }
         return {Outcome::Status::Found, QString()};

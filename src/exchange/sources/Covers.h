@@ -93,7 +93,8 @@ QString secondPictureAddress(const QString& address);
 // The cover site as a fetcher: a Picture request gives one record whose coverUrl is the main
 // picture's address (resolved against the page), or NotFound. The page is fetched and read on a
 // worker thread, at most kMaxCoverPage bytes of it, and parsed only within the bounds of
-// HtmlParse.h; the request's time-out ends the look-up whatever the page does.
+// HtmlParse.h and PageReader.h (a page not read in time fails the look-up); the request's
+// time-out ends the look-up whatever the page does.
 class CoverSiteFetcher : public ThreadedFetcher {
     Q_OBJECT
 public:
