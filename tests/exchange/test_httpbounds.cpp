@@ -170,10 +170,10 @@ int runRow(int index) {
         const std::shared_ptr<QObject> warm = call(good.address(), r);
         for (QDeadlineTimer t(20000); !r.done && !t.hasExpired();) QTest::qWait(5);
     }
-    const qint64 before = statusKb("VmRSS:");
-    QFile peak("/proc/self/clear_refs");
+    QFile peak("/proc/self/clear_refs");  // the peak starts again from what the process holds now
     if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1) return 2;
     peak.close();
+    const qint64 before = statusKb("VmHWM:");
     QTextStream out(stdout);
     for (int round = 0; round < kRounds; ++round) {
         EndlessServer server(stream.framing);
@@ -229,7 +229,8 @@ private slots:
             QVERIFY2(child.waitForFinished(240000) && child.exitCode() == 0,
                      qPrintable(QStringLiteral("%1: %2").arg(stream.name, QString::fromLocal8Bit(child.readAllStandardError()))));
             int rounds = 0;
-            qint64 grown = -1, mostSent = 0;
+            std::optional<qint64> grown;
+            qint64 mostSent = 0;
             for (const QByteArray& raw : child.readAllStandardOutput().split('\n')) {
                 const QStringList f = QString::fromUtf8(raw).split('\t');
                 if (f.first() == "grown") grown = f.value(1).toLongLong();
@@ -242,11 +243,12 @@ private slots:
                 QVERIFY2(f.value(2).toLongLong() < stream.cap + 16 * kCap, qPrintable(at + ": sent " + f.value(2)));
                 mostSent = qMax(mostSent, f.value(2).toLongLong());
             }
-            qInfo("%s: grew by %lld KB, at most %lld KB sent when the answer came", stream.name, grown, mostSent / 1024);
+            QVERIFY2(grown, stream.name);
+            qInfo("%s: grew by %lld KB, at most %lld KB sent when the answer came", stream.name, *grown, mostSent / 1024);
             QCOMPARE(rounds, kRounds);
             // The cap and what libcurl and Qt need for a transfer (a few hundred KB).
-            QVERIFY2(grown >= 0 && grown < stream.cap / 1024 + 4 * 1024,
-                     qPrintable(QStringLiteral("%1: grew by %2 KB").arg(stream.name).arg(grown)));
+            QVERIFY2(*grown < stream.cap / 1024 + 4 * 1024,
+                     qPrintable(QStringLiteral("%1: grew by %2 KB").arg(stream.name).arg(*grown)));
         }
     }
 

@@ -11,7 +11,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -112,19 +111,21 @@ struct Entry {
     bool coverShown() { return !child<QLabel>(w, "Image1")->pixmap().isNull(); }
 };
 
-// The status line's texts as they change during a search.
+// Every status text a Z39.50 search hands the window's status line, in order (a look at the
+// line now and then misses texts that follow each other quickly on a busy machine).
 struct StatusWatch {
-    QStringList seen;
-    QTimer timer;
-    explicit StatusWatch(Entry& e) {
-        QObject::connect(&timer, &QTimer::timeout, [this, &e] {
-            if (seen.isEmpty() || seen.last() != e.status()) seen << e.status();
+    std::shared_ptr<QStringList> texts = std::make_shared<QStringList>();
+    StatusWatch() {
+        auto built = std::make_shared<lookup::FetchManager>(lookup::manager());
+        lookup::manager().add(lookup::Source::Z3950, [built, texts = texts] {
+            std::unique_ptr<lookup::Fetcher> f = built->make(lookup::Source::Z3950);
+            QObject::connect(f.get(), &lookup::Fetcher::status, f.get(), [texts](const QString& t) { *texts << t; });
+            return f;
         });
-        timer.start(0);
     }
+    const QStringList& seen() const { return *texts; }
 };
 
-// Counts the turns of the event loop (a 20 ms timer) while a test waits for a search.
 // A picker's rows by their captions.
 QStringList captions(TfrmSelWebBook* p) {
     QStringList out;
@@ -337,7 +338,7 @@ private slots:
                 p->select(0);
                 p->SpeedButton5Click();
             }));
-            StatusWatch watch(e);
+            StatusWatch watch;
             if (c.title) {
                 e.type("Edit12", c.typed);
                 e.enter("Edit12");
@@ -347,7 +348,7 @@ private slots:
             }
             QVERIFY2(e.wait(), c.name);
             QCOMPARE(pickerRows, c.pickerRows);
-            QVERIFY2(watch.seen.contains("正在搜索: :正在连接..."), qPrintable(watch.seen.join('|')));
+            QVERIFY2(watch.seen().contains("正在搜索: :正在连接..."), qPrintable(watch.seen().join('|')));
             QCOMPARE(e.status(), c.lastStatus);
             if (c.askedApi) {
                 QCOMPARE(h.api.requests.size(), 1);
@@ -356,7 +357,7 @@ private slots:
                 QVERIFY(e.ds.text("标准ISBN").isEmpty());
             } else {
                 const QString last = c.title ? "正在搜索:3 / 3" : "正在搜索:1 / 1";
-                QVERIFY2(watch.seen.contains(last), qPrintable(watch.seen.join('|')));
+                QVERIFY2(watch.seen().contains(last), qPrintable(watch.seen().join('|')));
                 const QString isbn = e.ds.text("标准ISBN");
                 QVERIFY2(!isbn.isEmpty(), c.name);
                 QVERIFY(h.api.requests.isEmpty());
