@@ -8,7 +8,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-odbc
   qt6-charts-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev libqt6opengl6-dev
   libzint-dev libxlsxwriter-dev libfreexl-dev libzip-dev libyaz-dev yaz
-  libssl-dev libjpeg-dev libgumbo-dev unixodbc-dev tdsodbc libsqlite3-dev sqlite3
+  libssl-dev libcurl4-openssl-dev libjpeg-dev libgumbo-dev unixodbc-dev tdsodbc libsqlite3-dev sqlite3
   fonts-noto-cjk libbenchmark-dev libgtest-dev python3-sqlglot libxcb1-dev
   xvfb xdotool xauth imagemagick zbar-tools poppler-utils unzip
 )

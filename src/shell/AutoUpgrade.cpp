@@ -5,13 +5,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QUrl>
 #include <openssl/evp.h>
 
+#include "shell/Http.h"
 #include "shell/Messages.h"
 
 AutoUpgrader::AutoUpgrader(QObject* parent) : QObject(parent) {}
@@ -74,21 +72,20 @@ bool AutoUpgrader::verifyPackage(const QByteArray& data, const QString& version,
 void AutoUpgrader::CheckUpdate() {
     const QString url = app::settings().iniText(QStringLiteral("upgrade"), QStringLiteral("url")).trimmed();
     if (url.isEmpty()) return;
-    fetch(url, &AutoUpgrader::handleInfo);
+    fetch(url, kMaxInfo, &AutoUpgrader::handleInfo);
 }
 
-void AutoUpgrader::fetch(const QString& url, void (AutoUpgrader::*onData)(const QByteArray&)) {
-    if (!nam_) nam_ = new QNetworkAccessManager(this);
-    QNetworkRequest req{QUrl(url)};
-    req.setTransferTimeout(30000);
-    QNetworkReply* reply = nam_->get(req);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, onData] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
+void AutoUpgrader::fetch(const QString& url, qint64 maxBytes, void (AutoUpgrader::*onData)(const QByteArray&)) {
+    net::HttpRequest request = net::HttpRequest::get(QUrl(url), maxBytes);
+    request.idleTimeoutMs = 30000;
+    net::HttpCall* call = net::HttpCall::start(request, this);
+    connect(call, &net::HttpCall::answered, this, [this, call, onData](const net::HttpAnswer& a) {
+        call->deleteLater();
+        if (!a.ok) {
             emit done();  // no answer: the program simply goes on with this version
             return;
         }
-        (this->*onData)(reply->readAll());
+        (this->*onData)(a.body);
     });
 }
 
@@ -102,7 +99,7 @@ void AutoUpgrader::handleInfo(const QByteArray& text) {
         emit done();
         return;
     }
-    fetch(offered_.file, &AutoUpgrader::onPackageData);
+    fetch(offered_.file, kMaxPackage, &AutoUpgrader::onPackageData);
 }
 
 bool AutoUpgrader::handlePackage(const QByteArray& data) {

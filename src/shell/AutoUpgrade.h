@@ -9,13 +9,14 @@
 // signedText(version, sha256), so it vouches for the version as well as for the bytes: a
 // genuine older package cannot be announced as a newer one. Only a version newer than the
 // running one is ever installed.
+//
+// Both are fetched without blocking over the program's HTTP transfers (shell/Http.h), each
+// within its cap (kMaxInfo, kMaxPackage) and failing after 30 s without data; a failed fetch
+// lets the program go on with its own version.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 class AutoUpgrader : public QObject {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     static QString version() { return QStringLiteral("12.9"); }
     // The upgrade message.
     static QString upgradeMessage() { return QStringLiteral("图书馆管理软件已经升级，请升级到新版本在使用"); }
+    // The longest information file and package taken.
+    static constexpr qint64 kMaxInfo = 64 * 1024;
+    static constexpr qint64 kMaxPackage = qint64(256) << 20;
 
     struct Info {
         QString version;
@@ -56,10 +60,9 @@ signals:
     void done();
 
 private:
-    void fetch(const QString& url, void (AutoUpgrader::*onData)(const QByteArray&));
+    void fetch(const QString& url, qint64 maxBytes, void (AutoUpgrader::*onData)(const QByteArray&));
     void onPackageData(const QByteArray& data) { handlePackage(data); }
 
-    QNetworkAccessManager* nam_ = nullptr;
     Info offered_;
     QString target_;
 };

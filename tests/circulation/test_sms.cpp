@@ -2,10 +2,6 @@
 // top-up, the notices of the overdue list with their tally, failures and the stored account.
 
 #include <QFile>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QSettings>
 #include <QTest>
@@ -20,41 +16,9 @@
 #include "core/Settings.h"
 #include "core/storage/SystemTableStore.h"
 #include "support/FilePermissions.h"
-
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
+#include "support/UntrustedTlsServer.h"
 
 namespace {
-
-// A certificate for 127.0.0.1 signed by its own key, and the key (PEM).
-std::pair<QByteArray, QByteArray> selfSignedCertificate() {
-    auto pem = [](auto write) {
-        BIO* bio = BIO_new(BIO_s_mem());
-        write(bio);
-        char* data = nullptr;
-        const long n = BIO_get_mem_data(bio, &data);
-        QByteArray out(data, static_cast<int>(n));
-        BIO_free(bio);
-        return out;
-    };
-    EVP_PKEY* key = EVP_EC_gen("P-256");
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    const QByteArray certPem = pem([cert](BIO* b) { PEM_write_bio_X509(b, cert); });
-    const QByteArray keyPem = pem([key](BIO* b) { PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); });
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return {certPem, keyPem};
-}
 
 QString storedPassword() { return systemtablestore::readInfo(app::session().connection(), systemtablestore::InfoText::SmsPassword); }
 
@@ -200,20 +164,10 @@ private slots:
     // HTTPS: a gateway whose certificate does not verify gets no request at all.
     void certificateChecked() {
         if (!QSslSocket::supportsSsl()) QSKIP("no TLS backend");
-        const auto [certPem, keyPem] = selfSignedCertificate();
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(QSslCertificate(certPem));
-        tls.setPrivateKey(QSslKey(keyPem, QSsl::Ec));
-        QSslServer server;
-        server.setSslConfiguration(tls);
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        QByteArray received;
-        QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, [&] {
-            while (QTcpSocket* s = server.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, [&received, s] { received += s->readAll(); });
-        });
+        UntrustedTlsServer server;
+        QVERIFY(server.isListening());
         TestHome home;
-        home.setIni("sms", "gateway", QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));  // https by default
+        home.setIni("sms", "gateway", QStringLiteral("127.0.0.1:%1").arg(server.port()));  // https by default
         home.setIni("sms", "timeout", 10);
         home.createDm();
         try {
@@ -224,7 +178,7 @@ private slots:
                      qPrintable(e.message()));
             QVERIFY(!e.message().contains("secret"));
         }
-        QCOMPARE(received, QByteArray());
+        QCOMPARE(server.received, QByteArray());
     }
 
     void formPostsAndReplies() {

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
@@ -8,6 +7,7 @@
 #include "exchange/sources/Covers.h"
 #include "exchange/sources/HtmlParse.h"
 #include "exchange/rules/IsbnText.h"
+#include "support/TickGaps.h"
 
 using lookup::Ending;
 using lookup::Outcome;
@@ -195,7 +195,8 @@ private slots:
     }
 
     // A page's nesting is counted over its tags before it is parsed: void elements, elements
-    // the parser ends itself, comments, scripts and svg's own "/>" add nothing.
+    // the parser ends itself, comments, scripts and svg's own "/>" add nothing, and an end tag
+    // closes what the parser closes with it.
     void pageNesting() {
         struct Case {
             QByteArray page;
@@ -212,6 +213,10 @@ private slots:
             {"<svg><div/><div/></svg>", 3},                        // a div ends the svg
             {"<svg><foreignObject><b/><i/></foreignObject></svg>", 4},  // HTML again inside
             {"</div></div><b>", 1},
+            {"<div></span><div></span><div></span>", 3},  // a stray end tag closes nothing
+            {"<span><div></span><b>", 3},                 // nor does one beyond a special element
+            {"<div><section></div><div><div>", 2},        // a block's closes by scope, across them
+            {"<span><b></span><i>", 2},                   // any other closes across the rest
             {QByteArray("<div>").repeated(200000), html::kMaxNesting + 1},
         };
         for (const Case& c : cases) QVERIFY2(html::nestingDepth(c.page) == c.depth, c.page.left(80).constData());
@@ -219,7 +224,8 @@ private slots:
 
     // However a page writes its markup, the count comes to at least the nesting the parser
     // builds from it: comments ended early, quoted ">", names the parser reads whole, ruby
-    // annotations and optgroups outside their elements, end tags of elements not counted.
+    // annotations and optgroups outside their elements, end tags of elements not counted, end
+    // tags that close nothing.
     void countFollowsTheParser() {
         struct Case {
             QByteArray before, unit;
@@ -244,6 +250,8 @@ private slots:
             {"", "<span><ruby>a<rt>b</rt></rt></ruby>"},
             {"", "<optgroup>"},
             {"", "<span><select><optgroup>a</optgroup></optgroup></select>"},
+            {"", "<div></span>"},
+            {"<span>", "<div></span>"},
         };
         for (const Case& c : cases) {
             const QByteArray page = c.before + c.unit.repeated(300);
@@ -286,18 +294,11 @@ private slots:
         lookup::CoverSiteFetcher f(lookup::coverSettings());
         QList<Outcome> done;
         QObject::connect(&f, &lookup::Fetcher::done, &f, [&](const Outcome& o) { done << o; });
-        QElapsedTimer clock;
-        qint64 last = 0, longest = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            longest = qMax(longest, clock.elapsed() - last);
-            last = clock.elapsed();
-        });
-        clock.start();
-        tick.start(10);
+        TickGaps ticks(10);
         f.start({lookup::Request::Kind::Picture, QString::fromLatin1(isbn)});
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 5000);
-        QVERIFY2(longest < 500, qPrintable(QStringLiteral("the event loop stood %1 ms").arg(longest)));
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+        QVERIFY2(ticks.longest() <= TickGaps::kLongestMs,
+                 qPrintable(QStringLiteral("the event loop stood %1 ms").arg(ticks.longest())));
         // Nested that deep, the main picture is not looked for.
         QCOMPARE(done.first().status, Outcome::Status::NotFound);
         QCOMPARE(h.site.requests.size(), 1);

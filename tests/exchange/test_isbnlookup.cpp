@@ -248,23 +248,27 @@ private slots:
         }
     }
 
-    // The title search: its checks, the title as typed in the request, its messages.
+    // The title search: its checks, the title as typed in the request, its messages (a reply
+    // past the service's cap told as every look-up tells it).
     void titleSearch() {
         struct Case {
             QString typed;
             QString message;
             Ending ending;
             bool asked;
+            bool oversized = false;
         };
         const Case cases[] = {
             {"  ", "请输入书名！", Ending::TitleRefused, false},
             {"期", "书名太短！", Ending::TitleRefused, false},
             {"abc", "书名太短！", Ending::TitleRefused, false},
             {" 计算 ", "未找到匹配记录！", Ending::Untouched, true},
+            {"计算机网络", "服务器的回复太大（超过4096KB），已放弃。", Ending::Untouched, true, true},
         };
         for (const Case& c : cases) {
             LookupHome h;
-            h.service.notFound("getbookname");
+            if (c.oversized) h.service.replies["getbookname"] << QByteArray(5 << 20, 'A');
+            else h.service.notFound("getbookname");
             h.lookup->searchTitle(c.typed);
             QVERIFY(h.wait());
             QCOMPARE(h.home.messages.last(), c.message);

@@ -11,7 +11,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -30,6 +29,7 @@
 #include "exchange/windows/selwebbookDlg.h"
 #include "shell/Windows.h"
 #include "support/FindChild.h"
+#include "support/TickGaps.h"
 #include "support/ZTestServer.h"
 
 namespace {
@@ -111,26 +111,19 @@ struct Entry {
     bool coverShown() { return !child<QLabel>(w, "Image1")->pixmap().isNull(); }
 };
 
-// The status line's texts as they change during a search.
+// Every status text a Z39.50 search hands the window's status line, in order (a look at the
+// line now and then misses texts that follow each other quickly on a busy machine).
 struct StatusWatch {
-    QStringList seen;
-    QTimer timer;
-    explicit StatusWatch(Entry& e) {
-        QObject::connect(&timer, &QTimer::timeout, [this, &e] {
-            if (seen.isEmpty() || seen.last() != e.status()) seen << e.status();
+    std::shared_ptr<QStringList> texts = std::make_shared<QStringList>();
+    StatusWatch() {
+        auto built = std::make_shared<lookup::FetchManager>(lookup::manager());
+        lookup::manager().add(lookup::Source::Z3950, [built, texts = texts] {
+            std::unique_ptr<lookup::Fetcher> f = built->make(lookup::Source::Z3950);
+            QObject::connect(f.get(), &lookup::Fetcher::status, f.get(), [texts](const QString& t) { *texts << t; });
+            return f;
         });
-        timer.start(0);
     }
-};
-
-// Counts the turns of the event loop (a 20 ms timer) while a test waits for a search.
-struct Ticks {
-    int count = 0;
-    QTimer timer;
-    Ticks() {
-        QObject::connect(&timer, &QTimer::timeout, [this] { ++count; });
-        timer.start(20);
-    }
+    const QStringList& seen() const { return *texts; }
 };
 
 // A picker's rows by their captions.
@@ -245,11 +238,11 @@ private slots:
         LookupHome h(1);
         Entry e(h);
         e.choose("RadioButton4");  // 英文图书
-        Ticks ticks;
         e.type("Edit2", "9787111111115");
         e.enter("Edit2");
+        TickGaps ticks;
         QVERIFY(e.wait());
-        QVERIFY2(ticks.count >= 25, qPrintable(QString::number(ticks.count)));
+        QVERIFY2(ticks.longest() <= TickGaps::kLongestMs, qPrintable(QString::number(ticks.longest())));
         QCOMPARE(h.home.messages.texts(), QStringList({"无法连接到服务器，请检查网络，或者选用其他服务器！"}));
         QCOMPARE(progressWindows(), 0);
         QCOMPARE(e.text("Edit2"), QString("9787111111115"));
@@ -345,7 +338,7 @@ private slots:
                 p->select(0);
                 p->SpeedButton5Click();
             }));
-            StatusWatch watch(e);
+            StatusWatch watch;
             if (c.title) {
                 e.type("Edit12", c.typed);
                 e.enter("Edit12");
@@ -355,7 +348,7 @@ private slots:
             }
             QVERIFY2(e.wait(), c.name);
             QCOMPARE(pickerRows, c.pickerRows);
-            QVERIFY2(watch.seen.contains("正在搜索: :正在连接..."), qPrintable(watch.seen.join('|')));
+            QVERIFY2(watch.seen().contains("正在搜索: :正在连接..."), qPrintable(watch.seen().join('|')));
             QCOMPARE(e.status(), c.lastStatus);
             if (c.askedApi) {
                 QCOMPARE(h.api.requests.size(), 1);
@@ -364,7 +357,7 @@ private slots:
                 QVERIFY(e.ds.text("标准ISBN").isEmpty());
             } else {
                 const QString last = c.title ? "正在搜索:3 / 3" : "正在搜索:1 / 1";
-                QVERIFY2(watch.seen.contains(last), qPrintable(watch.seen.join('|')));
+                QVERIFY2(watch.seen().contains(last), qPrintable(watch.seen().join('|')));
                 const QString isbn = e.ds.text("标准ISBN");
                 QVERIFY2(!isbn.isEmpty(), c.name);
                 QVERIFY(h.api.requests.isEmpty());
@@ -389,9 +382,9 @@ private slots:
             s.Z3950Database = "Default";
             Entry e(h);
             e.choose("RadioButtonZ3950");
-            Ticks ticks;
             e.type("Edit2", "9787111111115");
             e.enter("Edit2");
+            TickGaps ticks;
             QCOMPARE(progressWindows(), 1);
             if (close) {
                 QTest::qWait(200);
@@ -407,7 +400,7 @@ private slots:
                 continue;
             }
             QVERIFY(e.wait());
-            QVERIFY2(ticks.count >= 25, qPrintable(QString::number(ticks.count)));
+            QVERIFY2(ticks.longest() <= TickGaps::kLongestMs, qPrintable(QString::number(ticks.longest())));
             QCOMPARE(e.status(), QString("正在搜索: 连接超时"));
             QCOMPARE(h.api.requests.size(), 1);
             QCOMPARE(progressWindows(), 0);

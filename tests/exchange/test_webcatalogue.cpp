@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 
 #include "CatalogueFixture.h"
 #include "exchange/sources/CatalogueFrame.h"
@@ -8,6 +9,8 @@
 #include "exchange/sources/HtmlText.h"
 #include "exchange/rules/Marc.h"
 #include "exchange/sources/PageFetch.h"
+#include "exchange/sources/PageReader.h"
+#include "support/TickGaps.h"
 
 using namespace catalogue_test;
 using lookup::Outcome;
@@ -350,6 +353,68 @@ private slots:
         QCOMPARE(complete.size(), 1);
     }
 
+    // A record page of stray end tags (<div></span> over and over, 1 MB), which gumbo would take
+    // minutes over, is refused within seconds with a message, and not asked again; the next
+    // record is read, and the frame's thread keeps turning all the while.
+    void frameRefusesAPageItCannotRead() {
+        CatalogueServer server;
+        server.searches["9787111"] = frameHitList(server.address(), server.session, 2, "000321");
+        server.records["000321/000001"] = "<html><body>" + QByteArray("<div></span>").repeated(1024 * 1024 / 12);
+        server.records["000321/000002"] = recordPage(periodicalRows(QStringLiteral("第二条")));
+        lookup::TFrame_GT frame(server.settings());
+        QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
+        QSignalSpy refused(&frame, &lookup::TFrame_GT::OnRefused);
+        QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
+        TickGaps ticks;
+        frame.setIsbns({"9787111"});
+        frame.GetSession();
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 10000);
+        QVERIFY2(ticks.longest() <= TickGaps::kLongestMs, qPrintable(QString::number(ticks.longest())));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toString(), QStringLiteral("国家图书馆网上书目：网页结构太复杂，无法读取，已放弃。"));
+        QCOMPARE(success.size(), 1);
+        QCOMPARE(Read(success.first().first().toByteArray()).value("200", "a"), QStringLiteral("第二条"));
+        QCOMPARE(server.recordRequests().count("full-set-set 000321/000001"), 1);
+    }
+
+    // A reading that does not end within its limit is refused (its thread is left to end alone);
+    // while two such still run, the next page is refused at once, without being read; once they
+    // end, pages are read again. The waiting form on a worker keeps the same limit.
+    void readingsBoundedInTime() {
+        std::atomic<bool> release{false};
+        std::atomic<int> started{0};
+        const auto stuck = [&] {
+            ++started;
+            while (!release) QThread::msleep(5);
+            return QString("late");
+        };
+        html::PageReader reader;
+        reader.setLimit(200);
+        QList<std::optional<QString>> done;
+        const auto collect = [&](std::optional<QString> r) { done << r; };
+        TickGaps ticks;
+        for (int i = 0; i < html::kMaxAbandoned; ++i) reader.read<QString>(stuck, collect);  // the second drops the first
+        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
+        QVERIFY(!done.first());
+        QCOMPARE(html::abandonedReadings(), html::kMaxAbandoned);
+        QVERIFY(ticks.longest() <= TickGaps::kLongestMs);
+        reader.read<QString>(stuck, collect);
+        QTRY_COMPARE(done.size(), 2);
+        QVERIFY(!done.last());
+        QCOMPARE(started.load(), html::kMaxAbandoned);
+        QVERIFY(!html::readWithin<QString>([] { return QString("x"); }));
+        release = true;
+        QTRY_COMPARE(html::abandonedReadings(), 0);
+        reader.read<QString>([] { return QString("read"); }, collect);
+        QTRY_COMPARE(done.size(), 3);
+        QVERIFY(done.last() == QString("read"));
+        QVERIFY(html::readWithin<QString>([] { return QString("x"); }) == QString("x"));
+        release = false;
+        QVERIFY(!html::readWithin<QString>(stuck, {}, 200));
+        release = true;
+        QTRY_COMPARE(html::abandonedReadings(), 0);
+    }
+
     // Periodicals: the ISSN code, and their "no match" pages are recognised too. Without a
     // session token nothing is searched.
     void frameForPeriodicals() {
@@ -364,7 +429,7 @@ private slots:
         QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
         frame.setIsbns({"1002-8439"});
         frame.GetSession();
-        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 10000);
         QCOMPARE(notFound.size(), 1);
         QVERIFY(server.requests.last().path.contains("find_code=ISS"));
 

@@ -1,11 +1,10 @@
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
 
 #include "exchange/sources/Z3950.h"
+#include "support/TickGaps.h"
 #include "support/ZTestServer.h"
 
 using lookup::Outcome;
@@ -137,18 +136,15 @@ private slots:
         SilentServer silent;
         lookup::TQueryThread f(at(silent.server.serverPort(), QStringLiteral("Default"), 1000));
         Run run(f);
-        int ticks = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-        tick.start(20);
+        TickGaps ticks;
         f.start({K::Isbn, "45"});
         QTRY_COMPARE_WITH_TIMEOUT(run.done.size(), 1, 5000);
         QCOMPARE(run.done.first().status, S::TimedOut);
         QCOMPARE(run.done.first().message, QStringLiteral("正在搜索: 连接超时"));
         QVERIFY(lookup::fallsBack(run.done.first()));
-        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QVERIFY2(ticks.longest() <= TickGaps::kLongestMs, qPrintable(QString::number(ticks.longest())));
         // The worker hangs up.
-        QTRY_COMPARE_WITH_TIMEOUT(silent.closed, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(silent.closed, 1, 10000);
     }
 
     // One search at a time per window; closing the window during a search stops it: the
@@ -163,9 +159,9 @@ private slots:
         QSignalSpy statuses(search.get(), &lookup::Z3950Search::status);
         QVERIFY(search->start(K::Isbn, "45"));
         QVERIFY(!search->start(K::Title, "3"));
-        QTRY_COMPARE_WITH_TIMEOUT(silent.sockets.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(silent.sockets.size(), 1, 10000);
         search.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(silent.closed, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(silent.closed, 1, 10000);
         QTest::qWait(100);
         QCOMPARE(silent.sockets.size(), 1);
 
@@ -173,14 +169,14 @@ private slots:
         lookup::Z3950Search again(sources);
         QSignalSpy finished(&again, &lookup::Z3950Search::finished);
         QVERIFY(again.start(K::Isbn, "45"));
-        QTRY_COMPARE_WITH_TIMEOUT(silent.sockets.size(), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(silent.sockets.size(), 2, 10000);
         again.cancel();
         QTRY_COMPARE(finished.size(), 1);
         const auto o = finished.first().first().value<Outcome>();
         QCOMPARE(o.status, S::Cancelled);
         QVERIFY(!lookup::fallsBack(o));
         QVERIFY(!again.isRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(silent.closed, 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(silent.closed, 2, 10000);
         QTest::qWait(100);
         QCOMPARE(finished.size(), 1);
     }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QProcess>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -73,6 +74,7 @@ Result run(const QString& program, const QString& file, int processes, int count
     const qint64 before = counterOf(file);
 
     std::atomic<bool> drawing{true};
+    std::atomic<bool> backerReady{false};  // the first backup is about to begin (or cannot)
     std::atomic<int> backups{0};
     QStringList backupErrors;
     std::thread backer;
@@ -83,8 +85,10 @@ Result run(const QString& program, const QString& file, int processes, int count
                 c.openSqlite(file);
             } catch (const DbError& e) {
                 backupErrors << e.driverText();
+                backerReady = true;
                 return;
             }
+            backerReady = true;
             // At least one backup, the first begun before the children draw their first number.
             for (int n = 0; n == 0 || drawing; ++n) {
                 try {
@@ -97,6 +101,9 @@ Result run(const QString& program, const QString& file, int processes, int count
         });
     }
 
+    // The children start once the first backup begins: starting them takes far longer than
+    // the backup's first step, so they draw while a backup runs.
+    while (!backupFolder.isEmpty() && !backerReady) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QElapsedTimer clock;
     clock.start();
     std::vector<std::unique_ptr<QProcess>> children;

@@ -1,8 +1,10 @@
 #pragma once
-// A server on 127.0.0.1 that answers every request with a body that never ends (status 200, no
-// length, zeros), from a thread of its own and as fast as the client takes it, until the client
-// hangs up or `limit` bytes are out. One connection at a time. It counts the bytes the system
-// took from it.
+// A server on 127.0.0.1 that answers every request with a body that never ends (status 200,
+// zeros), from a thread of its own and as fast as the client takes it, until the client hangs up
+// or `limit` bytes are out. One connection at a time. It counts the bytes the system took from
+// it. The body ends with the connection, or comes in chunks, or under a length far past what
+// it sends, or in small pieces with pauses between them; or the first request is sent on to
+// the endless body on the same site (307, which keeps a POST a POST).
 
 #include <QString>
 #include <arpa/inet.h>
@@ -16,7 +18,7 @@
 
 class EndlessServer {
 public:
-    enum class Framing { Close, Chunked };  // the body ends with the connection, or in chunks
+    enum class Framing { Close, Chunked, Length, Drip, Redirect };
 
     explicit EndlessServer(Framing framing = Framing::Close, qint64 limit = qint64(512) << 20)
         : framing_(framing), limit_(limit) {
@@ -73,17 +75,30 @@ private:
             request.append(buffer, n);
         }
         const bool chunked = framing_ == Framing::Chunked;
-        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n" +
-                                QByteArray(chunked ? "Transfer-Encoding: chunked\r\n" : "Connection: close\r\n") + "\r\n";
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n";
+        if (framing_ == Framing::Redirect && !redirected_) {
+            redirected_ = true;
+            head = "HTTP/1.1 307 Temporary Redirect\r\nLocation: /endless\r\nContent-Length: 0\r\n";
+        } else if (chunked) {
+            head += "Transfer-Encoding: chunked\r\n";
+        } else if (framing_ == Framing::Length) {
+            head += "Content-Length: " + QByteArray::number(qint64(1) << 40) + "\r\n";
+        }
+        head += "Connection: close\r\n\r\n";
         if (::send(s, head.constData(), size_t(head.size()), MSG_NOSIGNAL) != head.size()) return;
+        if (head.startsWith("HTTP/1.1 307")) return;
         // A chunk is 64 KB of zeros with its size line before it and its line end after it.
         static const QByteArray chunk = "10000\r\n" + QByteArray(64 * 1024, '0') + "\r\n";
         static const QByteArray zeros(64 * 1024, '\0');
         const QByteArray& piece = chunked ? chunk : zeros;
+        // A drip: 8 KB at a time, 1 ms apart.
+        const qint64 most = framing_ == Framing::Drip ? 8 * 1024 : piece.size();
         qint64 at = 0;  // within the piece: every send goes on where the last one stopped
         while (!stop_ && sent_ < limit_) {
             if (!ready(s, POLLOUT)) continue;
-            const ssize_t n = ::send(s, piece.constData() + at, size_t(piece.size() - at), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (framing_ == Framing::Drip) ::usleep(1000);
+            const ssize_t n = ::send(s, piece.constData() + at, size_t(qMin(most, piece.size() - at)),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
             if (n <= 0) return;
             sent_ += n;
@@ -98,5 +113,6 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<qint64> sent_{0};
     std::atomic<int> ended_{0};
+    bool redirected_ = false;  // the server's thread only
     std::thread thread_;
 };

@@ -2,10 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkRequest>
 #include <QUrlQuery>
 
-#include "exchange/sources/Http.h"
+#include "shell/Http.h"
 
 namespace lookup {
 
@@ -55,7 +54,6 @@ BookApiFetcher::BookApiFetcher(QObject* parent) : BookApiFetcher(apiSettings(), 
 
 BookApiFetcher::BookApiFetcher(ApiSettings settings, QObject* parent) : Fetcher(parent), settings_(std::move(settings)) {
     setTimeout(settings_.timeoutMs);
-    http_.setProxy(settings_.proxy);
 }
 
 QString BookApiFetcher::timeoutMessage() const {
@@ -97,9 +95,11 @@ void BookApiFetcher::get(const QString& isbn, const QString& fields, bool option
     q.addQueryItem(QStringLiteral("apikey"), settings_.key);
     q.addQueryItem(QStringLiteral("fields"), fields);
     url.setQuery(q);
-    call_ = HttpCall::get(http_, QNetworkRequest(url), kMaxAnswer, this);
+    net::HttpRequest request = net::HttpRequest::get(url, kMaxAnswer);
+    request.proxy = settings_.proxy;
+    call_ = net::HttpCall::start(request, this);
     const quint64 number = requestNumber();
-    connect(call_, &HttpCall::answered, this, [this, number, optional, then](const HttpAnswer& a) {
+    connect(call_, &net::HttpCall::answered, this, [this, number, optional, then](const net::HttpAnswer& a) {
         sender()->deleteLater();
         if (!isRunning() || number != requestNumber()) return;
         QJsonParseError error{};

@@ -16,15 +16,12 @@
 // proxy of the settings when it is on.
 
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QPointer>
 
 #include "exchange/sources/Fetcher.h"
 #include "exchange/sources/LookupSettings.h"
 
 namespace lookup {
-
-class HttpCall;
 
 // The record of the main answer with the authors and summary answers (each may be empty).
 Record apiBookRecord(const QString& isbn, const QJsonObject& main, const QJsonObject& authors,
@@ -56,8 +53,7 @@ private:
     void get(const QString& isbn, const QString& fields, bool optional, std::function<void(const QJsonObject&)> then);
 
     ApiSettings settings_;
-    QNetworkAccessManager http_;
-    QPointer<HttpCall> call_;
+    QPointer<net::HttpCall> call_;
 };
 
 }  // namespace lookup

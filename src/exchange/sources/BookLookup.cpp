@@ -22,6 +22,13 @@ const QString kSearchingCover = QStringLiteral("系统正在搜索封面图片,�
 
 QString notFoundText() { return QStringLiteral("未找到匹配记录！"); }
 
+// What a look-up of the service that gave nothing tells: nothing found, the service's own text
+// of the failure (a reply past the cap), or that the connection failed.
+QString serviceMissText(const Outcome& o) {
+    if (o.status == Outcome::Status::NotFound) return notFoundText();
+    return o.message.isEmpty() ? ServiceFetcher::connectionFailedText() : o.message;
+}
+
 }  // namespace
 
 bool LookupHost::ask(const QString& text) { return msg::ask(text); }
@@ -267,7 +274,7 @@ void BookLookup::englishBooks(const QString& typedIsbn) {
     fetch(Source::EnglishBooks, {Request::Kind::Isbn, ean13IfHyphenated(typedIsbn)}, [this](const Outcome& o) {
         if (!o.isFound()) {
             closeProgress(false);
-            host_.warn(o.status == S::NotFound ? notFoundText() : ServiceFetcher::connectionFailedText());
+            host_.warn(serviceMissText(o));
             end(Ending::Kept);
             return;
         }
@@ -315,7 +322,7 @@ void BookLookup::searchTitle(const QString& typed, const IsbnOptions& options) {
     fetch(Source::BookService, {Request::Kind::Title, typed}, [this](const Outcome& o) {
         closeProgress(o.isFound());
         if (!o.isFound()) {
-            host_.warn(o.status == S::NotFound ? notFoundText() : ServiceFetcher::connectionFailedText());
+            host_.warn(serviceMissText(o));
             end(Ending::Untouched);
             return;
         }

@@ -1,11 +1,9 @@
 #include "exchange/sources/BookService.h"
 
-#include <QNetworkProxy>
-#include <QNetworkRequest>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include "exchange/sources/Http.h"
+#include "shell/Http.h"
 
 namespace lookup {
 
@@ -73,9 +71,7 @@ bool soapResult(const QByteArray& body, Operation op, QString* result, QString* 
 }
 
 Service1Soap::Service1Soap(ServiceSettings settings, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)) {
-    http_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-}
+    : QObject(parent), settings_(std::move(settings)) {}
 
 Service1Soap::~Service1Soap() { abort(); }
 
@@ -83,16 +79,19 @@ void Service1Soap::call(Operation op, const QString& argument) {
     abort();
     if (!settings_.address.isValid()) {
         QMetaObject::invokeMethod(
-            this, [this] { emit failed(QStringLiteral("没有设置书目数据服务的地址！")); }, Qt::QueuedConnection);
+            this, [this] { emit failed(QStringLiteral("没有设置书目数据服务的地址！"), false); }, Qt::QueuedConnection);
         return;
     }
-    QNetworkRequest request(settings_.address);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/xml; charset=utf-8"));
-    request.setRawHeader("SOAPAction", '"' + (settings_.ns + operationName(op)).toUtf8() + '"');
-    HttpCall* c = HttpCall::post(http_, request, soapEnvelope(settings_.ns, op, argument, settings_.key),
-                                  settings_.maxBytes, this);
+    net::HttpRequest request;
+    request.url = settings_.address;
+    request.post = true;
+    request.body = soapEnvelope(settings_.ns, op, argument, settings_.key);
+    request.headers = {{"Content-Type", "text/xml; charset=utf-8"},
+                       {"SOAPAction", '"' + (settings_.ns + operationName(op)).toUtf8() + '"'}};
+    request.maxBytes = settings_.maxBytes;
+    net::HttpCall* c = net::HttpCall::start(request, this);
     running_ = c;
-    connect(c, &HttpCall::answered, this, [this, c, op](const HttpAnswer& a) {
+    connect(c, &net::HttpCall::answered, this, [this, c, op](const net::HttpAnswer& a) {
         c->deleteLater();
         running_.clear();
         QString text, fault;
@@ -105,11 +104,11 @@ void Service1Soap::call(Operation op, const QString& argument) {
         if (!fault.isEmpty()) {
             // The service may quote the request; the key is never passed on.
             if (!settings_.key.isEmpty()) fault.replace(settings_.key, QStringLiteral("***"));
-            emit failed(QStringLiteral("书目数据服务返回错误：%1").arg(fault));
+            emit failed(QStringLiteral("书目数据服务返回错误：%1").arg(fault), false);
         } else if (!a.ok) {
-            emit failed(a.error);
+            emit failed(a.error, a.tooLarge);
         } else {
-            emit failed(QStringLiteral("书目数据服务的回复无法识别！"));
+            emit failed(QStringLiteral("书目数据服务的回复无法识别！"), false);
         }
     });
 }

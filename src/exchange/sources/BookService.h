@@ -9,10 +9,10 @@
 // getqkname(qkname), getBookPrice(isbn_s), getdb(isbn), getdou(isbn_s).
 //
 // Calls are asynchronous: a call answers once with answered (the reply text, "Not Found" or
-// an encoded text for DecodeServiceReply) or failed (a Chinese text without key or address).
+// an encoded text for DecodeServiceReply) or failed (a Chinese text without key or address;
+// `tooLarge` when the reply passed the cap of the settings and was dropped).
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,8 +21,6 @@
 #include "exchange/sources/LookupSettings.h"
 
 namespace lookup {
-
-class HttpCall;
 
 enum class Operation { getbook, getbookname, getqk, getqkname, getBookPrice, getdb, getdou };
 
@@ -59,12 +57,11 @@ public:
 
 signals:
     void answered(const QByteArray& reply);
-    void failed(const QString& message);
+    void failed(const QString& message, bool tooLarge);
 
 private:
     ServiceSettings settings_;
-    QNetworkAccessManager http_;
-    QPointer<HttpCall> running_;
+    QPointer<net::HttpCall> running_;
 };
 
 // A client of the settings' end-point, or of `address` when one is given (an enciphered one

@@ -1,17 +1,69 @@
 #include "exchange/sources/CatalogueFrame.h"
 
-#include <QNetworkProxy>
-
 #include "exchange/sources/HtmlText.h"
 #include "exchange/sources/PageClient.h"
 
 namespace lookup {
 
+// What a page says, read off the frame's thread.
+struct FramePage {
+    QString refusal;    // not empty: the page could not be read
+    QString session;    // of a session page
+    QByteArray record;  // a record in the MARC display
+    enum class Search { Nothing, NotFound, Addresses, MarcDisplay } search = Search::Nothing;
+    QStringList addresses;  // of a hit list, or of a record of a set
+    QUrl marc;              // the MARC display of a single record in the default display
+};
+
+namespace {
+
+FramePage refused(const QString& why) {
+    FramePage p;
+    p.refusal = why;
+    return p;
+}
+
+// The record of a page in the MARC display (none on another page); refused when the page nests
+// too deeply to be parsed.
+FramePage readRecord(const QString& text) {
+    const std::optional<QStringList> lines = html::readLines(text);
+    if (!lines) return refused(html::tooDeepText());
+    FramePage p;
+    p.record = catalogue::IsMarcPage(*lines);
+    return p;
+}
+
+FramePage readSearch(const catalogue::Page& page, const QUrl& base, const QString& findCode) {
+    const QString address = page.url.toString();
+    if (address.endsWith(QStringLiteral("format=001"))) {
+        FramePage p = readRecord(page.text);
+        if (!p.refusal.isEmpty() || !p.record.isEmpty()) return p;
+    }
+    FramePage p;
+    const QString body = html::bodyHtml(page.text);
+    const html::Folded marks(page.text);
+    if (address.contains(QStringLiteral("find_code=") + findCode) &&
+        (marks.contains(QStringLiteral("没有找到任何匹配记录")) || marks.contains(QStringLiteral("没有搜索到任何匹配的记录")))) {
+        p.search = FramePage::Search::NotFound;
+    } else if (marks.contains(QStringLiteral("f-next-page-dim.gif")) || marks.contains(QStringLiteral("f-next-page.gif"))) {
+        p.search = FramePage::Search::Addresses;
+        p.addresses = catalogue::CollectHitList(body.split(QLatin1Char('\n')), base);
+    } else if (marks.contains(QStringLiteral("f-next-record.gif"))) {
+        p.search = FramePage::Search::Addresses;
+        p.addresses = catalogue::CollectFromRecordPage(body, base);
+    } else if (marks.contains(QStringLiteral("选择显示格式：")) && marks.contains(QStringLiteral(">标准格式"))) {
+        p.marc = catalogue::marcDisplayAddress(body, base);
+        if (p.marc.isValid()) p.search = FramePage::Search::MarcDisplay;
+    }
+    return p;
+}
+
+}  // namespace
+
 TFrame_GT::TFrame_GT(QObject* parent) : TFrame_GT(catalogue::webSettings(), parent) {}
 
 TFrame_GT::TFrame_GT(catalogue::WebSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {
-    http_.setProxy(QNetworkProxy::NoProxy);
     watchdog_.setSingleShot(true);
     watchdog_.setInterval(21000);
     connect(&watchdog_, &QTimer::timeout, this, &TFrame_GT::watchdogFired);
@@ -19,6 +71,7 @@ TFrame_GT::TFrame_GT(catalogue::WebSettings settings, QObject* parent)
 
 TFrame_GT::~TFrame_GT() {
     if (request_) request_->abort();
+    reader_.cancel();
 }
 
 void TFrame_GT::setIsbns(const QStringList& numbers) {
@@ -40,11 +93,12 @@ void TFrame_GT::setWatchdog(int ms, int repeats) {
 // ---- Pages ---------------------------------------------------------------------------------
 
 void TFrame_GT::load(const QUrl& url) {
+    reader_.cancel();
     if (request_) {
         request_->abort();
         request_->deleteLater();
     }
-    request_ = new catalogue::PageRequest(http_, url, settings_.base, settings_.pageTimeoutMs, this);
+    request_ = new catalogue::PageRequest(url, settings_.base, settings_.pageTimeoutMs, this);
     connect(request_, &catalogue::PageRequest::done, this, &TFrame_GT::loaded);
     if (phase_ == Phase::Search || phase_ == Phase::Records) watchdog_.start();
 }
@@ -57,11 +111,40 @@ void TFrame_GT::loaded(const catalogue::Page& page) {
         return;
     }
     switch (phase_) {
-    case Phase::Session: sessionLoaded(page); break;
-    case Phase::Search: searchLoaded(page); break;
-    case Phase::Records: recordLoaded(page); break;
+    case Phase::Session: {
+        const QUrl base = settings_.base;
+        const bool ok = page.ok;
+        read([text = page.text, base, ok] {
+                 FramePage p;
+                 if (ok) p.session = catalogue::ExtractSession(html::bodyHtml(text), base);
+                 return p;
+             },
+             [this](const FramePage& p) { sessionRead(p); });
+        break;
+    }
+    case Phase::Search:
+        if (!page.ok) {
+            watchdogFired();
+        } else if (!session_.isEmpty()) {
+            const QUrl base = settings_.base;
+            read([page, base, code = findCode_] { return readSearch(page, base, code); },
+                 [this](const FramePage& p) { searchRead(p); });
+        }
+        break;
+    case Phase::Records:
+        if (!page.ok) watchdogFired();  // the same page again, or the next after the last try
+        else read([text = page.text] { return readRecord(text); }, [this](const FramePage& p) { recordRead(p); });
+        break;
     case Phase::Idle: break;
     }
+}
+
+void TFrame_GT::read(std::function<FramePage()> reading, std::function<void(const FramePage&)> then) {
+    reader_.read<FramePage>(std::move(reading), [this, then = std::move(then)](std::optional<FramePage> p) {
+        const FramePage page = p ? *p : refused(html::tooSlowText());
+        if (!page.refusal.isEmpty()) emit OnRefused(catalogue::pageRefusedText(page.refusal));
+        then(page);
+    });
 }
 
 void TFrame_GT::watchdogFired() {
@@ -83,8 +166,8 @@ void TFrame_GT::GetSession() {
     load(catalogue::sessionAddress(settings_.base));
 }
 
-void TFrame_GT::sessionLoaded(const catalogue::Page& page) {
-    session_ = page.ok ? catalogue::ExtractSession(html::bodyHtml(page.text), settings_.base) : QString();
+void TFrame_GT::sessionRead(const FramePage& page) {
+    session_ = page.session;
     phase_ = Phase::Idle;
     emit OnGetSession();
     StartSearch();
@@ -105,37 +188,25 @@ void TFrame_GT::loadSearch() {
     load(catalogue::frameSearchAddress(settings_.base, session_, isbns_.value(currentIndex_), findCode_));
 }
 
-void TFrame_GT::searchLoaded(const catalogue::Page& page) {
-    if (!page.ok) {
-        watchdogFired();
+void TFrame_GT::searchRead(const FramePage& page) {
+    if (!page.refusal.isEmpty()) {
+        notFound();
         return;
     }
-    if (session_.isEmpty()) return;
-    const QString address = page.url.toString();
-    if (address.endsWith(QStringLiteral("format=001"))) {
-        const QByteArray record = catalogue::IsMarcPage(html::textLines(page.text));
-        if (!record.isEmpty()) {
-            emit OnDownSuccess(record);
-            NextNumber();
-            return;
-        }
-    }
-    const QString body = html::bodyHtml(page.text);
-    const html::Folded marks(page.text);
-    if (address.contains(QStringLiteral("find_code=") + findCode_) &&
-        (marks.contains(QStringLiteral("没有找到任何匹配记录")) || marks.contains(QStringLiteral("没有搜索到任何匹配的记录")))) {
-        notFound();
-    } else if (marks.contains(QStringLiteral("f-next-page-dim.gif")) || marks.contains(QStringLiteral("f-next-page.gif"))) {
-        recordUrls_ += catalogue::CollectHitList(body.split(QLatin1Char('\n')), settings_.base);
+    if (!page.record.isEmpty()) {
+        emit OnDownSuccess(page.record);
         NextNumber();
-    } else if (marks.contains(QStringLiteral("f-next-record.gif"))) {
-        recordUrls_ += catalogue::CollectFromRecordPage(body, settings_.base);
-        NextNumber();
-    } else if (marks.contains(QStringLiteral("选择显示格式：")) && marks.contains(QStringLiteral(">标准格式"))) {
-        const QUrl marc = catalogue::marcDisplayAddress(body, settings_.base);
-        if (marc.isValid()) load(marc);
+        return;
     }
-    // Anything else waits for the watchdog.
+    switch (page.search) {
+    case FramePage::Search::NotFound: notFound(); break;
+    case FramePage::Search::Addresses:
+        recordUrls_ += page.addresses;
+        NextNumber();
+        break;
+    case FramePage::Search::MarcDisplay: load(page.marc); break;
+    case FramePage::Search::Nothing: break;  // the watchdog asks again
+    }
 }
 
 void TFrame_GT::notFound() {
@@ -170,13 +241,16 @@ void TFrame_GT::StartRecordPages() {
     load(QUrl(recordUrls_.first()));
 }
 
-void TFrame_GT::recordLoaded(const catalogue::Page& page) {
-    const QByteArray record = page.ok ? catalogue::IsMarcPage(html::textLines(page.text)) : QByteArray();
-    if (record.isEmpty()) {
+void TFrame_GT::recordRead(const FramePage& page) {
+    if (!page.refusal.isEmpty()) {
+        nextRecord();
+        return;
+    }
+    if (page.record.isEmpty()) {
         watchdogFired();  // the same page again, or the next after the last try
         return;
     }
-    emit OnDownSuccess(record);
+    emit OnDownSuccess(page.record);
     nextRecord();
 }
 

@@ -17,15 +17,21 @@
 // at most three times; then the number counts as not found, or the record address is passed
 // over. A page that failed (no connection, an error answer, a redirect to another site) counts
 // as such a try at once. Only pages of the catalogue's own site are loaded.
+//
+// Pages are read (parsed) off the frame's thread, within the bounds of PageReader.h: a page
+// that cannot be read (its markup nests too deeply, or it is not read within a few seconds) is
+// refused with OnRefused ("国家图书馆网上书目：" and why) and not asked again: its number counts
+// as not found, its record is passed over, a session page gives no session.
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 #include "exchange/sources/CataloguePages.h"
+#include "exchange/sources/PageReader.h"
 
 namespace catalogue {
 struct Page;
@@ -33,6 +39,8 @@ class PageRequest;
 }  // namespace catalogue
 
 namespace lookup {
+
+struct FramePage;
 
 class TFrame_GT : public QObject {
     Q_OBJECT
@@ -66,15 +74,19 @@ signals:
     void OnDownSuccess(const QByteArray& record);
     void OnNotFound(const QString& number);
     void OnDownComplete();
+    // A page was refused; the text says why, in Chinese.
+    void OnRefused(const QString& text);
 
 private:
     enum class Phase { Idle, Session, Search, Records };
 
     void load(const QUrl& url);
     void loaded(const catalogue::Page& page);
-    void sessionLoaded(const catalogue::Page& page);
-    void searchLoaded(const catalogue::Page& page);
-    void recordLoaded(const catalogue::Page& page);
+    // Reads a page off the frame's thread; `then` gets what it says, on this thread.
+    void read(std::function<FramePage()> reading, std::function<void(const FramePage&)> then);
+    void sessionRead(const FramePage& page);
+    void searchRead(const FramePage& page);
+    void recordRead(const FramePage& page);
     void StartSearch();
     void loadSearch();
     void NextNumber();
@@ -85,8 +97,8 @@ private:
     void watchdogFired();
 
     catalogue::WebSettings settings_;
-    QNetworkAccessManager http_;
     QPointer<catalogue::PageRequest> request_;
+    html::PageReader reader_;
     QTimer watchdog_;
     int maxRepeats_ = 3;
     int repeats_ = 0;

@@ -3,11 +3,11 @@
 #include <QRegularExpression>
 
 #include "exchange/sources/HtmlText.h"
-#include "exchange/sources/Http.h"
 #include "exchange/sources/LookupSettings.h"
 #include "exchange/rules/Marc.h"
 #include "core/App.h"
 #include "core/Settings.h"
+#include "shell/Http.h"
 
 namespace catalogue {
 
@@ -85,7 +85,7 @@ QUrl siteAddress(const QString& link, const QUrl& base) {
     if (t.isEmpty()) return {};
     QUrl url(t, QUrl::TolerantMode);
     if (url.isRelative()) url = base.resolved(url);
-    return lookup::sameSite(url, base) ? url : QUrl();
+    return net::sameSite(url, base) ? url : QUrl();
 }
 
 QUrl sessionAddress(const QUrl& base) { return QUrl(base.toString(QUrl::StripTrailingSlash) + QStringLiteral("/F/")); }
@@ -230,6 +230,8 @@ QByteArray LinesToMarc(const QStringList& lines) {
 QByteArray IsMarcPage(const QStringList& textLines) { return LinesToMarc(marcPageLines(textLines)); }
 
 // ---- The page fetch's pages -------------------------------------------------------------------
+
+QString pageRefusedText(const QString& why) { return QStringLiteral("国家图书馆网上书目：") + why; }
 
 QStringList ParsePage(const QString& page, const QUrl& base, const QString& session) {
     const html::Folded f(page);

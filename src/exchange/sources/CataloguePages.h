@@ -79,6 +79,9 @@ QByteArray LinesToMarc(const QStringList& lines);
 // A record page's text lines as a record, or empty when the page is no record.
 QByteArray IsMarcPage(const QStringList& textLines);
 
+// The message of a catalogue page that could not be read (`why`: PageReader.h).
+QString pageRefusedText(const QString& why);
+
 // ---- The page fetch's pages (raw HTML) ----------------------------------------------------------
 
 // The record addresses of a search page: none for "数据库里没有这条请求记录"; a list of hits for

@@ -6,16 +6,16 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QStringDecoder>
 
 #include "exchange/sources/HtmlParse.h"
-#include "exchange/sources/Http.h"
+#include "exchange/sources/PageReader.h"
 #include "exchange/rules/IsbnText.h"
 #include "core/AppPaths.h"
 #include "core/DataSet.h"
 #include "core/rules/TextRoutines.h"
+#include "shell/Http.h"
 
 namespace lookup {
 
@@ -118,7 +118,7 @@ Download::Download(const QUrl& url, const QString& file, const CoverSettings& se
 
 void Download::start() {
     running_ = true;
-    if (!isWebAddress(url_)) {
+    if (!net::isWebAddress(url_)) {
         QMetaObject::invokeMethod(
             this, [this] { end(false, QStringLiteral("图片地址不是网址")); }, Qt::QueuedConnection);
         return;
@@ -129,9 +129,9 @@ void Download::start() {
         return;
     }
     timer_.start(settings_.timeoutMs);
-    call_ = HttpCall::get(http_, QNetworkRequest(url_), settings_.maxBytes, this);
-    connect(call_, &HttpCall::answered, this,
-            [this](const HttpAnswer& a) { answered(a.body, a.ok, a.error); });
+    call_ = net::HttpCall::start(net::HttpRequest::get(url_, settings_.maxBytes), this);
+    connect(call_, &net::HttpCall::answered, this,
+            [this](const net::HttpAnswer& a) { answered(a.body, a.ok, a.error); });
 }
 
 void Download::answered(const QByteArray& body, bool ok, const QString& error) {
@@ -220,17 +220,23 @@ ThreadedFetcher::Job CoverSiteFetcher::job(const Request& r) {
         if (!isFileIsbn(isbn)) return {Outcome::Status::NotFound, QString()};
         QUrl page = site;
         page.setPath(page.path() + QStringLiteral("/isbn/") + isbn + QStringLiteral("/"));
-        const HttpAnswer a =
-            getWaiting(QNetworkRequest(page), kMaxCoverPage, [&context] { return context.cancelled(); });
+        const net::HttpAnswer a =
+            net::getWaiting(net::HttpRequest::get(page, kMaxCoverPage), [&context] { return context.cancelled(); });
         if (context.cancelled()) return {Outcome::Status::Cancelled, QString()};
         if (!a.ok)
             return {a.status == 404 ? Outcome::Status::NotFound : Outcome::Status::Failed,
                     QStringLiteral("封面图片网站：%1").arg(a.error)};
-        const QString text = pageText(a.body);
-        const QString address = coverPageSaysNotFound(text) ? QString() : mainPictureAddress(text);
-        if (!address.isEmpty()) {
+        const std::optional<QString> address = html::readWithin<QString>(
+            [body = a.body] {
+                const QString text = pageText(body);
+                return coverPageSaysNotFound(text) ? QString() : mainPictureAddress(text);
+            },
+            [&context] { return context.cancelled(); });
+        if (context.cancelled()) return {Outcome::Status::Cancelled, QString()};
+        if (!address) return {Outcome::Status::Failed, QStringLiteral("封面图片网站：%1").arg(html::tooSlowText())};
+        if (!address->isEmpty()) {
             Record rec;
-            rec.coverUrl = (a.url.isValid() ? a.url : page).resolved(QUrl(address)).toString();
+            rec.coverUrl = (a.url.isValid() ? a.url : page).resolved(QUrl(*address)).toString();
             context.found({rec});
         }
         return {Outcome::Status::Found, QString()};

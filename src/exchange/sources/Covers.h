@@ -15,7 +15,6 @@
 // element give no picture.
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,8 +28,6 @@
 class DataSet;
 
 namespace lookup {
-
-class HttpCall;
 
 // bookpic/ + ISBN + ".jpg" and bookpic/x/ + ISBN + ".jpg" under the program folder; empty when
 // the ISBN may not name a file (isFileIsbn).
@@ -70,8 +67,7 @@ private:
     QUrl url_;
     QString file_;
     CoverSettings settings_;
-    QNetworkAccessManager http_;
-    QPointer<HttpCall> call_;
+    QPointer<net::HttpCall> call_;
     QTimer timer_;
     bool running_ = false;
     bool ok_ = false;
@@ -97,7 +93,8 @@ QString secondPictureAddress(const QString& address);
 // The cover site as a fetcher: a Picture request gives one record whose coverUrl is the main
 // picture's address (resolved against the page), or NotFound. The page is fetched and read on a
 // worker thread, at most kMaxCoverPage bytes of it, and parsed only within the bounds of
-// HtmlParse.h; the request's time-out ends the look-up whatever the page does.
+// HtmlParse.h and PageReader.h (a page not read in time fails the look-up); the request's
+// time-out ends the look-up whatever the page does.
 class CoverSiteFetcher : public ThreadedFetcher {
     Q_OBJECT
 public:

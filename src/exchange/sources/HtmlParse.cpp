@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace html {
@@ -45,8 +46,45 @@ bool hidesRuby(string_view name) {
 struct Level {
     char name[12] = {};  // the first letters of its name (enough for the ones compared)
     bool inRuby = false;  // a ruby encloses it, and no element between hides the ruby
+    int specialFloor = 0;  // the innermost special element at or below it (0: none)
+    int scopeFloor = 0;    // the innermost element at or below it that ends a scope (0: none)
     bool is(string_view tag) const { return tag.size() < sizeof name && tag == name; }
 };
+
+bool isHeading(string_view name) { return isOneOf(name, {"h1", "h2", "h3", "h4", "h5", "h6"}); }
+
+// The elements the parser's rules for end tags call special (those the count holds): an end tag
+// of another element never closes anything beyond one of them.
+bool isSpecial(string_view name) {
+    return isHeading(name) ||
+           isOneOf(name, {"address", "applet", "article", "aside", "blockquote", "button", "center", "details",
+                          "dialog", "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer", "form",
+                          "frameset", "header", "hgroup", "listing", "main", "marquee", "menu", "nav", "noscript",
+                          "object", "ol", "plaintext", "pre", "search", "section", "select", "summary", "table",
+                          "template", "ul", "mi", "mo", "mn", "ms", "mtext", "annotation-xml", "foreignobject",
+                          "desc", "title"});
+}
+
+// The elements that end a scope: an end tag taken by scope never closes anything beyond them.
+bool endsScope(string_view name) {
+    return isOneOf(name, {"applet", "marquee", "object", "table", "template", "mi", "mo", "mn", "ms", "mtext",
+                          "annotation-xml", "foreignobject", "desc", "title"});
+}
+
+// The end tags the parser takes by scope (of block elements, headings, formatting elements,
+// tables, selects and the elements that end a scope): each closes its element when it is in
+// scope, across special elements too.
+bool closesInScope(string_view name) {
+    return isHeading(name) ||
+           isOneOf(name, {"address", "article", "aside", "blockquote", "button", "center", "details", "dialog",
+                          "dir", "div", "dl", "fieldset", "figcaption", "figure", "footer", "form", "header",
+                          "hgroup", "listing", "main", "menu", "nav", "ol", "pre", "search", "section", "summary",
+                          "ul", "a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike",
+                          "strong", "tt", "u", "table", "select", "template", "applet", "marquee", "object"});
+}
+
+// The name an open element is found by: any heading's end tag closes any heading.
+std::string key(string_view name) { return isHeading(name) ? std::string("h1") : std::string(name.substr(0, 11)); }
 
 // Elements whose content gumbo reads as text up to their end tag (not noscript: its content
 // is parsed as elements).
@@ -168,6 +206,8 @@ int nestingDepth(const QByteArray& utf8) {
     // their elements that hold HTML again (from htmlFrom).
     int foreignFrom = -1, htmlFrom = -1;
     Level open[kMaxNesting + 2];  // open[0] stands for the body
+    // The levels each name is open at, innermost last.
+    std::unordered_map<std::string, std::vector<int>> opened;
     char name[16];
     while (p < end && deepest <= kMaxNesting) {
         p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
@@ -194,9 +234,21 @@ int nestingDepth(const QByteArray& utf8) {
         if (!closed.next) break;
         p = closed.next;
         if (closing) {
-            // A ruby annotation or optgroup is closed only where it was counted.
-            if (!nests(tag) || ((isRubyPart(tag) || tag == "optgroup") && !open[depth].is(tag))) continue;
-            depth = qMax(0, depth - 1);
+            if (!nests(tag)) continue;
+            // The level the end tag closes, with every level opened inside it; none when the tag
+            // closes nothing, as the parser drops it then (so a page of stray end tags counts as
+            // deep as the parser builds it).
+            int at = 0;
+            if (isRubyPart(tag) || tag == "optgroup") {
+                // A ruby annotation or optgroup is closed only where it was counted.
+                if (open[depth].is(tag)) at = depth;
+            } else if (const auto it = opened.find(key(tag)); it != opened.end() && !it->second.empty()) {
+                at = it->second.back();
+                const Level& top = open[depth];
+                if (at < (closesInScope(tag) ? top.scopeFloor : top.specialFloor)) at = 0;
+            }
+            if (at == 0) continue;
+            for (; depth >= at; --depth) opened[key(open[depth].name)].pop_back();
             if (depth < htmlFrom) htmlFrom = -1;
             if (depth < foreignFrom) foreignFrom = -1;
             continue;
@@ -217,6 +269,9 @@ int nestingDepth(const QByteArray& utf8) {
         level = Level();
         std::copy_n(tag.data(), qMin(tag.size(), sizeof level.name - 1), level.name);
         level.inRuby = tag == "ruby" || (!hidesRuby(tag) && open[depth - 1].inRuby);
+        level.specialFloor = isSpecial(tag) ? depth : open[depth - 1].specialFloor;
+        level.scopeFloor = endsScope(tag) ? depth : open[depth - 1].scopeFloor;
+        opened[key(tag)].push_back(depth);
         if (foreignFrom < 0 && (tag == "svg" || tag == "math")) foreignFrom = depth;
         else if (foreign && holdsHtml(tag)) htmlFrom = depth;
     }

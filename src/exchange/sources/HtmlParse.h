@@ -7,7 +7,12 @@
 // nesting is counted over the tags (a scan of the bytes that leaves out void elements, the
 // elements whose end tags the parser supplies itself, comments and the content of scripts and
 // styles); a page nesting deeper than kMaxNesting is not parsed at all. Real pages nest a few
-// dozen levels. Parse errors are recorded up to a few only (the readers never look at them).
+// dozen levels. An end tag closes in the count only what it closes in the parser: the innermost
+// open element of its name, and not beyond a special element (div, table, ...) or, for the end
+// tags the parser takes by scope (blocks, headings, formatting elements), not beyond the end of
+// the scope; one that closes nothing counts for nothing, so stray end tags (<div></span> over
+// and over) never make a page look shallower than the parser builds it. Parse errors are
+// recorded up to a few only (the readers never look at them).
 //
 // The count reads tags, not every rule of the parser, so a page can still come out nesting
 // deeper than it counted. The tree is therefore measured too, without recursion, and a tree

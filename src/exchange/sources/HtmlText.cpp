@@ -108,14 +108,16 @@ private:
 
 }  // namespace
 
-QStringList textLines(const QString& page) {
+std::optional<QStringList> readLines(const QString& page) {
     const ParsedPage parsed(page.toUtf8());
-    if (!parsed.ok()) return {};
+    if (!parsed.ok()) return std::nullopt;
     Writer w;
     w.node(parsed.document(), false, false);
     w.flush();
     return w.lines;
 }
+
+QStringList textLines(const QString& page) { return readLines(page).value_or(QStringList()); }
 
 QString HtmlToText(const QString& page) { return textLines(page).join(QLatin1Char('\n')); }
 

@@ -15,11 +15,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace html {
 
-// The text of the page's body as lines; none for a page nesting too deeply to be parsed
+// The text of the page's body as lines; nothing for a page nesting too deeply to be parsed
 // (HtmlParse.h).
+std::optional<QStringList> readLines(const QString& page);
+// The same, with no lines for a page not parsed.
 QStringList textLines(const QString& page);
 // Those lines joined by line feeds.
 QString HtmlToText(const QString& page);

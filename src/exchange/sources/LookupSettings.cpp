@@ -1,6 +1,5 @@
 #include "exchange/sources/LookupSettings.h"
 
-#include "exchange/sources/Http.h"
 #include "core/App.h"
 #include "core/Settings.h"
 
@@ -34,7 +33,7 @@ QUrl baseAddress(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
     QUrl url(t, QUrl::StrictMode);
-    if (!isWebAddress(url) || url.hasQuery() || url.hasFragment()) return {};
+    if (!net::isWebAddress(url) || url.hasQuery() || url.hasFragment()) return {};
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/'))) path.chop(1);
     url.setPath(path);
@@ -86,13 +85,12 @@ QString nationalLibraryName() {
     return app::settings().iniText(QStringLiteral("device"), QStringLiteral("nlc"), QStringLiteral("libnlc_down.so"));
 }
 
-QNetworkProxy proxySetting() {
+net::Proxy proxySetting() {
     const SettingValues& v = app::settings().values();
     bool ok = false;
     const int port = v.DlSort.trimmed().toInt(&ok);
-    if (v.Dl != 1 || v.DlIp.trimmed().isEmpty() || !ok || port < 1 || port > 65535)
-        return QNetworkProxy(QNetworkProxy::NoProxy);
-    return QNetworkProxy(QNetworkProxy::HttpProxy, v.DlIp.trimmed(), quint16(port));
+    if (v.Dl != 1 || v.DlIp.trimmed().isEmpty() || !ok || port < 1 || port > 65535) return {};
+    return {v.DlIp.trimmed(), quint16(port)};
 }
 
 }  // namespace lookup

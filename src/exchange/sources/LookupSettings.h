@@ -25,11 +25,11 @@
 // The API goes through the proxy of 代理服务器上网设置 ([setnet] dl, dlip, dlsort) when it is on.
 
 #include <QByteArray>
-#include <QNetworkProxy>
 #include <QString>
 #include <QUrl>
 
 #include "exchange/rules/ServiceCodec.h"
+#include "shell/Http.h"
 
 namespace lookup {
 
@@ -48,7 +48,7 @@ struct ApiSettings {
     QUrl address;
     QString key;
     int timeoutMs = 30000;
-    QNetworkProxy proxy{QNetworkProxy::NoProxy};
+    net::Proxy proxy;  // none unless the setting is on
 };
 
 struct CoverSettings {
@@ -67,7 +67,7 @@ QByteArray DecryptStr(const QString& hex);
 QString nationalLibraryName();
 
 // The run's proxy setting ([setnet] dl = 1: HTTP proxy dlip:dlsort), else no proxy.
-QNetworkProxy proxySetting();
+net::Proxy proxySetting();
 
 // A base address as typed: blanks trimmed, trailing "/" dropped; invalid unless http or https
 // with a host and without query.

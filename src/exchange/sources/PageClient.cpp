@@ -1,9 +1,7 @@
 #include "exchange/sources/PageClient.h"
 
-#include <QNetworkRequest>
-
 #include "exchange/sources/Covers.h"
-#include "exchange/sources/Http.h"
+#include "shell/Http.h"
 
 namespace catalogue {
 
@@ -11,31 +9,30 @@ namespace {
 
 constexpr qint64 kMaxPage = 8 * 1024 * 1024;
 
-QNetworkRequest pageRequest(const QUrl& url, int timeoutMs) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
+net::HttpRequest pageRequest(const QUrl& url, int timeoutMs) {
+    net::HttpRequest request = net::HttpRequest::get(url, kMaxPage);
+    request.idleTimeoutMs = timeoutMs;
     return request;
 }
 
-Page pageOf(const lookup::HttpAnswer& a) {
+Page pageOf(const net::HttpAnswer& a) {
     if (!a.ok) return {false, {}, a.url, a.error};
     return {true, lookup::pageText(a.body), a.url, {}};
 }
 
-Page otherSite() { return {false, {}, {}, lookup::redirectRefusedText()}; }
+Page otherSite() { return {false, {}, {}, net::redirectRefusedText()}; }
 
 }  // namespace
 
-PageRequest::PageRequest(QNetworkAccessManager& http, const QUrl& url, const QUrl& base, int timeoutMs, QObject* parent)
-    : QObject(parent) {
+PageRequest::PageRequest(const QUrl& url, const QUrl& base, int timeoutMs, QObject* parent) : QObject(parent) {
     qRegisterMetaType<catalogue::Page>();
-    if (!lookup::sameSite(url, base)) {
+    if (!net::sameSite(url, base)) {
         QMetaObject::invokeMethod(this, [this] { answer(otherSite()); }, Qt::QueuedConnection);
         return;
     }
     // The call follows redirects on the site of `url`, which is the catalogue's.
-    call_ = lookup::HttpCall::get(http, pageRequest(url, timeoutMs), kMaxPage, this);
-    connect(call_, &lookup::HttpCall::answered, this, [this](const lookup::HttpAnswer& a) { answer(pageOf(a)); });
+    call_ = net::HttpCall::start(pageRequest(url, timeoutMs), this);
+    connect(call_, &net::HttpCall::answered, this, [this](const net::HttpAnswer& a) { answer(pageOf(a)); });
 }
 
 PageRequest::~PageRequest() { abort(); }
@@ -55,8 +52,8 @@ void PageRequest::answer(Page p) {
 }
 
 Page fetchPage(const QUrl& url, const QUrl& base, int timeoutMs, const std::function<bool()>& cancelled) {
-    if (!lookup::sameSite(url, base)) return otherSite();
-    return pageOf(lookup::getWaiting(pageRequest(url, timeoutMs), kMaxPage, cancelled));
+    if (!net::sameSite(url, base)) return otherSite();
+    return pageOf(net::getWaiting(pageRequest(url, timeoutMs), cancelled));
 }
 
 }  // namespace catalogue

@@ -1,20 +1,20 @@
 #pragma once
 // Fetching one page of the national library's web catalogue (HTTP GET, no proxy) through the
-// look-ups' HTTP calls (Http.h): a redirect is followed only on the catalogue's own site (at most
-// five); one to another site ends the fetch as failed. The page is read as UTF-8 (GBK when it is
-// not valid UTF-8); pages over 8 MB fail.
+// program's HTTP transfers (shell/Http.h): a redirect is followed only on the catalogue's own
+// site (at most five); one to another site ends the fetch as failed. The page is read as UTF-8
+// (GBK when it is not valid UTF-8); pages over 8 MB fail, and so does a page that sends nothing
+// for the page time-out.
 //
-// PageRequest answers asynchronously on its thread; fetchPage blocks a worker thread with a
-// network manager and an event loop of its own.
+// PageRequest answers asynchronously on its thread; fetchPage blocks a worker thread until the
+// page is there.
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
 
-namespace lookup {
+namespace net {
 class HttpCall;
 }
 
@@ -31,8 +31,7 @@ class PageRequest : public QObject {
     Q_OBJECT
 public:
     // Starts a GET of `url`, which must lie on the site of `base`; `timeoutMs` for the whole page.
-    PageRequest(QNetworkAccessManager& http, const QUrl& url, const QUrl& base, int timeoutMs,
-                QObject* parent = nullptr);
+    PageRequest(const QUrl& url, const QUrl& base, int timeoutMs, QObject* parent = nullptr);
     ~PageRequest() override;
 
     // Stops the transfer; no answer follows.
@@ -44,7 +43,7 @@ signals:
 private:
     void answer(Page p);
 
-    QPointer<lookup::HttpCall> call_;
+    QPointer<net::HttpCall> call_;
     bool answered_ = false;
 };
 

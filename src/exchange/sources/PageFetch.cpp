@@ -2,6 +2,7 @@
 
 #include "exchange/rules/Marc.h"
 #include "exchange/sources/PageClient.h"
+#include "exchange/sources/PageReader.h"
 #include "exchange/rules/PeriodicalRules.h"
 #include "exchange/rules/ResultRow.h"
 #include "core/App.h"
@@ -50,11 +51,16 @@ ThreadedFetcher::Job THtmlThreade::job(const Request& r) {
         const catalogue::Page page = catalogue::fetchPage(search, settings.base, settings.pageTimeoutMs, cancelled);
         if (context.cancelled()) return {S::Cancelled, QString()};
         if (!page.ok) return {S::NotFound, notFoundText()};
-        const QStringList addresses = catalogue::ParsePage(page.text, settings.base, session);
-        if (addresses.isEmpty()) return {S::NotFound, notFoundText()};
+        const Outcome refused{S::Failed, catalogue::pageRefusedText(html::tooSlowText())};
+        const std::optional<QStringList> addresses = html::readWithin<QStringList>(
+            [text = page.text, base = settings.base, session] { return catalogue::ParsePage(text, base, session); },
+            cancelled);
+        if (context.cancelled()) return {S::Cancelled, QString()};
+        if (!addresses) return refused;
+        if (addresses->isEmpty()) return {S::NotFound, notFoundText()};
         Records found;
         bool missed = false;
-        for (const QString& address : addresses) {
+        for (const QString& address : *addresses) {
             const catalogue::Page record =
                 catalogue::fetchPage(QUrl(address), settings.base, settings.pageTimeoutMs, cancelled);
             if (context.cancelled()) return {S::Cancelled, QString()};
@@ -62,9 +68,12 @@ ThreadedFetcher::Job THtmlThreade::job(const Request& r) {
                 missed = true;
                 break;
             }
-            const QByteArray marc = catalogue::PageToMarc(record.text);
-            if (marc.isEmpty()) missed = true;
-            else found << recordOf(marc, periodical ? request : QString(), fenleishu);
+            const std::optional<QByteArray> marc =
+                html::readWithin<QByteArray>([text = record.text] { return catalogue::PageToMarc(text); }, cancelled);
+            if (context.cancelled()) return {S::Cancelled, QString()};
+            if (!marc) return refused;
+            if (marc->isEmpty()) missed = true;
+            else found << recordOf(*marc, periodical ? request : QString(), fenleishu);
         }
         if (missed) return {S::NotFound, notFoundText()};
         context.found(found);

@@ -11,7 +11,9 @@
 // address, a page that fails or one that is no record ends it as NotFound with
 // "未找到匹配记录！请尝试连接其他服务器！" and hands over no record at all (a failed page ends the
 // fetching; a page that is no record lets the others be read first). Otherwise the records are
-// handed over together and the look-up ends Found.
+// handed over together and the look-up ends Found. Each page is read within the bounds of
+// PageReader.h: one not read in time ends the look-up as Failed with
+// "国家图书馆网上书目：网页太复杂，5秒内没有读完，已放弃。".
 
 #include "exchange/sources/CataloguePages.h"
 #include "exchange/sources/Fetcher.h"

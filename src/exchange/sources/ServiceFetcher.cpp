@@ -117,8 +117,11 @@ void ServiceFetcher::begin(const Request& r) {
     }
     soap_.disconnect(this);
     connect(&soap_, &Service1Soap::answered, this, [this, r, op](const QByteArray& reply) { answered(r, op, reply); });
-    connect(&soap_, &Service1Soap::failed, this,
-            [this](const QString&) { finish({Outcome::Status::Failed, connectionFailedText()}); });
+    // A reply past the cap is told as every look-up tells it; any other failure as the
+    // connection's.
+    connect(&soap_, &Service1Soap::failed, this, [this](const QString& message, bool tooLarge) {
+        finish({Outcome::Status::Failed, tooLarge ? message : connectionFailedText()});
+    });
     soap_.call(op, r.text);
 }
 

@@ -6,9 +6,10 @@
 // An answer of one record gives one record with its fields as the service wrote them; an answer
 // of several (each followed by "^") gives one record per entry holding a ";", its texts trimmed
 // and marked `listed` (the picker's path). Outcomes: NotFound for "Not Found" ("未找到匹配记录！"
-// for books, "未找到记录！" for periodicals, no text for the price), Failed or TimedOut with
-// "无法连接到服务器，请检查网络，或者选用其他服务器！" for anything the transport or the service
-// did wrong.
+// for books, "未找到记录！" for periodicals, no text for the price), Failed with the transport's
+// "服务器的回复太大（超过…KB），已放弃。" for a reply past the cap, and Failed or TimedOut with
+// "无法连接到服务器，请检查网络，或者选用其他服务器！" for anything else the transport or the
+// service did wrong.
 
 #include "exchange/sources/BookService.h"
 #include "exchange/sources/Fetcher.h"

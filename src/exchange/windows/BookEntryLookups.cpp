@@ -103,7 +103,10 @@ void BookEntryHost::nextCover() {
 
 void BookEntryHost::openWebSession() {
     if (!catalogue::webSettings().base.isValid()) return;
-    if (!frame_) frame_ = new lookup::TFrame_GT(this);
+    if (!frame_) {
+        frame_ = new lookup::TFrame_GT(this);
+        connect(frame_, &lookup::TFrame_GT::OnRefused, this, [this](const QString& text) { warn(text); });
+    }
     frame_->GetSession();
 }
 
