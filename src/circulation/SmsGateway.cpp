@@ -1,25 +1,23 @@
 #include "circulation/SmsGateway.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <memory>
 
 #include "core/App.h"
 #include "core/Settings.h"
-#include "shell/IoErrors.h"
+#include "shell/Http.h"
 
 namespace sms {
 
 namespace {
 
 const QString kSection = QStringLiteral("sms");
+
+// A reply is a number or a short SOAP envelope; anything longer is no reply of the gateway.
+constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
 QString notNumberMessage() { return QStringLiteral("短信服务器的回复不是数字，无法识别！"); }
 
@@ -116,37 +114,30 @@ QByteArray GatewayClient::send(const QString& path, const QByteArray& body,
     QUrl url = config_.address;
     url.setPath(url.path() + path);
 
-    QNetworkAccessManager http;
-    http.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    QNetworkRequest request(url);
-    request.setRawHeader("Accept-Language", "utf-8");
-    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-    std::unique_ptr<QNetworkReply> reply(http.post(request, body));
-
-    QEventLoop wait;
-    QTimer deadline;
-    deadline.setSingleShot(true);
+    net::HttpRequest request;
+    request.url = url;
+    request.post = true;
+    request.body = body;
+    request.maxBytes = kMaxReplyBytes;
+    request.headers = headers;
+    request.headers.append(qMakePair(QByteArray("Accept-Language"), QByteArray("utf-8")));
+    QElapsedTimer clock;
+    clock.start();
     bool timedOut = false;
-    QObject::connect(&deadline, &QTimer::timeout, &wait, [&] {
-        timedOut = true;
-        reply->abort();
+    const net::HttpAnswer answer = net::getWaiting(request, [&] {
+        timedOut = clock.elapsed() >= config_.timeoutMs;
+        return timedOut;
     });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    deadline.start(config_.timeoutMs);
-    if (!reply->isFinished()) wait.exec();
-    deadline.stop();
 
     if (timedOut)
         throw GatewayError(QStringLiteral("连接短信服务器超时（%1秒没有回复），请检查网络和短信服务器地址！")
                                .arg(config_.timeoutMs / 1000));
-    const QByteArray data = reply->readAll();
-    if (reply->error() == QNetworkReply::NoError) return data;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status > 0) {
-        if (bodyOnError && !data.isEmpty()) return data;
-        throw GatewayError(QStringLiteral("短信服务器返回错误：HTTP %1").arg(status));
+    if (answer.ok) return answer.body;
+    if (answer.status > 0 && !answer.tooLarge) {
+        if (bodyOnError && !answer.body.isEmpty()) return answer.body;
+        throw GatewayError(QStringLiteral("短信服务器返回错误：HTTP %1").arg(answer.status));
     }
-    throw GatewayError(QStringLiteral("连接短信服务器失败：%1").arg(ioerrors::networkText(reply->error(), reply->errorString())));
+    throw GatewayError(QStringLiteral("连接短信服务器失败：%1").arg(answer.error));
 }
 
 qint64 GatewayClient::post(const QString& path, const Fields& fields) const {

@@ -11,7 +11,9 @@
 //   timeout    seconds one request may take before it counts as failed (default 30, 1 to 3600)
 //
 // The client blocks until the reply is in, so it runs on a worker thread (SmsJob.h); each
-// request has an HTTP client of its own, without proxy, with the header Accept-Language "utf-8".
+// request goes through the program's HTTP transport (shell/Http.h: no proxy, the certificate
+// checked, redirects only on the site, a reply past 64 KB dropped unread), with the header
+// Accept-Language "utf-8".
 // Failures (no address set, the network, an HTTP error, the time-out, a reply that is not a
 // number) throw GatewayError with a Chinese message that never holds the account's password.
 

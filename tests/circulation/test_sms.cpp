@@ -95,6 +95,8 @@ private slots:
                                             << 2 << "短信服务器的回复不是数字，无法识别！";
         QTest::newRow("empty reply") << QList<QByteArray>{""} << 200 << false << 1 << "短信服务器的回复不是数字，无法识别！";
         QTest::newRow("HTTP error") << QList<QByteArray>{"1"} << 500 << false << 1 << "短信服务器返回错误：HTTP 500";
+        QTest::newRow("reply past its cap") << QList<QByteArray>{QByteArray(200 * 1024, '1')} << 200 << false << 1
+                                            << "连接短信服务器失败：服务器的回复太大（超过64KB），已放弃。";
         QTest::newRow("no answer") << QList<QByteArray>{} << 200 << true << 1
                                    << "连接短信服务器超时（1秒没有回复），请检查网络和短信服务器地址！";
     }
@@ -156,8 +158,8 @@ private slots:
             sms::request(nullptr, selSum);
             QFAIL("no error");
         } catch (const sms::GatewayError& e) {
-            // The cause in Chinese, Qt's own words after it.
-            QCOMPARE(e.message(), QStringLiteral("连接短信服务器失败：服务器拒绝连接（Connection refused）"));
+            // The cause in Chinese.
+            QCOMPARE(e.message(), QStringLiteral("连接短信服务器失败：服务器拒绝连接"));
         }
     }
 
@@ -174,7 +176,7 @@ private slots:
             sms::request(nullptr, [](const sms::GatewayClient& g) { return g.selSum("corp1", "secret"); });
             QFAIL("no error");
         } catch (const sms::GatewayError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("连接短信服务器失败：安全连接（TLS）失败，服务器的证书无法验证，连接已中止（")),
+            QVERIFY2(e.message().startsWith(QStringLiteral("连接短信服务器失败：安全连接（TLS）失败，服务器的证书无法验证，连接已中止")),
                      qPrintable(e.message()));
             QVERIFY(!e.message().contains("secret"));
         }
