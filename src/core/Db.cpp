@@ -180,7 +180,27 @@ void Connection::close() {
     txDepth_ = 0;
 }
 
+namespace {
+
+// Settings of the engine itself, made once before its first connection opens (SQLite takes them
+// only then; a process whose engine another part started keeps SQLite's own): a statement's
+// journal (what undoes one statement alone: each insert into a table with triggers keeps one)
+// stays in memory up to 8 MB instead of 64 KB, and a sort holds up to 64 MB in memory before
+// it spills to temporary files. Both the same for every connection, and no connection's
+// temporary storage is ever switched (that would drop its temporary objects).
+void configureEngine() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 8 << 20);
+        sqlite3_config(SQLITE_CONFIG_PMASZ, 16384);
+        return true;
+    }();
+    (void)configured;
+}
+
+}  // namespace
+
 void Connection::openSqlite(const QString& path) {
+    configureEngine();
     close();
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
@@ -577,8 +597,12 @@ Transaction::Transaction(const Connection& c) : c_(c) {
     if (!c_.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
     const bool sqlite = c_.dialect().isSqlite();
     if (c_.txDepth_ == 0) {
-        if (sqlite) run(c_, QStringLiteral("BEGIN IMMEDIATE"));
-        else if (!c_.db().transaction()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
+        if (sqlite) {
+            run(c_, QStringLiteral("BEGIN IMMEDIATE"));
+            // The rows this transaction changes are brought into the substring indexes at its
+            // commit: the connection's hooks for that, made again if they went.
+            textsearchstore::keepAttached(c_);
+        } else if (!c_.db().transaction()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
     } else {
         savepoint_ = QStringLiteral("sp%1").arg(++c_.savepointSerial_);
         changesMark_ = c_.changes_->held();

@@ -466,7 +466,6 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
     out.warnings = preview.warnings;
     out.undecoded = preview.undecoded;
     try {
-        importstore::BulkWriting bulk(c);
         Transaction tx(c);
         Run run(c, target, map, options, plan, titleColumns, out);
         const bool numbered = !target.numberColumn.isEmpty() && options.autoNumbers;
