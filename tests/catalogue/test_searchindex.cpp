@@ -156,6 +156,18 @@ struct Statements {
     }
 };
 
+// What a tool does to a file, and its name in a message.
+struct Damage {
+    const char* name;
+    const char* sql;
+};
+
+// A new library of six books, 红楼梦0 to 红楼梦5.
+void sixBooks(TestHome& home) {
+    home.createDm();
+    for (int i = 0; i < 6; ++i) addBook(QStringLiteral("B%1").arg(i), QStringLiteral("红楼梦%1").arg(i));
+}
+
 void restart(TestHome& home, const QString& when) {
     home.destroyDm();
     home.messages.clear();
@@ -314,18 +326,14 @@ private slots:
     // The start's check finds an index whose rows are not the table's, though every part of it
     // is as the program makes it and nothing waits in its queue; it reads no copy of the text.
     void startFindsIndexesThatLostRows() {
-        const struct {
-            const char* name;
-            const char* sql;
-        } damages[] = {
+        const Damage damages[] = {
             {"books deleted unnoted", "drop trigger [ft_书籍资料_qd]; delete from [书籍资料] where [书籍编号] in ('B3','B4');"},
             {"a book added unnoted", "drop trigger [ft_书籍资料_qi]; insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T1','红楼新');"},
             {"the index's last row deleted", "delete from [ft_书籍资料_content] where [id]=(select max([id]) from [ft_书籍资料_content]);"},
         };
         for (const auto& d : damages) {
             TestHome home;
-            home.createDm();
-            for (int i = 0; i < 6; ++i) addBook(QStringLiteral("B%1").arg(i), QStringLiteral("红楼梦%1").arg(i));
+            sixBooks(home);
             const QString trigger = db().scalar("select sql from sqlite_master where name='ft_书籍资料_qd'").toString();
             const QString added = db().scalar("select sql from sqlite_master where name='ft_书籍资料_qi'").toString();
             {
@@ -354,18 +362,14 @@ private slots:
     // settings changed; its table's row taken out of the schema while its own tables stay) is
     // removed whole at the next start and built anew; the searches meanwhile equal the plain test.
     void unmendableIndexIsRemovedAndBuilt() {
-        const struct {
-            const char* name;
-            const char* sql;
-        } damages[] = {
+        const Damage damages[] = {
             {"its settings changed", "update [ft_书籍资料_config] set [v]=99 where [k]='version'"},
             {"its row gone from the schema", "pragma writable_schema=on; delete from sqlite_master where name='ft_书籍资料'; "
                                              "pragma writable_schema=off"},
         };
         for (const auto& d : damages) {
             TestHome home;
-            home.createDm();
-            for (int i = 0; i < 6; ++i) addBook(QStringLiteral("B%1").arg(i), QStringLiteral("红楼梦%1").arg(i));
+            sixBooks(home);
             QVERIFY(tool(home, d.sql).isEmpty());
             restart(home, d.name);
             addBook("B9", "红楼梦外传");
