@@ -108,7 +108,7 @@ void BM_StartChecks(benchmark::State& state, bool cold) {
 
 const schema::Table& books() { return *schema::findTable(QStringLiteral("书籍资料")); }
 
-void BM_StartWithMillionQueued(benchmark::State& state) {
+void BM_StartWithEveryTitleNoted(benchmark::State& state) {
     prepareCopy();
     benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: a start with every title noted by a tool").arg(booksText()));
     f.floorIs = QStringLiteral("the titles' index built anew alone");
@@ -202,7 +202,7 @@ void BM_WindowAfterOutsideWrites(benchmark::State& state) {
 BENCHMARK_CAPTURE(BM_StartChecks, warm, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
 BENCHMARK_CAPTURE(BM_StartChecks, cold, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_WindowAfterOutsideWrites)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_StartWithMillionQueued)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_StartWithEveryTitleNoted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

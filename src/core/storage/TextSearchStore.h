@@ -82,7 +82,7 @@ void keepAttached(const Connection& c);
 
 // The most rows another writer noted that the window's thread brings an index up to (at a
 // search, before a commit); a longer queue sets the index aside for the run.
-constexpr int kWindowRows = 1000;
+constexpr int kWindowRows = 500;
 
 // Whether rows an outside tool changed wait to be indexed in an index of `t` (and the file can
 // be written).
