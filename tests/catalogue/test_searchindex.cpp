@@ -294,6 +294,21 @@ private slots:
         indexesAreSound("after the break");
     }
 
+    // A connection whose temporary objects went (its temporary storage changed, or the hook
+    // dropped) makes its hooks again as its next write begins: its rows are indexed in their
+    // own commit, not left as another writer's.
+    void lostHooksAreMadeAgain() {
+        for (const char* loss : {"PRAGMA temp_store=MEMORY", "DROP TRIGGER temp.[ft_书籍资料_now]"}) {
+            TestHome home;
+            home.createDm();
+            db().exec(loss);
+            addBook("B1", "红楼梦");
+            QVERIFY2(db().scalar("select count(*) from [ft_书籍资料_待索引]").toInt() == 0, loss);
+            QVERIFY2(db().scalar("select count(*) from [ft_书籍资料_content] where [c0]='红楼梦'").toInt() == 1, loss);
+            QVERIFY2(bookfiguresstore::read(db()).has_value(), loss);
+        }
+    }
+
     // Many rows another tool wrote are not taken on the window's thread: the search answers by
     // the plain test at once without writing the index, a save commits without them, and the
     // next start builds the index anew.

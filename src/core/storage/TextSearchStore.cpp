@@ -726,9 +726,10 @@ void catchUpBeforeCommit(const Connection& c) {
 
 bool catchUpAtStart(const Connection& c, const Table& t, const TextSearch& ts) {
     // A row taken costs the index about eight times what a row of the table costs its fill
-    // (measured at 1,000,000 books: 69 s for every row queued, against 8 s to build anew).
-    const qint64 tableRows = c.scalar(QStringLiteral("select max(%1)-min(%1)+1 from %2").arg(id(t.keyColumn()), id(t.name))).toLongLong();
-    if (queueLonger(c, ts, std::max<qint64>(kWindowRows, tableRows / 8), false)) return false;
+    // (measured at 1,000,000 books: 69 s for every row queued, against 8 s to build anew). The
+    // span of the keys stands for the table's size (two looks, where a count walks the table).
+    const qint64 keySpan = c.scalar(QStringLiteral("select max(%1)-min(%1)+1 from %2").arg(id(t.keyColumn()), id(t.name))).toLongLong();
+    if (queueLonger(c, ts, std::max<qint64>(kWindowRows, keySpan / 8), false)) return false;
     constexpr int kSliceRows = 5000;
     const QString queue = id(queueName(ts));
     const NoWait noWait(c);
