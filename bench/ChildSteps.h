@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -49,6 +50,14 @@ inline void closeLibrary() {
     dm = nullptr;
 }
 
+// A connection of its own on the file `c` is open on, opened as an import's worker opens its
+// own (for bulk writing).
+inline std::unique_ptr<Connection> bulkConnection(const Connection& c) {
+    auto own = std::make_unique<Connection>(QStringLiteral("bulk"));
+    own->openSqlite(c.db().databaseName(), Connection::Use::Bulk);
+    return own;
+}
+
 // The large library of a benchmark at `home`: `count` rows of 书籍资料 with values for
 // `columns`, row i (1 to count) from `row`, written by the bare insert in one transaction
 // (`last` runs inside it, after the rows), the log then folded into the file.
@@ -56,10 +65,11 @@ inline void fillLibrary(const QString& home, const QStringList& columns, int cou
                         const std::function<void(const Connection&)>& last = {}) {
     const Connection& c = openLibrary(home);
     {
-        importstore::RowWriter writer(c, QStringLiteral("书籍资料"), columns);
-        Transaction tx(c);
+        const std::unique_ptr<Connection> bulk = bulkConnection(c);
+        importstore::RowWriter writer(*bulk, QStringLiteral("书籍资料"), columns);
+        Transaction tx(*bulk);
         for (int i = 1; i <= count; ++i) writer.insert(row(i));
-        if (last) last(c);
+        if (last) last(*bulk);
         tx.commit();
     }
     c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));

@@ -187,8 +187,9 @@ int child(const QStringList& args) {
         values.reserve(kRows);
         for (int i = 1; i <= kRows; ++i) values << stored(i);
         t.start();
-        importstore::RowWriter writer(c, QStringLiteral("书籍资料"), kColumns);
-        Transaction tx(c);
+        const std::unique_ptr<Connection> bulk = childsteps::bulkConnection(c);
+        importstore::RowWriter writer(*bulk, QStringLiteral("书籍资料"), kColumns);
+        Transaction tx(*bulk);
         for (const QVariantList& v : values) {
             writer.insert(v);
             ++rows;

@@ -260,8 +260,9 @@ int child(const QStringList& args) {
             const BareRows rows = bareRows(map, marcimport::preview(file, map));
             t.start();
             cpu = processorSeconds();
-            importstore::RowWriter writer(c, QStringLiteral("书籍资料"), rows.columns);
-            Transaction tx(c);
+            const std::unique_ptr<Connection> bulk = childsteps::bulkConnection(c);
+            importstore::RowWriter writer(*bulk, QStringLiteral("书籍资料"), rows.columns);
+            Transaction tx(*bulk);
             for (const QVariantList& v : rows.values) {
                 writer.insert(v);
                 ++records;

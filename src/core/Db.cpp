@@ -182,15 +182,12 @@ void Connection::close() {
 
 namespace {
 
-// Settings of the engine itself, made once before its first connection opens (SQLite takes them
-// only then; a process whose engine another part started keeps SQLite's own): a statement's
-// journal (what undoes one statement alone: each insert into a table with triggers keeps one)
-// stays in memory up to 8 MB instead of 64 KB, and a sort holds up to 64 MB in memory before
-// it spills to temporary files. Both the same for every connection, and no connection's
-// temporary storage is ever switched (that would drop its temporary objects).
+// A setting of the engine itself, made once before its first connection opens (SQLite takes it
+// only then; a process whose engine another part started keeps SQLite's own): a sort holds up
+// to 64 MB in memory before it spills to temporary files (SQLite's own is the page cache, 4 MB
+// in an upgrade), the same for every connection.
 void configureEngine() {
     static const bool configured = [] {
-        sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 8 << 20);
         sqlite3_config(SQLITE_CONFIG_PMASZ, 16384);
         return true;
     }();
@@ -199,7 +196,7 @@ void configureEngine() {
 
 }  // namespace
 
-void Connection::openSqlite(const QString& path) {
+void Connection::openSqlite(const QString& path, Use use) {
     configureEngine();
     close();
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
@@ -237,8 +234,12 @@ void Connection::openSqlite(const QString& path) {
     }
     // Recursive triggers: a row that INSERT OR REPLACE replaces goes through the delete
     // triggers, so the kept figures and the substring indexes see it go.
-    for (const char* pragma : {"PRAGMA foreign_keys=OFF", "PRAGMA recursive_triggers=ON"}) {
-        if (!q.exec(QString::fromLatin1(pragma))) {
+    QStringList settings{QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA recursive_triggers=ON")};
+    // A bulk writer's statement journals in memory: in a temporary file they cost some fifty
+    // writes for each row inserted into a table with triggers.
+    if (use == Use::Bulk) settings << QStringLiteral("PRAGMA temp_store=MEMORY");
+    for (const QString& pragma : settings) {
+        if (!q.exec(pragma)) {
             const QSqlError err = q.lastError();
             q.finish();
             d.close();

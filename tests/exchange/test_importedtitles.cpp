@@ -1,7 +1,7 @@
 // Books a MARC import writes with texts that are hard on an index (a NUL, FTS5's own syntax,
 // a very long title) are found by the quick search exactly as the plain test finds them, and
-// the substring index stays whole. Every import (MARC books and periodicals, a workbook) brings
-// the indexes up to its rows in its own commit.
+// the substring index stays whole. Every import (MARC books and periodicals, a workbook, each on
+// a worker as the windows run them) brings the indexes up to its rows in its own commit.
 
 #include <sqlite3.h>
 
@@ -20,6 +20,7 @@
 #include "core/rules/TitleColumns.h"
 #include "exchange/rules/MarcImport.h"
 #include "exchange/storage/MarcImportStore.h"
+#include "exchange/workers/WorkerRun.h"
 #include "shell/dmdal.h"
 #include "support/TestHome.h"
 
@@ -71,7 +72,10 @@ QString importMarc(const QString& mapTable, const marcimport::Target& target, co
     o.autoNumbers = false;
     o.today = *Day::parse("2024-03-15");
     o.titleColumns = kindcolumns::defaultText();
-    const marcimport::Outcome out = marcimport::import(db(), target, map, marcimport::preview(file, map), o);
+    const marcimport::Preview p = marcimport::preview(file, map);
+    // On a worker with a connection of its own, as the window runs it.
+    const marcimport::Outcome out = workerrun::run<marcimport::Outcome>(
+        db(), [&](const Connection& own, const workerrun::Progress& progress) { return marcimport::import(own, target, map, p, o, progress); }, {});
     return out.result == marcimport::Outcome::Result::Done ? QString() : out.message;
 }
 
@@ -82,7 +86,8 @@ QString importWorkbook(const QString& prefix, int n) {
     if (!fixture::writeXlsx(dir.filePath("in.xlsx"), rows)) return "not written";
     excelimport::ExcelImport x;
     if (const QString e = x.open(dir.filePath("in.xlsx")); !e.isEmpty()) return e;
-    const excelimport::Outcome out = x.import(db(), "书籍资料");
+    const excelimport::Outcome out = workerrun::run<excelimport::Outcome>(
+        db(), [&](const Connection& own, const workerrun::Progress& progress) { return x.import(own, "书籍资料", progress); }, {});
     return out.result == excelimport::Outcome::Result::Done ? QString() : out.message;
 }
 
