@@ -17,9 +17,15 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include <QElapsedTimer>
+
+#include "catalogue/storage/BookListStore.h"
 #include "exchange/storage/ImportStore.h"
 #include "shell/dmdal.h"
 
@@ -44,6 +50,14 @@ inline void closeLibrary() {
     dm = nullptr;
 }
 
+// A connection of its own on the file `c` is open on, opened as an import's worker opens its
+// own (for bulk writing).
+inline std::unique_ptr<Connection> bulkConnection(const Connection& c) {
+    auto own = std::make_unique<Connection>(QStringLiteral("bulk"));
+    own->openSqlite(c.db().databaseName(), Connection::Use::Bulk);
+    return own;
+}
+
 // The large library of a benchmark at `home`: `count` rows of 书籍资料 with values for
 // `columns`, row i (1 to count) from `row`, written by the bare insert in one transaction
 // (`last` runs inside it, after the rows), the log then folded into the file.
@@ -51,15 +65,53 @@ inline void fillLibrary(const QString& home, const QStringList& columns, int cou
                         const std::function<void(const Connection&)>& last = {}) {
     const Connection& c = openLibrary(home);
     {
-        importstore::BulkWriting bulk(c);
-        importstore::RowWriter writer(c, QStringLiteral("书籍资料"), columns);
-        Transaction tx(c);
+        const std::unique_ptr<Connection> bulk = bulkConnection(c);
+        importstore::RowWriter writer(*bulk, QStringLiteral("书籍资料"), columns);
+        Transaction tx(*bulk);
         for (int i = 1; i <= count; ++i) writer.insert(row(i));
-        if (last) last(c);
+        if (last) last(*bulk);
         tx.commit();
     }
     c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     closeLibrary();
+}
+
+// The first quick search by a part of a title (模糊) after an import, as the book list runs it
+// (its keys kept), and the same search again (nothing left to bring up), in milliseconds; the
+// part is two characters of the last book's title.
+struct FirstSearch {
+    double first = 0, again = 0;
+};
+inline FirstSearch firstSearch(const Connection& c) {
+    const QString part = c.scalar(QStringLiteral("select substr([书籍名称],2,2) from [书籍资料] order by [ID] desc limit 1")).toString();
+    FirstSearch f;
+    for (double* ms : {&f.first, &f.again}) {
+        QElapsedTimer t;
+        t.start();
+        bookliststore::keepKeys(c, bookliststore::quickSearch(c, bookliststore::SearchBy::Title, part, true));
+        *ms = double(t.nsecsElapsed()) / 1e6;
+    }
+    return f;
+}
+
+// The first searches of the runs of each import figure, and their summary: min / median / max
+// beside the same search again (the floor), with the machine's load.
+struct Searches {
+    std::vector<double> first, again;
+};
+inline void printSearches(const char* import, const std::map<std::string, Searches>& byFigure) {
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("\nThe first 模糊 title search after the %s import (ms), min / median / max | floor: the same search again "
+                "(target: within 100 ms of the floor); load %.1f %.1f %.1f\n",
+                import, load[0], load[1], load[2]);
+    for (auto [figure, s] : byFigure) {
+        if (s.first.empty()) continue;
+        std::sort(s.first.begin(), s.first.end());
+        std::sort(s.again.begin(), s.again.end());
+        std::printf("  %-34s %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f\n", figure.c_str(), s.first.front(), s.first[s.first.size() / 2],
+                    s.first.back(), s.again.front(), s.again[s.again.size() / 2], s.again.back());
+    }
 }
 
 // The argument that makes a child build the large library (see main).

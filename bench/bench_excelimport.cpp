@@ -151,7 +151,8 @@ void makePopulated() {
 }
 
 // One measured step in this (fresh) process: what, the workbook, "new" or "populated". Prints
-// "<seconds> <peak kB> <rows>".
+// "<seconds> <peak kB> <rows> <first search ms> <same search again ms>" (the searches after an
+// import only).
 int child(const QStringList& args) {
     const QString& what = args.value(0);
     const QString xlsx = args.value(1);
@@ -160,6 +161,8 @@ int child(const QStringList& args) {
         childsteps::openLibrary(home.path(), args.value(2) == QStringLiteral("populated") ? populatedMaster() : QString());
     QElapsedTimer t;
     int rows = 0;
+    double seconds = -1;
+    childsteps::FirstSearch search;
     if (what == QStringLiteral("import")) {
         t.start();
         excelimport::ExcelImport x;
@@ -173,6 +176,8 @@ int child(const QStringList& args) {
             {});
         if (!opened.isEmpty() || o.result != excelimport::Outcome::Result::Done) qFatal("%s%s", qPrintable(opened), qPrintable(o.message));
         rows = o.imported;
+        seconds = double(t.nsecsElapsed()) / 1e9;
+        search = childsteps::firstSearch(c);
     } else if (what == QStringLiteral("read")) {
         t.start();
         QString error;
@@ -182,40 +187,45 @@ int child(const QStringList& args) {
         --rows;  // the title row
     } else {
         // The import's insert statement alone, its values ready in memory before the clock
-        // starts; with the import's page cache, or with the connection's usual one.
+        // starts.
         QVector<QVariantList> values;
         values.reserve(kRows);
         for (int i = 1; i <= kRows; ++i) values << stored(i);
         t.start();
-        std::optional<importstore::BulkWriting> bulk;
-        if (what == QStringLiteral("insert")) bulk.emplace(c);
-        importstore::RowWriter writer(c, QStringLiteral("书籍资料"), kColumns);
-        Transaction tx(c);
+        const std::unique_ptr<Connection> bulk = childsteps::bulkConnection(c);
+        importstore::RowWriter writer(*bulk, QStringLiteral("书籍资料"), kColumns);
+        Transaction tx(*bulk);
         for (const QVariantList& v : values) {
             writer.insert(v);
             ++rows;
         }
         tx.commit();
     }
-    const double seconds = double(t.nsecsElapsed()) / 1e9;
-    printf("%.6f %ld %d\n", seconds, biglibrary::peakKb(), rows);
+    if (seconds < 0) seconds = double(t.nsecsElapsed()) / 1e9;
+    printf("%.6f %ld %d %.3f %.3f\n", seconds, biglibrary::peakKb(), rows, search.first, search.again);
     fflush(stdout);
     childsteps::closeLibrary();
     return 0;
 }
 
+std::map<std::string, childsteps::Searches> searches;  // by import figure: the first 模糊 search after it
+
 // Runs one step in a fresh process and reports its time and peak memory.
-void measured(benchmark::State& state, const QString& what, bool shared, bool populated) {
+void measured(benchmark::State& state, const std::string& figure, const QString& what, bool shared, bool populated) {
     const QString xlsx = workbookFile(shared);
     if (populated) childsteps::makeLibraryOnce(populatedMaster());
     for (auto _ : state) {
         const QStringList out = childsteps::runChild({what, xlsx, populated ? QStringLiteral("populated") : QStringLiteral("new")});
-        if (out.size() != 3 || out[2].toInt() != kRows) {
+        if (out.size() != 5 || out[2].toInt() != kRows) {
             state.SkipWithError("step failed");
             break;
         }
         state.SetIterationTime(out[0].toDouble());
         state.counters["peak_MB"] = out[1].toDouble() / 1024.0;
+        if (what == QStringLiteral("import")) {
+            searches[figure].first.push_back(out[3].toDouble());
+            searches[figure].again.push_back(out[4].toDouble());
+        }
     }
 }
 
@@ -230,19 +240,21 @@ void registerAll() {
         {"Import/inline/new_library", "import", false, false},
         {"Import/shared/1M_books", "import", true, true},
         {"Floor/bare_insert/new_library", "insert", true, false},
-        {"Floor/bare_insert_usual_cache/new_library", "insert-usual-cache", true, false},
         {"Floor/bare_insert/1M_books", "insert", true, true},
         {"Floor/bare_read/shared", "read", true, false},
         {"Floor/bare_read/inline", "read", false, false},
     };
     for (const Case& c : cases) {
         const QString what = QString::fromLatin1(c.what);
-        childsteps::registerFiveRuns(c.name, [=](benchmark::State& s) { measured(s, what, c.shared, c.populated); });
+        const std::string figure = c.name;
+        childsteps::registerFiveRuns(c.name, [=](benchmark::State& s) { measured(s, figure, what, c.shared, c.populated); });
     }
 }
+
+void summary() { childsteps::printSearches("workbook", searches); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return childsteps::main(argc, argv, {.makeLibrary = makePopulated, .child = child, .registerAll = registerAll});
+    return childsteps::main(argc, argv, {.makeLibrary = makePopulated, .child = child, .registerAll = registerAll, .summary = summary});
 }

@@ -200,7 +200,8 @@ double processorSeconds() {
 }
 
 // One measured step in this (fresh) process: what, the file, "new" or "populated". Prints
-// "<seconds> <processor seconds> <records> <longest unpainted ms> <longest still bar ms>".
+// "<seconds> <processor seconds> <records> <longest unpainted ms> <longest still bar ms>
+// <first search ms> <same search again ms>" (the searches after an import only).
 int child(const QStringList& args) {
     const QString& what = args.value(0);
     const QString path = args.value(1);
@@ -212,6 +213,8 @@ int child(const QStringList& args) {
     int records = 0;
     qint64 longestGap = 0;  // the calling thread's event loop
     qint64 longestBar = 0;  // the progress reports
+    double wall = -1;
+    childsteps::FirstSearch search;
     marcimport::MarcFile file;
     // As the window runs a step: on a worker, the calling thread's event loop turning (a timer
     // every 5 ms stands for the window's painting).
@@ -265,13 +268,16 @@ int child(const QStringList& args) {
             stopTicking();
             if (out.result != marcimport::Outcome::Result::Done || !out.skipped.isEmpty()) qFatal("%s", qPrintable(out.message));
             records = out.rows;
+            wall = double(t.nsecsElapsed()) / 1e9;
+            cpu = processorSeconds() - cpu;
+            search = childsteps::firstSearch(c);
         } else {
             const BareRows rows = bareRows(map, marcimport::preview(file, map));
             t.start();
             cpu = processorSeconds();
-            importstore::BulkWriting bulk(c);
-            importstore::RowWriter writer(c, QStringLiteral("书籍资料"), rows.columns);
-            Transaction tx(c);
+            const std::unique_ptr<Connection> bulk = childsteps::bulkConnection(c);
+            importstore::RowWriter writer(*bulk, QStringLiteral("书籍资料"), rows.columns);
+            Transaction tx(*bulk);
             for (const QVariantList& v : rows.values) {
                 writer.insert(v);
                 ++records;
@@ -279,8 +285,11 @@ int child(const QStringList& args) {
             tx.commit();
         }
     }
-    const double wall = double(t.nsecsElapsed()) / 1e9;
-    std::printf("%.6f %.6f %d %lld %lld\n", wall, processorSeconds() - cpu, records, longestGap, longestBar);
+    if (wall < 0) {
+        wall = double(t.nsecsElapsed()) / 1e9;
+        cpu = processorSeconds() - cpu;
+    }
+    std::printf("%.6f %.6f %d %lld %lld %.3f %.3f\n", wall, cpu, records, longestGap, longestBar, search.first, search.again);
     std::fflush(stdout);
     childsteps::closeLibrary();
     return 0;
@@ -290,13 +299,14 @@ struct Times {
     std::vector<double> wall, cpu;
 };
 std::map<std::string, Times> seconds;  // by figure, for the summary
+std::map<std::string, childsteps::Searches> searches;  // by import figure: the first 模糊 search after it
 
 void measured(benchmark::State& state, const std::string& figure, const QString& what, bool populated) {
     const QString path = marcFile();
     if (populated) childsteps::makeLibraryOnce(populatedMaster());
     for (auto _ : state) {
         const QStringList out = childsteps::runChild({what, path, populated ? QStringLiteral("populated") : QStringLiteral("new")});
-        if (out.size() != 5 || out[2].toInt() != kRecords) {
+        if (out.size() != 7 || out[2].toInt() != kRecords) {
             state.SkipWithError("step failed");
             break;
         }
@@ -307,6 +317,10 @@ void measured(benchmark::State& state, const std::string& figure, const QString&
         state.counters["records_per_s"] = kRecords / s;
         state.counters["unpainted_ms"] = out[3].toDouble();
         state.counters["bar_still_ms"] = out[4].toDouble();
+        if (what == QStringLiteral("import")) {
+            searches[figure].first.push_back(out[5].toDouble());
+            searches[figure].again.push_back(out[6].toDouble());
+        }
     }
 }
 
@@ -332,6 +346,7 @@ void registerAll() {
 }
 
 void summary() {
+    childsteps::printSearches("MARC", searches);
     std::printf("\nRecords a second (100,000 records), min / median / max over the runs, by processor time | by wall time;\n"
                 "target for the import 20,000\n");
     auto rates = [](const std::vector<double>& s) {

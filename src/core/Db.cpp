@@ -180,7 +180,24 @@ void Connection::close() {
     txDepth_ = 0;
 }
 
-void Connection::openSqlite(const QString& path) {
+namespace {
+
+// A setting of the engine itself, made once before its first connection opens (SQLite takes it
+// only then; a process whose engine another part started keeps SQLite's own): a sort holds up
+// to 64 MB in memory before it spills to temporary files (SQLite's own is the page cache, 4 MB
+// in an upgrade), the same for every connection.
+void configureEngine() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_PMASZ, 16384);
+        return true;
+    }();
+    (void)configured;
+}
+
+}  // namespace
+
+void Connection::openSqlite(const QString& path, Use use) {
+    configureEngine();
     close();
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
@@ -217,8 +234,12 @@ void Connection::openSqlite(const QString& path) {
     }
     // Recursive triggers: a row that INSERT OR REPLACE replaces goes through the delete
     // triggers, so the kept figures and the substring indexes see it go.
-    for (const char* pragma : {"PRAGMA foreign_keys=OFF", "PRAGMA recursive_triggers=ON"}) {
-        if (!q.exec(QString::fromLatin1(pragma))) {
+    QStringList settings{QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA recursive_triggers=ON")};
+    // A bulk writer's statement journals in memory: in a temporary file they cost some fifty
+    // writes for each row inserted into a table with triggers.
+    if (use == Use::Bulk) settings << QStringLiteral("PRAGMA temp_store=MEMORY");
+    for (const QString& pragma : settings) {
+        if (!q.exec(pragma)) {
             const QSqlError err = q.lastError();
             q.finish();
             d.close();
@@ -577,8 +598,12 @@ Transaction::Transaction(const Connection& c) : c_(c) {
     if (!c_.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
     const bool sqlite = c_.dialect().isSqlite();
     if (c_.txDepth_ == 0) {
-        if (sqlite) run(c_, QStringLiteral("BEGIN IMMEDIATE"));
-        else if (!c_.db().transaction()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
+        if (sqlite) {
+            run(c_, QStringLiteral("BEGIN IMMEDIATE"));
+            // The rows this transaction changes are brought into the substring indexes at its
+            // commit: the connection's hooks for that, made again if they went.
+            textsearchstore::keepAttached(c_);
+        } else if (!c_.db().transaction()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
     } else {
         savepoint_ = QStringLiteral("sp%1").arg(++c_.savepointSerial_);
         changesMark_ = c_.changes_->held();

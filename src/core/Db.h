@@ -93,8 +93,16 @@ public:
     const QString& name() const { return name_; }
     const Dialect& dialect() const { return dialect_; }
 
+    // What an embedded database's connection is opened for; its settings follow at its open
+    // and never change while it lives.
+    enum class Use {
+        Window,  // the session's and other interactive connections
+        Bulk,    // a connection of its own that writes many rows in one transaction (an import
+                 // on a worker): its temporary storage in memory, so that each insert's journal
+                 // of the statement (kept to undo that one statement) never goes to a file
+    };
     // Opens an SQLite file. Throws DbError when it cannot be opened or is not a database.
-    void openSqlite(const QString& path);
+    void openSqlite(const QString& path, Use use = Use::Window);
     // Opens a SQL Server catalogue through ODBC (FreeTDS). Throws DbError on failure; the
     // message never carries the password.
     void openSqlServer(const QString& server, const QString& user, const QString& password,

@@ -138,6 +138,36 @@ void figuresCountEveryBookOnce(const QString& when, bool atOnce = false) {
     QCOMPARE(f->copies, db().scalar("select total([藏书总量]) from [书籍资料]").toLongLong());
 }
 
+// The statements the connection runs while it lives.
+struct Statements {
+    sqlite3* handle;
+    QStringList seen;
+    explicit Statements(const Connection& c) : handle(c.sqliteHandle()) { sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &Statements::on, this); }
+    ~Statements() { sqlite3_trace_v2(handle, 0, nullptr, nullptr); }
+    static int on(unsigned, void* self, void* stmt, void*) {
+        static_cast<Statements*>(self)->seen << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        return 0;
+    }
+    // Those that wrote into a substring index.
+    int indexWrites() const {
+        int n = 0;
+        for (const QString& sql : seen) n += sql.startsWith("INSERT INTO [ft_") || sql.startsWith("DELETE FROM [ft_");
+        return n;
+    }
+};
+
+// What a tool does to a file, and its name in a message.
+struct Damage {
+    const char* name;
+    const char* sql;
+};
+
+// A new library of six books, 红楼梦0 to 红楼梦5.
+void sixBooks(TestHome& home) {
+    home.createDm();
+    for (int i = 0; i < 6; ++i) addBook(QStringLiteral("B%1").arg(i), QStringLiteral("红楼梦%1").arg(i));
+}
+
 void restart(TestHome& home, const QString& when) {
     home.destroyDm();
     home.messages.clear();
@@ -262,6 +292,108 @@ private slots:
         restart(home, "after the break");
         QVERIFY(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼梦", true).sql.contains("ft_书籍资料"));
         indexesAreSound("after the break");
+    }
+
+    // A connection whose temporary objects went (its temporary storage changed, or the hook
+    // dropped) makes its hooks again as its next write begins: its rows are indexed in their
+    // own commit, not left as another writer's.
+    void lostHooksAreMadeAgain() {
+        for (const char* loss : {"PRAGMA temp_store=MEMORY", "DROP TRIGGER temp.[ft_书籍资料_now]"}) {
+            TestHome home;
+            home.createDm();
+            db().exec(loss);
+            addBook("B1", "红楼梦");
+            QVERIFY2(db().scalar("select count(*) from [ft_书籍资料_待索引]").toInt() == 0, loss);
+            QVERIFY2(db().scalar("select count(*) from [ft_书籍资料_content] where [c0]='红楼梦'").toInt() == 1, loss);
+            QVERIFY2(bookfiguresstore::read(db()).has_value(), loss);
+        }
+    }
+
+    // Many rows another tool wrote are not taken on the window's thread: the search answers by
+    // the plain test at once without writing the index, a save commits without them, and the
+    // next start builds the index anew.
+    void longQueueWaitsForTheStart() {
+        TestHome home;
+        home.createDm();
+        addBook("B1", "红楼梦");
+        QVERIFY(tool(home, QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                                          "insert into [书籍资料] ([书籍编号],[书籍名称]) select 'T'||i, '红楼外传'||i from n")
+                               .arg(textsearchstore::kWindowRows + 1))
+                    .isEmpty());
+        const schema::TextSearch& titles = *books().textSearchOf("书籍名称");
+        const auto queued = [&] { return db().scalar("select count(*) from [ft_书籍资料_待索引]").toInt(); };
+        {
+            const Statements writes(db());
+            QCOMPARE(keysOf("书籍资料", bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼外", true)),
+                     keysOf("书籍资料", query::contains("[书籍名称]", "楼外")));
+            addBook("B2", "红楼梦外传");
+            QCOMPARE(writes.indexWrites(), 0);
+        }
+        QVERIFY(textsearchstore::inDoubt(db(), titles));
+        QCOMPARE(queued(), textsearchstore::kWindowRows + 2);
+        searchesEqualThePlainTest("a long queue");
+        restart(home, "a long queue");
+        QCOMPARE(queued(), 0);
+        QVERIFY(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼外", true).sql.contains("ft_书籍资料"));
+        indexesAreSound("a long queue");
+    }
+
+    // The start's check finds an index whose rows are not the table's, though every part of it
+    // is as the program makes it and nothing waits in its queue; it reads no copy of the text.
+    void startFindsIndexesThatLostRows() {
+        const Damage damages[] = {
+            {"books deleted unnoted", "drop trigger [ft_书籍资料_qd]; delete from [书籍资料] where [书籍编号] in ('B3','B4');"},
+            {"a book added unnoted", "drop trigger [ft_书籍资料_qi]; insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T1','红楼新');"},
+            {"the index's last row deleted", "delete from [ft_书籍资料_content] where [id]=(select max([id]) from [ft_书籍资料_content]);"},
+        };
+        for (const auto& d : damages) {
+            TestHome home;
+            sixBooks(home);
+            const QString trigger = db().scalar("select sql from sqlite_master where name='ft_书籍资料_qd'").toString();
+            const QString added = db().scalar("select sql from sqlite_master where name='ft_书籍资料_qi'").toString();
+            {
+                // A sound file: nothing built again.
+                const Statements start(db());
+                schemastore::ensureSchema(db());
+                QCOMPARE(start.indexWrites(), 0);
+            }
+            QVERIFY(tool(home, d.sql).isEmpty());
+            // The trigger made again as it was: every part of the index is as the program makes it.
+            if (QString(d.sql).contains("_qd")) QVERIFY(tool(home, trigger).isEmpty());
+            if (QString(d.sql).contains("_qi")) QVERIFY(tool(home, added).isEmpty());
+            {
+                const Statements start(db());
+                schemastore::ensureSchema(db());
+                for (const QString& sql : start.seen)
+                    QVERIFY2(!(sql.contains("count(*)") && sql.contains("_content")), qPrintable(sql));
+            }
+            indexesAreSound(d.name);
+            figuresCountEveryBookOnce(d.name);
+            searchesEqualThePlainTest(d.name);
+        }
+    }
+
+    // An index a tool broke so that SQLite can neither drop nor make it again (its FTS5
+    // settings changed; its table's row taken out of the schema while its own tables stay) is
+    // removed whole at the next start and built anew; the searches meanwhile equal the plain test.
+    void unmendableIndexIsRemovedAndBuilt() {
+        const Damage damages[] = {
+            {"its settings changed", "update [ft_书籍资料_config] set [v]=99 where [k]='version'"},
+            {"its row gone from the schema", "pragma writable_schema=on; delete from sqlite_master where name='ft_书籍资料'; "
+                                             "pragma writable_schema=off"},
+        };
+        for (const auto& d : damages) {
+            TestHome home;
+            sixBooks(home);
+            QVERIFY(tool(home, d.sql).isEmpty());
+            restart(home, d.name);
+            addBook("B9", "红楼梦外传");
+            searchesEqualThePlainTest(d.name);
+            restart(home, d.name);
+            QVERIFY2(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼梦", true).sql.contains("ft_书籍资料"), d.name);
+            indexesAreSound(d.name);
+            searchesEqualThePlainTest(QString(d.name) + ", built anew");
+        }
     }
 
     // A search never waits for another program's write lock: the rows it could not index are

@@ -147,7 +147,7 @@ private slots:
         const schema::Table& books = *schema::findTable("书籍资料");
         for (const auto& ts : books.textSearches) {
             QVERIFY2(textsearchstore::isCurrent(c(), books, ts), qPrintable(ts.name));
-            QVERIFY2(textsearchstore::keysMatch(c(), books, ts), qPrintable(ts.name));
+            QVERIFY2(textsearchstore::keysMatch(c(), books, ts, c().scalar("select count(*) from [书籍资料]").toLongLong()), qPrintable(ts.name));
             c().exec(QString("insert into [%1]([%1]) values ('integrity-check')").arg(ts.name));
         }
         for (const Row& r : c().rows("select [书籍名称] from [书籍资料] where [书籍名称]<>''")) {

@@ -590,7 +590,6 @@ class TestSqlServerStatements : public QObject {
             periodicalstore::openFind(ds, {}, false);
         });
         reach("ImportStore", [&] {
-            importstore::BulkWriting bulk(c_);
             importstore::RowWriter w(c_, "书籍资料", {"书籍编号", "书籍名称", "书籍价格"}, "书籍编号");
             w.exists("B1");
             w.insert({"B3", "新书", QVariant::fromValue(Money::fromCents(1250))});

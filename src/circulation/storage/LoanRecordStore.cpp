@@ -39,31 +39,6 @@ namespace {
 
 QString whereOf(const query::SqlCondition& c) { return c.isEmpty() ? QString() : QStringLiteral(" where ") + c.sql; }
 
-// A large page cache while it lives (embedded database only): the returns' indexes take rows
-// in random order, and with SQLite's default 2 MB cache nearly every insert reads and evicts
-// index pages. The connection gets its own cache size back afterwards.
-class LargeCache {
-public:
-    explicit LargeCache(const Connection& c) : c_(c) {
-        if (!c_.dialect().isSqlite()) return;
-        before_ = c_.scalar(QStringLiteral("PRAGMA cache_size"));
-        c_.exec(QStringLiteral("PRAGMA cache_size=-262144"));
-    }
-    ~LargeCache() {
-        if (!before_.isValid()) return;
-        try {
-            c_.exec(QStringLiteral("PRAGMA cache_size=%1").arg(before_.toLongLong()));
-        } catch (const DbError&) {
-        }
-    }
-    LargeCache(const LargeCache&) = delete;
-    LargeCache& operator=(const LargeCache&) = delete;
-
-private:
-    const Connection& c_;
-    QVariant before_;
-};
-
 }  // namespace
 
 Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, const std::function<void(int)>& progress) {
@@ -105,7 +80,6 @@ Outcome generate(const Connection& c, const Settings& s, std::mt19937& rng, cons
     }
     std::stable_sort(loans.begin(), loans.end(), [](const Loan& a, const Loan& b) { return a.day < b.day; });
 
-    const LargeCache cache(c);
     Transaction tx(c);
     QSqlQuery insert(c.db());
     c.prepare(insert, QStringLiteral("insert into [书籍归还清单] ([书籍索引],[读者索引],[借阅日期],[归还日期],[借出天数],[操作员]) "

@@ -190,9 +190,11 @@ void followTitleColumns(const Connection& c, const QString& kindColumns) {
     tx.commit();
 }
 
-bool agrees(const Connection& c) {
-    return c.scalar(QStringLiteral("select (select [书籍数] from %1 where [ID]=1) = (select count(*) from %2)").arg(id(kSummary), id(kBooks)))
-               .toInt() == 1;
+std::optional<qint64> keptRows(const Connection& c) {
+    if (!complete(c)) return std::nullopt;
+    const QVariant rows = c.scalar(QStringLiteral("select [书籍数] from %1 where [ID]=1").arg(id(kSummary)));
+    if (rows.isNull() || !rows.isValid()) return std::nullopt;
+    return rows.toLongLong();
 }
 
 void distrust(const Connection& c) {

@@ -46,9 +46,8 @@ void build(const Connection& c, const QString& kindColumns);
 // (the setting changed). Nothing when the figures are not kept (SQL Server, an older file).
 void followTitleColumns(const Connection& c, const QString& kindColumns);
 
-// Whether the kept figures are there and the kept number of books is the number of rows of
-// 书籍资料 (a cheap check, made at start).
-bool agrees(const Connection& c);
+// The kept number of books; none when the figures are not kept or were set aside.
+std::optional<qint64> keptRows(const Connection& c);
 // Another tool wrote books (noted by the substring indexes): it may have replaced rows without
 // the delete the triggers see (INSERT OR REPLACE without recursive triggers), counting a book
 // twice. The figures are set aside, inside the caller's transaction: the list counts the books

@@ -102,23 +102,6 @@ struct FastFree : PragmaWhile {
     explicit FastFree(const Connection& conn) : PragmaWhile(conn, "secure_delete", "FAST") {}
 };
 
-// Sorts and temporary b-trees of an upgrade kept in memory, not spilled to temporary files
-// (the keys of a million rows sorted for an index fill take twice as long on disk). The setting
-// cannot change inside a transaction and drops the connection's temporary objects, so it wraps
-// the whole upgrade, and only while the connection has no temporary table: an upgrade on demand
-// (升级) leaves the open lists' tables of keys as they are and sorts as SQLite chooses. (The
-// connection's temporary triggers are made again after the upgrade.)
-class MemoryTemp {
-public:
-    explicit MemoryTemp(const Connection& conn) {
-        if (conn.scalar(QStringLiteral("select count(*) from sqlite_temp_master where type='table'")).toInt() == 0)
-            setting.emplace(conn, "temp_store", "MEMORY");
-    }
-
-private:
-    std::optional<PragmaWhile> setting;
-};
-
 // A page cache of 4 MB while the upgrade runs: the pages it changes are written out (into the
 // file, or the log) as the cache fills, so its commit has only the last few to write and cannot
 // keep the window unpainted for long.
@@ -309,9 +292,11 @@ namespace {
 
 // Makes the substring index `ts` anew over the rows as they are, in a savepoint of the
 // caller's transaction (or a transaction of its own). It is derived data: when it cannot be
-// made, it is left out (searches use the plain test) and nothing else is undone.
+// made, it is left out (searches use the plain test) and nothing else is undone. Outside a
+// transaction, an index that cannot be dropped or made (a part of it broken by a tool) is
+// removed with everything it left in the file and made once more.
 void rebuildTextSearch(const Connection& c, const Table& t, const TextSearch& ts) {
-    try {
+    const auto make = [&] {
         Transaction part(c);
         {
             const FastFree fastFree(c);
@@ -320,13 +305,23 @@ void rebuildTextSearch(const Connection& c, const Table& t, const TextSearch& ts
         for (const auto& s : textsearchstore::createSql(t, ts)) c.exec(s);
         textsearchstore::fill(c, t, ts);
         part.commit();
+    };
+    try {
+        make();
+        return;
     } catch (const DbError&) {
-        try {
+    }
+    try {
+        if (c.transactionDepth() > 0) {
             Transaction part(c);
             textsearchstore::drop(c, ts);
             part.commit();
-        } catch (const DbError&) {
+            return;
         }
+        textsearchstore::removeAll(c, ts);
+        make();
+    } catch (const DbError&) {
+        // Left out: the searches use the plain test, and the next start tries again.
     }
 }
 
@@ -473,7 +468,6 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
     if (missingParts(c).isEmpty() && have == target) return;
     const Steps step(c, progress);
     step(QStringLiteral("正在检查数据库"));
-    const MemoryTemp memoryTemp(c);
     const SmallCache smallCache(c);
     const RollbackJournal journal(c);
     Transaction tx(c);
@@ -554,34 +548,67 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
     bringUpToDate(c, seeds, progress);
     if (!c.dialect().isSqlite() || fileVersion(c) > currentVersion()) return;
     if (c.isReadOnly()) return;
-    // The derived data checked: the rows an outside tool changed indexed now (a large import
-    // takes a while: its step shows like an upgrade's); an index in doubt, or whose keys are
-    // not the table's, made anew; the kept figures counted anew when they were set aside after
-    // another tool's writes or disagree with the books.
+    // The derived data checked from what is small: the rows an outside tool changed indexed now
+    // (their step shows like an upgrade's), or the index built anew when that is quicker; an
+    // index in doubt, or whose keys are not the table's, made anew; the kept figures counted
+    // anew when they were set aside after another tool's writes or disagree with the books. The
+    // number of books is the kept figures' and each index's own count; the table is counted
+    // only when they disagree.
+    const QString booksName = QStringLiteral("书籍资料");
+    // (-1: not known.) The kept number of books is read as it is after the catch-ups (one of
+    // them may set the figures aside).
+    const auto keptBooks = [&]() -> qint64 {
+        try {
+            return bookfiguresstore::keptRows(c).value_or(-1);
+        } catch (const DbError&) {
+            return -1;
+        }
+    };
+    qint64 countedBooks = -1, confirmedBooks = -1;
     for (const auto& t : tables()) {
         if (t.textSearches.isEmpty()) continue;
-        if (textsearchstore::pending(c, t)) {
-            const Steps step(c, progress);
-            step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
-            textsearchstore::catchUp(c, t);
-        }
+        qint64 counted = -1;
+        const auto count = [&] {
+            if (counted < 0) counted = c.scalar(QStringLiteral("select count(*) from %1").arg(Dialect::ident(t.name))).toLongLong();
+            return counted;
+        };
         for (const auto& ts : t.textSearches) {
             bool sound = false;
             try {
-                sound = !textsearchstore::inDoubt(c, ts) && textsearchstore::isCurrent(c, t, ts) && textsearchstore::keysMatch(c, t, ts);
+                sound = !textsearchstore::inDoubt(c, ts) && textsearchstore::isCurrent(c, t, ts);
+                if (sound && textsearchstore::queued(c, ts)) {
+                    const Steps step(c, progress);
+                    step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
+                    sound = textsearchstore::catchUpAtStart(c, t, ts);
+                }
+                const qint64 kept = sound && t.name == booksName ? keptBooks() : -1;
+                if (kept >= 0 && !textsearchstore::queued(c, ts) && textsearchstore::keysMatch(c, t, ts, kept)) {
+                    confirmedBooks = kept;
+                } else if (sound) {
+                    sound = textsearchstore::keysMatch(c, t, ts, count());
+                }
             } catch (const DbError&) {
+                sound = false;
             }
             if (sound) continue;
             const Steps step(c, progress);
             step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
             rebuildTextSearch(c, t, ts);
         }
+        if (t.name == booksName) countedBooks = counted;
     }
     // This connection brings the indexes up to the rows it changes from now on (an index made
     // anew took the connection's trigger on its queue with it).
     textsearchstore::attach(c);
     try {
-        if (bookfiguresstore::complete(c) && !bookfiguresstore::agrees(c)) {
+        const auto agree = [&] {
+            const qint64 kept = keptBooks();
+            if (kept < 0) return false;
+            if (kept == confirmedBooks) return true;
+            if (countedBooks < 0) countedBooks = c.scalar(QStringLiteral("select count(*) from %1").arg(Dialect::ident(booksName))).toLongLong();
+            return kept == countedBooks;
+        };
+        if (bookfiguresstore::complete(c) && !agree()) {
             const Steps step(c, progress);
             step(QStringLiteral("正在统计书籍"));
             bookfiguresstore::build(c, systemtablestore::readParameters(c).kindColumns);

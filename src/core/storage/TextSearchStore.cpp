@@ -38,6 +38,7 @@ struct HandleState {
     int schemaVersion = -1;       // the file's schema when `intact` was learnt
     QHash<QString, bool> intact;  // index name → every part as this program makes it
     QSet<QString> vocabularies;   // indexes whose term counts this handle can read
+    QStringList hooks;            // the temporary triggers attach() made on this handle
 };
 
 QMutex stateLock;
@@ -367,6 +368,88 @@ void drop(const Connection& c, const TextSearch& ts) {
         });
 }
 
+namespace {
+
+// The tables FTS5 makes for an index of its own, beside its virtual table.
+QStringList ownTables(const TextSearch& ts) {
+    QStringList names;
+    for (const char* part : {"_data", "_idx", "_content", "_docsize", "_config"}) names << ts.name + QLatin1String(part);
+    return names;
+}
+
+// Runs `sql` on a handle of its own; throws DbError with SQLite's text.
+void runOn(sqlite3* h, const QString& sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc == SQLITE_OK) return;
+    const QString text = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+    sqlite3_free(error);
+    throw DbError(DbError::kindOfCode(rc, false) == DbError::Kind::Other ? text : DbError::textOf(DbError::kindOfCode(rc, false)), sql,
+                  DbError::kindOfCode(rc, false));
+}
+
+}  // namespace
+
+void removeAll(const Connection& c, const TextSearch& ts) {
+    sqlite3* h = c.sqliteHandle();
+    if (!h) return;
+    try {
+        Transaction tx(c);
+        drop(c, ts);
+        tx.commit();
+    } catch (const DbError&) {
+        // SQLite cannot open the index to drop it: taken out of the schema below.
+    }
+    const QStringList names = QStringList{ts.name, queueName(ts)} + ownTables(ts);
+    QStringList marks;
+    Params params;
+    for (const QString& n : names) {
+        marks << QStringLiteral("?");
+        params << n;
+    }
+    const QVector<Row> left = c.rows(QStringLiteral("select type, name from sqlite_master where name in (%1) collate nocase").arg(marks.join(QLatin1Char(','))), params);
+    if (left.isEmpty()) return;
+    // This connection's own hook on the queue goes first: a temporary trigger whose table another
+    // connection drops breaks this connection's schema.
+    c.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(id(triggerName(ts, "now"))));
+    // On a connection of its own, which edits the schema's rows: the index's own tables dropped,
+    // the row of its virtual table deleted (SQLite would have to open the table to drop it), and
+    // the schema's version counted on so that every connection reads the schema again. One
+    // transaction: a stop half-way leaves the file as it was.
+    const QByteArray path(sqlite3_db_filename(h, "main"));
+    sqlite3* own = nullptr;
+    struct Closer {
+        sqlite3*& h;
+        ~Closer() { sqlite3_close(h); }
+    } closer{own};
+    if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(own)));
+    sqlite3_busy_timeout(own, Connection::kBusyTimeoutMs);
+    runOn(own, QStringLiteral("PRAGMA writable_schema=ON"));
+    runOn(own, QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const char* what : {"ai", "ad", "au", "qb", "qi", "qd", "qr", "qu"})
+            runOn(own, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(triggerName(ts, what))));
+        runOn(own, QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(queueName(ts))));
+        for (const QString& table : ownTables(ts)) runOn(own, QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(table)));
+        runOn(own, QStringLiteral("DELETE FROM sqlite_master WHERE type='table' AND name=%1 COLLATE NOCASE AND rootpage=0")
+                       .arg(QLatin1Char('\'') + QString(ts.name).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'')));
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(own, "PRAGMA schema_version", -1, &st, nullptr);
+        const qint64 version = st && sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        runOn(own, QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
+        runOn(own, QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    withState(h, [&](HandleState& s) {
+        s.intact.remove(ts.name);
+        s.vocabularies.remove(ts.name);
+    });
+}
+
 void fill(const Connection& c, const Table& t, const TextSearch& ts, int sliceRows) {
     // In the order of the keys, which FTS5 writes without flushing at every row; from an index
     // holding the key and the column where the table has one (led by the key, else sorted),
@@ -395,17 +478,34 @@ void fill(const Connection& c, const Table& t, const TextSearch& ts, int sliceRo
     if (sqlite3* h = c.sqliteHandle()) withState(h, [&](HandleState& s) { s.doubts.remove(ts.name); });
 }
 
-bool keysMatch(const Connection& c, const Table& t, const TextSearch& ts) {
+std::optional<qint64> indexedRows(const Connection& c, const TextSearch& ts) {
+    // FTS5 keeps the number of rows it holds at the head of its record of averages (the row of
+    // key 1 in its table of data), a varint as SQLite writes them.
+    // An index that never held a row has no such record: FTS5 counts none.
+    const QByteArray record = c.scalar(QStringLiteral("select [block] from %1 where [id]=1").arg(id(ts.name + QStringLiteral("_data")))).toByteArray();
+    if (record.isEmpty()) return 0;
+    quint64 rows = 0;
+    for (int i = 0; i < record.size() && i < 9; ++i) {
+        const auto b = static_cast<unsigned char>(record[i]);
+        if (i == 8) return qint64((rows << 8) | b);
+        rows = (rows << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return qint64(rows);
+    }
+    return std::nullopt;
+}
+
+bool keysMatch(const Connection& c, const Table& t, const TextSearch& ts, qint64 tableRows) {
     // Rows still noted are brought up by a catch-up, whatever the index holds for them: the
-    // keys are compared when none waits. A count alone is a walk over the pages (no row is
-    // read), the least and greatest keys a look at each end.
+    // keys are compared when none waits. The least and greatest keys are a look at each end.
+    // First SQLite opens the index (reading its settings): one it cannot open throws.
+    c.scalar(QStringLiteral("select rowid from %1 where rowid=0").arg(id(ts.name)));
     if (pending(c, ts)) return true;
-    const auto keys = [&](const QString& table, const QString& key) {
-        return QVariantList{c.scalar(QStringLiteral("select count(*) from %1").arg(table)),
-                            c.scalar(QStringLiteral("select min(%1) from %2").arg(key, table)),
+    if (indexedRows(c, ts) != std::optional<qint64>(tableRows)) return false;
+    const auto ends = [&](const QString& table, const QString& key) {
+        return QVariantList{c.scalar(QStringLiteral("select min(%1) from %2").arg(key, table)),
                             c.scalar(QStringLiteral("select max(%1) from %2").arg(key, table))};
     };
-    return keys(id(contentName(ts)), QStringLiteral("[id]")) == keys(id(t.name), id(t.keyColumn()));
+    return ends(id(contentName(ts)), QStringLiteral("[id]")) == ends(id(t.name), id(t.keyColumn()));
 }
 
 namespace {
@@ -439,22 +539,59 @@ bool pending(const Connection& c, const TextSearch& ts) {
     return c.scalar(QStringLiteral("select exists (select 1 from %1)").arg(id(queueName(ts)))).toBool();
 }
 
-// Brings the index up to the rows noted in its queue: what the index holds for their keys
-// taken out (by key, from its own copy), their values as they are put in, the notes gone.
-void catchUpRows(const Connection& c, const Table& t, const TextSearch& ts) {
+// Whether more than `rows` keys wait in the queue (with `othersOnly`, noted by other writers
+// than the program): a walk over at most that many.
+bool queueLonger(const Connection& c, const TextSearch& ts, qint64 rows, bool othersOnly) {
+    return c.scalar(QStringLiteral("select exists (select 1 from %1%2 limit 1 offset %3)")
+                        .arg(id(queueName(ts)), othersOnly ? QStringLiteral(" where %1 is null").arg(byProgram()) : QString())
+                        .arg(rows))
+        .toBool();
+}
+
+// Brings the index up to the rows noted in its queue (those of keys from `from` on, below `to`
+// when it is given): what the index holds for their keys taken out (by key, from its own
+// copy), their values as they are put in, the notes gone.
+void catchUpRows(const Connection& c, const Table& t, const TextSearch& ts, const QVariant& from = {}, const QVariant& to = {}) {
     const QString queue = id(queueName(ts)), ft = id(ts.name), key = id(t.keyColumn());
     // Books another tool wrote may be counted twice in the kept figures (BookFiguresStore.h).
     if (t.name == QStringLiteral("书籍资料") &&
         c.scalar(QStringLiteral("select exists (select 1 from %1 where %2 is null)").arg(queue, byProgram())).toBool())
         bookfiguresstore::distrust(c);
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT [ID] FROM %2)").arg(ft, queue));
-    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (SELECT [ID] FROM %5)")
-               .arg(ft, Dialect::identList(ts.columns), key, id(t.name), queue));
-    c.exec(QStringLiteral("DELETE FROM %1").arg(queue));
+    QString range;
+    Params params;
+    if (from.isValid()) {
+        range = QStringLiteral(" WHERE [ID]>=?");
+        params << from;
+    }
+    if (to.isValid()) {
+        range += QStringLiteral(" AND [ID]<?");
+        params << to;
+    }
+    const QString noted = QStringLiteral("SELECT [ID] FROM %1%2").arg(queue, range);
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(ft, noted), params);
+    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (%5)")
+               .arg(ft, Dialect::identList(ts.columns), key, id(t.name), noted),
+           params);
+    c.exec(QStringLiteral("DELETE FROM %1%2").arg(queue, range), params);
+}
+
+// The index waits for more rows than the window's thread brings it up to: this run's searches
+// use the plain test, and the next start builds it anew (it finds the queue long). Nothing is
+// written now: dropping a large index would hold the window as long as taking the rows.
+void setAside(const Connection& c, const TextSearch& ts) {
+    if (sqlite3* h = c.sqliteHandle()) withState(h, [&](HandleState& s) { s.doubts.insert(ts.name); });
 }
 
 
-// The index is in doubt: its searches use the plain test from now on, and it is dropped (when
+// Takes the index's triggers out of the file (a change of the schema alone, however large the
+// index): it no longer follows its table, every connection finds it not current and searches
+// by the plain test, and the next start builds it anew, dropping the rest behind its window.
+void unhook(const Connection& c, const TextSearch& ts) {
+    for (const char* what : {"qb", "qi", "qd", "qr", "qu"})
+        c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(triggerName(ts, what))));
+}
+
+// The index is in doubt: its searches use the plain test from now on, and it is unhooked (when
 // the file can be written at once) so that the next start builds it again.
 void doubt(const Connection& c, const TextSearch& ts) {
     sqlite3* h = c.sqliteHandle();
@@ -463,7 +600,7 @@ void doubt(const Connection& c, const TextSearch& ts) {
     try {
         const NoWait noWait(c);
         Transaction tx(c);
-        drop(c, ts);
+        unhook(c, ts);
         tx.commit();
     } catch (const DbError&) {
         // Still in doubt for this run; the start finds the index wrong and builds it again.
@@ -486,16 +623,48 @@ void catchUp(const Connection& c, const Table& t, const TextSearch& ts) {
 }  // namespace
 
 void attach(const Connection& c) {
-    if (!c.dialect().isSqlite()) return;
+    sqlite3* h = c.sqliteHandle();
+    if (!h) return;
+    QStringList hooks;
     for (const Table& t : schema::tables())
         for (const TextSearch& ts : t.textSearches) {
             if (!usable(c, t, ts)) continue;
             // The connection learns that it noted rows (its index is brought up before its
             // commit): a trigger that only calls a function of this program, which cannot fail.
-            c.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 BEGIN SELECT %3(); "
-                                  "UPDATE %2 SET %4=1 WHERE [ID]=new.[ID]; END")
-                       .arg(id(triggerName(ts, "now")), id(queueName(ts)), QLatin1String(kNotedFunction), byProgram()));
+            try {
+                c.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER INSERT ON main.%2 BEGIN SELECT %3(); "
+                                      "UPDATE %2 SET %4=1 WHERE [ID]=new.[ID]; END")
+                           .arg(id(triggerName(ts, "now")), id(queueName(ts)), QLatin1String(kNotedFunction), byProgram()));
+                hooks << triggerName(ts, "now");
+            } catch (const DbError&) {
+                // Without its hook the index cannot follow this connection's writes: set aside
+                // for the run (the start finds the rows noted by "another writer" and takes them).
+                setAside(c, ts);
+            }
         }
+    withState(h, [&](HandleState& s) { s.hooks = hooks; });
+}
+
+void keepAttached(const Connection& c) {
+    sqlite3* h = c.sqliteHandle();
+    if (!h) return;
+    const QStringList hooks = withState(h, [](HandleState& s) { return s.hooks; });
+    if (hooks.isEmpty()) return;
+    try {
+        Params names;
+        QStringList marks;
+        for (const QString& hook : hooks) {
+            names << hook;
+            marks << QStringLiteral("?");
+        }
+        const int there = c.scalar(QStringLiteral("select count(*) from temp.sqlite_master where type='trigger' and name in (%1)")
+                                       .arg(marks.join(QLatin1Char(','))),
+                                   names)
+                              .toInt();
+        if (there != hooks.size()) attach(c);
+    } catch (const DbError&) {
+        // The rows stay noted as another writer's, and are taken at a search or the next start.
+    }
 }
 
 bool writtenByOthers(const Connection& c, const Table& t) {
@@ -518,7 +687,9 @@ void catchUp(const Connection& c, const Table& t, const QString& column) {
     for (const TextSearch& ts : t.textSearches) {
         if (!column.isEmpty() && !ts.columns.contains(column, Qt::CaseInsensitive)) continue;
         try {
-            if (usable(c, t, ts) && pending(c, ts)) catchUp(c, t, ts);
+            if (!usable(c, t, ts) || !pending(c, ts)) continue;
+            if (queueLonger(c, ts, kWindowRows, false)) setAside(c, ts);
+            else catchUp(c, t, ts);
         } catch (const DbError&) {
             doubt(c, ts);
         }
@@ -532,6 +703,11 @@ void catchUpBeforeCommit(const Connection& c) {
         for (const TextSearch& ts : t.textSearches) {
             try {
                 if (!usable(c, t, ts) || !pending(c, ts)) continue;
+                // Many rows of another writer wait: left to the next start with the index.
+                if (queueLonger(c, ts, kWindowRows, true)) {
+                    setAside(c, ts);
+                    continue;
+                }
                 Transaction part(c);
                 catchUpRows(c, t, ts);
                 part.commit();
@@ -540,13 +716,40 @@ void catchUpBeforeCommit(const Connection& c) {
                 withState(h, [&](HandleState& s) { s.doubts.insert(ts.name); });
                 try {
                     Transaction part(c);
-                    drop(c, ts);
+                    unhook(c, ts);
                     part.commit();
                 } catch (const DbError&) {
                 }
             }
         }
 }
+
+bool catchUpAtStart(const Connection& c, const Table& t, const TextSearch& ts) {
+    // A row taken costs the index about eight times what a row of the table costs its fill
+    // (measured at 1,000,000 books: 69 s for every row queued, against 8 s to build anew). The
+    // span of the keys stands for the table's size (two looks, where a count walks the table).
+    const qint64 keySpan = c.scalar(QStringLiteral("select max(%1)-min(%1)+1 from %2").arg(id(t.keyColumn()), id(t.name))).toLongLong();
+    if (queueLonger(c, ts, std::max<qint64>(kWindowRows, keySpan / 8), false)) return false;
+    constexpr int kSliceRows = 5000;
+    const QString queue = id(queueName(ts));
+    const NoWait noWait(c);
+    try {
+        Transaction tx(c);
+        QVariant from = c.scalar(QStringLiteral("select min([ID]) from %1").arg(queue));
+        while (!from.isNull()) {
+            const QVariant to = c.scalar(QStringLiteral("select [ID] from %1 where [ID]>=? order by [ID] limit 1 offset %2").arg(queue).arg(kSliceRows), {from});
+            catchUpRows(c, t, ts, from, to.isNull() ? QVariant() : to);
+            from = to;
+        }
+        tx.commit();
+    } catch (const DbError& e) {
+        // Another program writes: the rows stay noted, and searches read them from the table.
+        return e.kind() == DbError::Kind::Busy || e.kind() == DbError::Kind::ReadOnly;
+    }
+    return true;
+}
+
+bool queued(const Connection& c, const TextSearch& ts) { return pending(c, ts); }
 
 bool inDoubt(const Connection& c, const TextSearch& ts) {
     sqlite3* h = c.sqliteHandle();

@@ -16,13 +16,19 @@
 // unique column) in a small queue; the program brings the index up to the noted rows: at the
 // commit of its own transactions (inside it, in a savepoint whose failure undoes only the
 // index's part), before a search and at its start. A search meanwhile reads the noted rows'
-// values from the table itself. When the index is in doubt (an error from it, a part missing
-// or changed, its keys and the table's differing) the searches of this run use the plain
-// test and the index is dropped, to be built again at the next start behind the upgrade's
-// window. Nothing about the index ever refuses a save or a start.
+// values from the table itself. The window's thread brings an index up only to a short queue
+// (kWindowRows rows another writer noted); a longer one sets the index aside for the run (the
+// plain test answers), and the next start takes the queue, or builds the index anew where that
+// is quicker, behind the upgrade's window. When the index is in doubt (an error from it, a part
+// missing or changed, its keys and the table's differing) the searches of this run use the
+// plain test and its triggers are taken out of the file (every connection then finds it not
+// current), to be built again at the next start. An index that cannot be dropped (a part a
+// tool broke) is removed with everything it left in the file, its own tables included, and
+// made anew. Nothing about the index ever refuses a save or a start.
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/Db.h"
 #include "core/Schema.h"
@@ -47,17 +53,36 @@ QStringList createSql(const schema::Table& t, const schema::TextSearch& ts);
 bool isCurrent(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
 // Drops the index `ts` with everything an older kind of it left (its triggers).
 void drop(const Connection& c, const schema::TextSearch& ts);
+// Removes everything of the index `ts` from the file, also when drop() cannot (its FTS5 table
+// broken so that SQLite cannot open it, or its row gone from the schema while its own tables
+// stayed): what SQLite cannot drop is taken out of the schema on a connection of its own, in
+// one transaction. Outside any transaction of `c`. Throws DbError when the file cannot be
+// written.
+void removeAll(const Connection& c, const schema::TextSearch& ts);
 // Indexes every row of `t` in `ts` (the index just made, inside the caller's transaction).
 // In slices of at most `sliceRows` rows by key, so that no single step of the engine takes long.
 constexpr int kFillSliceRows = 250000;
 void fill(const Connection& c, const schema::Table& t, const schema::TextSearch& ts, int sliceRows = kFillSliceRows);
-// Whether the index holds the keys of the table: as many, the same least and greatest (cheap:
-// no row is read; rows still noted in the queue are left to the catch-up).
-bool keysMatch(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
+// The number of rows the index holds, as FTS5 itself counts them while it indexes (one small
+// record, not a walk over the index's copy of the text); none when the record cannot be read.
+std::optional<qint64> indexedRows(const Connection& c, const schema::TextSearch& ts);
+// Whether the index holds the keys of the table: `tableRows` rows (the table's count, from
+// figures kept elsewhere or counted), the same least and greatest key (a look at each end).
+// Rows still noted in the queue are left to the catch-up. Throws DbError when SQLite cannot
+// open the index (its settings broken).
+bool keysMatch(const Connection& c, const schema::Table& t, const schema::TextSearch& ts, qint64 tableRows);
 
 // Gives the connection what tells it that rows were noted (temporary triggers on the queues),
 // for each index the file has. Without effect on another database.
 void attach(const Connection& c);
+// Makes again what attach() gave the connection when it is gone (SQLite drops a connection's
+// temporary objects when their storage changes): a look at the connection's own schema, made
+// as its write transaction begins. Never throws.
+void keepAttached(const Connection& c);
+
+// The most rows another writer noted that the window's thread brings an index up to (at a
+// search, before a commit); a longer queue sets the index aside for the run.
+constexpr int kWindowRows = 500;
 
 // Whether rows an outside tool changed wait to be indexed in an index of `t` (and the file can
 // be written).
@@ -66,14 +91,23 @@ bool pending(const Connection& c, const schema::Table& t);
 // write without recursive triggers) wait to be indexed.
 bool writtenByOthers(const Connection& c, const schema::Table& t);
 // Indexes the noted rows of `t`'s indexes (with `column`, only of that column's index), in a
-// transaction of its own for each. Never waits for another program's write lock: when the
-// file is locked, the rows stay noted. An error of the index puts it in doubt (see above)
-// instead of reaching the caller.
+// transaction of its own for each, when at most kWindowRows wait; an index with more waiting
+// is set aside for this run. Never waits for another program's write lock: when the file is
+// locked, the rows stay noted. An error of the index puts it in doubt (see above) instead of
+// reaching the caller.
 void catchUp(const Connection& c, const schema::Table& t, const QString& column = {});
 // The same inside the caller's open transaction, for what this connection noted in it (the
-// outermost transaction calls it just before its commit); a failure undoes only the index's
-// part and puts it in doubt.
+// outermost transaction calls it just before its commit): the rows it wrote itself, and those
+// of other writers while they are few; a failure undoes only the index's part and puts it in
+// doubt.
 void catchUpBeforeCommit(const Connection& c);
+// At the start: brings the index `ts` up to its queue in slices (each a statement, so the
+// caller's ticker keeps its window painted) when that is quicker than building it anew (the
+// queue holds at most about an eighth of the table), in a transaction of its own. False when
+// the index is to be built anew instead (a long queue, an error of the index).
+bool catchUpAtStart(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
+// Whether rows wait in the queue of `ts`.
+bool queued(const Connection& c, const schema::TextSearch& ts);
 
 // Whether an index of the file was put in doubt during this run (its searches use the plain
 // test until it is built again).

@@ -175,7 +175,6 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         return fail(row, {}, QStringLiteral("数据导入错误！第%1行不能写入数据库：%2").arg(row).arg(e.message()));
     };
     try {
-        importstore::BulkWriting bulk(c);
         importstore::RowWriter writer(c, table, names, key);
 
         // The sheet is read and its cells converted as the feed makes the rows (the window's

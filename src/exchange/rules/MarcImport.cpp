@@ -492,7 +492,6 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
     out.cutApart = preview.cutApart;
     out.undecoded = preview.undecoded;
     try {
-        importstore::BulkWriting bulk(c);
         Transaction tx(c);
         Run run(c, target, map, options, plan, titleColumns, out);
         const bool numbered = !target.numberColumn.isEmpty() && options.autoNumbers;

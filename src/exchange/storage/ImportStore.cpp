@@ -17,29 +17,6 @@ const schema::Column& checkedColumn(const schema::Table& t, const QString& name)
 
 }  // namespace
 
-BulkWriting::BulkWriting(const Connection& c) : c_(c) {
-    if (!c.dialect().isSqlite()) return;
-    previous_ = c.scalar(QStringLiteral("PRAGMA cache_size"));
-    c.exec(QStringLiteral("PRAGMA cache_size=-65536"));
-    // (The setting cannot change inside a transaction.)
-    if (c.transactionDepth() > 0) return;
-    previousTemp_ = c.scalar(QStringLiteral("PRAGMA temp_store"));
-    // Each insert into the book table runs its triggers, so the database keeps a journal of the
-    // statement to undo it alone; in a temporary file that journal costs some fifty writes a
-    // row, more than the row itself.
-    c.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
-}
-
-BulkWriting::~BulkWriting() {
-    if (!previous_.isValid()) return;
-    try {
-        c_.exec(QStringLiteral("PRAGMA cache_size=%1").arg(previous_.toLongLong()));
-        if (previousTemp_.isValid()) c_.exec(QStringLiteral("PRAGMA temp_store=%1").arg(previousTemp_.toInt()));
-    } catch (const DbError&) {
-        // The connection keeps the larger cache; nothing is lost.
-    }
-}
-
 RowWriter::RowWriter(const Connection& c, const QString& table, const QStringList& columns, const QString& keyColumn)
     : c_(c), insert_(c.db()), exists_(c.db()) {
     const schema::Table* t = schema::findTable(table);

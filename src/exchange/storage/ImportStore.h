@@ -12,23 +12,6 @@
 
 namespace importstore {
 
-// Gives the embedded database a larger page cache while it lives (64 MB; the many indexes of
-// the book table make a bulk insert with the usual small cache spill page after page to the
-// journal) and its temporary files in memory, and what it had afterwards. Nothing on SQL
-// Server.
-class BulkWriting {
-public:
-    explicit BulkWriting(const Connection& c);
-    ~BulkWriting();
-    BulkWriting(const BulkWriting&) = delete;
-    BulkWriting& operator=(const BulkWriting&) = delete;
-
-private:
-    const Connection& c_;
-    QVariant previous_;
-    QVariant previousTemp_;
-};
-
 class RowWriter {
 public:
     // Rows of `table` with values for `columns` (in that order); `keyColumn` (may be empty)

@@ -30,7 +30,7 @@ std::function<void(Connection&)> openerOf(const Connection& c) {
         const QString path = c.db().databaseName();
         // A database in memory belongs to its own connection: no other can open it.
         if (path.isEmpty() || path.startsWith(QLatin1Char(':'))) throw DbError(QStringLiteral("数据库没有保存在文件中，不能在后台导入"));
-        return [path](Connection& own) { own.openSqlite(path); };
+        return [path](Connection& own) { own.openSqlite(path, Connection::Use::Bulk); };
     }
     const SettingValues v = app::settings().values();
     return [v](Connection& own) { own.openSqlServer(v.ServerName, v.ServerUser, v.ServerPassword, v.ServerCatalogue); };

@@ -1,0 +1,214 @@
+// The upkeep of the substring indexes on a library of 1,000,000 books (LIBRARY_BENCH_BOOKS names
+// another size), as the librarian waits for it, on a copy of the benchmarks' library (under
+// /tmp/library-bench-upkeep-<size>; the copy is made once and left as it was after each run):
+// - the start's checks of the indexes and the kept figures (a new connection brought up to date
+//   with nothing to do), with the file's pages in the system's cache and with that cache dropped
+//   (`echo 3 > /proc/sys/vm/drop_caches`; a machine that refuses it prints so), beside the bare
+//   open of the same file and its first read in the same state;
+// - a start that finds every key of the titles' index noted by another tool, with the
+//   longest time between two ticks of its progress, beside the index built anew alone;
+// - the window after another tool wrote 50,000 books: the indexes' upkeep before the first
+//   模糊 search, that search with its keys kept, and a one-book save, beside the same with
+//   nothing noted.
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "BenchKit.h"
+#include "BigLibrary.h"
+#include "catalogue/storage/BookListStore.h"
+#include "core/Schema.h"
+#include "core/storage/SchemaStore.h"
+#include "core/storage/TextSearchStore.h"
+
+namespace {
+
+constexpr int kOutsideBooks = 50000;
+
+QString folder() { return QStringLiteral("/tmp/library-bench-upkeep-") + biglibrary::size().tag; }
+QString copyPath() { return folder() + QStringLiteral("/excel.cab"); }
+QString booksText() { return QLocale(QLocale::English).toString(biglibrary::size().books); }
+
+// The copy, made once from the benchmarks' library and brought up to date (untimed).
+void prepareCopy() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QDir().mkpath(folder());
+    biglibrary::programFolder(QStringLiteral(LIBRARY_STAGE));
+    const QString source = biglibrary::databaseFile();
+    if (QFileInfo(copyPath()).size() != QFileInfo(source).size() || !QFile::exists(folder() + QStringLiteral("/complete"))) {
+        QFile::remove(folder() + QStringLiteral("/complete"));
+        std::fprintf(stderr, "bench data: copying %s to %s\n", qPrintable(source), qPrintable(copyPath()));
+        biglibrary::copyFile(source, copyPath());
+        QFile(folder() + QStringLiteral("/complete")).open(QIODevice::WriteOnly);
+    }
+    Connection c(QStringLiteral("prepare"));
+    c.openSqlite(copyPath());
+    schemastore::ensureSchema(c);
+}
+
+// Another tool: a plain SQLite handle, none of the program's functions or connection settings.
+void tool(const QString& sql) {
+    sqlite3* h = nullptr;
+    sqlite3_open(copyPath().toUtf8().constData(), &h);
+    sqlite3_busy_timeout(h, 60000);
+    char* error = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) qFatal("tool: %s", error);
+    sqlite3_close(h);
+}
+
+bool dropPageCache() {
+    ::sync();
+    QFile f(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return f.open(QIODevice::WriteOnly) && f.write("3\n") == 2;
+}
+
+double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+void BM_StartChecks(benchmark::State& state, bool cold) {
+    prepareCopy();
+    benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: the start's checks, %2").arg(booksText(), cold ? QStringLiteral("page cache dropped") : QStringLiteral("warm")));
+    f.target = QStringLiteral("≤ 100 ms");
+    f.targetValue = 100;
+    f.floorIs = QStringLiteral("the bare open and first read, same cache");
+    for (auto _ : state) {
+        for (bool floor : {true, false}) {
+            if (cold && !dropPageCache()) {
+                state.SkipWithError("the page cache cannot be dropped here");
+                return;
+            }
+            Connection c(QStringLiteral("start"));
+            QElapsedTimer t;
+            t.start();
+            if (floor) {
+                sqlite3* h = nullptr;
+                sqlite3_open_v2(copyPath().toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+                sqlite3_exec(h, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+                sqlite3_close(h);
+                f.floors.push_back(msSince(t));
+            } else {
+                c.openSqlite(copyPath());
+                schemastore::ensureSchema(c);
+                const double ms = msSince(t);
+                f.values.push_back(ms);
+                state.SetIterationTime(ms / 1000);
+            }
+        }
+    }
+}
+
+const schema::Table& books() { return *schema::findTable(QStringLiteral("书籍资料")); }
+
+void BM_StartWithEveryTitleNoted(benchmark::State& state) {
+    prepareCopy();
+    benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: a start with every title noted by a tool").arg(booksText()));
+    f.floorIs = QStringLiteral("the titles' index built anew alone");
+    benchkit::Figure& gap = benchkit::figure(QStringLiteral("its longest time between progress ticks"));
+    gap.target = QStringLiteral("≤ 300 ms");
+    gap.targetValue = 300;
+    const schema::TextSearch& titles = *books().textSearchOf(QStringLiteral("书籍名称"));
+    for (auto _ : state) {
+        tool(QStringLiteral("insert into [ft_书籍资料_待索引] ([ID]) select [ID] from [书籍资料] where [ID] not in (select [ID] from [ft_书籍资料_待索引])"));
+        Connection c(QStringLiteral("start"));
+        QElapsedTimer t, tick;
+        double longest = 0;
+        t.start();
+        tick.start();
+        c.openSqlite(copyPath());
+        schemastore::ensureSchema(c, {}, [&](const QString&) { longest = std::max(longest, msSince(tick)), tick.restart(); });
+        longest = std::max(longest, msSince(tick));
+        const double ms = msSince(t);
+        f.values.push_back(ms);
+        gap.values.push_back(longest);
+        state.SetIterationTime(ms / 1000);
+        QElapsedTimer floor;
+        floor.start();
+        Transaction tx(c);
+        textsearchstore::drop(c, titles);
+        for (const QString& s : textsearchstore::createSql(books(), titles)) c.exec(s);
+        textsearchstore::fill(c, books(), titles);
+        tx.commit();
+        f.floors.push_back(msSince(floor));
+    }
+}
+
+void BM_WindowAfterOutsideWrites(benchmark::State& state) {
+    prepareCopy();
+    const QString after = QStringLiteral("%1 books, 50,000 more a tool wrote: ").arg(booksText());
+    benchkit::Figure& upkeep = benchkit::figure(after + QStringLiteral("the indexes' upkeep before the first 模糊 search"));
+    upkeep.target = QStringLiteral("≤ 100 ms");
+    upkeep.targetValue = 100;
+    upkeep.floorIs = QStringLiteral("the same with nothing noted");
+    benchkit::Figure& search = benchkit::figure(after + QStringLiteral("the first 模糊 title search, keys kept"));
+    search.floorIs = QStringLiteral("the same search with nothing noted (through the index)");
+    benchkit::Figure& save = benchkit::figure(after + QStringLiteral("one book saved"));
+    save.floorIs = QStringLiteral("the same save with nothing noted");
+    const QString part = QStringLiteral("中国");
+    for (auto _ : state) {
+        for (bool floor : {false, true}) {
+            if (!floor)
+                tool(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) "
+                                    "select 'OUT'||[ID],[书籍名称],[拼音],1,1 from [书籍资料] where [ID]<=%1")
+                         .arg(kOutsideBooks));
+            // The window's connection, as a program started before the tool wrote would have it.
+            Connection c(QStringLiteral("window"));
+            c.openSqlite(copyPath());
+            textsearchstore::attach(c);
+            QElapsedTimer t;
+            t.start();
+            textsearchstore::catchUp(c, books(), QStringLiteral("书籍名称"));
+            (floor ? upkeep.floors : upkeep.values).push_back(msSince(t));
+            t.start();
+            bookliststore::keepKeys(c, bookliststore::quickSearch(c, bookliststore::SearchBy::Title, part, true));
+            (floor ? search.floors : search.values).push_back(msSince(t));
+            t.start();
+            {
+                Transaction tx(c);
+                c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[藏书总量],[馆内剩余]) values ('SAVED','窗口保存的书',1,1)"));
+                tx.commit();
+            }
+            const double saved = msSince(t);
+            (floor ? save.floors : save.values).push_back(saved);
+            if (!floor) state.SetIterationTime(saved / 1000);
+            // The file as it was: the books gone, and the notes of rows that never reached an index.
+            {
+                Transaction tx(c);
+                c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号]='SAVED'"));
+                tx.commit();
+            }
+            c.close();
+            tool(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'OUT%';"
+                                "delete from [ft_书籍资料_待索引] where [ID] not in (select [ID] from [书籍资料]);"
+                                "delete from [ft_书籍资料_书籍编号_待索引] where [ID] not in (select [ID] from [书籍资料]);"
+                                "delete from [ft_书籍资料_拼音_待索引] where [ID] not in (select [ID] from [书籍资料]);"));
+            Connection mend(QStringLiteral("mend"));
+            mend.openSqlite(copyPath());
+            schemastore::ensureSchema(mend);
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_StartChecks, warm, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
+BENCHMARK_CAPTURE(BM_StartChecks, cold, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_WindowAfterOutsideWrites)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_StartWithEveryTitleNoted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benchkit::printTable();
+    return 0;
+}
