@@ -7,7 +7,9 @@
 // one one-key return (random open loans), one reader look-up. Periodicals run on a library of
 // 200,000 issues, 100,000 readers and 200,000 open loans, as their windows work: one issue
 // scanned and lent on 借阅 (list lending), and one issue of the reader looked up scanned and
-// returned on 归还 (the reader first, then the issue; the look-up is the third figure).
+// returned on 归还 (the reader first, then the issue; the look-up is the third figure). Books also
+// time the search by a part of an ISBN, a rare part and a common one, each until its books are
+// found (the result picker declined), beside its statements replayed alone.
 // Each repetition times 2,000 of them one by one and reports their 99th percentile (wall and
 // processor time), beside the floor measured in the same repetition: a bare committed one-row
 // update on the same file, run after each scan. Between two scans the program is idle, as at a
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QSet>
 #include <algorithm>
 #include <cstring>
 #include <random>
@@ -28,6 +31,7 @@
 #include "circulation/rules/Lending.h"
 #include "circulation/rules/Returns.h"
 #include "core/Db.h"
+#include "core/rules/QueryCondition.h"
 #include "shell/dmdal.h"
 
 namespace {
@@ -333,6 +337,65 @@ void BM_ReaderLookUp(benchmark::State& state) {
     }
 }
 
+// The counter's search by a part of an ISBN (书籍借阅's ISBN box): from the typed part to the books
+// found, where the result picker opens (declined here, so nothing is lent), for a rare part and
+// a common one. Its floor is its own statements replayed alone in the engine; beside it, timed
+// once, the substring test over every book row that this search ran before.
+void isbnPart(benchmark::State& state, const QString& part) {
+    if (kind != &books()) {
+        state.SkipWithError("the ISBN part is searched for books");
+        return;
+    }
+    db();
+    static const QString reader = lendingReaders().value(0);
+    counter::LendingDesk desk(db(), kind->items);
+    desk.oneKey = [] { return false; };
+    desk.oneToOne = [oneToOne = kind->oneToOne] { return oneToOne; };
+    desk.operatorName = [] { return QStringLiteral("admin"); };
+    desk.lookUp(reader);
+    qsizetype offered = 0;
+    counter::DeskPrompts declined;
+    declined.chooseItem = [&](const QVector<counter::Item>& items) {
+        offered = items.size();
+        return -1;
+    };
+    static benchkit::Engine engine(biglibrary::databaseFile());
+    const QString name = QStringLiteral("the counter's ISBN part (%1) until its books are found").arg(part);
+    for (auto _ : state) {
+        QStringList sql;
+        {
+            benchkit::Capture capture(db());
+            desk.scan(reader, part, counter::ScanBy::IsbnFragment, declined);
+            sql = capture.statements();
+        }
+        Timings t;
+        const double ms = timed(t, [&] { desk.scan(reader, part, counter::ScanBy::IsbnFragment, declined); });
+        benchkit::Figure& f = benchkit::figure(QStringLiteral("%1, %2 books").arg(name).arg(offered));
+        f.target = QStringLiteral("≤ 300 ms");
+        f.targetValue = 300;
+        f.floorIs = QStringLiteral("the same SQL alone");
+        f.values.push_back(ms);
+        f.cpu.push_back(t.cpu.back());
+        const double f0 = benchkit::cpuMs();
+        f.floors.push_back(engine.run(sql));
+        f.floorCpu.push_back(benchkit::cpuMs() - f0);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    static QSet<QString> before;
+    if (!before.contains(part)) {
+        before.insert(part);
+        const query::SqlCondition like = query::contains(QStringLiteral("[标准ISBN]"), part);
+        QString sql = QStringLiteral("select [ID],[书籍编号],[书籍名称],[当前本数],[分类名称],[书籍价格],[出版社名],[密级],[在馆状态],[馆内剩余],[标准ISBN] "
+                                     "from [书籍资料] where ") + like.sql;
+        sql.replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(like.params.value(0).toString()));
+        benchkit::figure(QStringLiteral("the same part (%1) by the substring test over every book row (the search before), SQL alone, once").arg(part))
+            .values.push_back(engine.run({sql}));
+    }
+}
+
+void BM_IsbnPartRare(benchmark::State& state) { isbnPart(state, QStringLiteral("49885")); }
+void BM_IsbnPartCommon(benchmark::State& state) { isbnPart(state, QStringLiteral("978-7-1")); }
+
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
@@ -349,6 +412,8 @@ void timedRuns(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OneLoan)->Apply(timedRuns);
 BENCHMARK(BM_OneReturn)->Apply(timedRuns);
 BENCHMARK(BM_ReaderLookUp)->Apply(timedRuns);
+BENCHMARK(BM_IsbnPartRare)->Apply(timedRuns);
+BENCHMARK(BM_IsbnPartCommon)->Apply(timedRuns);
 
 }  // namespace
 

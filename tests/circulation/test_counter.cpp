@@ -1,5 +1,7 @@
 // The counter's rules and the write of a loan, without a screen, on a fresh database with an
 // injected today.
+#include <sqlite3.h>
+
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "core/AppPaths.h"
 #include "core/Day.h"
 #include "core/Session.h"
+#include "core/rules/QueryCondition.h"
 #include "support/TestHome.h"
 
 using namespace counter;
@@ -375,6 +378,58 @@ private slots:
         const ScanStatus s = byIsbn ? d->scan("R1", "11111", ScanBy::IsbnFragment, p).status : scan(*d, "B1", p);
         QCOMPARE(questions, asked ? 1 : 0);
         QCOMPARE(s, lent ? ScanStatus::Lent : ScanStatus::RepeatDeclined);
+    }
+
+    // An ISBN part finds the books of the plain substring test (ISBNs with and without "-",
+    // "%" and "_" as themselves, letters in either case; the periodicals' ISSN alike), through
+    // the narrow index of the column and the rows of the books found, never every book row.
+    void isbnPartFindsThePlainTestsBooks() {
+        const QStringList isbns{"978-7-111-12345-6", "9787111123456", "7-302-12345-X", "730212345x", "978-7-5600-0000-1",
+                                "12%45",             "12_45",         "",              "978-7-1"};
+        for (int i = 0; i < isbns.size(); ++i) fx().book(QString("B%1").arg(i), "书", "在馆", 1, isbns[i]);
+        const qint64 issue = fx().periodical("Q1", "刊");
+        c().exec("update [期刊资料] set [标准ISSN]='1234-5678' where [ID]=?", {issue});
+        // The statements of the counter's search, with their values.
+        QStringList statements;
+        const auto traced = [&](const auto& f) {
+            sqlite3_trace_v2(
+                c().sqliteHandle(), SQLITE_TRACE_STMT,
+                [](unsigned, void* out, void* st, void*) {
+                    if (char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(st))) {
+                        static_cast<QStringList*>(out)->append(QString::fromUtf8(sql));
+                        sqlite3_free(sql);
+                    }
+                    return 0;
+                },
+                &statements);
+            const auto result = f();
+            sqlite3_trace_v2(c().sqliteHandle(), 0, nullptr, nullptr);
+            return result;
+        };
+        const struct {
+            const ItemKind& kind;
+            const char* column;
+            QString part;
+        } parts[] = {{books(), "标准ISBN", "12345"}, {books(), "标准ISBN", "978-7-1"}, {books(), "标准ISBN", "7-1"},
+                     {books(), "标准ISBN", "x"},     {books(), "标准ISBN", "%"},       {books(), "标准ISBN", "2_4"},
+                     {books(), "标准ISBN", "-"},     {books(), "标准ISBN", "9787111123456"}, {books(), "标准ISBN", "无此号"},
+                     {periodicals(), "标准ISSN", "34-5"}};
+        for (const auto& p : parts) {
+            QStringList found, plain;
+            for (const Item& it : traced([&] { return counterstore::itemsByIsbnFragment(c(), p.kind, p.part); })) found << it.number;
+            const query::SqlCondition like = query::contains(QString("[%1]").arg(p.column), p.part);
+            for (const Row& r : c().rows(QString("select [%1] from [%2] where %3").arg(p.kind.numberColumn, p.kind.itemTable, like.sql), like.params))
+                plain << asText(r.value(0));
+            found.sort();
+            plain.sort();
+            QVERIFY2(found == plain, qPrintable(p.part + ": " + found.join(',') + " / " + plain.join(',')));
+        }
+        QVERIFY(!statements.isEmpty());
+        for (const QString& sql : statements) {
+            QStringList plan;
+            for (const Row& r : c().rows("explain query plan " + sql)) plan << asText(r.value(3));
+            QVERIFY2(!plan.contains("SCAN 书籍资料") && !plan.contains("SCAN 期刊资料"), qPrintable(sql + "\n" + plan.join('\n')));
+        }
     }
 
     // An ISBN fragment matching several books asks which; no choice lends nothing.

@@ -17,13 +17,18 @@ QString id(const QString& name) { return Dialect::ident(name); }
 
 QString whereOf(const query::SqlCondition& c) { return c.isEmpty() ? QString() : QStringLiteral(" where ") + c.sql; }
 
+// The keys of the items of a condition as a statement of its own: its set of keys as it is,
+// else picked by the condition alone (through the narrowest index that serves it).
+QString keysOf(const ListTable& t, const query::SqlCondition& c) {
+    return c.keys.isEmpty() ? QStringLiteral("select [ID] from %1 where %2").arg(id(t.table), c.sql) : c.keys;
+}
+
 // The items of a condition for a statement that reads other columns than the condition's:
-// the condition picks the keys on its own (through the narrowest index that serves it), and
-// only the matching rows are read, never a scan of the wide rows.
+// the condition picks the keys on its own, and only the matching rows are read, never a scan
+// of the wide rows.
 QString byKeys(const ListTable& t, const query::SqlCondition& c) {
     if (c.isEmpty()) return {};
-    if (!c.keys.isEmpty()) return QStringLiteral(" where [ID] in (%1)").arg(c.keys);
-    return QStringLiteral(" where [ID] in (select [ID] from %1 where %2)").arg(id(t.table), c.sql);
+    return QStringLiteral(" where [ID] in (%1)").arg(keysOf(t, c));
 }
 
 // The narrowest index of the table holding every one of `columns` (first, with `keyFirst`,
@@ -196,6 +201,12 @@ query::SqlCondition search(const Connection& c, const ListTable& t, const QStrin
     return search(t, column, text, fuzzy);
 }
 
+query::SqlCondition partSearch(const Connection& c, const ListTable& t, const QString& column, const QString& text) {
+    query::SqlCondition found = search(c, t, column, text, true);
+    found.keys = keysOf(t, found);
+    return found;
+}
+
 namespace {
 
 // keepKeys into the connection's temporary table `name`.
@@ -204,9 +215,7 @@ query::SqlCondition keepKeysIn(const Connection& c, const ListTable& t, const qu
     const QString keys = id(name);
     c.exec(QStringLiteral("create temp table if not exists %1 ([ID] integer primary key)").arg(keys));
     c.exec(QStringLiteral("delete from temp.%1").arg(keys));
-    // A set of keys is taken as it is; any other condition picks them from the table.
-    const QString pick = where.keys.isEmpty() ? QStringLiteral("select [ID] from %1 where %2").arg(id(t.table), where.sql) : where.keys;
-    c.exec(QStringLiteral("insert into temp.%1 ([ID]) %2").arg(keys, pick), where.params);
+    c.exec(QStringLiteral("insert into temp.%1 ([ID]) %2").arg(keys, keysOf(t, where)), where.params);
     return {QStringLiteral("[ID] in (select [ID] from temp.%1)").arg(keys), {}, QStringLiteral("select [ID] from temp.%1").arg(keys)};
 }
 

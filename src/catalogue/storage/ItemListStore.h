@@ -72,8 +72,14 @@ query::SqlCondition search(const Connection& c, const ListTable& t, const QStrin
 // The items whose `column` holds `text` (a part, as search() with `fuzzy` finds them), looked up
 // in the column's substring index, with their keys as a statement of their own (`keys`) that
 // other tables' rows can be matched with (a loan's item). Empty where the column has no such
-// index here (another database, or no index of that column): the caller searches plainly.
+// index here (another database, or no index of that column) or the plain test is the quicker
+// way (core/storage/TextSearchStore.h): the caller searches plainly.
 query::SqlCondition indexedSearch(const Connection& c, const ListTable& t, const QString& column, const QString& text);
+// The same items, always with their keys as a statement of their own: through the substring
+// index where indexedSearch() gives them, else the plain test over the narrowest index holding
+// the column (the engine's choice), never over the wide rows. What a loan's item or a read of
+// the items by their keys is matched with. Throws DbError.
+query::SqlCondition partSearch(const Connection& c, const ListTable& t, const QString& column, const QString& text);
 
 // The condition on the keys of the items of `where`, for the statements of one listing (count,
 // statistics, pages): on the embedded database the keys are read once into a table of the

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "catalogue/storage/ItemListStore.h"
 #include "core/Changes.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
@@ -141,8 +142,12 @@ QVector<Item> itemsByColumn(const Connection& c, const ItemKind& k, const QStrin
 
 QVector<Item> itemsByIsbnFragment(const Connection& c, const ItemKind& k, const QString& fragment) {
     if (k.isbnColumn.isEmpty()) return {};
-    const query::SqlCondition part = query::contains(id(k.isbnColumn), fragment);
-    return readItems(c, k, part.sql, part.params);
+    // The keys as the catalogue list finds them (the column's narrow index, never the wide
+    // rows); only the items found are read.
+    const itemliststore::ListTable& list =
+        k.itemTable == itemliststore::periodicals().table ? itemliststore::periodicals() : itemliststore::books();
+    const query::SqlCondition part = itemliststore::partSearch(c, list, k.isbnColumn, fragment);
+    return readItems(c, k, QStringLiteral("[ID] in (%1)").arg(part.keys), part.params);
 }
 
 std::optional<Item> item(const Connection& c, const ItemKind& k, qint64 itemId) {

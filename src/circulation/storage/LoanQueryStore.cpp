@@ -102,9 +102,8 @@ loanquery::Clauses filterClauses(const Connection& c, const loanquery::Filter& f
         const query::SqlCondition like = query::contains(bracketed(p.column), p.text);
         if (p.table == kind.itemTable) {
             // The books' keys: from the column's substring index where it has one, else from a
-            // narrow index holding the column (the engine's choice), never from the wide rows.
-            query::SqlCondition books = itemliststore::indexedSearch(c, itemliststore::books(), p.column, p.text);
-            if (books.isEmpty()) books = {{}, like.params, QStringLiteral("select [ID] from %1 where %2").arg(bracketed(kind.itemTable), like.sql)};
+            // narrow index holding the column, never from the wide rows.
+            const query::SqlCondition books = itemliststore::partSearch(c, itemliststore::books(), p.column, p.text);
             out.sql += QStringLiteral(" and %1.[%2] in (%3)").arg(loans, kind.itemIndex, books.keys);
             out.params += books.params;
         } else {
