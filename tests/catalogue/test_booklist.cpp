@@ -41,6 +41,7 @@
 #include "shell/windows/clearAllDlg.h"
 #include "shell/windows/findtyDlg.h"
 #include "support/FindChild.h"
+#include "support/OtherItems.h"
 #include "support/TestHome.h"
 #include "support/WhileOpen.h"
 
@@ -387,6 +388,7 @@ private slots:
         const QStringList titles = {"红楼梦研究", "《红楼梦》", "红楼 梦", "红楼x梦", "ABC数据库", "abc数据库", "Ébc数据库", "ébc数据库",
                                     "50%折扣", "50折扣", "a_b下划线", "axb下划线", "100%纯", "", "旧书名", "删去的红楼梦",
                                     "ＡＢＣ全角", "ａｂｃ全角", "C++程序设计（第2版）", "2024年鉴", "中国", "梦", "\\路径\\"};
+        addOtherItems(db(), 2000);
         {
             Transaction tx(db());
             for (int i = 0; i < titles.size(); ++i) add({QString::asprintf("T%02d", i), titles[i], "I247"});
@@ -465,6 +467,7 @@ private slots:
     void numberAndPinyinSearchesFindWhatLikeFinds() {
         TestHome home;
         home.createDm();
+        addOtherItems(db(), 2000);
         {
             Transaction tx(db());
             for (const char* n : {"A-0012", "a-0013", "B0012", "00120", "X_1", "X1", "2024%1", "ZG01", "zg10"}) add({n, "书", "I247"});
@@ -510,6 +513,7 @@ private slots:
     void searchStatisticsEqualThePlainCount() {
         TestHome home;
         home.createDm();
+        addOtherItems(db(), 2000);
         addBooks(300);
         db().exec("update [书籍资料] set [藏书总量]=[ID]%4+1,[馆内剩余]=[ID]%2,[书籍价格]=[ID]*7,"
                   "[在馆状态]=case [ID]%3 when 0 then '借出' when 1 then '在馆' else '不可借' end,"

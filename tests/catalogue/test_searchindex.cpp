@@ -19,6 +19,7 @@
 #include "core/storage/SchemaStore.h"
 #include "core/storage/TextSearchStore.h"
 #include "shell/dmdal.h"
+#include "support/OtherItems.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -193,6 +194,7 @@ private slots:
         addBook("P4", "\xF0\xA0\x80\x80\xF0\xA0\x80\x81汉字");
         addBook("P5", "\"a\" OR b* NEAR(c d) ^e (x):y");
         addBook("P6", "\xEF\xBF\xBD数据");
+        addOtherItems(db(), 2000);
         QVERIFY(tool(home, "insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q1','红楼梦'),('Q2',cast(x'E4616263' as text)),"
                            "('Q3',cast(randomblob(2000) as text))").isEmpty());
         const struct {
@@ -282,6 +284,7 @@ private slots:
     void brokenIndexIsRebuilt() {
         TestHome home;
         home.createDm();
+        addOtherItems(db(), 2000);
         for (int i = 0; i < 20; ++i) addBook(QStringLiteral("B%1").arg(i), QStringLiteral("红楼梦%1").arg(i));
         QVERIFY(tool(home, "update [ft_书籍资料_data] set [block]=x'0102030405' where [id]=10").isEmpty());
         const query::SqlCondition found = bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼梦", true);
@@ -334,7 +337,8 @@ private slots:
         searchesEqualThePlainTest("a long queue");
         restart(home, "a long queue");
         QCOMPARE(queued(), 0);
-        QVERIFY(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼外", true).sql.contains("ft_书籍资料"));
+        // (A part one of the rows it took holds: most of the books hold 楼外, which the scan finds.)
+        QVERIFY(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "外传501", true).sql.contains("ft_书籍资料"));
         indexesAreSound("a long queue");
     }
 
@@ -390,7 +394,7 @@ private slots:
             addBook("B9", "红楼梦外传");
             searchesEqualThePlainTest(d.name);
             restart(home, d.name);
-            QVERIFY2(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼梦", true).sql.contains("ft_书籍资料"), d.name);
+            QVERIFY2(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "梦外", true).sql.contains("ft_书籍资料"), d.name);
             indexesAreSound(d.name);
             searchesEqualThePlainTest(QString(d.name) + ", built anew");
         }
@@ -415,22 +419,38 @@ private slots:
         sqlite3_close(other);
     }
 
-    // A part most books hold is found by the plain scan; a rare one through the index.
+    // A part most books hold is found by the plain scan, a rare one through the index, in each
+    // searched column and whatever its length (one character too): the index is taken only
+    // where it is the quicker way. Either way the books are those of the plain test.
     void commonPartsScan() {
         TestHome home;
         home.createDm();
         {
             Transaction tx(db());
-            for (int i = 0; i < 2100; ++i)
-                db().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)",
-                          {QStringLiteral("B%1").arg(i), i % 500 == 0 ? QStringLiteral("纶搔昆曲%1").arg(i) : QStringLiteral("纶搔%1").arg(i)});
+            for (int i = 0; i < 2100; ++i) {
+                const bool rare = i % 500 == 0;
+                db().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音]) values (?,?,?)",
+                          {QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                           rare ? QStringLiteral("纶搔昆曲%1").arg(i) : QStringLiteral("纶搔%1").arg(i), rare ? "LSKQ" : "LS"});
+            }
             tx.commit();
         }
-        QVERIFY(textsearchstore::contains(db(), books(), "书籍名称", "纶搔").isEmpty());
-        QVERIFY(!textsearchstore::contains(db(), books(), "书籍名称", "昆曲").isEmpty());
-        for (const char* part : {"纶搔", "昆曲", "纶搔昆"})
-            QCOMPARE(keysOf("书籍资料", bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, part, true)),
-                     keysOf("书籍资料", query::contains("[书籍名称]", part)));
+        const struct {
+            const char* column;
+            const char* part;
+            bool viaIndex;
+        } cases[] = {
+            {"书籍名称", "纶", false}, {"书籍名称", "纶搔", false}, {"书籍名称", "昆", true}, {"书籍名称", "昆曲", true},
+            {"书籍名称", "搔昆曲", true}, {"拼音", "l", false},       {"拼音", "k", true},         {"拼音", "KQ", true},
+            {"书籍编号", "0", false},   {"书籍编号", "1", false},   {"书籍编号", "2099", true},
+        };
+        for (const auto& k : cases) {
+            const QString what = QStringLiteral("%1 %2").arg(k.column, k.part);
+            QVERIFY2(textsearchstore::contains(db(), books(), k.column, k.part).isEmpty() != k.viaIndex, qPrintable(what));
+            QVERIFY2(keysOf("书籍资料", itemliststore::search(db(), itemliststore::books(), k.column, k.part, true)) ==
+                         keysOf("书籍资料", query::contains(QStringLiteral("[%1]").arg(k.column), k.part)),
+                     qPrintable(what));
+        }
     }
 
     // 升级 on a file missing a part leaves the open lists' tables of keys in place.

@@ -14,6 +14,7 @@
 #include "core/storage/SchemaStore.h"
 #include "core/storage/TextSearchStore.h"
 #include "support/OldFiles.h"
+#include "support/OtherItems.h"
 
 using itemliststore::Stats;
 
@@ -150,7 +151,10 @@ private slots:
             QVERIFY2(textsearchstore::keysMatch(c(), books, ts, c().scalar("select count(*) from [书籍资料]").toLongLong()), qPrintable(ts.name));
             c().exec(QString("insert into [%1]([%1]) values ('integrity-check')").arg(ts.name));
         }
-        for (const Row& r : c().rows("select [书籍名称] from [书籍资料] where [书籍名称]<>''")) {
+        // (Among the books of other shelves, where each title is rare.)
+        const QVector<Row> titles = c().rows("select [书籍名称] from [书籍资料] where [书籍名称]<>''");
+        addOtherItems(c(), 2000);
+        for (const Row& r : titles) {
             const query::SqlCondition found = textsearchstore::contains(c(), books, "书籍名称", r[0].toString());
             QVERIFY(found.sql.contains("ft_书籍资料"));
             QVERIFY(c().scalar("select count(*) from [书籍资料] where " + found.sql, found.params).toInt() > 0);

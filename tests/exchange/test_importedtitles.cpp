@@ -22,6 +22,7 @@
 #include "exchange/storage/MarcImportStore.h"
 #include "exchange/workers/WorkerRun.h"
 #include "shell/dmdal.h"
+#include "support/OtherItems.h"
 #include "support/TestHome.h"
 
 using marcbooks::sf;
@@ -130,6 +131,9 @@ private slots:
     void importsIndexTheirRowsInTheirCommit() {
         TestHome home;
         home.createDm();
+        // Among other shelves' items, where the searched title is rare.
+        addOtherItems(db(), 2000);
+        addOtherItems(db(), 2000, "期刊资料", "期刊编号", "期刊名称");
         const struct {
             const char* name;
             const char* table;

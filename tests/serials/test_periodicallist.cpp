@@ -25,6 +25,7 @@
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "support/FindChild.h"
+#include "support/OtherItems.h"
 
 using namespace fixture;
 
@@ -230,7 +231,9 @@ private slots:
             QVERIFY2(numbersShown(w) == c.found, qPrintable(c.text + ": " + numbersShown(w).join(",")));
         }
         QVERIFY(lib.home.messages.shown.isEmpty());
-        // A part of a title, of any length, is looked up in the titles' substring index.
+        // A part of a title, of any length, is looked up in the titles' substring index (where
+        // it is rare, as in a real library).
+        addOtherItems(db(), 2000, "期刊资料", "期刊编号", "期刊名称");
         for (const QString& part : {QString("周"), QString("周刊"), QString("[应用]")})
             QVERIFY(itemliststore::search(db(), itemliststore::periodicals(), "期刊名称", part, true).sql.contains("ft_期刊资料"));
 

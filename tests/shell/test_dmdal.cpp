@@ -22,6 +22,7 @@
 #include "shell/dmdal.h"
 #include "support/FilePermissions.h"
 #include "support/OldFiles.h"
+#include "support/OtherItems.h"
 #include "support/TestHome.h"
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -399,6 +400,7 @@ private slots:
             const schema::Table& books = *schema::findTable("书籍资料");
             for (const auto& ts : books.textSearches) QVERIFY2(textsearchstore::isCurrent(c, books, ts), qPrintable(ts.name));
             c.exec("insert into [ft_书籍资料]([ft_书籍资料]) values ('integrity-check')");
+            addOtherItems(c, 2000);  // where the parts are rare
             for (const char* part : {"红楼", "楼梦", "国", "红楼梦"}) {
                 const query::SqlCondition found = textsearchstore::contains(c, books, "书籍名称", part);
                 QVERIFY2(found.sql.contains("ft_书籍资料"), part);

@@ -26,7 +26,6 @@ QString byProgram() { return QStringLiteral("[程序]"); }
 QString queueName(const TextSearch& ts) { return ts.name + QStringLiteral("_待索引"); }
 QString triggerName(const TextSearch& ts, const char* what) { return ts.name + QLatin1Char('_') + QLatin1String(what); }
 QString contentName(const TextSearch& ts) { return ts.name + QStringLiteral("_content"); }
-QString vocabularyName(const TextSearch& ts) { return ts.name + QStringLiteral("_词频"); }
 
 bool pending(const Connection& c, const TextSearch& ts);
 
@@ -37,7 +36,6 @@ struct HandleState {
     QSet<QString> doubts;         // indexes put in doubt in this run
     int schemaVersion = -1;       // the file's schema when `intact` was learnt
     QHash<QString, bool> intact;  // index name → every part as this program makes it
-    QSet<QString> vocabularies;   // indexes whose term counts this handle can read
     QStringList hooks;            // the temporary triggers attach() made on this handle
 };
 
@@ -205,12 +203,17 @@ QString matchExpression(const QString& text) {
     return parts.join(QStringLiteral(" AND "));
 }
 
-// The term the index keeps for a pair of characters.
-QByteArray termOf(const QString& pair) {
-    const QByteArray utf8 = pair.toUtf8();
-    QByteArray term;
-    eachChar(utf8.constData(), int(utf8.size()), [&](const Coded& code, int, int) { term.append(code.bytes, code.size); });
-    return term;
+// A text's characters as LIKE reads them, each as its code: for a pair, the term the index
+// keeps for it.
+QByteArray codesOf(const char* text, int size) {
+    QByteArray codes;
+    eachChar(text, size, [&](const Coded& code, int, int) { codes.append(code.bytes, code.size); });
+    return codes;
+}
+
+QByteArray codesOf(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return codesOf(utf8.constData(), int(utf8.size()));
 }
 
 }  // namespace
@@ -362,10 +365,7 @@ void drop(const Connection& c, const TextSearch& ts) {
     c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(ts.name)));
     c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(queueName(ts))));
     if (sqlite3* h = c.sqliteHandle())
-        withState(h, [&](HandleState& s) {
-            s.intact.remove(ts.name);
-            s.vocabularies.remove(ts.name);
-        });
+        withState(h, [&](HandleState& s) { s.intact.remove(ts.name); });
 }
 
 namespace {
@@ -444,10 +444,7 @@ void removeAll(const Connection& c, const TextSearch& ts) {
         sqlite3_exec(own, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    withState(h, [&](HandleState& s) {
-        s.intact.remove(ts.name);
-        s.vocabularies.remove(ts.name);
-    });
+    withState(h, [&](HandleState& s) { s.intact.remove(ts.name); });
 }
 
 void fill(const Connection& c, const Table& t, const TextSearch& ts, int sliceRows) {
@@ -523,7 +520,6 @@ bool usable(const Connection& c, const Table& t, const TextSearch& ts) {
     const std::optional<bool> known = withState(h, [&](HandleState& s) -> std::optional<bool> {
         if (s.schemaVersion != schemaVersion) {
             s.intact.clear();
-            s.vocabularies.clear();
             s.schemaVersion = schemaVersion;
         }
         const auto it = s.intact.constFind(ts.name);
@@ -758,44 +754,110 @@ bool inDoubt(const Connection& c, const TextSearch& ts) {
 
 namespace {
 
-// The rows holding the rarest pair of `text`, as the index counts them; none when unknown.
-std::optional<qint64> rarestPairRows(const Connection& c, const TextSearch& ts, const QString& text) {
+// ---- which way finds a part sooner ---------------------------------------------------------------
+//
+// Both ways keep the keys they find in a table of the connection; what a list does next (the
+// marks, the count, the page) reads those keys and costs the same either way. Finding them
+// differs, in microseconds a row as measured at 1,000,000 books:
+// - through the index: each row its tokens give is looked up among the table's keys and kept
+//   in the order of the keys (0.55); one character merges the lists of every pair it begins
+//   (0.15 a row found), more read each pair's list (0.03 an entry); a part of three characters
+//   or more is checked on each row found, in an index holding the key and the column (0.6) or
+//   in the table's wide rows (3.5);
+// - by the plain test: every row of the narrowest index holding the column is tested (0.057,
+//   and 0.0019 a byte of its text), and each hit is kept in the column's order: 0.2 where that
+//   follows the keys (each key goes after the last, as with numbers given in turn), 0.55 where
+//   it does not (titles).
+constexpr double kLookedUp = 0.55, kMerged = 0.15, kPairRead = 0.03, kCheckedNarrow = 0.6, kCheckedWide = 3.5;
+constexpr double kScanned = 0.057, kScannedByte = 0.0019, kKeptInOrder = 0.2, kKeptOutOfOrder = 0.55;
+
+// How many rows hold a part is learnt from a sample of the index's own copy of the column:
+// kSlices runs of kSliceKeys keys spread evenly over the keys (the whole copy when it is no
+// larger), about a millisecond's reading.
+constexpr qint64 kSlices = 64, kSliceKeys = 32;
+
+struct Sample {
+    QVector<QByteArray> texts;  // each row's characters as LIKE reads them, as codes (encodeChar)
+    double inKeyOrder = 0;      // from 0 (unrelated) to 1: how far the column's order follows the keys'
+};
+
+Sample sampleOf(const Connection& c, const TextSearch& ts) {
+    const QString content = id(contentName(ts));
+    Sample s;
+    const Row ends = c.rows(QStringLiteral("select (select min([id]) from %1), (select max([id]) from %1)").arg(content)).value(0);
     sqlite3* h = c.sqliteHandle();
-    const QString vocabulary = QStringLiteral("temp.") + id(vocabularyName(ts));
-    try {
-    if (!withState(h, [&](HandleState& s) { return s.vocabularies.contains(ts.name); })) {
-        c.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5vocab(main, %2, row)").arg(vocabulary, id(ts.name)));
-        withState(h, [&](HandleState& s) { s.vocabularies.insert(ts.name); });
+    if (!h || ends.size() < 2 || ends[0].isNull()) return s;
+    const qint64 first = ends[0].toLongLong(), keys = ends[1].toLongLong() - first + 1;
+    const qint64 slices = keys <= kSlices * kSliceKeys ? 1 : kSlices;
+    const qint64 step = keys / slices, width = slices == 1 ? keys : kSliceKeys;
+    // Read on the engine's own terms: two thousand short texts, each as LIKE reads its bytes.
+    const QByteArray sql = QStringLiteral("with recursive [s]([k]) as (select ?1 union all select [k]+?2 from [s] where [k]<?3) "
+                                          "select c.[id], c.[c0] from [s] cross join %1 c where c.[id]>=[s].[k] and c.[id]<[s].[k]+?4 "
+                                          "order by c.[id]")
+                               .arg(content)
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(st, 1, first);
+        sqlite3_bind_int64(st, 2, step);
+        sqlite3_bind_int64(st, 3, first + (slices - 1) * step);
+        sqlite3_bind_int64(st, 4, width);
     }
-    std::optional<qint64> rarest;
-    for (const QString& pair : pairsOf(text)) {
-        const qint64 rows = c.scalar(QStringLiteral("select [doc] from %1 where [term]=?").arg(vocabulary), {QString::fromUtf8(termOf(pair))}).toLongLong();
-        rarest = rarest ? std::min(*rarest, rows) : rows;
-        if (rows == 0) break;
+    // The first text of each run of keys (a whole copy read in one piece counts in as many
+    // runs), in the order of the keys: whether each is at least the one before tells how far
+    // the column's order follows the keys' (half of them by chance).
+    const qint64 runKeys = std::max<qint64>(1, keys / kSlices);
+    qint64 lastSlice = -1;
+    QByteArray before;
+    int ascending = 0, compared = 0;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        s.texts << codesOf(text, text ? sqlite3_column_bytes(st, 1) : 0);
+        const qint64 slice = (sqlite3_column_int64(st, 0) - first) / runKeys;
+        if (slice == lastSlice) continue;
+        if (lastSlice >= 0) {
+            ascending += before <= s.texts.last() ? 1 : 0;
+            ++compared;
+        }
+        lastSlice = slice;
+        before = s.texts.last();
     }
-    return rarest;
-    } catch (const DbError&) {
-        // The counts are only a guide (the temporary table may have gone with the connection's
-        // temporary objects): the index answers.
-        withState(h, [&](HandleState& s) { s.vocabularies.remove(ts.name); });
-        return std::nullopt;
-    }
+    sqlite3_finalize(st);
+    // A sample cut short says nothing: the index answers.
+    if (rc != SQLITE_DONE) return {};
+    if (compared > 0) s.inKeyOrder = std::clamp(2.0 * ascending / compared - 1.0, 0.0, 1.0);
+    return s;
 }
 
-// Whether a part is held by so many rows that the plain scan finds them sooner than the index:
-// from about a third of the table on. The index reads a key off its list of rows for almost
-// nothing and looks each hit up in the table's index of keys, about three times what the scan
-// spends on one row; the scan reads every row. (Measured at 1,000,000 books: a pair in a tenth
-// of them is found three times as fast through the index, hits marked, as by the scan.) Small
-// tables always use the index.
+// Whether the plain test finds the rows of `text` sooner than the index, by the costs above for
+// as many rows as the sample says hold it.
 bool scanIsQuicker(const Connection& c, const Table& t, const TextSearch& ts, const QString& text) {
-    constexpr qint64 kFewRows = 2000;
-    constexpr qint64 kShare = 3;
-    if (text.toUcs4().size() < 2) return false;
-    const std::optional<qint64> rows = rarestPairRows(c, ts, text);
-    if (!rows || *rows <= kFewRows) return false;
-    const qint64 table = c.scalar(QStringLiteral("select max(%1) from %2").arg(id(t.keyColumn()), id(t.name))).toLongLong();
-    return *rows * kShare > table;
+    const Sample s = sampleOf(c, ts);
+    if (s.texts.isEmpty()) return false;
+    const qsizetype chars = text.toUcs4().size();
+    const QByteArray part = codesOf(text);
+    QVector<QByteArray> pairs;
+    for (const QString& pair : pairsOf(text)) pairs << codesOf(pair);
+    // Rows the index finds (with three characters or more: holding every pair, the part itself
+    // checked afterwards), entries of the pairs' lists, rows holding the part, bytes tested.
+    double found = 0, entries = 0, holding = 0, bytes = 0;
+    for (const QByteArray& row : s.texts) {
+        qsizetype held = 0;
+        for (const QByteArray& pair : pairs) held += row.contains(pair) ? 1 : 0;
+        const bool holds = row.contains(part);
+        found += (chars > 2 ? held == pairs.size() : holds) ? 1 : 0;
+        entries += double(held);
+        holding += holds ? 1 : 0;
+        bytes += double(row.size());
+    }
+    const double checked = chars < 3 ? 0 : indexHolding(t, ts.columns, true).isEmpty() ? kCheckedWide : kCheckedNarrow;
+    const double viaIndex = found * (kLookedUp + (chars == 1 ? kMerged : 0) + checked) + entries * kPairRead;
+    const double kept = kKeptOutOfOrder - (kKeptOutOfOrder - kKeptInOrder) * s.inKeyOrder;
+    const double plain = double(s.texts.size()) * kScanned + bytes * kScannedByte + holding * kept;
+    // (Both for the sampled rows: the table's size scales them alike.)
+    return plain < viaIndex;
 }
 
 }  // namespace
@@ -807,17 +869,19 @@ query::SqlCondition contains(const Connection& c, const Table& t, const QString&
     const TextSearch& ts = *found;
     const QString ft = id(ts.name), queue = id(queueName(ts)), key = id(t.keyColumn()), table = id(t.name);
     const QString expression = matchExpression(text);
+    const int chars = int(text.toUcs4().size());
     try {
         if (!usable(c, t, ts) || scanIsQuicker(c, t, ts, text)) return {};
         // A look at the index before the list reads it: an index that cannot answer is in
-        // doubt, and the plain test answers instead.
-        c.scalar(QStringLiteral("select rowid from %1 where %1 match ? limit 1").arg(ft), {expression});
+        // doubt, and the plain test answers instead. One character is looked at as a token of
+        // its own: the tokens it begins are merged into one list before the first row comes,
+        // which only the list's own reading should pay for.
+        c.scalar(QStringLiteral("select rowid from %1 where %1 match ? limit 1").arg(ft), {chars == 1 ? quoted(text) : expression});
     } catch (const DbError&) {
         doubt(c, ts);
         return {};
     }
     const query::SqlCondition plain = query::contains(id(column), text);
-    const int chars = int(text.toUcs4().size());
     // The index's rows, but for those noted since (their values as they are), each checked to
     // be a row of the table; a part of three characters or more checked for itself too.
     const QString indexed = QStringLiteral("select rowid from %1 where %1 match ? and rowid not in (select [ID] from %2)").arg(ft, queue);
