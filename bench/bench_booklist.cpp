@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
@@ -142,9 +143,12 @@ void waitForStats() {
 // and until the statistics bar is complete. The floors: the statements without those of the
 // statistics but with the keys kept (and a bare table painting the page), and the statements
 // of the statistics.
+// `floorOf` gives the floor's statements of the page from the step's (unchanged where empty).
+using FloorOf = std::function<QStringList(const QStringList&)>;
+
 template <class Prepare, class Step>
 void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figure* stats, Prepare prepare, Step step,
-                 const bookliststore::Filter& filter) {
+                 const bookliststore::Filter& filter, const FloorOf& floorOf = {}) {
     QStringList statsSql;
     {
         benchkit::Capture capture(db());
@@ -186,6 +190,7 @@ void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figu
         for (const QString& s : statsSql)
             if (!s.contains(QStringLiteral("temp."), Qt::CaseInsensitive) && !s.startsWith(QStringLiteral("create temp table"), Qt::CaseInsensitive))
                 pageSql.removeOne(s);
+        if (floorOf) pageSql = floorOf(pageSql);
         double f0 = benchkit::cpuMs();
         const double sqlMs = engine().run(pageSql);
         const double sqlCpu = benchkit::cpuMs() - f0;
@@ -440,6 +445,49 @@ void partSearch(benchmark::State& state, const Searched& on, const QString& word
     unmark(hits.where);
 }
 
+// The floor of a part search against the plain scan: the same step as the scan takes it, the
+// keys kept by the plain substring test over the column (the engine reads the narrowest index
+// holding it), then the step's own marks, count and page, which read those keys either way;
+// without the statements that choose the way.
+const QString kScanAndPaint = QStringLiteral("the same step by the plain scan (keys by the substring test, same marks, count and page), "
+                                             "SQL alone + a bare table painting the page");
+
+FloorOf byTheScan(const Searched& on, const QString& word) {
+    QStringList keep;
+    {
+        benchkit::Capture capture(db());
+        bookliststore::keepKeys(db(), query::contains(QStringLiteral("[%1]").arg(on.column), word));
+        keep = capture.statements();
+    }
+    return [keep](const QStringList& step) {
+        static const QString kept = QStringLiteral("insert into temp.[书籍资料列表键]");
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < step.size(); ++i)
+            if (step[i].startsWith(kept)) at = i;
+        if (at < 0) {
+            std::fprintf(stderr, "bench: the search kept no keys\n");
+            std::abort();
+        }
+        return keep + step.mid(at + 1);
+    };
+}
+
+// A common part of one character in a column the quick search offers, against the scan.
+void commonPartSearch(benchmark::State& state, const Searched& on, const QString& part) {
+    const bookliststore::Filter hits{bookliststore::quickSearch(db(), on.by, part, true), false};
+    const QString named = QStringLiteral("a common character (%1), %2 hits in %3 books").arg(part).arg(hitsOf(part, on)).arg(biglibrary::size().books);
+    benchkit::Figure& page = figure(QStringLiteral("quick search %1 模糊, %2, hits marked, page painted").arg(on.caption, named),
+                                    QStringLiteral("≤ the scan's floor"), 0, kScanAndPaint);
+    benchkit::Figure& stats =
+        figure(QStringLiteral("quick search %1 模糊, %2, statistics complete").arg(on.caption, named), {}, 0, kStatsSql);
+    listingStep(state, page, &stats, [&] { unmark(hits.where); }, [&] { quick(on.button, true, part); }, hits, byTheScan(on, part));
+    unmark(hits.where);
+    benchkit::Figure& ratio = figure(QStringLiteral("quick search %1 模糊 %2: page painted / the scan's floor").arg(on.caption, part),
+                                     QStringLiteral("≤ 1.1 (the scan, plus noise)"), 1.1, {});
+    ratio.unit = QStringLiteral("×");
+    if (!page.values.empty() && page.floors.back() > 0) ratio.values.push_back(page.values.back() / page.floors.back());
+}
+
 void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs,
                  const QString& statsTarget = {}, double statsTargetMs = 0) {
     partSearch(state, kByTitle, word, what, target, targetMs, statsTarget, statsTargetMs);
@@ -503,6 +551,22 @@ void BM_QuickSearchOneCharacter(benchmark::State& state) {
     plainSubstringTest(kOneChar);
 }
 REPEATED(BM_QuickSearchOneCharacter);
+
+// Common parts of one character in each column with a substring index, each beside the same
+// step by the plain scan: a letter of the pinyin initials in about a tenth of the books (A) and
+// in half (Z), a character of the titles in about a third (学), a digit of the numbers in about
+// half (1). (The ISBN has no substring index: its search is the scan.)
+void BM_QuickSearchCommonPinyinLetter(benchmark::State& state) { commonPartSearch(state, kByPinyin, QStringLiteral("A")); }
+REPEATED(BM_QuickSearchCommonPinyinLetter);
+
+void BM_QuickSearchHalfPinyinLetter(benchmark::State& state) { commonPartSearch(state, kByPinyin, QStringLiteral("Z")); }
+REPEATED(BM_QuickSearchHalfPinyinLetter);
+
+void BM_QuickSearchCommonTitleCharacter(benchmark::State& state) { commonPartSearch(state, kByTitle, QStringLiteral("学")); }
+REPEATED(BM_QuickSearchCommonTitleCharacter);
+
+void BM_QuickSearchCommonNumberDigit(benchmark::State& state) { commonPartSearch(state, kByNumber, QStringLiteral("1")); }
+REPEATED(BM_QuickSearchCommonNumberDigit);
 
 // ---- Memory, in fresh processes ----
 
