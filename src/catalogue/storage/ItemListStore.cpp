@@ -270,10 +270,12 @@ Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bo
 }
 
 Stats countStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
-    // A set of keys is found once for the statements below (a table of its own: the list's
-    // kept keys may be this connection's too).
+    // The items' keys are found once for the statements below (a table of its own: the list's
+    // kept keys may be this connection's too), whether the condition is a set of keys or a test
+    // of the rows (a part searched by the plain scan): each figure is then read by key, or by
+    // walking a narrow index where the items are a large share of the table.
     const query::SqlCondition where =
-        items.where.keys.isEmpty() || items.classRange ? items.where : keepKeysIn(c, t, items.where, t.table + QStringLiteral("统计键"));
+        items.where.isEmpty() || items.classRange ? items.where : keepKeysIn(c, t, items.where, t.table + QStringLiteral("统计键"));
     const QString state = id(t.state), copies = id(t.copies), left = id(t.remaining);
     // One pass for the counts and sums; the lent and remaining figures by the copy's state
     // (one row per copy) or by the copy counters.
