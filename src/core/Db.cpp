@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVarLengthArray>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -341,9 +342,16 @@ void Connection::flushBeside() const {
         if (target == path || target == path + QStringLiteral("-wal")) held << fd.toInt();
     }
     if (held.isEmpty()) return;
-    whileTicking([&held] {
-        for (int fd : held) ::fdatasync(fd);
+    // Linux tells a failed write-back once, to the first flush after it: SQLite's own flush at
+    // the COMMIT would not hear of it again, so a failure here is the commit's.
+    int failed = 0;
+    whileTicking([&held, &failed] {
+        for (int fd : held)
+            if (::fdatasync(fd) != 0 && !failed) failed = errno;
     });
+    if (failed == ENOSPC || failed == EDQUOT) throw DbError(DbError::textOf(DbError::Kind::DiskFull), {}, DbError::Kind::DiskFull);
+    if (failed)
+        throw DbError(QStringLiteral("把数据写到磁盘上时出错，数据没有保存！请检查磁盘后再试。（%1）").arg(QString::fromLocal8Bit(std::strerror(failed))));
 }
 
 void Connection::checkpointBeside() const {
@@ -629,10 +637,10 @@ void Transaction::commit() {
     // The substring indexes brought up to the rows this transaction noted, inside it; their
     // failure never stops the commit (TextSearchStore.h).
     if (c_.dialect().isSqlite()) textsearchstore::catchUpBeforeCommit(c_);
-    // A long step's pages are in the file or its log already; they go to the disk beside, so
-    // the COMMIT's own flush is short.
-    if (c_.dialect().isSqlite() && c_.ticker_) c_.flushBeside();
     try {
+        // A long step's pages are in the file or its log already; they go to the disk beside,
+        // so the COMMIT's own flush is short.
+        if (c_.dialect().isSqlite() && c_.ticker_) c_.flushBeside();
         if (c_.dialect().isSqlite()) run(c_, QStringLiteral("COMMIT"));
         else if (!c_.db().commit()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
     } catch (const DbError&) {

@@ -168,7 +168,8 @@ public:
     // runs, on the connection's thread (a long step keeps its progress window painted); an
     // empty function stops the calls. While it is set, the commit of a transaction hands its
     // waits on the disk to a helper thread and keeps calling `tick`: the pages written so far
-    // (into the file or its log) go to the disk before the COMMIT, and the checkpoint of a log
+    // (into the file or its log) go to the disk before the COMMIT (a failure there is the
+    // commit's: it throws DbError and the transaction is undone), and the checkpoint of a log
     // past kWalLimitPages runs after it on a connection of the helper's own (neither shares
     // this connection's handle).
     void setTicker(std::function<void()> tick) const;
