@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -471,8 +472,55 @@ bool isMain(const char* database) { return database && std::strcmp(database, "ma
 
 }  // namespace
 
-int Connection::onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char*) {
-    WriteWatch* w = static_cast<const Connection*>(self)->watch_;
+namespace {
+
+// Whether an action the engine asks about changes the connection itself rather than the file's
+// data. A PRAGMA given a value sets it (applied as the statement is prepared, so EXPLAIN PRAGMA
+// too), but for those whose value only names what they describe; one without a value reads
+// (FTS5 reads data_version as it searches). The program's own temporary triggers (`trigger` set)
+// write its temporary tables.
+bool changesConnection(int action, const char* a, const char* b, const char* database, const char* trigger) {
+    static const char* const describing[] = {"table_info",       "table_xinfo",       "index_list",      "index_info",
+                                             "index_xinfo",      "foreign_key_list",  "foreign_key_check", "integrity_check",
+                                             "quick_check"};
+    switch (action) {
+    case SQLITE_PRAGMA:
+        return b && std::none_of(std::begin(describing), std::end(describing), [a](const char* d) { return a && std::strcmp(a, d) == 0; });
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW: return true;
+    case SQLITE_ALTER_TABLE: return a && std::strcmp(a, "temp") == 0;  // the database first
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: return !trigger && database && std::strcmp(database, "temp") == 0;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+ConnectionStateKept::ConnectionStateKept(const Connection& c) : c_(c), outer_(std::exchange(c.kept_, this)) {}
+
+ConnectionStateKept::~ConnectionStateKept() { c_.kept_ = outer_; }
+
+int Connection::onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger) {
+    const Connection* c = static_cast<const Connection*>(self);
+    if (c->kept_ && changesConnection(action, a, b, database, trigger)) {
+        c->kept_->refused_ = true;
+        return SQLITE_DENY;
+    }
+    WriteWatch* w = c->watch_;
     if (!w) return SQLITE_OK;
     const char* table = a;
     quint8 allowed = 0, done = 0;  // a definition is done once the statement runs

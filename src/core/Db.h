@@ -16,6 +16,7 @@
 #include "core/Money.h"
 
 class ChangeNotifier;
+class ConnectionStateKept;
 class QSqlError;
 class QSqlQuery;
 class QTimer;
@@ -188,6 +189,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class ConnectionStateKept;
     static int onWalCommit(void* self, sqlite3* db, const char* schema, int frames);
     static int onTick(void* self);
     struct WriteWatch;
@@ -210,6 +212,7 @@ private:
     std::atomic<sqlite3*> interruptible_{nullptr};
     mutable std::function<void()> ticker_;
     mutable WriteWatch* watch_ = nullptr;  // the statement whose writes are being noted
+    mutable ConnectionStateKept* kept_ = nullptr;  // statements changing the connection are refused
     StatementSink sink_;
 };
 
@@ -224,6 +227,29 @@ public:
 
 private:
     sqlite3* handle_;
+};
+
+// While it lives, the embedded database's connection refuses every statement that would change
+// the connection itself rather than the data of the file: transaction control (BEGIN, COMMIT,
+// ROLLBACK, END, SAVEPOINT, RELEASE), a PRAGMA setting a value (recursive triggers, foreign
+// keys, the journal, ...; reading one is left alone), ATTACH and DETACH, and what would make,
+// change, drop or write the connection's temporary tables, triggers and views (the program's
+// own keep its lists' keys and bring the substring indexes up). Such a statement fails with
+// DbError before it runs, and refused() says so. For a statement a person typed (高级操作's
+// 执行SQL); nothing on another database.
+class ConnectionStateKept {
+public:
+    explicit ConnectionStateKept(const Connection& c);
+    ~ConnectionStateKept();
+    ConnectionStateKept(const ConnectionStateKept&) = delete;
+    ConnectionStateKept& operator=(const ConnectionStateKept&) = delete;
+    bool refused() const { return refused_; }
+
+private:
+    friend class Connection;
+    const Connection& c_;
+    ConnectionStateKept* outer_;
+    bool refused_ = false;
 };
 
 // Runs the updates of one user action together: commit() makes them stay, leaving the
