@@ -256,8 +256,8 @@ private slots:
     // 执行SQL runs the typed statement in a transaction of its own on the session's connection:
     // a statement that would change the connection itself is refused before it runs (the
     // program's saves, its settings and its temporary objects stay as they were), and one that
-    // fails half-way leaves nothing written. After each, the connection still has recursive
-    // triggers and saves.
+    // fails half-way leaves nothing written. A REPLACE of a marked item keeps its mark, as an
+    // UPDATE does. After each, the connection still has recursive triggers and saves.
     void typedStatementKeepsTheConnection_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("message");  // the last message shown, or how it begins
@@ -280,6 +280,14 @@ private slots:
                                                   << "B1,B2,B3";
         QTest::newRow("a search of the substring index") << "select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"书名\"'"
                                                          << "操作成功！" << numbers << "B1,B2,B3";
+        QTest::newRow("replace keeps a book's mark") << "replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','新书名')"
+                                                     << "操作成功！"
+                                                     << "select group_concat([ID]) || ' ' || (select [书籍数] from [书籍统计]) from [书籍选中]"
+                                                     << "1 3";
+        QTest::newRow("replace keeps an issue's mark") << "insert or replace into [期刊资料] ([ID],[期刊编号]) values (1,'Q1')"
+                                                       << "操作成功！" << "select group_concat([ID]) from [期刊选中]" << "1";
+        QTest::newRow("replace by number keeps the mark") << "replace into [书籍资料] ([书籍编号]) values ('B1')" << "操作成功！"
+                                                          << "select group_concat([ID]) from [书籍选中]" << "4";
     }
     void typedStatementKeepsTheConnection() {
         QFETCH(QString, sql);
