@@ -155,6 +155,13 @@ Connection::~Connection() {
 
 QSqlDatabase Connection::db() const { return QSqlDatabase::database(name_, false); }
 
+QString Connection::sharedFile() const {
+    if (!isOpen() || !dialect_.isSqlite()) return {};
+    const QString path = db().databaseName();
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || path.startsWith(QStringLiteral("file::memory:"))) return {};
+    return path;
+}
+
 bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && db().isOpen(); }
 
 bool Connection::isReadOnly() const {

@@ -107,6 +107,9 @@ public:
     bool isReadOnly() const;
 
     QSqlDatabase db() const;
+    // The file of an open embedded database, which another connection may open beside this one
+    // (empty for a database in memory and for another database).
+    QString sharedFile() const;
 
     // Runs one statement with bound values; returns the number of rows it changed.
     int exec(const QString& sql, const Params& params = {}) const;
