@@ -164,21 +164,28 @@ sqlite3* handleOf(const Connection& c) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-Capture::Capture(const Connection& c) : db_(handleOf(c)) {
-    // The connection's own temporary tables first: a "create ... if not exists" of one that
-    // exists already runs no statement, so it would not be captured.
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db_, "select sql from sqlite_temp_master where type='table' and sql is not null", -1, &q, nullptr) == SQLITE_OK)
-        while (sqlite3_step(q) == SQLITE_ROW) {
-            QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
-            if (sql.startsWith(QStringLiteral("CREATE TABLE "), Qt::CaseInsensitive))
-                statements_ << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + sql.mid(13);
-        }
-    sqlite3_finalize(q);
-    sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, [](unsigned t, void* s, void* p, void* x) { return onTrace(t, s, p, x); }, this);
+Capture::Capture(const Connection& c, const Connection* also) {
+    dbs_ << handleOf(c);
+    if (also) dbs_ << handleOf(*also);
+    for (sqlite3* db : dbs_) {
+        // The connection's own temporary tables first: a "create ... if not exists" of one that
+        // exists already runs no statement, so it would not be captured.
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(db, "select sql from sqlite_temp_master where type='table' and sql is not null", -1, &q, nullptr) == SQLITE_OK)
+            while (sqlite3_step(q) == SQLITE_ROW) {
+                QString sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+                if (sql.startsWith(QStringLiteral("CREATE TABLE "), Qt::CaseInsensitive))
+                    statements_ << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + sql.mid(13);
+            }
+        sqlite3_finalize(q);
+    }
+    for (sqlite3* db : dbs_)
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, [](unsigned t, void* s, void* p, void* x) { return onTrace(t, s, p, x); }, this);
 }
 
-Capture::~Capture() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+Capture::~Capture() {
+    for (sqlite3* db : dbs_) sqlite3_trace_v2(db, 0, nullptr, nullptr);
+}
 
 int Capture::onTrace(unsigned, void* self, void* p, void* x) {
     const char* text = static_cast<const char*>(x);
@@ -371,12 +378,12 @@ double barePaintOf(ListGrid* g) {
 
 void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engine& engine, ListGrid* grid,
                  const std::function<void()>& prepare, const std::function<void()>& step,
-                 const std::function<int()>& lastRows) {
+                 const std::function<int()>& lastRows, const Connection* reader) {
     for (auto _ : state) {
         prepare();
         QStringList sql;
         {
-            Capture capture(c);
+            Capture capture(c, reader);
             step();
             QApplication::processEvents();
             sql = capture.statements();

@@ -78,9 +78,11 @@ sqlite3* handleOf(const Connection& c);
 
 // The statements an SQLite connection runs while this object lives, with their bound values
 // written in (sqlite3_expanded_sql), in the order they began; trigger bodies are left out.
+// With `also`, the statements of that connection too (a data set's read connection), in the
+// one order they began.
 class Capture {
 public:
-    explicit Capture(const Connection& c);
+    explicit Capture(const Connection& c, const Connection* also = nullptr);
     ~Capture();
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
@@ -88,7 +90,7 @@ public:
     static int onTrace(unsigned type, void* self, void* p, void* x);
 
 private:
-    sqlite3* db_;
+    QVector<sqlite3*> dbs_;
     QStringList statements_;
 };
 
@@ -180,10 +182,10 @@ double barePaintOf(ListGrid* grid);
 // and its frame is drawn.
 // The figure gets the time; its floor is the statements replayed by `engine` plus the bare paint.
 // A step whose last statement is read in steps names, with `lastRows`, the rows it read before
-// the paint: the floor steps that statement so far only.
+// the paint: the floor steps that statement so far only; `reader`, the connection it reads on.
 void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engine& engine, ListGrid* grid,
                  const std::function<void()>& prepare, const std::function<void()>& step,
-                 const std::function<int()>& lastRows = {});
+                 const std::function<int()>& lastRows = {}, const Connection* reader = nullptr);
 
 // A run of this program in a fresh process with `args`; returns its standard output.
 QByteArray runSelf(const QStringList& args);

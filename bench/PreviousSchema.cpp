@@ -46,8 +46,8 @@ void downgrade(const QString& path) {
     Transaction tx(c);
     for (const Table& t : schema::tables()) {
         if (t.since > kVersion) {
-            if (!t.belongsTo.isEmpty())
-                c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(schemastore::belongingTriggerName(t))));
+            for (const QString& part : schemastore::belongingParts(t))  // triggers and a table
+                for (const char* drop : {"DROP TRIGGER IF EXISTS %1", "DROP TABLE IF EXISTS %1"}) c.exec(QString::fromLatin1(drop).arg(id(part)));
             c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(t.name)));
             continue;
         }

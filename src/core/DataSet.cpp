@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
 #include <cmath>
+#include <sqlite3.h>
 
 #include "core/Day.h"
 #include "core/GridSort.h"
@@ -157,26 +159,90 @@ void DataSet::setTable(const QString& table) {
     table_ = t ? t->name : QString();
 }
 
+// The statement of a reading in steps, on the read connection: stepped through SQLite itself,
+// each cell packed straight from the engine's value (the rows of a long result are read at
+// about the pace of the statement alone).
+struct DataSet::Cursor {
+    sqlite3_stmt* stmt = nullptr;
+    ~Cursor() { sqlite3_finalize(stmt); }
+};
+
+namespace {
+
+DbError engineError(sqlite3* h, const QString& driverText, const QString& sql) {
+    return DbError::fromDriver(QSqlError(driverText, QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError,
+                                         QString::number(sqlite3_extended_errcode(h))),
+                               sql, false);
+}
+
+// A bound value in the form the connection's driver binds it: a Money as its column holds it, a
+// Day as its text.
+void bindValue(sqlite3_stmt* st, int i, QVariant v, const Dialect& d) {
+    if (isMoney(v)) v = v.value<Money>().toDb(d);
+    else if (isDay(v)) v = v.value<Day>().toDb();
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob64(st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        sqlite3_bind_text64(st, i, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
+}
+
+}  // namespace
+
+DataSet::~DataSet() = default;
+
 void DataSet::open() {
     if (!conn_) throw DbError(QStringLiteral("数据库没有连接"), sql_);
     if (isEditing()) cancel();
     stopReading();
-    QSqlQuery q = conn_->query(sql_, params_);
-    const QSqlRecord rec = q.record();
+    // A sorted result is shown only once every row is read.
+    const Connection* reader = firstRows_ > 0 && sortField_.isEmpty() ? stepReader() : nullptr;
     QStringList fields;
-    for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
+    QVector<bool> money;
+    auto takeFields = [&] {
+        for (const QString& f : fields) money << isMoneyField(f);
+    };
     RowStore rows;
-    const int n = fields.size();
-    QVector<bool> money(n);
-    for (int i = 0; i < n; ++i) money[i] = isMoneyField(fields[i]);
-    // A sorted result is shown only once every row is read; a server's connection serves one
-    // result at a time, so a result left open there would hold up every other statement.
-    const bool inSteps = firstRows_ > 0 && sortField_.isEmpty() && conn_->dialect().isSqlite();
-    const bool whole = readRows(q, money, rows, inSteps ? firstRows_ : -1, -1);
+    bool whole = true;
+    std::unique_ptr<Cursor> cursor;
+    if (reader) {
+        sqlite3* h = reader->sqliteHandle();
+        cursor = std::make_unique<Cursor>();
+        const QByteArray text = sql_.toUtf8();
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &cursor->stmt, nullptr) != SQLITE_OK)
+            throw engineError(h, QStringLiteral("Unable to execute statement"), sql_);
+        for (int i = 0; i < params_.size(); ++i) bindValue(cursor->stmt, i + 1, params_[i], conn_->dialect());
+        for (int i = 0; i < sqlite3_column_count(cursor->stmt); ++i) fields << QString::fromUtf8(sqlite3_column_name(cursor->stmt, i));
+        takeFields();
+        whole = readRows(*cursor, money, rows, firstRows_, -1);
+    } else {
+        QSqlQuery q = conn_->query(sql_, params_);
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) fields << rec.fieldName(i);
+        takeFields();
+        readRows(q, money, rows);
+    }
     fields_ = fields;
     rows_ = std::move(rows);
     if (!whole) {
-        pending_ = std::make_unique<QSqlQuery>(std::move(q));
+        pending_ = std::move(cursor);
         pendingMoney_ = money;
     }
     if (!sortField_.isEmpty()) {
@@ -196,6 +262,7 @@ void DataSet::open() {
     emit stateChanged(state_);
     emit currentChanged(cur_);
     if (pending_) {
+        shown_.start();
         if (!stepper_) {
             stepper_ = new QTimer(this);
             stepper_->setSingleShot(true);
@@ -206,27 +273,78 @@ void DataSet::open() {
     }
 }
 
-bool DataSet::readRows(QSqlQuery& q, const QVector<bool>& money, RowStore& into, int rows, int budgetMs) const {
-    QElapsedTimer clock;
-    if (budgetMs >= 0) clock.start();
+void DataSet::readRows(QSqlQuery& q, const QVector<bool>& money, RowStore& into) const {
     const int n = money.size();
     Row r(n);
-    for (int read = 0; rows < 0 || into.size() < rows; ++read) {
-        // The clock is looked at every few rows only.
-        if (budgetMs >= 0 && read % 64 == 63 && clock.elapsed() >= budgetMs) return false;
-        if (!q.next()) {
-            if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql_, conn_->dialect().isSqlServer());
-            return true;
-        }
+    while (q.next()) {
         for (int i = 0; i < n; ++i) r[i] = money[i] ? readMoney(q.value(i)) : q.value(i);
         into.append(r);
     }
+    if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql_, conn_->dialect().isSqlServer());
+}
+
+bool DataSet::readRows(Cursor& c, const QVector<bool>& money, RowStore& into, int rows, int budgetMs) const {
+    QElapsedTimer clock;
+    if (budgetMs >= 0) clock.start();
+    sqlite3_stmt* st = c.stmt;
+    const int n = money.size();
+    for (int read = 0; rows < 0 || into.size() < rows; ++read) {
+        // The clock is looked at every few rows only.
+        if (budgetMs >= 0 && read % 64 == 63 && clock.elapsed() >= budgetMs) return false;
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) return true;
+        if (rc != SQLITE_ROW) throw engineError(sqlite3_db_handle(st), QStringLiteral("Unable to fetch row"), sql_);
+        into.beginRow();
+        for (int i = 0; i < n; ++i) {
+            // The values as the connection's driver gives them (a NULL as a text's).
+            const int type = sqlite3_column_type(st, i);
+            if (type == SQLITE_NULL) {
+                into.addNull(QMetaType::fromType<QString>());
+            } else if (money[i] && type == SQLITE_INTEGER) {
+                into.addCents(sqlite3_column_int64(st, i));  // the embedded database keeps money in cents
+            } else if (money[i]) {
+                const QVariant v = type == SQLITE_FLOAT ? QVariant(sqlite3_column_double(st, i))
+                                                        : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+                into.addCents(Money::fromDb(v, conn_->dialect()).cents());
+            } else if (type == SQLITE_INTEGER) {
+                into.addInteger(sqlite3_column_int64(st, i));
+            } else if (type == SQLITE_FLOAT) {
+                into.addDouble(sqlite3_column_double(st, i));
+            } else if (type == SQLITE_BLOB) {
+                const char* bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+                into.addBytes(QByteArrayView(bytes, sqlite3_column_bytes(st, i)));
+            } else {
+                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                into.addText(QByteArrayView(text, sqlite3_column_bytes(st, i)));
+            }
+        }
+        into.endRow();
+    }
     return false;
+}
+
+const Connection* DataSet::stepReader() {
+    // A server's connection serves one result at a time; a database in memory is its
+    // connection's alone; a transaction's writes are seen by its own connection only.
+    if (!conn_->dialect().isSqlite() || conn_->recording() || conn_->transactionDepth() > 0) return nullptr;
+    const QString file = conn_->sharedFile();
+    if (file.isEmpty()) return nullptr;
+    if (reader_ && reader_->isOpen() && reader_->db().databaseName() == file) return reader_.get();
+    static std::atomic<int> serial{0};
+    reader_ = std::make_unique<Connection>(QStringLiteral("%1-reader%2").arg(conn_->name()).arg(++serial));
+    try {
+        reader_->openSqlite(file);
+    } catch (const DbError&) {
+        reader_.reset();  // read at once on the dataset's connection, as ever
+        return nullptr;
+    }
+    return reader_.get();
 }
 
 void DataSet::readPending(int rows, int budgetMs) {
     if (!pending_) return;
     const int first = rows_.size();
+    rows_.take(ahead_);
     bool end = false;
     try {
         end = readRows(*pending_, pendingMoney_, rows_, rows, budgetMs);
@@ -236,26 +354,49 @@ void DataSet::readPending(int rows, int budgetMs) {
         throw;
     }
     if (end) stopReading();
+    shown_.start();
     if (rows_.size() > first) emit rowsAppended(first, rows_.size() - first);
 }
 
+void DataSet::showAhead() {
+    shown_.start();
+    if (ahead_.isEmpty()) return;
+    const int first = rows_.size();
+    rows_.take(ahead_);
+    emit rowsAppended(first, rows_.size() - first);
+}
+
 void DataSet::readStep() {
-    // A step short enough that a paint, a key or a click waiting meanwhile is hardly delayed.
-    constexpr int kStepMs = 10;
+    // A slice short enough that a key or a click waiting meanwhile is hardly delayed; the rows
+    // are reported (and so painted, with the footer's figures) a few times a second only: a
+    // paint after every slice took longer than the reading itself.
+    constexpr int kStepMs = 20;
+    constexpr int kShowEveryMs = 250;
+    if (!pending_) return;
+    bool end = false;
     try {
-        readPending(-1, kStepMs);
+        end = readRows(*pending_, pendingMoney_, ahead_, -1, kStepMs);
     } catch (const DbError& e) {
+        endStatement();  // the rows read stay
+        showAhead();
         emit readFailed(e.message());
         return;
     }
+    if (end) endStatement();
+    if (end || shown_.elapsed() >= kShowEveryMs) showAhead();
     if (pending_) stepper_->start();
 }
 
 void DataSet::readAll() { readPending(-1, -1); }
 
-void DataSet::stopReading() {
+void DataSet::endStatement() {
     pending_.reset();
     if (stepper_) stepper_->stop();
+}
+
+void DataSet::stopReading() {
+    endStatement();
+    ahead_.clear();
 }
 
 void DataSet::close() {

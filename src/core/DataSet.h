@@ -4,6 +4,7 @@
 // its own inserts and updates with bound values, so a window's code reads as "append, set the
 // fields, post".
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSet>
 #include <QSqlQuery>
@@ -26,6 +27,7 @@ public:
 
     explicit DataSet(QObject* parent = nullptr);
     DataSet(const Connection* c, QObject* parent = nullptr);
+    ~DataSet() override;
 
     void setConnection(const Connection* c) { conn_ = c; }
     const Connection* connection() const { return conn_; }
@@ -60,15 +62,22 @@ public:
     void close();
     // Reading in steps, for results that may run to many thousand rows: with `firstRows` > 0,
     // open() and refresh() read that many rows and report the result (opened); the rest is read
-    // a few milliseconds at a time at later turns of the event loop, each run of rows reported
-    // as it comes (rowsAppended), so the first rows show before the whole result is read. The
-    // statement stays open on the connection until its end. A new open, a refresh or close
-    // stops a reading under way, whose rows never mix with the new ones. Sorting, locate(),
-    // last(), next() past the rows read and append() read the rest first; recordCount() counts
-    // the rows read so far. 0 (the default), and on SQL Server: every row at once.
+    // in short slices at later turns of the event loop and reported a few times a second
+    // (rowsAppended), so the first rows show before the whole result is read and the window
+    // stays live meanwhile. The statement runs on a read connection of the dataset's own to the
+    // same file (opened as every connection is), so a reading under way never holds a snapshot
+    // on the connection that writes: saves go on beside it, also after another program has
+    // written; it must therefore name no temporary table of the connection. A new open, a
+    // refresh or close stops a reading under way, whose rows never mix with the new ones.
+    // Sorting, locate(), last(), next() past the rows read and append() read the rest first;
+    // recordCount() counts the rows reported so far. 0 (the default), on SQL Server, on a
+    // database in memory and inside a transaction of the connection (whose writes only it
+    // sees): every row at once, on the connection.
     void setReadInSteps(int firstRows) { firstRows_ = firstRows; }
     // True when every row of the result has been read.
     bool isComplete() const { return !pending_; }
+    // The read connection of the readings in steps (null until the first).
+    const Connection* readConnection() const { return reader_.get(); }
     // Reads what is left of the result now. Throws DbError (the reading is then given up).
     void readAll();
     // Runs the select again and returns to the row with the same key where there is one.
@@ -141,12 +150,22 @@ private:
     // Reads rows of the pending statement to the end, to `rows` rows in all or for about
     // `budgetMs` (<0: no limit); reports those it read and, at the end, the whole result.
     void readPending(int rows, int budgetMs);
-    // Reads rows of `q` into `into` until the end of the result (true), until `into` holds
-    // `rows` rows or after about `budgetMs` (<0: no limit). Throws DbError.
-    bool readRows(QSqlQuery& q, const QVector<bool>& money, RowStore& into, int rows, int budgetMs) const;
+    struct Cursor;
+    // Reads every row of `q` into `into`. Throws DbError.
+    void readRows(QSqlQuery& q, const QVector<bool>& money, RowStore& into) const;
+    // Reads rows of a reading in steps into `into` until the end of the result (true), until
+    // `into` holds `rows` rows or after about `budgetMs` (<0: no limit). Throws DbError.
+    bool readRows(Cursor& c, const QVector<bool>& money, RowStore& into, int rows, int budgetMs) const;
     // One later step of a reading in steps.
     void readStep();
+    // Reports the rows read ahead of those reported.
+    void showAhead();
+    // Ends the statement of a reading in steps; stopReading() also drops the rows not reported.
+    void endStatement();
     void stopReading();
+    // The connection a reading in steps runs on (the read connection), or null when the result
+    // is read at once on the dataset's connection.
+    const Connection* stepReader();
     void setState(State s);
     void setCurrent(int row);
     void requireField(int idx, const QString& name) const;
@@ -175,7 +194,10 @@ private:
     bool sortDesc_ = false;
     QSet<QString> moneyFields_;  // lower case
     int firstRows_ = 0;
-    std::unique_ptr<QSqlQuery> pending_;  // the statement of a reading in steps, until its end
+    std::unique_ptr<Connection> reader_;  // the read connection of the readings in steps
+    std::unique_ptr<Cursor> pending_;     // the statement of a reading in steps, until its end
     QVector<bool> pendingMoney_;          // its money fields
+    RowStore ahead_;                      // rows it read that are not reported yet
+    QElapsedTimer shown_;                 // since rows were last reported
     QTimer* stepper_ = nullptr;
 };

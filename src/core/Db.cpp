@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -152,6 +154,13 @@ Connection::~Connection() {
 }
 
 QSqlDatabase Connection::db() const { return QSqlDatabase::database(name_, false); }
+
+QString Connection::sharedFile() const {
+    if (!isOpen() || !dialect_.isSqlite()) return {};
+    const QString path = db().databaseName();
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || path.startsWith(QStringLiteral("file::memory:"))) return {};
+    return path;
+}
 
 bool Connection::isOpen() const { return QSqlDatabase::contains(name_) && db().isOpen(); }
 
@@ -362,9 +371,16 @@ void Connection::flushBeside() const {
         if (target == path || target == path + QStringLiteral("-wal")) held << fd.toInt();
     }
     if (held.isEmpty()) return;
-    whileTicking([&held] {
-        for (int fd : held) ::fdatasync(fd);
+    // Linux tells a failed write-back once, to the first flush after it: SQLite's own flush at
+    // the COMMIT would not hear of it again, so a failure here is the commit's.
+    int failed = 0;
+    whileTicking([&held, &failed] {
+        for (int fd : held)
+            if (::fdatasync(fd) != 0 && !failed) failed = errno;
     });
+    if (failed == ENOSPC || failed == EDQUOT) throw DbError(DbError::textOf(DbError::Kind::DiskFull), {}, DbError::Kind::DiskFull);
+    if (failed)
+        throw DbError(QStringLiteral("把数据写到磁盘上时出错，数据没有保存！请检查磁盘后再试。（%1）").arg(QString::fromLocal8Bit(std::strerror(failed))));
 }
 
 void Connection::checkpointBeside() const {
@@ -484,8 +500,55 @@ bool isMain(const char* database) { return database && std::strcmp(database, "ma
 
 }  // namespace
 
-int Connection::onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char*) {
-    WriteWatch* w = static_cast<const Connection*>(self)->watch_;
+namespace {
+
+// Whether an action the engine asks about changes the connection itself rather than the file's
+// data. A PRAGMA given a value sets it (applied as the statement is prepared, so EXPLAIN PRAGMA
+// too), but for those whose value only names what they describe; one without a value reads
+// (FTS5 reads data_version as it searches). The program's own temporary triggers (`trigger` set)
+// write its temporary tables.
+bool changesConnection(int action, const char* a, const char* b, const char* database, const char* trigger) {
+    static const char* const describing[] = {"table_info",       "table_xinfo",       "index_list",      "index_info",
+                                             "index_xinfo",      "foreign_key_list",  "foreign_key_check", "integrity_check",
+                                             "quick_check"};
+    switch (action) {
+    case SQLITE_PRAGMA:
+        return b && std::none_of(std::begin(describing), std::end(describing), [a](const char* d) { return a && std::strcmp(a, d) == 0; });
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW: return true;
+    case SQLITE_ALTER_TABLE: return a && std::strcmp(a, "temp") == 0;  // the database first
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: return !trigger && database && std::strcmp(database, "temp") == 0;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+ConnectionStateKept::ConnectionStateKept(const Connection& c) : c_(c), outer_(std::exchange(c.kept_, this)) {}
+
+ConnectionStateKept::~ConnectionStateKept() { c_.kept_ = outer_; }
+
+int Connection::onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger) {
+    const Connection* c = static_cast<const Connection*>(self);
+    if (c->kept_ && changesConnection(action, a, b, database, trigger)) {
+        c->kept_->refused_ = true;
+        return SQLITE_DENY;
+    }
+    WriteWatch* w = c->watch_;
     if (!w) return SQLITE_OK;
     const char* table = a;
     quint8 allowed = 0, done = 0;  // a definition is done once the statement runs
@@ -654,10 +717,10 @@ void Transaction::commit() {
     // The substring indexes brought up to the rows this transaction noted, inside it; their
     // failure never stops the commit (TextSearchStore.h).
     if (c_.dialect().isSqlite()) textsearchstore::catchUpBeforeCommit(c_);
-    // A long step's pages are in the file or its log already; they go to the disk beside, so
-    // the COMMIT's own flush is short.
-    if (c_.dialect().isSqlite() && c_.ticker_) c_.flushBeside();
     try {
+        // A long step's pages are in the file or its log already; they go to the disk beside,
+        // so the COMMIT's own flush is short.
+        if (c_.dialect().isSqlite() && c_.ticker_) c_.flushBeside();
         if (c_.dialect().isSqlite()) run(c_, QStringLiteral("COMMIT"));
         else if (!c_.db().commit()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
     } catch (const DbError&) {

@@ -16,6 +16,7 @@
 #include "core/Money.h"
 
 class ChangeNotifier;
+class ConnectionStateKept;
 class QSqlError;
 class QSqlQuery;
 class QTimer;
@@ -114,6 +115,9 @@ public:
     bool isReadOnly() const;
 
     QSqlDatabase db() const;
+    // The file of an open embedded database, which another connection may open beside this one
+    // (empty for a database in memory and for another database).
+    QString sharedFile() const;
 
     // Runs one statement with bound values; returns the number of rows it changed.
     int exec(const QString& sql, const Params& params = {}) const;
@@ -176,7 +180,8 @@ public:
     // runs, on the connection's thread (a long step keeps its progress window painted); an
     // empty function stops the calls. While it is set, the commit of a transaction hands its
     // waits on the disk to a helper thread and keeps calling `tick`: the pages written so far
-    // (into the file or its log) go to the disk before the COMMIT, and the checkpoint of a log
+    // (into the file or its log) go to the disk before the COMMIT (a failure there is the
+    // commit's: it throws DbError and the transaction is undone), and the checkpoint of a log
     // past kWalLimitPages runs after it on a connection of the helper's own (neither shares
     // this connection's handle).
     void setTicker(std::function<void()> tick) const;
@@ -195,6 +200,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class ConnectionStateKept;
     static int onWalCommit(void* self, sqlite3* db, const char* schema, int frames);
     static int onTick(void* self);
     struct WriteWatch;
@@ -217,6 +223,7 @@ private:
     std::atomic<sqlite3*> interruptible_{nullptr};
     mutable std::function<void()> ticker_;
     mutable WriteWatch* watch_ = nullptr;  // the statement whose writes are being noted
+    mutable ConnectionStateKept* kept_ = nullptr;  // statements changing the connection are refused
     StatementSink sink_;
 };
 
@@ -231,6 +238,29 @@ public:
 
 private:
     sqlite3* handle_;
+};
+
+// While it lives, the embedded database's connection refuses every statement that would change
+// the connection itself rather than the data of the file: transaction control (BEGIN, COMMIT,
+// ROLLBACK, END, SAVEPOINT, RELEASE), a PRAGMA setting a value (recursive triggers, foreign
+// keys, the journal, ...; reading one is left alone), ATTACH and DETACH, and what would make,
+// change, drop or write the connection's temporary tables, triggers and views (the program's
+// own keep its lists' keys and bring the substring indexes up). Such a statement fails with
+// DbError before it runs, and refused() says so. For a statement a person typed (高级操作's
+// 执行SQL); nothing on another database.
+class ConnectionStateKept {
+public:
+    explicit ConnectionStateKept(const Connection& c);
+    ~ConnectionStateKept();
+    ConnectionStateKept(const ConnectionStateKept&) = delete;
+    ConnectionStateKept& operator=(const ConnectionStateKept&) = delete;
+    bool refused() const { return refused_; }
+
+private:
+    friend class Connection;
+    const Connection& c_;
+    ConnectionStateKept* outer_;
+    bool refused_ = false;
 };
 
 // Runs the updates of one user action together: commit() makes them stay, leaving the

@@ -1,5 +1,7 @@
 #include "core/RowStore.h"
 
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <cstring>
 
 #include "core/Money.h"
@@ -195,6 +197,75 @@ Row RowStore::row(int r) const {
 
 void RowStore::append(const Row& r) {
     rows_.push_back(pack(r));
+    origins_.push_back(nextOrigin_++);
+}
+
+void RowStore::take(RowStore& from) {
+    if (!from.others_.isEmpty()) {
+        // Values kept beside the rows are numbered by their store: packed again here.
+        for (int r = 0; r < from.size(); ++r) append(from.row(r));
+    } else {
+        for (QByteArray& r : from.rows_) {
+            rows_.push_back(std::move(r));
+            origins_.push_back(nextOrigin_++);
+        }
+    }
+    from.clear();
+}
+
+void RowStore::beginRow() { building_.resize(0); }
+
+void RowStore::addNull(QMetaType type) {
+    building_.append(char(Null));
+    putVarint(building_, quint64(type.id()));
+}
+
+void RowStore::addInteger(qint64 v) {
+    building_.append(char(LongLong));
+    putVarint(building_, zigzag(v));
+}
+
+void RowStore::addDouble(double v) {
+    building_.append(char(Double));
+    building_.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void RowStore::addCents(qint64 cents) {
+    building_.append(char(Cents));
+    putVarint(building_, zigzag(cents));
+}
+
+void RowStore::addText(QByteArrayView utf8) {
+    bool ascii = true;
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {  // ASCII is Latin-1: its bytes are its characters
+        building_.append(char(Latin1Text));
+        putVarint(building_, quint64(utf8.size()));
+        building_.append(utf8.data(), utf8.size());
+        return;
+    }
+    // A UTF-8 text has at most as many UTF-16 units as bytes; invalid bytes read as U+FFFD.
+    static thread_local QVarLengthArray<QChar, 512> units;
+    units.resize(utf8.size());
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const qsizetype n = decoder.appendToBuffer(units.data(), utf8) - units.data();
+    building_.append(char(Utf16Text));
+    putVarint(building_, quint64(n));
+    building_.append(reinterpret_cast<const char*>(units.constData()), n * 2);
+}
+
+void RowStore::addBytes(QByteArrayView bytes) {
+    building_.append(char(Bytes));
+    putVarint(building_, quint64(bytes.size()));
+    building_.append(bytes.data(), bytes.size());
+}
+
+void RowStore::endRow() {
+    rows_.push_back(QByteArray(building_.constData(), building_.size()));
     origins_.push_back(nextOrigin_++);
 }
 

@@ -22,6 +22,20 @@ public:
     QVariant value(int row, int column) const;
     Row row(int row) const;
     void append(const Row& r);
+    // Appends every row of `from` after these, in its order, and empties it.
+    void take(RowStore& from);
+
+    // A row appended cell by cell, from a database's own values (no QVariant made for them):
+    // beginRow(), one add… per cell in column order, endRow(). A cell then reads back as the
+    // QVariant of the same value would (an integer as qlonglong, a text as QString, ...).
+    void beginRow();
+    void addNull(QMetaType type);
+    void addInteger(qint64 v);
+    void addDouble(double v);
+    void addCents(qint64 cents);  // a Money
+    void addText(QByteArrayView utf8);
+    void addBytes(QByteArrayView bytes);
+    void endRow();
     void setRow(int row, const Row& r);
     void setValue(int row, int column, const QVariant& v);
     void remove(int row);
@@ -35,6 +49,7 @@ public:
 
 private:
     QByteArray pack(const Row& r);
+    QByteArray building_;  // the row being appended cell by cell
 
     QVector<QByteArray> rows_;
     QVector<int> origins_;

@@ -599,6 +599,45 @@ private slots:
         QCOMPARE(grid->footerText("书籍编号"), QString::number(many + 1));
     }
 
+    // A long result reads on a connection of its own: while 书籍归还查询 is still reading, another
+    // workstation commits, and the counter lends and returns all the same (a reading on the
+    // connection that writes would hold a snapshot older than that commit, and every save would
+    // be refused until the reading ends). The list then reads again with the new return.
+    void readingLeavesTheCounterFree() {
+        Run run;
+        fixture::addReader("7", "七");
+        const int many = 250;
+        {
+            Transaction t(db());
+            for (int i = 0; i < many; ++i) addReturn("7", addBook(QString("C%1").arg(i), "计算机基础"), day(-20), day(-1), "1.00", "0.10");
+            addLoan("7", addBook("L1", "计算机网络"), day(-5), day(30));
+            addBook("S1", "数据库原理", "25.80", "在馆");
+            t.commit();
+        }
+        auto* w = run.open<Tfrmbookreturnfind>("actBookReturnFind");
+        auto* rows = child<DataSet>(*w, "ADOQuery1");
+        child<QLineEdit>(*w, "Edit2")->setText("计算机");
+        w->search();
+        QVERIFY(!rows->isComplete());
+
+        const Connection& c = app::session().connection();
+        {
+            Connection other("other-desk");
+            other.openSqlite(c.sharedFile());
+            other.exec("update [读者资料] set [联系电话]='13800000007' where [读者编号]='7'");
+        }
+        counter::ReturnDesk desk(c, counter::books());
+        desk.lookUp("7");
+        QCOMPARE(desk.commit("7").status, counter::CommitStatus::Returned);
+        counter::LendingDesk lending(c, counter::books());
+        lending.lookUp("7");
+        QCOMPARE(lending.scan("7", "S1", counter::ScanBy::Number, {}).status, counter::ScanStatus::Lent);
+        QCOMPARE(count("select count(*) from [书籍借阅清单] where [书籍索引]=(select [ID] from [书籍资料] where [书籍编号]='S1')"), 1);
+        QTRY_VERIFY(rows->isComplete());
+        QCOMPARE(rows->recordCount(), many + 1);
+        QCOMPARE(run.home.messages.texts(), QStringList());
+    }
+
     // 丢失处理 hands the current loan to the registered write-off and shows the list again.
     void writeOff() {
         Run run;

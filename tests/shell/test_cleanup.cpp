@@ -219,9 +219,11 @@ private slots:
         QTest::newRow("no right") << false << "52716" << update << QStringList{"执行SQL语句需要【系统设置】权限！"} << "图书馆";
         QTest::newRow("wrong password") << true << "12345" << update << QStringList{ask, "密码输入错误！"} << "图书馆";
         QTest::newRow("cancelled") << true << QString() << update << QStringList{ask} << "图书馆";
-        QTest::newRow("two statements") << true << "52716" << update + "; delete from [书籍资料]" << QStringList{ask, "语句错误！"}
-                                        << "图书馆";
-        QTest::newRow("bad statement") << true << "52716" << "update [无此表] set a=1" << QStringList{ask, "语句错误！"} << "图书馆";
+        QTest::newRow("two statements") << true << "52716" << update + "; delete from [书籍资料]"
+                                        << QStringList{ask, "语句错误！\n只能执行一条SQL语句。"} << "图书馆";
+        // The database's own words name what is wrong.
+        QTest::newRow("bad statement") << true << "52716" << "update [无此表] set a=1"
+                                       << QStringList{ask, "语句错误！\n数据库没有接受这次修改，数据没有保存！（no such table: 无此表"} << "图书馆";
     }
     void typedStatement() {
         QFETCH(bool, right);
@@ -244,9 +246,79 @@ private slots:
             }));
             child<QPushButton>(*w, "BitBtn8")->click();
         });
-        QCOMPARE(home->messages.texts(), messages);
-        if (messages.last() == "语句错误！") QCOMPARE(home->messages.shown.last().caption, QString("提示"));
+        const QStringList shown = home->messages.texts();
+        QCOMPARE(shown.size(), messages.size());
+        for (int i = 0; i < shown.size(); ++i) QVERIFY2(shown[i].startsWith(messages[i]), qPrintable(shown[i]));
+        if (messages.last().startsWith("语句错误！")) QCOMPARE(home->messages.shown.last().caption, QString("提示"));
         QCOMPARE(c().scalar("select 图书馆名称 from [系统信息]").toString(), libraryName);
+    }
+
+    // 执行SQL runs the typed statement in a transaction of its own on the session's connection:
+    // a statement that would change the connection itself is refused before it runs (the
+    // program's saves, its settings and its temporary objects stay as they were), and one that
+    // fails half-way leaves nothing written. A REPLACE of a marked item keeps its mark, as an
+    // UPDATE does. After each, the connection still has recursive triggers and saves.
+    void typedStatementKeepsTheConnection_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");  // the last message shown, or how it begins
+        QTest::addColumn<QString>("check");    // a read afterwards ...
+        QTest::addColumn<QString>("value");    // ... and its value
+        const QString refused = "语句错误！\n" + cleanupstore::connectionStatementRefused();
+        const QString numbers = "select group_concat([书籍编号]) from [书籍资料]";
+        for (const char* sql : {"begin", "COMMIT", "rollback", "end transaction", "savepoint a", "release a",
+                                "pragma recursive_triggers=off", "/* 先 */ PRAGMA foreign_keys=ON",
+                                "explain pragma recursive_triggers=0", "attach 'other.db' as other", "detach other", "vacuum",
+                                "create temp table t (a)", "create table temp.t (a)", "create temporary view v as select 1",
+                                "drop table temp.[临时]", "delete from [临时]", "alter table temp.[临时] add column b"})
+            QTest::newRow(sql) << sql << refused << numbers << "B1,B2,B3";
+        QTest::newRow("fails at its second row") << "update or fail [书籍资料] set [书籍编号]='B9' where [ID] in (1,2,3)"
+                                                 << "语句错误！\n数据库没有接受这次修改，数据没有保存：同样编号或名称的记录已经存在。（"
+                                                 << numbers << "B1,B2,B3";
+        QTest::newRow("a read of a temporary table") << "select count(*) from [临时]" << "操作成功！" << "select count(*) from [临时]"
+                                                     << "1";
+        QTest::newRow("a pragma read as a table") << "select count(*) from pragma_table_info('书籍资料')" << "操作成功！" << numbers
+                                                  << "B1,B2,B3";
+        QTest::newRow("a search of the substring index") << "select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"书名\"'"
+                                                         << "操作成功！" << numbers << "B1,B2,B3";
+        QTest::newRow("replace keeps a book's mark") << "replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','新书名')"
+                                                     << "操作成功！"
+                                                     << "select group_concat([ID]) || ' ' || (select [书籍数] from [书籍统计]) from [书籍选中]"
+                                                     << "1 3";
+        QTest::newRow("replace keeps an issue's mark") << "insert or replace into [期刊资料] ([ID],[期刊编号]) values (1,'Q1')"
+                                                       << "操作成功！" << "select group_concat([ID]) from [期刊选中]" << "1";
+        QTest::newRow("replace by number keeps the mark") << "replace into [书籍资料] ([书籍编号]) values ('B1')" << "操作成功！"
+                                                          << "select group_concat([ID]) from [书籍选中]" << "4";
+    }
+    void typedStatementKeepsTheConnection() {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        QFETCH(QString, check);
+        QFETCH(QString, value);
+        for (const char* no : {"B1", "B2", "B3"}) c().exec("insert into [书籍资料] ([书籍编号]) values (?)", {QString(no)});
+        c().exec("insert into [期刊资料] ([期刊编号]) values ('Q1')");
+        c().exec("insert into [书籍选中] ([ID]) values (1)");
+        c().exec("insert into [期刊选中] ([ID]) values (1)");
+        // A temporary table of the session's connection, as the lists keep their keys in.
+        c().exec("create temp table [临时] (a)");
+        c().exec("insert into [临时] values (1)");
+        whileOpen<TfrmClearAll>([&](TfrmClearAll* w) {
+            child<QPlainTextEdit>(*w, "memo1")->setPlainText(sql);
+            registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
+                qobject_cast<QInputDialog*>(d)->setTextValue("52716");
+                d->accept();
+            }));
+            child<QPushButton>(*w, "BitBtn8")->click();
+        });
+        QVERIFY2(home->messages.last().startsWith(message), qPrintable(home->messages.last()));
+        QCOMPARE(asText(c().scalar(check)), value);
+        QCOMPARE(c().transactionDepth(), 0);
+        QCOMPARE(c().scalar("pragma recursive_triggers").toInt(), 1);
+        QCOMPARE(c().scalar("pragma foreign_keys").toInt(), 0);
+        QCOMPARE(c().scalar("select count(*) from pragma_database_list where name not in ('main','temp')").toInt(), 0);
+        Transaction t(c());
+        c().exec("update [系统信息] set [图书馆名称]='新馆'");
+        t.commit();
+        QCOMPARE(c().scalar("select [图书馆名称] from [系统信息]").toString(), QString("新馆"));
     }
 
     void singleStatement_data() {

@@ -342,6 +342,48 @@ private slots:
         QCOMPARE(store.origin(1), 0);
     }
 
+    // A result read in steps (on the dataset's read connection, through the engine itself)
+    // holds what the same result read whole holds, every value of the same type: numbers, texts
+    // Latin and Chinese, empty and NULL, bytes, money fields and bound values. Inside a
+    // transaction the rows are read whole on the connection, which alone sees its writes.
+    void readInStepsReadsAsAWholeRead() {
+        const QString sql = "with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
+                            "select i, i*0.5 as 比例, 'ab' || i as 编号, case when i%3=0 then null when i%5=0 then '' "
+                            "else '第' || i || '册' end as 书名, case when i%7=0 then x'00ff' end as 图片, i*105 as 书籍价格, "
+                            "i*1.5 as 罚款金额, '12' || i as 租金金额, "
+                            "? as 日期, ? as 金额, ? as 文字 from n";
+        const Params params{QVariant::fromValue(Day(2026, 12, 14)), QVariant::fromValue(Money::fromCents(2580)), "红楼梦'; --"};
+        DataSet whole(&c());
+        DataSet steps(&c());
+        for (DataSet* ds : {&whole, &steps}) ds->setMoneyFields({"金额"});
+        whole.open(sql, params);
+        steps.setReadInSteps(100);
+        steps.open(sql, params);
+        QCOMPARE(steps.recordCount(), 100);
+        QVERIFY(!steps.isComplete());
+        QTRY_VERIFY(steps.isComplete());
+        QCOMPARE(steps.fieldNames(), whole.fieldNames());
+        QCOMPARE(steps.recordCount(), 300);
+        for (int r = 0; r < 300; ++r)
+            for (int col = 0; col < whole.fieldNames().size(); ++col) {
+                const QVariant got = steps.valueAt(r, col), want = whole.valueAt(r, col);
+                QVERIFY2(got.isNull() == want.isNull() && got.typeId() == want.typeId() && got == want,
+                         qPrintable(QString("row %1 %2: %3 (%4) against %5 (%6)")
+                                        .arg(r)
+                                        .arg(whole.fieldNames()[col], asText(got), got.metaType().name(), asText(want),
+                                             want.metaType().name())));
+            }
+
+        Transaction t(c());
+        c().exec("with recursive n(i) as (select 1 union all select i+1 from n where i<150) "
+                 "insert into [读者资料] ([读者编号]) select 'R' || i from n");
+        DataSet inTransaction(&c());
+        inTransaction.setReadInSteps(100);
+        inTransaction.open("select [读者编号] from [读者资料]");
+        QVERIFY(inTransaction.isComplete());
+        QCOMPARE(inTransaction.recordCount(), 150);
+    }
+
     // The dataset sorts the rows it holds as a Chinese librarian expects: titles by pinyin,
     // numbers, money and dates by value, digits inside a text by their number, NULLs first;
     // equal values stay in the order they were read, descending too.

@@ -360,12 +360,13 @@ private slots:
         QCOMPARE(keys("select [ID] from [期刊选中]"), QStringList{});
         home.destroyDm();
 
-        // A file that lost the trigger (an outside tool) gets it back at the next start, and
-        // drops the marks of items deleted meanwhile.
+        // A file that lost the triggers (an outside tool) gets them back at the next start, and
+        // drops the marks of items deleted meanwhile; a replaced item keeps its mark again.
         {
             Connection o("tool");
             o.openSqlite(file);
             o.exec("drop trigger [书籍选中_ad]");
+            o.exec("drop trigger [书籍选中_bi]");
             o.exec("delete from [书籍资料] where [ID]=1");
         }
         const Connection& again = home.createDm()->ADOConnection1;
@@ -374,6 +375,43 @@ private slots:
         again.exec("insert into [书籍选中] ([ID]) values (5)");
         again.exec("delete from [书籍资料] where [ID]=5");
         QCOMPARE(again.scalar("select count(*) from [书籍选中]").toInt(), 0);
+        again.exec("insert into [书籍资料] ([ID],[书籍编号]) values (6,'B6')");
+        again.exec("insert into [书籍选中] ([ID]) values (6)");
+        again.exec("replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (6,'B6','新书名')");
+        QCOMPARE(again.scalar("select count(*) from [书籍选中] where [ID]=6").toInt(), 1);
+        home.destroyDm();
+    }
+
+    // An item replaced by INSERT OR REPLACE (any program's: the file's triggers) keeps its mark,
+    // whether it is replaced by its key or by its number; an item that is gone loses it, and
+    // an insert that was ignored leaves nothing behind that marks a later item.
+    void replacedItemsKeepTheirMarks_data() {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("replaced by its key") << QStringList{"replace into [书籍资料] ([ID],[书籍编号]) values (1,'B1')"} << "1,3";
+        QTest::newRow("replaced by its number") << QStringList{"insert or replace into [书籍资料] ([书籍编号]) values ('b1')"} << "3,4";
+        QTest::newRow("by key and number at once") << QStringList{"replace into [书籍资料] ([ID],[书籍编号]) values (2,'B3')"} << "1,2";
+        QTest::newRow("an unmarked one") << QStringList{"replace into [书籍资料] ([ID],[书籍编号]) values (2,'B2')"} << "1,3";
+        QTest::newRow("every row replaced") << QStringList{"replace into [书籍资料] select * from [书籍资料]"} << "1,3";
+        QTest::newRow("another replaced by an update") << QStringList{"update or replace [书籍资料] set [书籍编号]='B3' where [ID]=2"} << "1";
+        QTest::newRow("ignored, then gone and its key taken")
+            << QStringList{"insert or ignore into [书籍资料] ([ID],[书籍编号]) values (1,'X')", "delete from [书籍资料] where [ID]=1",
+                           "insert into [书籍资料] ([ID],[书籍编号]) values (1,'B1')"}
+            << "3";
+        QTest::newRow("an issue") << QStringList{"replace into [期刊资料] ([ID],[期刊编号]) values (7,'Q7')"} << "7";
+    }
+    void replacedItemsKeepTheirMarks() {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, marked);
+        TestHome home;
+        const Connection& c = home.createDm()->ADOConnection1;
+        c.exec("insert into [书籍资料] ([ID],[书籍编号]) values (1,'B1'),(2,'B2'),(3,'B3')");
+        c.exec("insert into [期刊资料] ([ID],[期刊编号]) values (7,'Q7')");
+        c.exec("insert into [书籍选中] ([ID]) values (1),(3)");
+        c.exec("insert into [期刊选中] ([ID]) values (7)");
+        for (const QString& sql : statements) c.exec(sql);
+        const QString table = marked == "7" ? "期刊选中" : "书籍选中";
+        QCOMPARE(asText(c.scalar(QString("select group_concat([ID]) from (select [ID] from [%1] order by [ID])").arg(table))), marked);
         home.destroyDm();
     }
 

@@ -6,6 +6,30 @@
 
 #include "core/Db.h"
 
+#include <atomic>
+#include <cerrno>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The disk's write-back failing: while set, every flush made off the main thread (the long
+// step's helper) fails as Linux reports a lost write-back, once. The program's own flushes call
+// this definition in place of the C library's.
+std::atomic<bool> failFlushesBeside{false};
+const std::thread::id mainThread = std::this_thread::get_id();
+
+}  // namespace
+
+extern "C" int fdatasync(int fd) {
+    if (failFlushesBeside && std::this_thread::get_id() != mainThread) {
+        errno = EIO;
+        return -1;
+    }
+    return int(::syscall(SYS_fdatasync, fd));
+}
+
 namespace {
 
 // `n` commits of one row of `bytes` each.
@@ -83,6 +107,38 @@ private slots:
         Connection other("wal2");
         other.openSqlite(file);
         QCOMPARE(other.scalar("select count(*) from [t]").toInt(), rows);
+    }
+
+    // A long step's flush beside its commit fails (the disk lost a write-back, which Linux
+    // reports to that flush alone): the commit fails with a message saying nothing was saved,
+    // nothing of the transaction is in the file, and the next commit goes through.
+    void failedFlushFailsTheCommit() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("x.db");
+        Connection c("wal");
+        c.openSqlite(file);
+        c.exec("create table [t] ([id] integer primary key, [v] blob)");
+        c.setTicker([] {});
+        {
+            Transaction tx(c);
+            c.exec("insert into [t] ([v]) values (zeroblob(100000))");
+            failFlushesBeside = true;
+            try {
+                tx.commit();
+                failFlushesBeside = false;
+                QFAIL("the commit succeeded");
+            } catch (const DbError& e) {
+                failFlushesBeside = false;
+                QVERIFY2(e.message().startsWith("把数据写到磁盘上时出错，数据没有保存！请检查磁盘后再试。"), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(c.transactionDepth(), 0);
+        Connection other("wal2");
+        other.openSqlite(file);
+        QCOMPARE(other.scalar("select count(*) from [t]").toInt(), 0);
+        commits(c, 1, 100);
+        c.setTicker({});
+        QCOMPARE(other.scalar("select count(*) from [t]").toInt(), 1);
     }
 };
 

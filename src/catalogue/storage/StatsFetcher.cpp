@@ -10,15 +10,6 @@
 
 namespace {
 
-// The file of an embedded database the worker may open beside the list's connection (empty:
-// none; a database in memory is the connection's own).
-QString sharedFile(const Connection& c) {
-    if (!c.isOpen() || !c.dialect().isSqlite()) return {};
-    const QString path = c.db().databaseName();
-    if (path.isEmpty() || path == QStringLiteral(":memory:") || path.startsWith(QStringLiteral("file::memory:"))) return {};
-    return path;
-}
-
 std::atomic<int> connectionSerial{0};
 
 }  // namespace
@@ -62,7 +53,7 @@ void StatsFetcher::request(const Connection& c, const itemliststore::ListTable& 
             return;
         }
     }
-    const QString path = sharedFile(c);
+    const QString path = c.sharedFile();
     if (path.isEmpty()) {
         // No second connection: the list's own, once the page is shown.
         {

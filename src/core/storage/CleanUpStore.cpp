@@ -101,9 +101,67 @@ bool isSingleStatement(const QString& sql) {
     return any;
 }
 
+namespace {
+
+// The first word of a statement, in capitals, after blanks and comments.
+QString firstWord(const QString& sql) {
+    int i = 0;
+    const int n = sql.size();
+    while (i < n) {
+        if (sql[i].isSpace()) {
+            ++i;
+        } else if (sql.mid(i, 2) == QStringLiteral("--")) {
+            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+        } else if (sql.mid(i, 2) == QStringLiteral("/*")) {
+            const int close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else {
+            break;
+        }
+    }
+    int end = i;
+    while (end < n && (sql[end].isLetter() || sql[end] == QLatin1Char('_'))) ++end;
+    return sql.mid(i, end - i).toUpper();
+}
+
+// Words that lead a statement changing the connection itself (or, VACUUM, rewriting the whole
+// file, which no transaction can hold). The embedded database's own refusal (ConnectionStateKept)
+// is the sound one; the words say it before anything runs, on SQL Server too.
+bool changesConnection(const QString& sql, const Dialect& d) {
+    static const QStringList words{QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
+                                   QStringLiteral("END"),    QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+                                   QStringLiteral("PRAGMA"), QStringLiteral("ATTACH"), QStringLiteral("DETACH"),
+                                   QStringLiteral("VACUUM")};
+    // SQL Server's savepoints, session settings and change of catalogue.
+    static const QStringList serverWords{QStringLiteral("SAVE"), QStringLiteral("SET"), QStringLiteral("USE")};
+    const QString first = firstWord(sql);
+    return words.contains(first) || (d.isSqlServer() && serverWords.contains(first));
+}
+
+}  // namespace
+
+QString connectionStatementRefused() {
+    return QStringLiteral("执行SQL不能运行改变数据库连接本身或整理整个数据库文件的语句：BEGIN、COMMIT、ROLLBACK、END、SAVEPOINT、"
+                          "RELEASE、PRAGMA、ATTACH、DETACH、VACUUM，以及建立、修改或删除临时表、临时触发器、临时视图的语句。"
+                          "每条语句都单独作为一次修改执行，出错时不保存任何数据。");
+}
+
 void runTypedStatement(const Connection& c, const QString& sql) {
-    if (!isSingleStatement(sql)) throw DbError(QStringLiteral("只能执行一条SQL语句"), sql);
-    changes::write(c, sql);
+    if (!isSingleStatement(sql)) throw DbError(QStringLiteral("只能执行一条SQL语句。"), sql);
+    if (changesConnection(sql, c.dialect())) throw DbError(connectionStatementRefused(), sql);
+    // One transaction: a statement that fails half-way (UPDATE OR FAIL, a trigger's refusal)
+    // leaves nothing written, and what it wrote is announced only once it is committed.
+    Transaction tx(c);
+    {
+        const ConnectionStateKept kept(c);
+        try {
+            changes::write(c, sql);
+        } catch (const DbError&) {
+            if (kept.refused()) throw DbError(connectionStatementRefused(), sql);
+            throw;
+        }
+    }
+    tx.commit();
 }
 
 }  // namespace cleanupstore

@@ -40,8 +40,12 @@ int deleteBookRange(const Connection& c, const QString& from, const QString& to)
 // True when `sql` holds exactly one statement: a ";" outside quotes, brackets and comments
 // may only end it.
 bool isSingleStatement(const QString& sql);
-// Runs one statement typed by an operator. Throws DbError; text holding more than one
-// statement is refused before anything runs.
+// Runs one statement typed by an operator, in a transaction of its own: it writes all its rows
+// or, when it fails, none. Throws DbError; text holding more than one statement, and a statement
+// that would change the connection itself (transaction control, PRAGMA, ATTACH, DETACH, the
+// connection's temporary objects; ConnectionStateKept) or VACUUM the file, is refused before
+// anything is written, with connectionStatementRefused() as its message.
 void runTypedStatement(const Connection& c, const QString& sql);
+QString connectionStatementRefused();
 
 }  // namespace cleanupstore

@@ -247,14 +247,43 @@ QStringList createIndexSql(const Table& t, const Dialect& d, int fromVersion) {
     return out;
 }
 
-QString belongingTriggerName(const Table& t) { return t.belongsTo.isEmpty() ? QString() : t.name + QStringLiteral("_ad"); }
+QStringList belongingParts(const Table& t) {
+    if (t.belongsTo.isEmpty()) return {};
+    // The trigger of a delete; the table holding a key aside; the triggers before and after an insert.
+    return {t.name + QStringLiteral("_ad"), t.name + QStringLiteral("_保留"), t.name + QStringLiteral("_bi"), t.name + QStringLiteral("_ai")};
+}
 
 QStringList createBelongingSql(const Table& t) {
     const Table* owner = t.belongsTo.isEmpty() ? nullptr : findTable(t.belongsTo);
     if (!owner) return {};
-    return {QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4=old.%5; END")
-                .arg(Dialect::ident(belongingTriggerName(t)), Dialect::ident(owner->name), Dialect::ident(t.name),
-                     Dialect::ident(t.keyColumn()), Dialect::ident(owner->keyColumn()))};
+    const QStringList parts = belongingParts(t);
+    const QString rows = Dialect::ident(t.name), items = Dialect::ident(owner->name), key = Dialect::ident(t.keyColumn()),
+                  itemKey = Dialect::ident(owner->keyColumn()), aside = Dialect::ident(parts[1]);
+    // The keys of the items an insert may replace: the one of its key, and those of its values
+    // in a unique column (its number).
+    QStringList replaced{QStringLiteral("SELECT new.%1").arg(itemKey)};
+    for (const Index& i : owner->indexes) {
+        if (!i.unique) continue;
+        QStringList same;
+        for (const QString& col : i.columns) same << QStringLiteral("%1=new.%1").arg(Dialect::ident(col));
+        replaced << QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(itemKey, items, same.join(QStringLiteral(" AND ")));
+    }
+    const QString marked = QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)").arg(key, rows, replaced.join(QStringLiteral(" UNION ALL ")));
+    // Before an item is inserted, the marked ones it may replace are held aside, after what an
+    // earlier insert held there is dropped (an insert ignored or refused leaves it). After the
+    // insert, the new item takes the mark when one of them is gone (replaced) or was of its key
+    // (whose delete took the mark). Their conditions keep an ordinary insert cheap.
+    return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4=old.%5; END")
+                .arg(Dialect::ident(parts[0]), items, rows, key, itemKey),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2 INTEGER PRIMARY KEY)").arg(aside, key),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE INSERT ON %2 WHEN EXISTS (SELECT 1 FROM %3) OR EXISTS (%4) "
+                           "BEGIN DELETE FROM %3; INSERT INTO %3 (%5) %4; END")
+                .arg(Dialect::ident(parts[2]), items, aside, marked, key),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 WHEN EXISTS (SELECT 1 FROM %3) BEGIN "
+                           "INSERT INTO %4 (%5) SELECT new.%6 WHERE NOT EXISTS (SELECT 1 FROM %4 WHERE %5=new.%6) AND EXISTS "
+                           "(SELECT 1 FROM %3 AS a WHERE a.%5=new.%6 OR NOT EXISTS (SELECT 1 FROM %2 WHERE %6=a.%5)); "
+                           "DELETE FROM %3; END")
+                .arg(Dialect::ident(parts[3]), items, aside, rows, key, itemKey)};
 }
 
 QVector<Statement> carriedMarks(const Table& t) {
@@ -331,7 +360,7 @@ struct Missing {
     QVector<QPair<const Table*, const Column*>> columns;
     QVector<QPair<const Table*, const Index*>> indexes;  // on tables the file has
     QVector<QPair<const Table*, const TextSearch*>> textSearches;  // made again with their content
-    QVector<const Table*> belongings;                     // tables without their trigger
+    QVector<const Table*> belongings;                     // tables without all their triggers
     bool bookFigures = false;                             // the kept figures of the books, made again
     bool isEmpty() const {
         return tables.isEmpty() && columns.isEmpty() && indexes.isEmpty() && textSearches.isEmpty() && belongings.isEmpty() &&
@@ -352,7 +381,11 @@ Missing missingParts(const Connection& c) {
             if (!textsearchstore::available()) break;
             if (!textsearchstore::isCurrent(c, t, ts)) m.textSearches << qMakePair(&t, &ts);
         }
-        if (!t.belongsTo.isEmpty() && !tablesAndTriggers.contains(belongingTriggerName(t).toLower())) m.belongings << &t;
+        for (const QString& part : belongingParts(t))
+            if (!tablesAndTriggers.contains(part.toLower())) {
+                m.belongings << &t;
+                break;
+            }
         if (!c.tableExists(t.name)) {
             m.tables << &t;
             continue;

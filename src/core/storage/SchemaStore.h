@@ -33,8 +33,12 @@ struct Statement {
 
 // A table that belongs to another (Table::belongsTo) loses its row when the row of the same key
 // goes there: on SQL Server by a foreign key with cascade (in createTableSql), on the embedded
-// database by this trigger on the other table, which fires for every program that deletes.
-QString belongingTriggerName(const Table& t);
+// database by a trigger on the other table, which fires for every program that deletes. A row
+// there replaced by one of the same key (INSERT OR REPLACE, whose delete fires that trigger
+// under recursive triggers) keeps its row here: two more triggers hold the key aside in a small
+// table of their own while the insert replaces it. The names of these parts (tables and
+// triggers), and the statements that make those missing.
+QStringList belongingParts(const Table& t);
 QStringList createBelongingSql(const Table& t);
 // The marks an older file kept in the items' own 选中 column, carried into `t`, the table of
 // their marks, when it is made: the keys of the marked items go in. The column stays as it

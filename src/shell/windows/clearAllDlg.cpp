@@ -114,9 +114,12 @@ void TfrmClearAll::BitBtn8Click() {
         }
         cleanupstore::runTypedStatement(c, sqlText->toPlainText());
     } catch (const DbError& e) {
-        // The reasons the librarian can act on (read-only, full, busy) are said too.
-        const QString why = e.kind() == DbError::Kind::Other ? QString() : QStringLiteral("\n") + e.message();
-        msg::errorAs(msg::caption(), QStringLiteral("语句错误！") + why, this);
+        // Why, in the program's words (nothing was written), and for a statement the database
+        // refused its own words too, which name what the operator typed wrong.
+        const bool own = e.driverText() != e.message() && e.kind() == DbError::Kind::Other;
+        msg::errorAs(msg::caption(),
+                     QStringLiteral("语句错误！\n") + e.message() + (own ? QStringLiteral("（%1）").arg(e.driverText().trimmed()) : QString()),
+                     this);
         return;
     }
     msg::info(QStringLiteral("操作成功！"), this);
