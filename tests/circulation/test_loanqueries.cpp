@@ -282,6 +282,28 @@ private slots:
         QCOMPARE(child<DataSet>(*w, "ADOQuery1")->recordCount(), 3);
     }
 
+    // 显示全部 lists the whole history by reader without sorting it first: the readers are
+    // walked in the order of their numbers, so the first rows of millions come at once.
+    void showAllWalksTheReaders() {
+        Run run;
+        fourLoans();
+        for (const QString reader : {"5", "120", "12"})
+            addReturn(reader, addBook("H" + reader, "还" + reader, "25.80", "在馆"), day(-20), day(-10), "0", {});
+        auto check = [](QWidget& w, const QStringList& readers) {
+            const DataSet* ds = child<DataSet>(w, "ADOQuery1");
+            QCOMPARE(column(ds, "读者编号"), readers);
+            QStringList plan;
+            for (const Row& r : db().rows("explain query plan " + ds->sql(), {})) plan << asText(r.value(3));
+            QVERIFY2(!plan.join('\n').contains("TEMP B-TREE"), qPrintable(plan.join('\n')));
+        };
+        auto* loans = run.open<TfrmbooklendFind>("actBookLendFind");
+        loans->showAll();
+        check(*loans, {"112", "12", "120", "5"});
+        auto* returns = run.open<Tfrmbookreturnfind>("actBookReturnFind");
+        returns->showAll();
+        check(*returns, {"12", "120", "5"});
+    }
+
     // 高级查询: the builder's condition over the three tables, after the join's own.
     void advancedQuery() {
         Run run;
@@ -371,8 +393,8 @@ private slots:
         QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->model()->headerData(6, Qt::Horizontal).toString(), "卷册号");
         QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->footerText("租金金额"), "3.75");
         QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->footerText("罚款金额"), "0.40");
-        w->showAll();
-        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "超期天数"), (QStringList{"2", "", "2"}));
+        w->showAll();  // by reader, a reader's returns by their loan dates
+        QCOMPARE(column(child<DataSet>(*w, "ADOQuery1"), "超期天数"), (QStringList{"", "2", "2"}));
         QCOMPARE(child<ListGrid>(*w, "DBGridEh1")->footerText("租金金额"), "3.75");
         // The date range is on the loan date.
         child<QCheckBox>(*w, "CheckBox1")->setChecked(true);

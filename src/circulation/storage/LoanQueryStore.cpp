@@ -136,9 +136,16 @@ void open(DataSet& ds, History h, const QStringList& fields, const loanquery::Cl
         }
     }
     if (select.isEmpty()) throw DbError(QStringLiteral("没有可以显示的列！"));
-    QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) +
-                  QStringLiteral(" from %2,[读者资料],%1 where %2.[ID]=%1.[%3] and [读者资料].[读者编号]=%1.[读者索引]")
-                      .arg(table, items, kind.itemIndex) +
+    // The whole history by reader walks the readers in the order of their numbers and each
+    // reader's rows through the history's index of readers, so the first rows come at once; left
+    // to the planner, every row of the history (millions of returns) would be joined and sorted
+    // before the first one. A filtered list is left to the planner: its clauses choose the
+    // way in, and only the rows found are sorted.
+    const bool walkReaders = order == Order::ByReader && clauses.isEmpty();
+    const QString from = walkReaders ? QStringLiteral("[读者资料] cross join %1 cross join %2") : QStringLiteral("%2,[读者资料],%1");
+    QString sql = QStringLiteral("select ") + select.join(QLatin1Char(',')) + QStringLiteral(" from ") +
+                  from.arg(table, items) +
+                  QStringLiteral(" where %2.[ID]=%1.[%3] and [读者资料].[读者编号]=%1.[读者索引]").arg(table, items, kind.itemIndex) +
                   clauses.sql;
     if (order == Order::ByReader) sql += QStringLiteral(" order by [读者资料].[读者编号]");
     ds.setTable({});
