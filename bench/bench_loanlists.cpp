@@ -208,7 +208,7 @@ const QString kTarget = QStringLiteral("≤ 300 ms");
 // are done. Counts the
 // saves refused (a reading that held the session's connection made every one of them fail) and
 // times each save beside a bare committed one-row update made right after it.
-void BM_SavesWhileReturnsRead(benchmark::State& state) {
+void savesWhileReturnsRead(benchmark::State& state, const QString& reading, const std::function<void(LoanFindWindow&)>& start) {
     LoanFindWindow& w = window(History::Returns);
     DataSet* ds = child<DataSet>(w, "ADOQuery1");
     // Open loans of readers who may borrow, of books nobody has reserved.
@@ -226,17 +226,17 @@ void BM_SavesWhileReturnsRead(benchmark::State& state) {
     counter::DeskPrompts yes;
     yes.confirmRepeatLoan = [] { return true; };
     benchkit::Figure& refused = benchkit::figure(
-        QStringLiteral("书籍归还查询 模糊 %1 read between events, another workstation committed: saves at the counter refused").arg(kHeadWord));
+        QStringLiteral("书籍归还查询 %1 read between events, another workstation committed: saves at the counter refused").arg(reading));
     refused.unit = QStringLiteral("saves");
     refused.target = QStringLiteral("0");
-    benchkit::Figure& made = benchkit::figure(QStringLiteral("the same: saves made while it read"));
+    benchkit::Figure& made = benchkit::figure(QStringLiteral("the same (%1): saves made while it read").arg(reading));
     made.unit = QStringLiteral("saves");
-    benchkit::Figure& each = benchkit::figure(QStringLiteral("the same: one save at the counter (a return or a loan), p99"));
+    benchkit::Figure& each =
+        benchkit::figure(QStringLiteral("the same (%1): one save at the counter (a return or a loan), p99").arg(reading));
     each.floorIs = QStringLiteral("a bare committed one-row update, p99");
     int serial = 0;
     for (auto _ : state) {
-        type(w, kTitle.name, kHeadWord);
-        w.search();
+        start(w);
         other.exec(QStringLiteral("insert into [bench_other_desk] ([n]) values (?)"), {++serial});
         int failed = 0, done = 0;
         std::vector<double> saves, floors;
@@ -290,7 +290,44 @@ void BM_SavesWhileReturnsRead(benchmark::State& state) {
         state.SetIterationTime(benchkit::percentile(saves, 0.99) / 1000.0);
     }
 }
+void BM_SavesWhileReturnsRead(benchmark::State& state) {
+    savesWhileReturnsRead(state, QStringLiteral("模糊 ") + kHeadWord, [](LoanFindWindow& w) {
+        type(w, kTitle.name, kHeadWord);
+        w.search();
+    });
+}
 REPEATED(BM_SavesWhileReturnsRead);
+void BM_SavesWhileAllReturnsRead(benchmark::State& state) {
+    savesWhileReturnsRead(state, QStringLiteral("显示全部"), [](LoanFindWindow& w) { w.showAll(); });
+}
+REPEATED(BM_SavesWhileAllReturnsRead);
+
+// 显示全部: the whole history by reader, until its first page is painted.
+void showAll(benchmark::State& state, History h) {
+    LoanFindWindow& w = window(h);
+    DataSet* ds = child<DataSet>(w, "ADOQuery1");
+    benchkit::Figure& fig = benchkit::figure(QStringLiteral("%1 显示全部 (%2 rows), first page painted")
+                                                 .arg(caption(h))
+                                                 .arg(h == History::Loans ? biglibrary::size().loans : biglibrary::size().returns));
+    fig.target = kTarget;
+    fig.targetValue = 300;
+    fig.floorIs = kSqlAndPaint;
+    fig.painted = true;
+    int firstRows = 0;
+    benchkit::paintedStep(
+        state, fig, db(), engine(), child<ListGrid>(w, "DBGridEh1"), [] {},
+        [&] {
+            w.showAll();
+            firstRows = ds->recordCount();
+        },
+        [&] { return firstRows; }, ds->readConnection());
+    type(w, kTitle.name, kRareWord);
+    w.search();  // ends the reading
+}
+void BM_LoansShowAll(benchmark::State& state) { showAll(state, History::Loans); }
+REPEATED(BM_LoansShowAll);
+void BM_ReturnsShowAll(benchmark::State& state) { showAll(state, History::Returns); }
+REPEATED(BM_ReturnsShowAll);
 
 #define BOTH(fn, ...)                                                                    \
     void BM_Loans##fn(benchmark::State& state) { search(state, History::Loans, __VA_ARGS__); }     \
