@@ -193,6 +193,22 @@ std::shared_ptr<ModalRunner> modalRunner(std::function<void(QDialog*)> run) {
     return std::make_shared<FunctionRunner>(std::move(run));
 }
 
+bool isInputEvent(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Close: return true;
+    default: return false;
+    }
+}
+
 void keepInside(QWidget* w) {
     if (w->isFullScreen() || !w->isWindow()) return;
     const bool placed = w->testAttribute(Qt::WA_Moved);

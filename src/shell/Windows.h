@@ -5,6 +5,7 @@
 // librarian typed, a picker's result) stays between openings.
 
 #include <QDialog>
+#include <QEvent>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -24,6 +25,9 @@ void showModeless(QWidget* w);
 // that a click stops): a window without a parent would be blocked by the modal window, so it
 // is shown as a transient window of the modal window on top, above that one on the desktop.
 void showOverModal(QWidget* w);
+// True for the events of the librarian's input a busy window holds back: mouse buttons, keys,
+// shortcuts, the wheel, context menus and a close.
+bool isInputEvent(QEvent::Type type);
 // Keeps a top-level window usable on its screen: a window larger than the screen's available
 // area is made as small as the area allows (not below its minimum size); a window that was
 // placed keeps its position when it fits and is otherwise moved just inside the area. A window

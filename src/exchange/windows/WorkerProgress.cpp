@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "shell/Messages.h"
+#include "shell/Windows.h"
 
 namespace workerprogress {
 
@@ -25,26 +26,13 @@ BusyWindow::~BusyWindow() {
 }
 
 bool BusyWindow::eventFilter(QObject* watched, QEvent* e) {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::Close: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !window_ || (w != window_ && !window_->isAncestorOf(w))) return false;
-        if (escape_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) escape_();
-        // A close event left accepted would close the window all the same.
-        e->ignore();
-        return true;
-    }
-    default: return false;
-    }
+    if (!windows::isInputEvent(e->type())) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !window_ || (w != window_ && !window_->isAncestorOf(w))) return false;
+    if (escape_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) escape_();
+    // A close event left accepted would close the window all the same.
+    e->ignore();
+    return true;
 }
 
 }  // namespace workerprogress

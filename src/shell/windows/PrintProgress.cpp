@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "shell/Windows.h"
+
 namespace {
 // How long the pages are drawn between two turns of the event loop: the panel shows from the
 // first turn on, so a print of a few pages never shows it.
@@ -82,30 +84,19 @@ void PrintProgress::showPanel() {
 }
 
 bool PrintProgress::eventFilter(QObject* watched, QEvent* e) {
-    switch (e->type()) {
-    case QEvent::Shortcut:
+    if (!windows::isInputEvent(e->type())) return false;
+    if (e->type() == QEvent::Shortcut) {
         // A shortcut's action (a menu's, a button's) waits too.
         e->ignore();
         return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::Close: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w) return false;
-        if (stopButton_ && (w == stopButton_ || stopButton_->isAncestorOf(w)) && e->type() != QEvent::Close) return false;
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) stop();
-        if (e->type() == QEvent::MouseButtonPress && panel_ && (w == panel_ || panel_->isAncestorOf(w))) stop();
-        // Nothing else happens until the run has ended: no second print, no window closed
-        // under the pages being drawn. A close event left accepted would close all the same.
-        e->ignore();
-        return true;
     }
-    default: return false;
-    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w) return false;
+    if (stopButton_ && (w == stopButton_ || stopButton_->isAncestorOf(w)) && e->type() != QEvent::Close) return false;
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) stop();
+    if (e->type() == QEvent::MouseButtonPress && panel_ && (w == panel_ || panel_->isAncestorOf(w))) stop();
+    // Nothing else happens until the run has ended: no second print, no window closed
+    // under the pages being drawn. A close event left accepted would close all the same.
+    e->ignore();
+    return true;
 }
