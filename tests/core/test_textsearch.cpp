@@ -29,7 +29,8 @@ struct IndexWrites {
     ~IndexWrites() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
     static int onEnd(unsigned, void* self, void* stmt, void*) {
         auto* w = static_cast<IndexWrites*>(self);
-        if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).startsWith(QStringLiteral("INSERT INTO [ft_")))
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        if (sql.startsWith(QStringLiteral("INSERT INTO [ft_")) && sql.contains(QStringLiteral("(rowid,")))
             w->rows << sqlite3_changes(w->db);
         return 0;
     }
