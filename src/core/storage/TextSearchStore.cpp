@@ -381,7 +381,9 @@ void drop(const Connection& c, const TextSearch& ts) {
     // copy of the text; of pairs over the table's text), then this one's.
     for (const char* what : {"ai", "ad", "au", "qb", "qi", "qd", "qr", "qu"})
         c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(triggerName(ts, what))));
-    for (const QString& table : {ts.name, queueName(ts), copyName(ts), sealName(ts)}) c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(table)));
+    // Their pages are read to be freed, in one step of the engine each: beside the window.
+    for (const QString& table : {ts.name, queueName(ts), copyName(ts), sealName(ts)})
+        c.execBeside(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(table)));
     if (sqlite3* h = c.sqliteHandle())
         withState(h, [&](HandleState& s) { s.intact.remove(ts.name); });
 }
