@@ -412,6 +412,7 @@ private slots:
                 const QString when = QString(d.name) + (startFirst ? ", after a start" : ", at once");
                 TestHome home;
                 sixBooks(home);
+                addOtherItems(db(), 2000);  // where the parts are rare
                 {
                     Transaction tx(db());
                     db().exec("delete from [书籍资料] where [书籍编号]='B2'");
