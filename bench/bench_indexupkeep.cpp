@@ -6,10 +6,15 @@
 //   (`echo 3 > /proc/sys/vm/drop_caches`; a machine that refuses it prints so), beside the bare
 //   open of the same file and its first read in the same state;
 // - a start that finds every key of the titles' index noted by another tool, with the
-//   longest time between two ticks of its progress, beside the index built anew alone;
+//   longest time between two ticks of its progress, beside the index built anew alone, with the
+//   file's pages in the system's cache and with that cache dropped before the start (the old
+//   index's pages are then read to be freed);
 // - the window after another tool wrote 50,000 books: the indexes' upkeep before the first
 //   模糊 search, that search with its keys kept, and a one-book save, beside the same with
-//   nothing noted.
+//   nothing noted;
+// - the indexes' upkeep of books the program saves, in the commit of their transaction (the
+//   three book indexes and their copies of the text), for one book a transaction and for
+//   20,000 in one (as an import commits them), beside the inserts themselves.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -108,16 +113,21 @@ void BM_StartChecks(benchmark::State& state, bool cold) {
 
 const schema::Table& books() { return *schema::findTable(QStringLiteral("书籍资料")); }
 
-void BM_StartWithEveryTitleNoted(benchmark::State& state) {
+void BM_StartWithEveryTitleNoted(benchmark::State& state, bool cold) {
     prepareCopy();
-    benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: a start with every title noted by a tool").arg(booksText()));
+    const QString cache = cold ? QStringLiteral("page cache dropped") : QStringLiteral("warm");
+    benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: a start with every title noted by a tool, %2").arg(booksText(), cache));
     f.floorIs = QStringLiteral("the titles' index built anew alone");
-    benchkit::Figure& gap = benchkit::figure(QStringLiteral("its longest time between progress ticks"));
+    benchkit::Figure& gap = benchkit::figure(QStringLiteral("its longest time between progress ticks, %1").arg(cache));
     gap.target = QStringLiteral("≤ 300 ms");
     gap.targetValue = 300;
     const schema::TextSearch& titles = *books().textSearchOf(QStringLiteral("书籍名称"));
     for (auto _ : state) {
         tool(QStringLiteral("insert into [ft_书籍资料_待索引] ([ID]) select [ID] from [书籍资料] where [ID] not in (select [ID] from [ft_书籍资料_待索引])"));
+        if (cold && !dropPageCache()) {
+            state.SkipWithError("the page cache cannot be dropped here");
+            return;
+        }
         Connection c(QStringLiteral("start"));
         QElapsedTimer t, tick;
         double longest = 0;
@@ -197,12 +207,47 @@ void BM_WindowAfterOutsideWrites(benchmark::State& state) {
     }
 }
 
+void BM_SavedBooksIndexed(benchmark::State& state, int books) {
+    prepareCopy();
+    const QString what = books == 1 ? QStringLiteral("one book a transaction") : QStringLiteral("%1 books in one transaction").arg(books);
+    benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: the indexes' upkeep at the commit of books saved, %2").arg(booksText(), what));
+    f.floorIs = QStringLiteral("the inserts themselves");
+    const int transactions = books == 1 ? 200 : 1;
+    for (auto _ : state) {
+        Connection c(QStringLiteral("window"));
+        c.openSqlite(copyPath());
+        double upkeep = 0;
+        for (int n = 0; n < transactions; ++n) {
+            Transaction tx(c);
+            QElapsedTimer t;
+            t.start();
+            c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) "
+                                  "select 'SAVED'||[ID],[书籍名称],[拼音],1,1 from [书籍资料] where [ID]>? and [ID]<=?"),
+                   {n * books, (n + 1) * books});
+            f.floors.push_back(msSince(t));
+            t.start();
+            textsearchstore::catchUpBeforeCommit(c);
+            const double ms = msSince(t);
+            f.values.push_back(ms);
+            upkeep += ms;
+            tx.commit();
+        }
+        state.SetIterationTime(upkeep / 1000);
+        Transaction tx(c);
+        c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'SAVED%'"));
+        tx.commit();
+    }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_StartChecks, warm, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
 BENCHMARK_CAPTURE(BM_StartChecks, cold, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_WindowAfterOutsideWrites)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_StartWithEveryTitleNoted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_SavedBooksIndexed, one, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_SavedBooksIndexed, many, 20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_StartWithEveryTitleNoted, warm, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_StartWithEveryTitleNoted, cold, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

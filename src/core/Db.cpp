@@ -43,6 +43,9 @@ QString freeTdsDriver() {
     return QStringLiteral("FreeTDS");
 }
 
+// The engine's steps between two calls of a long step's ticker.
+constexpr int kTickSteps = 50000;
+
 // The Qt driver's connection handle of an open SQLite database (nullptr for another driver).
 sqlite3* handleOf(const QSqlDatabase& d) {
     const QVariant v = d.driver() ? d.driver()->handle() : QVariant();
@@ -279,7 +282,33 @@ void Connection::setTicker(std::function<void()> tick) const {
         checkpointBeside_ = false;
         scheduleCheckpoint();
     }
-    if (sqlite3* h = handleOf(db())) sqlite3_progress_handler(h, ticker_ ? 50000 : 0, ticker_ ? &Connection::onTick : nullptr, const_cast<Connection*>(this));
+    if (sqlite3* h = handleOf(db())) sqlite3_progress_handler(h, ticker_ ? kTickSteps : 0, ticker_ ? &Connection::onTick : nullptr, const_cast<Connection*>(this));
+}
+
+void Connection::execBeside(const QString& sql) const {
+    sqlite3* h = sqliteHandle();
+    if (!h || !ticker_ || txDepth_ == 0) {
+        exec(sql);
+        return;
+    }
+    const QByteArray text = sql.toUtf8();
+    int rc = SQLITE_OK;
+    QString error;
+    // The engine's progress calls would come on the helper's thread: the ticks come from here.
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    whileTicking([&] {
+        char* message = nullptr;
+        rc = sqlite3_exec(h, text.constData(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            rc = sqlite3_extended_errcode(h);
+            error = QString::fromUtf8(message ? message : sqlite3_errstr(rc));
+        }
+        sqlite3_free(message);
+    });
+    sqlite3_progress_handler(h, kTickSteps, &Connection::onTick, const_cast<Connection*>(this));
+    if (rc == SQLITE_OK) return;
+    const DbError::Kind kind = DbError::kindOfCode(rc, false);
+    throw DbError(kind == DbError::Kind::Other ? refusalText(rc, false, sql, error, error) : DbError::textOf(kind), sql, kind);
 }
 
 int Connection::onTick(void* self) {
@@ -322,8 +351,9 @@ void Connection::openSqlServer(const QString& server, const QString& user, const
 
 int Connection::onWalCommit(void* self, sqlite3* db, const char* schema, int frames) {
     const Connection* c = static_cast<const Connection*>(self);
-    if (frames >= kWalLimitPages && c->ticker_) {
-        // A long step's commit: its checkpoint runs beside, while its window is painted.
+    if (frames >= kIdleCheckpointPages && c->ticker_) {
+        // A long step's commit (called on the helper's thread that runs it): its checkpoint
+        // runs beside after it, while its window is painted.
         c->checkpointBeside_ = true;
         return SQLITE_OK;
     }
@@ -719,9 +749,11 @@ void Transaction::commit() {
     if (c_.dialect().isSqlite()) textsearchstore::catchUpBeforeCommit(c_);
     try {
         // A long step's pages are in the file or its log already; they go to the disk beside,
-        // so the COMMIT's own flush is short.
+        // so the COMMIT's own flush is short. The COMMIT, which writes the pages still in the
+        // cache into the log in one step of the engine, runs beside too.
         if (c_.dialect().isSqlite() && c_.ticker_) c_.flushBeside();
-        if (c_.dialect().isSqlite()) run(c_, QStringLiteral("COMMIT"));
+        if (c_.dialect().isSqlite() && c_.ticker_) c_.execBeside(QStringLiteral("COMMIT"));
+        else if (c_.dialect().isSqlite()) run(c_, QStringLiteral("COMMIT"));
         else if (!c_.db().commit()) throw DbError::fromDriver(c_.db().lastError(), {}, true);
     } catch (const DbError&) {
         rollback();

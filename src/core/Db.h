@@ -181,10 +181,16 @@ public:
     // empty function stops the calls. While it is set, the commit of a transaction hands its
     // waits on the disk to a helper thread and keeps calling `tick`: the pages written so far
     // (into the file or its log) go to the disk before the COMMIT (a failure there is the
-    // commit's: it throws DbError and the transaction is undone), and the checkpoint of a log
-    // past kWalLimitPages runs after it on a connection of the helper's own (neither shares
-    // this connection's handle).
+    // commit's: it throws DbError and the transaction is undone), the COMMIT runs on the helper
+    // with this connection's handle (this thread only ticks meanwhile), and the checkpoint of a
+    // log past kIdleCheckpointPages runs after it on a connection of the helper's own.
     void setTicker(std::function<void()> tick) const;
+    // Runs `sql`, a statement the engine does in one step that may take long (a DROP of a large
+    // table, whose pages are read to be freed), on a helper thread while `tick` keeps being
+    // called here, when a ticker is set and a transaction is open (nothing else of the program
+    // uses the handle meanwhile: an idle checkpoint waits for the transaction's end); otherwise
+    // as exec(). Throws DbError.
+    void execBeside(const QString& sql) const;
 
     // The statements of another dialect, without its server: from here on the open embedded
     // database speaks `kind` to the storage units, and every statement they build passes

@@ -182,12 +182,13 @@ Table books() {
                 QStringLiteral("作者信息"), QStringLiteral("标准ISBN"), QStringLiteral("分类名称")})
         .since(6)
         // The quick search's part of a title (pairs of characters read as LIKE reads them, with
-        // the index's own copy of the text since version 10; version 9 read the table's text,
-        // version 8 kept a copy, version 6 had an index of three-character pieces under the
-        // same name), of a book number and of the pinyin initials.
-        .textSearch(QStringLiteral("书籍名称"), 10)
-        .textSearch(QStringLiteral("书籍编号"), 10)
-        .textSearch(QStringLiteral("拼音"), 10)
+        // the index's own sealed copy of the text since version 11; version 10 kept the copy
+        // in FTS5's own table, version 9 read the table's text, version 8 kept a copy, version
+        // 6 had an index of three-character pieces under the same name), of a book number and
+        // of the pinyin initials.
+        .textSearch(QStringLiteral("书籍名称"), 11)
+        .textSearch(QStringLiteral("书籍编号"), 11)
+        .textSearch(QStringLiteral("拼音"), 11)
         .build();
 }
 
@@ -224,7 +225,7 @@ Table periodicals() {
         .index({QStringLiteral("ID")})
         .since(3)
         // The quick search's part of a title.
-        .textSearch(QStringLiteral("期刊名称"), 10)
+        .textSearch(QStringLiteral("期刊名称"), 11)
         .build();
 }
 

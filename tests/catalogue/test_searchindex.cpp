@@ -25,6 +25,11 @@
 namespace {
 
 const Connection& db() { return dm->ADOConnection1; }
+
+// The titles' index's own copy of the text, its column, and the copy's seal.
+const QString kCopyTable = QStringLiteral("ft_书籍资料_原文");
+const QString kCopyText = QStringLiteral("书籍名称");
+const QString kSealTable = QStringLiteral("ft_书籍资料_校验");
 const schema::Table& books() { return *schema::findTable(QStringLiteral("书籍资料")); }
 
 QString withNul(const char* before, const char* after) {
@@ -105,7 +110,8 @@ void searchesEqualThePlainTest(const QString& when) {
     }
 }
 
-// FTS5's own check of every index passes, and each holds the table's keys and texts.
+// FTS5's own check of every index against its copy of the text passes, and the copy holds the
+// table's keys and texts.
 void indexesAreSound(const QString& when) {
     for (const char* table : {"书籍资料", "期刊资料"}) {
         const schema::Table& t = *schema::findTable(table);
@@ -114,17 +120,18 @@ void indexesAreSound(const QString& when) {
             const QString ft = Dialect::ident(ts.name), col = Dialect::ident(ts.columns.first());
             QVERIFY2(textsearchstore::isCurrent(db(), t, ts), qPrintable(when + ": " + ts.name));
             try {
-                db().exec(QStringLiteral("insert into %1(%1) values ('integrity-check')").arg(ft));
+                db().exec(QStringLiteral("insert into %1(%1, rank) values ('integrity-check', 1)").arg(ft));
             } catch (const DbError& e) {
                 QFAIL(qPrintable(when + ": " + ts.name + ": " + e.driverText()));
             }
-            const QString content = Dialect::ident(ts.name + "_content");
-            QCOMPARE(db().scalar(QStringLiteral("select count(*) from %1").arg(content)).toInt(),
+            const QString copy = Dialect::ident(ts.name + "_原文");
+            QCOMPARE(db().scalar(QStringLiteral("select count(*) from %1").arg(copy)).toInt(),
                      db().scalar(QStringLiteral("select count(*) from %1").arg(Dialect::ident(t.name))).toInt());
-            QCOMPARE(db().scalar(QStringLiteral("select count(*) from %1 f join %2 t on t.[ID]=f.[id] where f.[c0] is not t.%3")
-                                     .arg(content, Dialect::ident(t.name), col))
+            QCOMPARE(db().scalar(QStringLiteral("select count(*) from %1 f join %2 t on t.[ID]=f.[ID] where f.%3 is not t.%3")
+                                     .arg(copy, Dialect::ident(t.name), col))
                          .toInt(),
                      0);
+            QVERIFY2(textsearchstore::sealed(db(), ts), qPrintable(when + ": " + ts.name));
         }
     }
 }
@@ -307,7 +314,7 @@ private slots:
             db().exec(loss);
             addBook("B1", "红楼梦");
             QVERIFY2(db().scalar("select count(*) from [ft_书籍资料_待索引]").toInt() == 0, loss);
-            QVERIFY2(db().scalar("select count(*) from [ft_书籍资料_content] where [c0]='红楼梦'").toInt() == 1, loss);
+            QVERIFY2(db().scalar("select count(*) from [ft_书籍资料_原文] where [书籍名称]='红楼梦'").toInt() == 1, loss);
             QVERIFY2(bookfiguresstore::read(db()).has_value(), loss);
         }
     }
@@ -348,7 +355,7 @@ private slots:
         const Damage damages[] = {
             {"books deleted unnoted", "drop trigger [ft_书籍资料_qd]; delete from [书籍资料] where [书籍编号] in ('B3','B4');"},
             {"a book added unnoted", "drop trigger [ft_书籍资料_qi]; insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T1','红楼新');"},
-            {"the index's last row deleted", "delete from [ft_书籍资料_content] where [id]=(select max([id]) from [ft_书籍资料_content]);"},
+            {"the index's last row deleted", "delete from [ft_书籍资料_原文] where [ID]=(select max([ID]) from [ft_书籍资料_原文]);"},
         };
         for (const auto& d : damages) {
             TestHome home;
@@ -369,12 +376,68 @@ private slots:
                 const Statements start(db());
                 schemastore::ensureSchema(db());
                 for (const QString& sql : start.seen)
-                    QVERIFY2(!(sql.contains("count(*)") && sql.contains("_content")), qPrintable(sql));
+                    QVERIFY2(!(sql.contains("count(*)") && sql.contains("_原文")), qPrintable(sql));
             }
             indexesAreSound(d.name);
             figuresCountEveryBookOnce(d.name);
             searchesEqualThePlainTest(d.name);
         }
+    }
+
+    // A tool that writes the index's own copy of the text (which the index reads to take a row
+    // out again) leaves it unable to follow its table: every such write is found, at once by
+    // the searches and at the next start, which builds the index anew. The book whose copy was
+    // written is retitled afterwards, and a search by a part of its old title must not find it;
+    // at the next start the index is sound again.
+    void toolWritesTheIndexsCopy() {
+        const QString copy = Dialect::ident(kCopyTable), text = Dialect::ident(kCopyText);
+        const struct {
+            const char* name;
+            QString sql;
+        } damages[] = {
+            {"a middle row deleted", QStringLiteral("delete from %1 where [id]=4").arg(copy)},
+            {"a row's text changed", QStringLiteral("update %1 set %2='西游记' where [id]=4").arg(copy, text)},
+            {"a row replaced", QStringLiteral("insert or replace into %1 ([id],%2) values (4,'西游记')").arg(copy, text)},
+            {"a row's text changed by an UPSERT", QStringLiteral("insert into %1 ([id],%2) values (4,'西游记') on conflict([id]) do update set %2=excluded.%2").arg(copy, text)},
+            {"a row added in a gap of the keys", QStringLiteral("insert into %1 ([id],%2) values (3,'红楼外传')").arg(copy, text)},
+            {"its trigger dropped, then a middle row deleted", QStringLiteral("drop trigger if exists [ft_书籍资料_cd]; delete from %1 where [id]=4").arg(copy)},
+            {"its seal dropped with every trigger, then a row's text changed",
+             QStringLiteral("drop trigger if exists [ft_书籍资料_ci]; drop trigger if exists [ft_书籍资料_cd]; drop trigger if exists [ft_书籍资料_cu]; "
+                            "drop table if exists %1; update %2 set %3='西游记' where [id]=4")
+                 .arg(Dialect::ident(kSealTable), copy, text)},
+        };
+        // The book is retitled by the program at once, or after a new start.
+        for (const auto& d : damages)
+            for (bool startFirst : {false, true}) {
+                const QString when = QString(d.name) + (startFirst ? ", after a start" : ", at once");
+                TestHome home;
+                sixBooks(home);
+                addOtherItems(db(), 2000);  // where the parts are rare
+                {
+                    Transaction tx(db());
+                    db().exec("delete from [书籍资料] where [书籍编号]='B2'");
+                    tx.commit();
+                }
+                const QString failed = tool(home, d.sql);
+                QVERIFY2(failed.isEmpty(), qPrintable(when + ": " + failed));
+                if (startFirst) restart(home, when);
+                {
+                    Transaction tx(db());
+                    db().exec("update [书籍资料] set [书籍名称]='三国演义' where [书籍编号]='B3'");
+                    tx.commit();
+                }
+                searchesEqualThePlainTest(when);
+                // A start builds the index anew: it answers again.
+                const auto throughTheIndex = [] {
+                    return bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼梦", true).sql.contains("ft_书籍资料");
+                };
+                if (startFirst) QVERIFY2(throughTheIndex(), qPrintable(when));
+                restart(home, when);
+                QVERIFY2(throughTheIndex(), qPrintable(when));
+                indexesAreSound(when);
+                addBook("B9", "红楼梦外传");
+                searchesEqualThePlainTest(when + ", then a new book");
+            }
     }
 
     // An index a tool broke so that SQLite can neither drop nor make it again (its FTS5

@@ -1,12 +1,16 @@
 // The substring indexes filled over the rows a table already holds (as an upgrade fills them):
 // every row indexed once, whatever its key, each statement of the fill indexing at most its
-// slice of rows.
+// slice of rows; the window of the start that builds one anew is ticked while the old one is
+// dropped and while the new one is committed.
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <limits>
 
 #include "core/Db.h"
@@ -29,8 +33,31 @@ struct IndexWrites {
     ~IndexWrites() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
     static int onEnd(unsigned, void* self, void* stmt, void*) {
         auto* w = static_cast<IndexWrites*>(self);
-        if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).startsWith(QStringLiteral("INSERT INTO [ft_")))
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        if (sql.startsWith(QStringLiteral("INSERT INTO [ft_")) && sql.contains(QStringLiteral("(rowid,")))
             w->rows << sqlite3_changes(w->db);
+        return 0;
+    }
+};
+
+// Holds each DROP TABLE and COMMIT the connection runs until the long step's window has been
+// ticked once more (at most two seconds): a statement run on the window's own thread holds the
+// ticks, one run beside lets them come. Notes the statements that saw no tick.
+struct HeldUntilTicked {
+    sqlite3* db = nullptr;
+    std::atomic<int> ticks{0};
+    QStringList unticked;
+    explicit HeldUntilTicked(const Connection& c) : db(c.sqliteHandle()) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &HeldUntilTicked::onStart, this); }
+    ~HeldUntilTicked() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    static int onStart(unsigned, void* self, void* stmt, void*) {
+        auto* h = static_cast<HeldUntilTicked*>(self);
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+        if (!sql.startsWith(QStringLiteral("DROP TABLE")) && sql != QStringLiteral("COMMIT")) return 0;
+        const int before = h->ticks;
+        QElapsedTimer waited;
+        waited.start();
+        while (h->ticks == before && waited.elapsed() < 2000) QThread::msleep(5);
+        if (h->ticks == before) h->unticked << sql;
         return 0;
     }
 };
@@ -96,6 +123,28 @@ private slots:
             QVERIFY2(!found.isEmpty(), s.part);
             QCOMPARE(found, ids(s.table, query::contains(Dialect::ident(column), part)));
         }
+    }
+
+    // A start that finds an index not as the program makes it builds it anew behind its window:
+    // the drops of the old index's tables and the commit, each a single step of the engine that
+    // reads or writes many pages, run while the window keeps being ticked.
+    void rebuildTicksWhileDroppingAndCommitting() {
+        QTemporaryDir dir;
+        Connection c(QStringLiteral("textsearch-ticks"));
+        c.openSqlite(dir.filePath(QStringLiteral("t.db")));
+        schemastore::ensureSchema(c);
+        {
+            Transaction tx(c);
+            for (int i = 0; i < 200; ++i)
+                c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)"), {QStringLiteral("B%1").arg(i), QStringLiteral("红楼梦%1").arg(i)});
+            tx.commit();
+        }
+        c.exec(QStringLiteral("drop trigger [ft_书籍资料_qi]"));
+        HeldUntilTicked held(c);
+        schemastore::ensureSchema(c, {}, [&](const QString&) { ++held.ticks; });
+        const schema::Table& books = *schema::findTable(QStringLiteral("书籍资料"));
+        QVERIFY(textsearchstore::isCurrent(c, books, *books.textSearchOf(QStringLiteral("书籍名称"))));
+        QCOMPARE(held.unticked, QStringList{});
     }
 };
 

@@ -148,9 +148,9 @@ private slots:
             QCOMPARE(imp.run(), QString());
             const schema::Table& t = *schema::findTable(imp.table);
             for (const schema::TextSearch& ts : t.textSearches) {
-                const QString queue = Dialect::ident(ts.name + "_待索引"), content = Dialect::ident(ts.name + "_content");
+                const QString queue = Dialect::ident(ts.name + "_待索引"), content = Dialect::ident(ts.name + "_原文");
                 QVERIFY2(db().scalar("select count(*) from " + queue).toInt() == 0, qPrintable(QString(imp.name) + ": " + ts.name));
-                QVERIFY2(db().scalar(QStringLiteral("select count(*) from %1 where [ID] not in (select [id] from %2)").arg(Dialect::ident(t.name), content)).toInt() == 0,
+                QVERIFY2(db().scalar(QStringLiteral("select count(*) from %1 where [ID] not in (select [ID] from %2)").arg(Dialect::ident(t.name), content)).toInt() == 0,
                          qPrintable(QString(imp.name) + ": " + ts.name));
             }
             QVERIFY2(bookfiguresstore::read(db()).has_value(), imp.name);

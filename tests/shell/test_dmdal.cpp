@@ -415,18 +415,21 @@ private slots:
         home.destroyDm();
     }
 
-    // Files of versions 8 and 9 had indexes of pairs that read the table's text (9) or kept a
-    // copy of it (8), under the same names, with the earlier tokenizer and triggers: the upgrade
-    // makes them anew as this version makes them, and the searches find what LIKE finds.
-    void version8And9TitleIndexesMadeAnew() {
-        for (int version : {8, 9}) {
+    // Files of versions 8 to 10 had indexes of pairs that read the table's text (9) or kept a
+    // copy of it in FTS5's own table (8, 10; one a tool may have changed unseen), under the same
+    // names, with other tokenizers and triggers: the upgrade makes them anew as this version
+    // makes them, and the searches find what LIKE finds.
+    void version8To10TitleIndexesMadeAnew() {
+        for (int version : {8, 9, 10}) {
             TestHome home;
             const QString content = version == 9 ? ", content='书籍资料', content_rowid='ID'" : "";
             const QString file = oldFile(
                 home, version,
                 {"insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','红楼梦'),(2,'B2','中国'),(3,'B3','红楼')",
-                 QString("CREATE VIRTUAL TABLE [ft_书籍资料] USING fts5([书籍名称], tokenize='pairs', columnsize=0, detail=none%1)").arg(content),
+                 QString("CREATE VIRTUAL TABLE [ft_书籍资料] USING fts5([书籍名称], tokenize='%1', columnsize=0, detail=none%2)")
+                     .arg(version == 10 ? "likepairs" : "pairs", content),
                  "INSERT INTO [ft_书籍资料](rowid,[书籍名称]) SELECT [ID],[书籍名称] FROM [书籍资料]",
+                 version == 10 ? "UPDATE [ft_书籍资料_content] SET [c0]='西游' WHERE [id]=3" : "SELECT 1",
                  "CREATE TABLE [ft_书籍资料_待索引] ([ID] INTEGER PRIMARY KEY,[书籍名称],[已索引] INTEGER NOT NULL)",
                  "CREATE TRIGGER [ft_书籍资料_qi] AFTER INSERT ON [书籍资料] BEGIN INSERT INTO [ft_书籍资料_待索引] ([ID],[书籍名称],[已索引]) "
                  "SELECT new.[ID],NULL,0 WHERE NOT EXISTS (SELECT 1 FROM [ft_书籍资料_待索引] WHERE [ID]=new.[ID]); END",
@@ -437,7 +440,8 @@ private slots:
             QCOMPARE(schemastore::fileVersion(c), schema::currentVersion());
             const schema::Table& books = *schema::findTable("书籍资料");
             for (const auto& ts : books.textSearches) QVERIFY2(textsearchstore::isCurrent(c, books, ts), qPrintable(ts.name));
-            c.exec("insert into [ft_书籍资料]([ft_书籍资料]) values ('integrity-check')");
+            c.exec("insert into [ft_书籍资料]([ft_书籍资料], rank) values ('integrity-check', 1)");
+            c.exec("update [书籍资料] set [书籍名称]='三国' where [ID]=3");
             addOtherItems(c, 2000);  // where the parts are rare
             for (const char* part : {"红楼", "楼梦", "国", "红楼梦"}) {
                 const query::SqlCondition found = textsearchstore::contains(c, books, "书籍名称", part);

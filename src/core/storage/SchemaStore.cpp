@@ -583,7 +583,8 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
     if (c.isReadOnly()) return;
     // The derived data checked from what is small: the rows an outside tool changed indexed now
     // (their step shows like an upgrade's), or the index built anew when that is quicker; an
-    // index in doubt, or whose keys are not the table's, made anew; the kept figures counted
+    // index in doubt, whose copy of the text lost its seal, or whose keys are not the table's,
+    // made anew; the kept figures counted
     // anew when they were set aside after another tool's writes or disagree with the books. The
     // number of books is the kept figures' and each index's own count; the table is counted
     // only when they disagree.
@@ -608,7 +609,7 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
         for (const auto& ts : t.textSearches) {
             bool sound = false;
             try {
-                sound = !textsearchstore::inDoubt(c, ts) && textsearchstore::isCurrent(c, t, ts);
+                sound = !textsearchstore::inDoubt(c, ts) && textsearchstore::isCurrent(c, t, ts) && textsearchstore::sealed(c, ts);
                 if (sound && textsearchstore::queued(c, ts)) {
                     const Steps step(c, progress);
                     step(QStringLiteral("正在建立检索索引：%1").arg(t.name));

@@ -25,7 +25,9 @@ QString id(const QString& name) { return Dialect::ident(name); }
 QString byProgram() { return QStringLiteral("[程序]"); }
 QString queueName(const TextSearch& ts) { return ts.name + QStringLiteral("_待索引"); }
 QString triggerName(const TextSearch& ts, const char* what) { return ts.name + QLatin1Char('_') + QLatin1String(what); }
-QString contentName(const TextSearch& ts) { return ts.name + QStringLiteral("_content"); }
+QString copyName(const TextSearch& ts) { return ts.name + QStringLiteral("_原文"); }
+QString sealName(const TextSearch& ts) { return ts.name + QStringLiteral("_校验"); }
+QString writing() { return QStringLiteral("[程序写入]"); }
 
 bool pending(const Connection& c, const TextSearch& ts);
 
@@ -298,11 +300,19 @@ QStringList createSql(const Table& t, const TextSearch& ts) {
         changed << id(col);
         differs << QStringLiteral("old.%1 IS NOT new.%1").arg(id(col));
     }
+    const QString copy = id(copyName(ts)), seal = id(sealName(ts));
     QStringList out{
-        // Pairs of characters with the rows holding them (detail=none: not where), and the
-        // index's own copy of each row's text, by which a row is taken out again.
-        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='%3', columnsize=0, detail=none)")
-            .arg(ft, Dialect::identList(ts.columns), QLatin1String(kTokenizer)),
+        // The index's own copy of each row's text as it was indexed, by which a row is taken
+        // out again (the values as they were given: no type, no affinity).
+        QStringLiteral("CREATE TABLE %1 ([ID] INTEGER PRIMARY KEY, %2)").arg(copy, Dialect::identList(ts.columns)),
+        // Its seal: one row, [程序写入] 1 only while the program writes the copy (inside its own
+        // transaction). Any other write of the copy takes the row out.
+        QStringLiteral("CREATE TABLE %1 (%2 INTEGER NOT NULL)").arg(seal, writing()),
+        // Pairs of characters with the rows holding them (detail=none: not where), read from
+        // the copy when a row is taken out.
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize='%3', columnsize=0, detail=none, "
+                       "content='%4', content_rowid='ID')")
+            .arg(ft, Dialect::identList(ts.columns), QLatin1String(kTokenizer), copyName(ts)),
         // The noted keys; [程序] is set by the program's connections for the rows they noted
         // (NULL: noted by another tool).
         QStringLiteral("CREATE TABLE %1 ([ID] INTEGER PRIMARY KEY, %2 INTEGER)").arg(queue, byProgram()),
@@ -328,6 +338,14 @@ QStringList createSql(const Table& t, const TextSearch& ts) {
             << QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 BEGIN %4 END")
                    .arg(id(triggerName(ts, "qr")), Dialect::identList(columns), table, onUpdate.join(QLatin1Char(' ')));
     }
+    // A write of the copy by anyone but the program breaks the seal. (The triggers are the
+    // copy's, which only the program's statements write, many rows each; FTS5 itself never
+    // writes it, so these cost its inserts nothing.)
+    for (const auto& [what, event] : {std::pair{"ci", "INSERT"}, std::pair{"cd", "DELETE"}, std::pair{"cu", "UPDATE"}})
+        out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN NOT EXISTS (SELECT 1 FROM %4 WHERE %5=1) BEGIN DELETE FROM %4; END")
+                   .arg(id(triggerName(ts, what)), QLatin1String(event), copy, seal, writing());
+    // The seal, last: not a part of the schema.
+    out << QStringLiteral("INSERT INTO %1 (%2) VALUES (0)").arg(seal, writing());
     return out;
 }
 
@@ -335,9 +353,10 @@ namespace {
 
 // The name each statement of createSql makes, in its order.
 QStringList madeNames(const Table& t, const TextSearch& ts) {
-    QStringList names{ts.name, queueName(ts), triggerName(ts, "qi"), triggerName(ts, "qd"), triggerName(ts, "qu")};
+    QStringList names{copyName(ts), sealName(ts), ts.name, queueName(ts), triggerName(ts, "qi"), triggerName(ts, "qd"),
+                      triggerName(ts, "qu")};
     if (!otherUniques(t).isEmpty()) names << triggerName(ts, "qb") << triggerName(ts, "qr");
-    return names;
+    return names << triggerName(ts, "ci") << triggerName(ts, "cd") << triggerName(ts, "cu");
 }
 
 }  // namespace
@@ -346,8 +365,8 @@ bool isCurrent(const Connection& c, const Table& t, const TextSearch& ts) {
     if (ts.isEmpty() || !c.dialect().isSqlite()) return false;
     const QStringList names = madeNames(t, ts), wanted = createSql(t, ts);
     QHash<QString, QString> stored;
-    for (const Row& r : c.rows(QStringLiteral("select name, sql from sqlite_master where type in ('table','trigger') and tbl_name in (?,?,?)"),
-                               {t.name, ts.name, queueName(ts)}))
+    for (const Row& r : c.rows(QStringLiteral("select name, sql from sqlite_master where type in ('table','trigger') and tbl_name in (?,?,?,?,?)"),
+                               {t.name, ts.name, queueName(ts), copyName(ts), sealName(ts)}))
         stored.insert(asText(r[0]).toLower(), asText(r[1]));
     for (int i = 0; i < names.size(); ++i)
         if (stored.value(names[i].toLower()) != wanted[i]) return false;
@@ -362,8 +381,9 @@ void drop(const Connection& c, const TextSearch& ts) {
     // copy of the text; of pairs over the table's text), then this one's.
     for (const char* what : {"ai", "ad", "au", "qb", "qi", "qd", "qr", "qu"})
         c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(triggerName(ts, what))));
-    c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(ts.name)));
-    c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(queueName(ts))));
+    // Their pages are read to be freed, in one step of the engine each: beside the window.
+    for (const QString& table : {ts.name, queueName(ts), copyName(ts), sealName(ts)})
+        c.execBeside(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(table)));
     if (sqlite3* h = c.sqliteHandle())
         withState(h, [&](HandleState& s) { s.intact.remove(ts.name); });
 }
@@ -376,6 +396,27 @@ QStringList ownTables(const TextSearch& ts) {
     for (const char* part : {"_data", "_idx", "_content", "_docsize", "_config"}) names << ts.name + QLatin1String(part);
     return names;
 }
+
+// The program writes the copy of the index `ts` while this lives, inside the caller's
+// transaction: the seal stays.
+class WritingCopy {
+public:
+    WritingCopy(const Connection& conn, const TextSearch& ts) : c(conn), seal(id(sealName(ts))) { set(1); }
+    ~WritingCopy() {
+        try {
+            set(0);
+        } catch (const DbError&) {
+            // The caller's transaction fails and is undone with the rest.
+        }
+    }
+    WritingCopy(const WritingCopy&) = delete;
+    WritingCopy& operator=(const WritingCopy&) = delete;
+
+private:
+    void set(int value) const { c.exec(QStringLiteral("UPDATE %1 SET %2=%3").arg(seal, writing()).arg(value)); }
+    const Connection& c;
+    QString seal;
+};
 
 // Runs `sql` on a handle of its own; throws DbError with SQLite's text.
 void runOn(sqlite3* h, const QString& sql) {
@@ -400,7 +441,7 @@ void removeAll(const Connection& c, const TextSearch& ts) {
     } catch (const DbError&) {
         // SQLite cannot open the index to drop it: taken out of the schema below.
     }
-    const QStringList names = QStringList{ts.name, queueName(ts)} + ownTables(ts);
+    const QStringList names = QStringList{ts.name, queueName(ts), copyName(ts), sealName(ts)} + ownTables(ts);
     QStringList marks;
     Params params;
     for (const QString& n : names) {
@@ -430,8 +471,8 @@ void removeAll(const Connection& c, const TextSearch& ts) {
     try {
         for (const char* what : {"ai", "ad", "au", "qb", "qi", "qd", "qr", "qu"})
             runOn(own, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(triggerName(ts, what))));
-        runOn(own, QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(queueName(ts))));
-        for (const QString& table : ownTables(ts)) runOn(own, QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(table)));
+        for (const QString& table : QStringList{queueName(ts), copyName(ts), sealName(ts)} + ownTables(ts))
+            runOn(own, QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(table)));
         runOn(own, QStringLiteral("DELETE FROM sqlite_master WHERE type='table' AND name=%1 COLLATE NOCASE AND rootpage=0")
                        .arg(QLatin1Char('\'') + QString(ts.name).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'')));
         sqlite3_stmt* st = nullptr;
@@ -448,27 +489,28 @@ void removeAll(const Connection& c, const TextSearch& ts) {
 }
 
 void fill(const Connection& c, const Table& t, const TextSearch& ts, int sliceRows) {
-    // In the order of the keys, which FTS5 writes without flushing at every row; from an index
-    // holding the key and the column where the table has one (led by the key, else sorted),
-    // so the wide rows are not read. In slices of keys, a statement each: the engine sorts a
-    // statement's rows in one step that nothing interrupts (the progress window's ticks wait
-    // for it), so a slice sorts only its own rows. The slices end at keys counted off an index
-    // led by the key, the narrowest.
+    // The copy first, then the index from it, in the order of the keys, which FTS5 writes
+    // without flushing at every row; the copy from an index holding the key and the column
+    // where the table has one (led by the key, else sorted), so the wide rows are not read. In
+    // slices of keys, a statement each: the engine sorts a statement's rows in one step that
+    // nothing interrupts (the progress window's ticks wait for it), so a slice sorts only its
+    // own rows. The slices end at keys counted off an index led by the key, the narrowest.
     QString via = indexHolding(t, ts.columns, true);
     if (via.isEmpty()) via = indexHolding(t, ts.columns, false);
-    const QString key = id(t.keyColumn()), table = id(t.name), cols = Dialect::identList(ts.columns);
-    const QString insert = QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4%5 WHERE %3>=?%6 ORDER BY %3");
+    const QString key = id(t.keyColumn()), table = id(t.name), cols = Dialect::identList(ts.columns), copy = id(copyName(ts));
+    const QString toCopy = QStringLiteral("INSERT INTO %1([ID],%2) SELECT %3,%2 FROM %4%5 WHERE %3>=?%6 ORDER BY %3");
+    const QString toIndex = QStringLiteral("INSERT INTO %1(rowid,%2) SELECT [ID],%2 FROM %3 WHERE [ID]>=?%4");
     const QString next = QStringLiteral("SELECT %1 FROM %2%3 WHERE %1>=? ORDER BY %1 LIMIT 1 OFFSET %4")
                              .arg(key, table, narrowestLedByKey(t))
                              .arg(std::max(1, sliceRows));
+    const WritingCopy writing(c, ts);
     QVariant from = c.scalar(QStringLiteral("SELECT min(%1) FROM %2").arg(key, table));
     while (!from.isNull()) {
         const QVariant to = c.scalar(next, {from});
-        if (to.isNull()) {
-            c.exec(insert.arg(id(ts.name), cols, key, table, via, QString()), {from});
-            break;
-        }
-        c.exec(insert.arg(id(ts.name), cols, key, table, via, QStringLiteral(" AND %1<?").arg(key)), {from, to});
+        const bool last = to.isNull();
+        const Params range = last ? Params{from} : Params{from, to};
+        c.exec(toCopy.arg(copy, cols, key, table, via, last ? QString() : QStringLiteral(" AND %1<?").arg(key)), range);
+        c.exec(toIndex.arg(id(ts.name), cols, copy, last ? QString() : QStringLiteral(" AND [ID]<?")), range);
         from = to;
     }
     // Made anew: no longer in doubt.
@@ -502,7 +544,11 @@ bool keysMatch(const Connection& c, const Table& t, const TextSearch& ts, qint64
         return QVariantList{c.scalar(QStringLiteral("select min(%1) from %2").arg(key, table)),
                             c.scalar(QStringLiteral("select max(%1) from %2").arg(key, table))};
     };
-    return ends(id(contentName(ts)), QStringLiteral("[id]")) == ends(id(t.name), id(t.keyColumn()));
+    return ends(id(copyName(ts)), QStringLiteral("[ID]")) == ends(id(t.name), id(t.keyColumn()));
+}
+
+bool sealed(const Connection& c, const TextSearch& ts) {
+    return c.scalar(QStringLiteral("select count(*)=1 and max(%1)=0 from %2").arg(writing(), id(sealName(ts)))).toBool();
 }
 
 namespace {
@@ -545,10 +591,11 @@ bool queueLonger(const Connection& c, const TextSearch& ts, qint64 rows, bool ot
 }
 
 // Brings the index up to the rows noted in its queue (those of keys from `from` on, below `to`
-// when it is given): what the index holds for their keys taken out (by key, from its own
-// copy), their values as they are put in, the notes gone.
+// when it is given): what the index holds for their keys taken out (by key, read from its own
+// copy), the copy made the table's values as they are, these put in, the notes gone.
 void catchUpRows(const Connection& c, const Table& t, const TextSearch& ts, const QVariant& from = {}, const QVariant& to = {}) {
-    const QString queue = id(queueName(ts)), ft = id(ts.name), key = id(t.keyColumn());
+    const QString queue = id(queueName(ts)), ft = id(ts.name), key = id(t.keyColumn()), copy = id(copyName(ts));
+    const QString cols = Dialect::identList(ts.columns);
     // Books another tool wrote may be counted twice in the kept figures (BookFiguresStore.h).
     if (t.name == QStringLiteral("书籍资料") &&
         c.scalar(QStringLiteral("select exists (select 1 from %1 where %2 is null)").arg(queue, byProgram())).toBool())
@@ -565,9 +612,13 @@ void catchUpRows(const Connection& c, const Table& t, const TextSearch& ts, cons
     }
     const QString noted = QStringLiteral("SELECT [ID] FROM %1%2").arg(queue, range);
     c.exec(QStringLiteral("DELETE FROM %1 WHERE rowid IN (%2)").arg(ft, noted), params);
-    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT %3,%2 FROM %4 WHERE %3 IN (%5)")
-               .arg(ft, Dialect::identList(ts.columns), key, id(t.name), noted),
-           params);
+    {
+        const WritingCopy writing(c, ts);
+        c.exec(QStringLiteral("DELETE FROM %1 WHERE [ID] IN (%2)").arg(copy, noted), params);
+        c.exec(QStringLiteral("INSERT INTO %1([ID],%2) SELECT %3,%2 FROM %4 WHERE %3 IN (%5)").arg(copy, cols, key, id(t.name), noted),
+               params);
+    }
+    c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT [ID],%2 FROM %3 WHERE [ID] IN (%4)").arg(ft, cols, copy, noted), params);
     c.exec(QStringLiteral("DELETE FROM %1%2").arg(queue, range), params);
 }
 
@@ -782,9 +833,9 @@ struct Sample {
 };
 
 Sample sampleOf(const Connection& c, const TextSearch& ts) {
-    const QString content = id(contentName(ts));
+    const QString content = id(copyName(ts)), text = id(ts.columns.value(0));
     Sample s;
-    const Row ends = c.rows(QStringLiteral("select (select min([id]) from %1), (select max([id]) from %1)").arg(content)).value(0);
+    const Row ends = c.rows(QStringLiteral("select (select min([ID]) from %1), (select max([ID]) from %1)").arg(content)).value(0);
     sqlite3* h = c.sqliteHandle();
     if (!h || ends.size() < 2 || ends[0].isNull()) return s;
     const qint64 first = ends[0].toLongLong(), keys = ends[1].toLongLong() - first + 1;
@@ -792,9 +843,9 @@ Sample sampleOf(const Connection& c, const TextSearch& ts) {
     const qint64 step = keys / slices, width = slices == 1 ? keys : kSliceKeys;
     // Read on the engine's own terms: two thousand short texts, each as LIKE reads its bytes.
     const QByteArray sql = QStringLiteral("with recursive [s]([k]) as (select ?1 union all select [k]+?2 from [s] where [k]<?3) "
-                                          "select c.[id], c.[c0] from [s] cross join %1 c where c.[id]>=[s].[k] and c.[id]<[s].[k]+?4 "
-                                          "order by c.[id]")
-                               .arg(content)
+                                          "select c.[ID], c.%2 from [s] cross join %1 c where c.[ID]>=[s].[k] and c.[ID]<[s].[k]+?4 "
+                                          "order by c.[ID]")
+                               .arg(content, text)
                                .toUtf8();
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr);
@@ -871,7 +922,13 @@ query::SqlCondition contains(const Connection& c, const Table& t, const QString&
     const QString expression = matchExpression(text);
     const int chars = int(text.toUcs4().size());
     try {
-        if (!usable(c, t, ts) || scanIsQuicker(c, t, ts, text)) return {};
+        if (!usable(c, t, ts)) return {};
+        // Its copy written by another: in doubt, and the plain test answers instead.
+        if (!sealed(c, ts)) {
+            doubt(c, ts);
+            return {};
+        }
+        if (scanIsQuicker(c, t, ts, text)) return {};
         // A look at the index before the list reads it: an index that cannot answer is in
         // doubt, and the plain test answers instead. One character is looked at as a token of
         // its own: the tokens it begins are merged into one list before the first row comes,

@@ -9,8 +9,11 @@
 // found; so a search finds exactly the rows of `LIKE '%part%'` with "%" and "_" matching
 // themselves (query::contains), for any text SQLite can store.
 //
-// The index is derived data. It keeps its own copy of each row's text, so a row is taken out
-// by its key alone, whatever the table's row became meanwhile (REPLACE of any kind). The file's
+// The index is derived data. It keeps its own copy of each row's text (a plain table, which FTS5
+// reads and only the program writes), so a row is taken out by its key alone, whatever the
+// table's row became meanwhile (REPLACE of any kind). The copy is sealed: its own triggers take
+// the seal away at any write but the program's, and an index whose seal is gone is in doubt
+// (an index that cannot take a row out again finds rows that no longer hold a part). The file's
 // own triggers, in plain SQL that every tool can run, only note the keys of rows that changed
 // (added, deleted, retitled, a key changed, a row about to be replaced by a clash on another
 // unique column) in a small queue; the program brings the index up to the noted rows: at the
@@ -22,7 +25,8 @@
 // is quicker, behind the upgrade's window. When the index is in doubt (an error from it, a part
 // missing or changed, its keys and the table's differing) the searches of this run use the
 // plain test and its triggers are taken out of the file (every connection then finds it not
-// current), to be built again at the next start. An index that cannot be dropped (a part a
+// current), to be built again at the next start; the start builds anew an index whose seal is
+// gone. An index that cannot be dropped (a part a
 // tool broke) is removed with everything it left in the file, its own tables included, and
 // made anew. Nothing about the index ever refuses a save or a start.
 
@@ -71,6 +75,10 @@ std::optional<qint64> indexedRows(const Connection& c, const schema::TextSearch&
 // Rows still noted in the queue are left to the catch-up. Throws DbError when SQLite cannot
 // open the index (its settings broken).
 bool keysMatch(const Connection& c, const schema::Table& t, const schema::TextSearch& ts, qint64 tableRows);
+// Whether the index's copy of the text holds only what the program wrote into it (its seal as
+// the program left it: one small row, which the copy's own triggers take out at any other
+// write, as a plain SQLite tool makes it). Throws DbError when the seal cannot be read.
+bool sealed(const Connection& c, const schema::TextSearch& ts);
 
 // Gives the connection what tells it that rows were noted (temporary triggers on the queues),
 // for each index the file has. Without effect on another database.
