@@ -8,8 +8,9 @@
 // 200,000 issues, 100,000 readers and 200,000 open loans, as their windows work: one issue
 // scanned and lent on 借阅 (list lending), and one issue of the reader looked up scanned and
 // returned on 归还 (the reader first, then the issue; the look-up is the third figure). Books also
-// time the search by a part of an ISBN, a rare part and a common one, each until its books are
-// found (the result picker declined), beside its statements replayed alone.
+// time the search by a part of an ISBN, a rare part and a common one, each until the result
+// picker has painted its first page (then left without a choice), beside the part's keys read
+// alone.
 // Each repetition times 2,000 of them one by one and reports their 99th percentile (wall and
 // processor time), beside the floor measured in the same repetition: a bare committed one-row
 // update on the same file, run after each scan. Between two scans the program is idle, as at a
@@ -19,7 +20,9 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSet>
 #include <algorithm>
 #include <cstring>
@@ -30,8 +33,13 @@
 #include "PeriodicalLibrary.h"
 #include "circulation/rules/Lending.h"
 #include "circulation/rules/Returns.h"
+#include "circulation/windows/CounterPickers.h"
+#include "core/DataSet.h"
 #include "core/Db.h"
+#include "core/Registry.h"
 #include "core/rules/QueryCondition.h"
+#include "shell/ListGrid.h"
+#include "shell/Windows.h"
 #include "shell/dmdal.h"
 
 namespace {
@@ -337,10 +345,14 @@ void BM_ReaderLookUp(benchmark::State& state) {
     }
 }
 
-// The counter's search by a part of an ISBN (书籍借阅's ISBN box): from the typed part to the books
-// found, where the result picker opens (declined here, so nothing is lent), for a rare part and
-// a common one. Its floor is its own statements replayed alone in the engine; beside it, timed
-// once, the substring test over every book row that this search ran before.
+// The counter's search by a part of an ISBN (书籍借阅's ISBN box), for a rare part and a common
+// one, timed as the librarian waits for it: from the scan of the typed part until the result
+// picker shows its first page (the picker's rows opened on their read connection and its first
+// rows read, the window shown and its grid painted). The picker is then left without a choice,
+// untimed, so nothing is lent. Its floor is the part's keys read alone in the engine, as the
+// book list's 模糊 search of the ISBN finds them (every key of the part, through the narrow index
+// of the column); beside it, timed once, the substring test over every book row that this
+// search ran before.
 void isbnPart(benchmark::State& state, const QString& part) {
     if (kind != &books()) {
         state.SkipWithError("the ISBN part is searched for books");
@@ -353,41 +365,61 @@ void isbnPart(benchmark::State& state, const QString& part) {
     desk.oneToOne = [oneToOne = kind->oneToOne] { return oneToOne; };
     desk.operatorName = [] { return QStringLiteral("admin"); };
     desk.lookUp(reader);
-    qsizetype offered = 0;
-    counter::DeskPrompts declined;
-    declined.chooseItem = [&](const QVector<counter::Item>& items) {
-        offered = items.size();
-        return -1;
-    };
+    QLineEdit box;  // the picker is placed below it
+    counter::DeskPrompts prompts;
+    prompts.choosePartItem = [&box](const QString& typed) { return counterpickers::chooseBookOfIsbnPart(typed, &box); };
+    // The picker shown until its grid has painted its first page, then left.
+    QElapsedTimer clock;
+    double shownMs = -1, shownCpu = 0, c0 = 0;
+    int firstRows = 0;
+    registry::Scoped<windows::ModalRunner> modal(windows::modalRunner([&](QDialog* d) {
+        auto* grid = d->findChild<ListGrid*>(QStringLiteral("DBGridEh1"));
+        benchkit::PaintWatch watch(grid->viewport());
+        d->show();
+        QApplication::processEvents();
+        if (!watch.painted()) grid->viewport()->repaint();
+        watch.drawnMs();
+        shownMs = clock.nsecsElapsed() / 1e6;
+        shownCpu = benchkit::cpuMs() - c0;
+        firstRows = grid->dataSet()->recordCount();
+        d->reject();
+    }));
+    const query::SqlCondition like = query::contains(QStringLiteral("[标准ISBN]"), part);
+    const qint64 held = db().scalar(QStringLiteral("select count(*) from [书籍资料] where ") + like.sql, like.params).toLongLong();
+    const QString literal = QStringLiteral("'%1'").arg(like.params.value(0).toString());
+    QString keys = QStringLiteral("select [ID] from [书籍资料] where ") + like.sql;
+    keys.replace(QLatin1Char('?'), literal);
     static benchkit::Engine engine(biglibrary::databaseFile());
-    const QString name = QStringLiteral("the counter's ISBN part (%1) until its books are found").arg(part);
+    benchkit::Figure& f =
+        benchkit::figure(QStringLiteral("the counter's ISBN part (%1), %2 books: scan to the picker's first page painted").arg(part).arg(held));
+    f.target = QStringLiteral("≤ 300 ms");
+    f.targetValue = 300;
+    f.floorIs = QStringLiteral("the part's keys alone (the book list's 模糊 search of the ISBN), SQL alone");
+    f.painted = true;
     for (auto _ : state) {
-        QStringList sql;
-        {
-            benchkit::Capture capture(db());
-            desk.scan(reader, part, counter::ScanBy::IsbnFragment, declined);
-            sql = capture.statements();
+        desk.scan(reader, part, counter::ScanBy::IsbnFragment, prompts);  // warm, untimed
+        shownMs = -1;
+        c0 = benchkit::cpuMs();
+        clock.start();
+        const counter::ScanStatus status = desk.scan(reader, part, counter::ScanBy::IsbnFragment, prompts).status;
+        if (shownMs < 0 || status != counter::ScanStatus::NotChosen || firstRows == 0) {
+            state.SkipWithError("the picker did not show the part's books");
+            return;
         }
-        Timings t;
-        const double ms = timed(t, [&] { desk.scan(reader, part, counter::ScanBy::IsbnFragment, declined); });
-        benchkit::Figure& f = benchkit::figure(QStringLiteral("%1, %2 books").arg(name).arg(offered));
-        f.target = QStringLiteral("≤ 300 ms");
-        f.targetValue = 300;
-        f.floorIs = QStringLiteral("the same SQL alone");
-        f.values.push_back(ms);
-        f.cpu.push_back(t.cpu.back());
+        f.values.push_back(shownMs);
+        f.cpu.push_back(shownCpu);
         const double f0 = benchkit::cpuMs();
-        f.floors.push_back(engine.run(sql));
+        f.floors.push_back(engine.run({keys}));
         f.floorCpu.push_back(benchkit::cpuMs() - f0);
-        state.SetIterationTime(ms / 1000.0);
+        state.SetIterationTime(shownMs / 1000.0);
+        state.counters["first_rows"] = firstRows;
     }
     static QSet<QString> before;
     if (!before.contains(part)) {
         before.insert(part);
-        const query::SqlCondition like = query::contains(QStringLiteral("[标准ISBN]"), part);
         QString sql = QStringLiteral("select [ID],[书籍编号],[书籍名称],[当前本数],[分类名称],[书籍价格],[出版社名],[密级],[在馆状态],[馆内剩余],[标准ISBN] "
                                      "from [书籍资料] where ") + like.sql;
-        sql.replace(QLatin1Char('?'), QStringLiteral("'%1'").arg(like.params.value(0).toString()));
+        sql.replace(QLatin1Char('?'), literal);
         benchkit::figure(QStringLiteral("the same part (%1) by the substring test over every book row (the search before), SQL alone, once").arg(part))
             .values.push_back(engine.run({sql}));
     }

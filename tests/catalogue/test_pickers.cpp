@@ -30,6 +30,19 @@ void addBooks(int n) {
     tx.commit();
 }
 
+// A fresh program folder whose books titled 其他 (B00001 to B00003) are a caller's rows for
+// 选择书籍, in the order of their numbers.
+struct CallersRows {
+    TestHome home;
+    DataSet candidates;
+    CallersRows() {
+        home.createDm();
+        addBooks(3);
+        candidates.setConnection(&db());
+        candidates.openTable("书籍资料", "[书籍名称]=?", {"其他"}, "[书籍编号]");
+    }
+};
+
 void search(TfrmSelBookLd& w, const QString& column, const QString& op, const QString& value) {
     child<QComboBox>(w, "ComboBox1")->setCurrentText(column);
     child<QComboBox>(w, "ComboBox2")->setCurrentText(op);
@@ -104,11 +117,8 @@ private slots:
 
     // Chooses a row of the caller's own dataset, which the grid moves.
     void selBookMovesCallersRows() {
-        TestHome home;
-        home.createDm();
-        addBooks(3);
-        DataSet candidates(&db());
-        candidates.openTable("书籍资料", "[书籍名称]=?", {"其他"}, "[书籍编号]");
+        CallersRows rows;
+        DataSet& candidates = rows.candidates;
         TfrmSelBook w;
         w.setDataSource(&candidates);
         w.Ok = true;
@@ -129,6 +139,23 @@ private slots:
         QVERIFY(!w.Ok);
     }
 
+    // 选择书籍 opens with the keys in its list: the arrows move in it and Return chooses, without
+    // a click first.
+    void selBookOpensInItsList() {
+        CallersRows rows;
+        DataSet& candidates = rows.candidates;
+        TfrmSelBook w;
+        w.setDataSource(&candidates);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), child<ListGrid>(w, "DBGridEh1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(w.Ok);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(candidates.text("书籍编号"), QString("B00002"));
+    }
+
     // Return in the list of a picker chooses the current row, as a double click does.
     void returnChoosesLikeADoubleClick_data() {
         QTest::addColumn<bool>("byNumber");
@@ -137,11 +164,8 @@ private slots:
     }
     void returnChoosesLikeADoubleClick() {
         QFETCH(bool, byNumber);
-        TestHome home;
-        home.createDm();
-        addBooks(3);
-        DataSet candidates(&db());
-        candidates.openTable("书籍资料", "[书籍名称]=?", {"其他"}, "[书籍编号]");
+        CallersRows rows;
+        DataSet& candidates = rows.candidates;
         TfrmSelBook hits;
         hits.setDataSource(&candidates);
         TfrmSelBookLd byCondition;

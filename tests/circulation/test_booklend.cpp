@@ -17,6 +17,7 @@
 #include "circulation/windows/selreaderDlg.h"
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/Db.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -269,6 +270,41 @@ private slots:
         }));
         child<QToolButton>(*w, "SpeedButton5")->click();
         QCOMPARE(listed(), QStringList({"B2", "B4"}));
+        QCOMPARE(said(), QStringList());
+    }
+
+    // A part of the ISBN held by more books than the result picker reads before it shows: it
+    // opens on the first of them, in the order of the ISBN, and reads the rest while it is open,
+    // its footer counting them until it counts every book of the part; Return on a row read
+    // later lends that book.
+    void isbnPartOfManyBooks() {
+        {
+            Transaction tx(fx().c);
+            for (int i = 250; i >= 1; --i) fx().book(QString("P%1").arg(i, 3, 10, QLatin1Char('0')), "书", "在馆", 1, QString("978-7-5600-%1-1").arg(i, 4, 10, QLatin1Char('0')));
+            fx().book("P999", "书", "在馆", 1, "978-7-5601-0001-1");
+            tx.commit();
+        }
+        const int held = fx().count("select count(*) from [书籍资料] where [标准ISBN] like '%7-5600-%'");
+        QCOMPARE(held, 250);
+        open(1);
+        type("Edit1", "R1");
+        int shownFirst = -1;
+        QString counted;
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+            auto* p = qobject_cast<TfrmSelBook*>(d);
+            QVERIFY(p);
+            auto* grid = child<ListGrid>(*p, "DBGridEh1");
+            shownFirst = grid->dataSet()->recordCount();
+            QTRY_VERIFY(grid->dataSet()->isComplete());
+            counted = grid->footerText("书籍编号");
+            grid->setCurrentIndex(grid->model()->index(137, 0));
+            QTest::keyClick(grid, Qt::Key_Return);
+        }));
+        type("Edit9", "7-5600-");
+        QVERIFY2(shownFirst > 0 && shownFirst < held, qPrintable(QString::number(shownFirst)));
+        QCOMPARE(counted, QString::number(held));
+        QCOMPARE(listed(), QStringList({"P138"}));
+        QCOMPARE(loans("R1"), 1);
         QCOMPARE(said(), QStringList());
     }
 

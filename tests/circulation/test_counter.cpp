@@ -12,6 +12,7 @@
 #include "circulation/storage/CounterStore.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
+#include "core/DataSet.h"
 #include "core/Day.h"
 #include "core/Session.h"
 #include "core/rules/QueryCondition.h"
@@ -381,8 +382,10 @@ private slots:
     }
 
     // An ISBN part finds the books of the plain substring test (ISBNs with and without "-",
-    // "%" and "_" as themselves, letters in either case; the periodicals' ISSN alike), through
-    // the narrow index of the column and the rows of the books found, never every book row.
+    // "%" and "_" as themselves, letters in either case; the periodicals' ISSN alike): the keys
+    // the desk asks for, at most as many as it asks, through the narrow index of the column, and
+    // the picker's rows, every one of them, in the order of that index: never by every item row,
+    // never sorted after all of them were read (a common part would wait for them all).
     void isbnPartFindsThePlainTestsBooks() {
         const QStringList isbns{"978-7-111-12345-6", "9787111123456", "7-302-12345-X", "730212345x", "978-7-5600-0000-1",
                                 "12%45",             "12_45",         "",              "978-7-1"};
@@ -402,9 +405,8 @@ private slots:
                     return 0;
                 },
                 &statements);
-            const auto result = f();
+            f();
             sqlite3_trace_v2(c().sqliteHandle(), 0, nullptr, nullptr);
-            return result;
         };
         const struct {
             const ItemKind& kind;
@@ -415,43 +417,73 @@ private slots:
                      {books(), "标准ISBN", "-"},     {books(), "标准ISBN", "9787111123456"}, {books(), "标准ISBN", "无此号"},
                      {periodicals(), "标准ISSN", "34-5"}};
         for (const auto& p : parts) {
-            QStringList found, plain;
-            for (const Item& it : traced([&] { return counterstore::itemsByIsbnFragment(c(), p.kind, p.part); })) found << it.number;
             const query::SqlCondition like = query::contains(QString("[%1]").arg(p.column), p.part);
-            for (const Row& r : c().rows(QString("select [%1] from [%2] where %3").arg(p.kind.numberColumn, p.kind.itemTable, like.sql), like.params))
-                plain << asText(r.value(0));
-            found.sort();
-            plain.sort();
-            QVERIFY2(found == plain, qPrintable(p.part + ": " + found.join(',') + " / " + plain.join(',')));
+            QStringList plainOrder;
+            QVector<qint64> plainKeys;
+            for (const Row& r : c().rows(QString("select [%1],[ID] from [%2] where %3 order by [%4],[ID]")
+                                             .arg(p.kind.numberColumn, p.kind.itemTable, like.sql, p.column),
+                                         like.params)) {
+                plainOrder << asText(r.value(0));
+                plainKeys << r.value(1).toLongLong();
+            }
+            for (const int limit : {2, 100}) {
+                QVector<qint64> keys;
+                traced([&] { keys = counterstore::itemKeysByIsbnPart(c(), p.kind, p.part, limit); });
+                QCOMPARE(keys.size(), std::min<qsizetype>(limit, plainKeys.size()));
+                for (const qint64 k : keys) QVERIFY2(plainKeys.contains(k), qPrintable(p.part));
+            }
+            DataSet rows(&c());
+            traced([&] { counterstore::openItemsByIsbnPart(rows, p.kind, p.part); });
+            QStringList listed;
+            for (int r = 0; r < rows.recordCount(); ++r) listed << asText(rows.valueAt(r, rows.fieldIndex(p.kind.numberColumn)));
+            QVERIFY2(listed == plainOrder, qPrintable(p.part + ": " + listed.join(',') + " / " + plainOrder.join(',')));
         }
         QVERIFY(!statements.isEmpty());
         for (const QString& sql : statements) {
             QStringList plan;
             for (const Row& r : c().rows("explain query plan " + sql)) plan << asText(r.value(3));
             QVERIFY2(!plan.contains("SCAN 书籍资料") && !plan.contains("SCAN 期刊资料"), qPrintable(sql + "\n" + plan.join('\n')));
+            QVERIFY2(!plan.join('\n').contains("TEMP B-TREE"), qPrintable(sql + "\n" + plan.join('\n')));
         }
     }
 
-    // An ISBN fragment matching several books asks which; no choice lends nothing.
-    void isbnFragmentChoosesAmongSeveral() {
+    // An ISBN part held by several books hands the part to the picker, which names the book
+    // chosen by its key; no choice lends nothing. A part of one book lends it without a picker.
+    void isbnPartChoosesAmongSeveral() {
         fx().reader("R1", "张三", "学生");
         fx().book("B1", "书一", "在馆", 1, "978-7-302-00001-1");
-        fx().book("B2", "书二", "在馆", 1, "978-7-302-00002-2");
-        auto d = desk(true);
+        const qint64 b2 = fx().book("B2", "书二", "在馆", 1, "978-7-302-00002-2");
+        fx().book("B3", "书三", "在馆", 1, "978-7-302-00003-3");
+        auto d = desk(false);
         d->lookUp("R1");
         DeskPrompts p;
-        QStringList offered;
-        int choice = -1;
-        p.chooseItem = [&](const QVector<Item>& items) {
-            for (const Item& it : items) offered << it.number;
+        QStringList asked;
+        std::optional<qint64> choice;
+        p.choosePartItem = [&](const QString& part) {
+            asked << part;
             return choice;
         };
-        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, p).status, ScanStatus::NotChosen);
-        QCOMPARE(offered, QStringList({"B1", "B2"}));
-        choice = 1;
-        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, p).status, ScanStatus::Lent);
+        int itemsHanded = 0;
+        p.chooseItem = [&](const QVector<Item>&) {
+            ++itemsHanded;
+            return 0;
+        };
+        QCOMPARE(d->scan("R1", " 7-302 ", ScanBy::IsbnFragment, p).status, ScanStatus::NotChosen);
+        QCOMPARE(asked, QStringList({"7-302"}));
+        choice = b2;
+        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, p).status, ScanStatus::Listed);
         QCOMPARE(d->listed().first().item.number, QString("B2"));
+        QCOMPARE(d->listed().first().item.title, QString("书二"));
+        QCOMPARE(d->scan("R1", "00003", ScanBy::IsbnFragment, p).status, ScanStatus::Listed);
+        QCOMPARE(d->listed().last().item.number, QString("B3"));
+        QCOMPARE(asked.size(), 2);
         QCOMPARE(d->scan("R1", "no-such", ScanBy::IsbnFragment, p).status, ScanStatus::NotFound);
+        // Chosen, then deleted before it was read: not found.
+        choice = 987654;
+        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, p).status, ScanStatus::NotFound);
+        // Without a picker, several books are none chosen.
+        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, {}).status, ScanStatus::NotChosen);
+        QCOMPARE(itemsHanded, 0);
     }
 
     // The scan's refusals before any search, and a type without loan days.

@@ -429,7 +429,8 @@ class TestSqlServerStatements : public QObject {
                 counterstore::openLoans(c_, *k, "R1");
                 counterstore::itemsByNumber(c_, *k, "B1");
                 counterstore::itemsByColumn(c_, *k, k->titleColumn, "计算机基础");
-                counterstore::itemsByIsbnFragment(c_, *k, "11111");
+                counterstore::itemKeysByIsbnPart(c_, *k, "11111", 2);
+                if (!k->isbnColumn.isEmpty()) counterstore::openItemsByIsbnPart(ds, *k, "11111");
                 counterstore::item(c_, *k, 1);
                 counterstore::returnedBefore(c_, *k, "R1", 1);
                 counterstore::firstReservationReader(c_, 1);

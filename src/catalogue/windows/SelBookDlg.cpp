@@ -59,7 +59,11 @@ void TfrmSelBook::setDataSource(DataSet* ds) {
     bookpicker::setupGrid(grid_, bookstore::pickerColumns());
 }
 
-void TfrmSelBook::FormShow() { Ok = false; }
+void TfrmSelBook::FormShow() {
+    Ok = false;
+    // The list takes the keys: the arrows move in it and Return chooses.
+    grid_->setFocus();
+}
 
 void TfrmSelBook::SpeedButton1Click() {
     Ok = true;

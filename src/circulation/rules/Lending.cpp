@@ -127,21 +127,9 @@ ScanOutcome LendingDesk::scan(const QString& typedReader, const QString& text, S
     const QString t = text.trimmed();
     if (t.isEmpty()) return stopped(ScanStatus::EmptyNumber);
 
-    QVector<Item> found;
-    switch (by) {
-    case ScanBy::Number: found = counterstore::itemsByNumber(c_, kind_, t); break;
-    case ScanBy::IsbnFragment: found = counterstore::itemsByIsbnFragment(c_, kind_, t); break;
-    case ScanBy::Title: found = counterstore::itemsByColumn(c_, kind_, kind_.titleColumn, t); break;
-    case ScanBy::Issn: found = counterstore::itemsByColumn(c_, kind_, kind_.isbnColumn, t); break;
-    }
-    if (found.isEmpty()) return stopped(ScanStatus::NotFound);
-    Item it = found.first();
-    const bool picks = by == ScanBy::Number || by == ScanBy::IsbnFragment;
-    if (picks && found.size() > 1) {
-        const int chosen = prompts.chooseItem ? prompts.chooseItem(found) : -1;
-        if (chosen < 0 || chosen >= found.size()) return stopped(ScanStatus::NotChosen);
-        it = found[chosen];
-    }
+    const Found found = find(t, by, prompts);
+    if (!found.item) return stopped(found.status);
+    const Item& it = *found.item;
     // A list waiting for 借阅 takes an item once; in one-key lending the listed items are lent
     // already, and the shelf says why the same item cannot go out again.
     if (!oneKey() && isListed(it.id)) return stopped(ScanStatus::AlreadyListed);
@@ -150,6 +138,44 @@ ScanOutcome LendingDesk::scan(const QString& typedReader, const QString& text, S
         !(prompts.confirmRepeatLoan && prompts.confirmRepeatLoan()))
         return stopped(ScanStatus::RepeatDeclined);
     return accept(it, o);
+}
+
+LendingDesk::Found LendingDesk::find(const QString& t, ScanBy by, const DeskPrompts& prompts) const {
+    Found out;
+    if (by == ScanBy::IsbnFragment) {
+        // A part may be held by a large share of the books: two keys tell none, one and several
+        // apart, and the picker reads the part's books itself; only the book taken is read here.
+        const QVector<qint64> keys = counterstore::itemKeysByIsbnPart(c_, kind_, t, 2);
+        if (keys.isEmpty()) return out;
+        std::optional<qint64> key = keys.first();
+        if (keys.size() > 1) {
+            key = prompts.choosePartItem ? prompts.choosePartItem(t) : std::nullopt;
+            if (!key) {
+                out.status = ScanStatus::NotChosen;
+                return out;
+            }
+        }
+        out.item = counterstore::item(c_, kind_, *key);  // none: deleted meanwhile, not found
+        return out;
+    }
+    QVector<Item> found;
+    switch (by) {
+    case ScanBy::Number: found = counterstore::itemsByNumber(c_, kind_, t); break;
+    case ScanBy::Title: found = counterstore::itemsByColumn(c_, kind_, kind_.titleColumn, t); break;
+    case ScanBy::Issn: found = counterstore::itemsByColumn(c_, kind_, kind_.isbnColumn, t); break;
+    case ScanBy::IsbnFragment: break;
+    }
+    if (found.isEmpty()) return out;
+    int chosen = 0;
+    if (by == ScanBy::Number && found.size() > 1) {
+        chosen = prompts.chooseItem ? prompts.chooseItem(found) : -1;
+        if (chosen < 0 || chosen >= found.size()) {
+            out.status = ScanStatus::NotChosen;
+            return out;
+        }
+    }
+    out.item = found[chosen];
+    return out;
 }
 
 ScanOutcome LendingDesk::accept(const Item& it, ScanOutcome o) {

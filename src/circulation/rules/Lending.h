@@ -51,7 +51,7 @@ LendResult lend(const Connection& c, const ItemKind& kind, int oneToOne, const L
 // How items are searched by a scan.
 enum class ScanBy {
     Number,        // the item number, exact
-    IsbnFragment,  // books: ISBN containing the text; several rows open the result picker
+    IsbnFragment,  // books: ISBN containing the text; several items open the picker over the part
     Title,         // periodicals: exact title, the first row decides
     Issn,          // periodicals: exact ISSN, the first row decides
 };
@@ -82,8 +82,12 @@ struct ScanOutcome {
 
 // What the desk asks the librarian during a scan.
 struct DeskPrompts {
-    // Several items found: returns the index of the chosen one, or -1.
+    // Several items of the scanned number: returns the index of the chosen one, or -1.
     std::function<int(const QVector<Item>&)> chooseItem;
+    // Several items whose ISBN holds the scanned part (trimmed): returns the key (ID) of the
+    // chosen one, or nothing. The picker lists the part's items itself
+    // (counterstore::openItemsByIsbnPart), as many as there are, without the desk reading them.
+    std::function<std::optional<qint64>(const QString& part)> choosePartItem;
     // "此书已经借阅过了，是否继续借阅？": true to go on.
     std::function<bool()> confirmRepeatLoan;
 };
@@ -151,6 +155,13 @@ public:
     int countedAgainstLimit() const;
 
 private:
+    // The item a scan finds (the one the librarian chose among several), or the status that
+    // ends the scan (NotFound, NotChosen).
+    struct Found {
+        std::optional<Item> item;
+        ScanStatus status = ScanStatus::NotFound;
+    };
+    Found find(const QString& text, ScanBy by, const DeskPrompts& prompts) const;
     LendResult lendNow(const QVector<ListedItem>& items, bool countEachItem);
     ScanOutcome accept(const Item& it, ScanOutcome o);
 

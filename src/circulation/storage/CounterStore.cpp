@@ -66,6 +66,11 @@ std::optional<QString> firstText(const Connection& c, const QString& sql, const 
     return asText(v);
 }
 
+// The catalogue list of the kind's items (its ISBN/ISSN column, its narrow index).
+const itemliststore::ListTable& listOf(const ItemKind& k) {
+    return k.itemTable == itemliststore::periodicals().table ? itemliststore::periodicals() : itemliststore::books();
+}
+
 }  // namespace
 
 std::optional<counter::Reader> reader(const Connection& c, const QString& number) {
@@ -140,14 +145,16 @@ QVector<Item> itemsByColumn(const Connection& c, const ItemKind& k, const QStrin
     return readItems(c, k, id(column) + QStringLiteral("=?"), {value});
 }
 
-QVector<Item> itemsByIsbnFragment(const Connection& c, const ItemKind& k, const QString& fragment) {
+QVector<qint64> itemKeysByIsbnPart(const Connection& c, const ItemKind& k, const QString& part, int limit) {
     if (k.isbnColumn.isEmpty()) return {};
     // The keys as the catalogue list finds them (the column's narrow index, never the wide
-    // rows); only the items found are read.
-    const itemliststore::ListTable& list =
-        k.itemTable == itemliststore::periodicals().table ? itemliststore::periodicals() : itemliststore::books();
-    const query::SqlCondition part = itemliststore::partSearch(c, list, k.isbnColumn, fragment);
-    return readItems(c, k, QStringLiteral("[ID] in (%1)").arg(part.keys), part.params);
+    // rows), only as many as asked for.
+    const query::SqlCondition found = itemliststore::partSearch(c, listOf(k), k.isbnColumn, part);
+    const Dialect& d = c.dialect();
+    QVector<qint64> keys;
+    for (const Row& r : c.rows(d.selectTopBound(QStringLiteral("k.[ID] from (%1) k").arg(found.keys)), d.withTop(limit, found.params)))
+        keys << r.value(0).toLongLong();
+    return keys;
 }
 
 std::optional<Item> item(const Connection& c, const ItemKind& k, qint64 itemId) {
@@ -248,6 +255,14 @@ void openBooksById(DataSet& ds, const QVector<qint64>& ids) {
     if (marks.isEmpty()) marks << QStringLiteral("null");
     ds.openTable(QStringLiteral("书籍资料"), QStringLiteral("[ID] in (%1)").arg(marks.join(QLatin1Char(','))), params,
                  QStringLiteral("[书籍编号]"));
+}
+
+void openItemsByIsbnPart(DataSet& ds, const ItemKind& k, const QString& part) {
+    if (k.isbnColumn.isEmpty()) throw DbError(QStringLiteral("不能按此列查找：") + k.isbnColumn);
+    // The plain test of the part, as partSearch finds these columns' keys (they have no
+    // substring index, whose look-up would fill a table of the connection's own).
+    const query::SqlCondition found = itemliststore::search(listOf(k), k.isbnColumn, part, true);
+    ds.openTable(k.itemTable, found.sql, found.params, id(k.isbnColumn) + QStringLiteral(",[ID]"));
 }
 
 }  // namespace counterstore

@@ -37,8 +37,10 @@ QVector<counter::Item> itemsByNumber(const Connection& c, const counter::ItemKin
 // Items whose `column` equals `value`; `column` must be the kind's title or ISBN/ISSN column.
 QVector<counter::Item> itemsByColumn(const Connection& c, const counter::ItemKind& kind, const QString& column,
                                      const QString& value);
-// Items whose ISBN/ISSN contains `fragment`.
-QVector<counter::Item> itemsByIsbnFragment(const Connection& c, const counter::ItemKind& kind, const QString& fragment);
+// The keys (ID) of at most `limit` items whose ISBN/ISSN contains `part`, found in the column's
+// narrow index, never in the wide rows: enough to tell none, one and several apart. None for a
+// kind without such a column.
+QVector<qint64> itemKeysByIsbnPart(const Connection& c, const counter::ItemKind& kind, const QString& part, int limit);
 std::optional<counter::Item> item(const Connection& c, const counter::ItemKind& kind, qint64 id);
 // How many times this reader returned this item (the return history).
 int returnedBefore(const Connection& c, const counter::ItemKind& kind, const QString& reader, qint64 itemId);
@@ -79,5 +81,12 @@ void openCurrentLoans(DataSet& ds, const counter::ItemKind& kind, const QString&
 
 // The book rows (every column) of these IDs, by 书籍编号, for the picker over several books.
 void openBooksById(DataSet& ds, const QVector<qint64>& ids);
+// Every column of the items whose ISBN/ISSN contains `part` (the items itemKeysByIsbnPart
+// finds), for the picker over the items of a part. They come in the order of the column's
+// index (equal values in the order of entry), which the engine walks testing the part as it
+// goes: the first rows are found without reading, or sorting, every item of a part that a large
+// share of the items hold, so a dataset reading in steps shows them at once. The statement names
+// no table of the connection's own. The kind must have the column.
+void openItemsByIsbnPart(DataSet& ds, const counter::ItemKind& kind, const QString& part);
 
 }  // namespace counterstore

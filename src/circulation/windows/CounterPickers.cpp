@@ -1,6 +1,7 @@
 #include "circulation/windows/CounterPickers.h"
 
 #include <QLineEdit>
+#include <functional>
 
 #include "catalogue/windows/SelBookDlg.h"
 #include "catalogue/windows/SelBookLdDlg.h"
@@ -10,6 +11,7 @@
 #include "core/App.h"
 #include "core/DataSet.h"
 #include "core/Session.h"
+#include "shell/Messages.h"
 #include "shell/Windows.h"
 
 namespace counterpickers {
@@ -21,6 +23,31 @@ constexpr windows::OpenOptions kPicker{windows::Show::Modal, windows::Place::Def
 
 // The screen point just below a box: its left edge, its bottom edge.
 QPoint below(QWidget* box) { return box->mapToGlobal(QPoint(0, box->height())); }
+
+// The rows of a part read before the result picker shows, a screenful and more; the rest is
+// read in steps while it is open.
+constexpr int kFirstRows = 100;
+
+// The result picker over the book rows `open` fills its dataset with (a dataset kept with the
+// picker), placed just below `box`: the chosen book's key, or nothing. A reading still under
+// way ends with the picker.
+std::optional<qint64> chooseAmong(const std::function<void(DataSet&)>& open, QWidget* box) {
+    auto* w = windows::instance<TfrmSelBook>();
+    auto* rows = w->findChild<DataSet*>(QStringLiteral("counterCandidates"));
+    if (!rows) {
+        rows = new DataSet(w);
+        rows->setObjectName(QStringLiteral("counterCandidates"));
+        QObject::connect(rows, &DataSet::readFailed, w, [w](const QString& message) { msg::error(message, w); });
+    }
+    rows->setConnection(&app::session().connection());
+    open(*rows);
+    w->setDataSource(rows);
+    windows::open<TfrmSelBook>(kPicker, [box](TfrmSelBook* p) { p->move(below(box)); });
+    std::optional<qint64> chosen;
+    if (w->Ok && rows->recNo() >= 0) chosen = rows->value(QStringLiteral("ID")).toLongLong();
+    rows->close();
+    return chosen;
+}
 
 }  // namespace
 
@@ -43,24 +70,20 @@ std::optional<QString> pickBook(QWidget* box) {
 
 int chooseBook(const QVector<counter::Item>& items, QWidget* box) {
     if (items.isEmpty()) return -1;
-    auto* w = windows::instance<TfrmSelBook>();
-    // The candidates, as the result picker lists book rows: a dataset kept with the picker.
-    auto* rows = w->findChild<DataSet*>(QStringLiteral("counterCandidates"));
-    if (!rows) {
-        rows = new DataSet(w);
-        rows->setObjectName(QStringLiteral("counterCandidates"));
-    }
-    rows->setConnection(&app::session().connection());
     QVector<qint64> ids;
     for (const counter::Item& it : items) ids << it.id;
-    counterstore::openBooksById(*rows, ids);
-    w->setDataSource(rows);
-    windows::open<TfrmSelBook>(kPicker, [box](TfrmSelBook* p) { p->move(below(box)); });
-    if (!w->Ok || rows->recNo() < 0) return -1;
-    const qint64 chosen = rows->value(QStringLiteral("ID")).toLongLong();
-    for (int i = 0; i < items.size(); ++i)
-        if (items[i].id == chosen) return i;
-    return -1;
+    const std::optional<qint64> chosen = chooseAmong([&ids](DataSet& rows) {
+        rows.setReadInSteps(0);
+        counterstore::openBooksById(rows, ids);
+    }, box);
+    return chosen ? int(ids.indexOf(*chosen)) : -1;
+}
+
+std::optional<qint64> chooseBookOfIsbnPart(const QString& part, QWidget* box) {
+    return chooseAmong([&part](DataSet& rows) {
+        rows.setReadInSteps(kFirstRows);
+        counterstore::openItemsByIsbnPart(rows, counter::books(), part);
+    }, box);
 }
 
 }  // namespace counterpickers

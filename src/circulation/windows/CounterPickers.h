@@ -24,5 +24,9 @@ std::optional<QString> pickBook(QWidget* box);
 // The result picker over several books found by one scan, placed just below `box`: the index
 // of the chosen one, or -1.
 int chooseBook(const QVector<counter::Item>& items, QWidget* box);
+// The result picker over the books whose ISBN holds `part`, placed just below `box`: it opens
+// on the first of them and reads the rest in steps while the librarian looks (the footer counts
+// them as they come). The chosen book's key, or nothing.
+std::optional<qint64> chooseBookOfIsbnPart(const QString& part, QWidget* box);
 
 }  // namespace counterpickers

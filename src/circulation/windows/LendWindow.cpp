@@ -290,6 +290,8 @@ void LendWindow::scan(QLineEdit* box, ScanBy by, const QString& empty, const QSt
     counterpanel::guarded(this, [&] {
         counter::DeskPrompts prompts;
         prompts.chooseItem = [this](const QVector<counter::Item>& items) { return setup_.chooseItem(items, bookNumber_); };
+        if (setup_.choosePartItem)
+            prompts.choosePartItem = [this](const QString& part) { return setup_.choosePartItem(part, bookNumber_); };
         prompts.confirmRepeatLoan = [this] { return msg::ask(QStringLiteral("此书已经借阅过了，是否继续借阅？"), this); };
         const counter::ScanOutcome o = desk_->scan(reader_.number->text(), box->text(), by, prompts);
         auto selectBox = [box] {

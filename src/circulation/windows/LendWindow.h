@@ -53,10 +53,12 @@ struct LendSetup {
     QString numberNotFound;             // 没有找到该书籍编号！
     QVector<LendSearch> searches;
     QString switchEntry, banner;        // F1: the return window's entry, and the banner saying so
-    // The item picker beside the number box (none: the button adds the typed number), and the
-    // choice among several items of one number.
+    // The item picker beside the number box (none: the button adds the typed number), the
+    // choice among several items of one number, and among the items of a part of the ISBN (a
+    // kind that searches by one: the chosen item's key).
     std::function<std::optional<QString>(QLineEdit* under)> pickItem;
     std::function<int(const QVector<counter::Item>&, QLineEdit* under)> chooseItem;
+    std::function<std::optional<qint64>(const QString& part, QLineEdit* under)> choosePartItem;
 };
 
 class LendWindow : public counterpanel::CounterDialog {

@@ -23,6 +23,7 @@ LendSetup bookLending() {
     s.banner = QStringLiteral("您正在操作：【借书】,按F1键可以直接切换到【还书】");
     s.pickItem = [](QLineEdit* under) { return counterpickers::pickBook(under); };
     s.chooseItem = [](const QVector<counter::Item>& items, QLineEdit* under) { return counterpickers::chooseBook(items, under); };
+    s.choosePartItem = [](const QString& part, QLineEdit* under) { return counterpickers::chooseBookOfIsbnPart(part, under); };
     return s;
 }
 
