@@ -368,6 +368,7 @@ void isbnPart(benchmark::State& state, const QString& part) {
     QLineEdit box;  // the picker is placed below it
     counter::DeskPrompts prompts;
     prompts.choosePartItem = [&box](const QString& typed) { return counterpickers::chooseBookOfIsbnPart(typed, &box); };
+    prompts.chooseItem = [&box](const QVector<counter::Item>& items) { return counterpickers::chooseBook(items, &box); };
     // The picker shown until its grid has painted its first page, then left.
     QElapsedTimer clock;
     double shownMs = -1, shownCpu = 0, c0 = 0;

@@ -447,43 +447,58 @@ private slots:
         }
     }
 
-    // An ISBN part held by several books hands the part to the picker, which names the book
-    // chosen by its key; no choice lends nothing. A part of one book lends it without a picker.
+    // An ISBN part held by a few books offers those books, in the order of their numbers, as
+    // several books of one number are; a part held by more than a few hands the part to the
+    // picker, which names the book chosen by its key. No choice lends nothing; a part of one book
+    // lends it without a picker.
     void isbnPartChoosesAmongSeveral() {
         fx().reader("R1", "张三", "学生");
-        fx().book("B1", "书一", "在馆", 1, "978-7-302-00001-1");
-        const qint64 b2 = fx().book("B2", "书二", "在馆", 1, "978-7-302-00002-2");
         fx().book("B3", "书三", "在馆", 1, "978-7-302-00003-3");
+        fx().book("B1", "书一", "在馆", 1, "978-7-302-00001-1");
+        fx().book("B2", "书二", "在馆", 1, "978-7-302-00002-2");
+        {
+            Transaction tx(c());
+            for (int i = 0; i <= kFewPartItems; ++i) fx().book(QString("M%1").arg(i, 3, 10, QLatin1Char('0')), "多", "在馆", 1, QString("978-7-5600-%1-1").arg(i, 4, 10, QLatin1Char('0')));
+            tx.commit();
+        }
         auto d = desk(false);
         d->lookUp("R1");
         DeskPrompts p;
         QStringList asked;
-        std::optional<qint64> choice;
+        std::optional<qint64> key;
         p.choosePartItem = [&](const QString& part) {
             asked << part;
-            return choice;
+            return key;
         };
-        int itemsHanded = 0;
-        p.chooseItem = [&](const QVector<Item>&) {
-            ++itemsHanded;
-            return 0;
+        QStringList offered;
+        int index = -1;
+        p.chooseItem = [&](const QVector<Item>& items) {
+            for (const Item& it : items) offered << it.number;
+            return index;
         };
+        // A few: the books themselves; more than a few: the part to the picker. Nothing chosen,
+        // or no picker: nothing lent.
         QCOMPARE(d->scan("R1", " 7-302 ", ScanBy::IsbnFragment, p).status, ScanStatus::NotChosen);
-        QCOMPARE(asked, QStringList({"7-302"}));
-        choice = b2;
-        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, p).status, ScanStatus::Listed);
-        QCOMPARE(d->listed().first().item.number, QString("B2"));
-        QCOMPARE(d->listed().first().item.title, QString("书二"));
-        QCOMPARE(d->scan("R1", "00003", ScanBy::IsbnFragment, p).status, ScanStatus::Listed);
-        QCOMPARE(d->listed().last().item.number, QString("B3"));
-        QCOMPARE(asked.size(), 2);
+        QCOMPARE(offered, QStringList({"B1", "B2", "B3"}));
+        QCOMPARE(d->scan("R1", "7-5600", ScanBy::IsbnFragment, p).status, ScanStatus::NotChosen);
+        QCOMPARE(asked, QStringList({"7-5600"}));
+        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, {}).status, ScanStatus::NotChosen);
+        QCOMPARE(d->scan("R1", "7-5600", ScanBy::IsbnFragment, {}).status, ScanStatus::NotChosen);
         QCOMPARE(d->scan("R1", "no-such", ScanBy::IsbnFragment, p).status, ScanStatus::NotFound);
         // Chosen, then deleted before it was read: not found.
-        choice = 987654;
-        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, p).status, ScanStatus::NotFound);
-        // Without a picker, several books are none chosen.
-        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, {}).status, ScanStatus::NotChosen);
-        QCOMPARE(itemsHanded, 0);
+        key = 987654;
+        QCOMPARE(d->scan("R1", "7-5600", ScanBy::IsbnFragment, p).status, ScanStatus::NotFound);
+        index = 1;
+        QCOMPARE(d->scan("R1", "7-302", ScanBy::IsbnFragment, p).status, ScanStatus::Listed);
+        QCOMPARE(d->listed().last().item.number, QString("B2"));
+        QCOMPARE(d->listed().last().item.title, QString("书二"));
+        QCOMPARE(d->scan("R1", "00003", ScanBy::IsbnFragment, p).status, ScanStatus::Listed);
+        QCOMPARE(d->listed().last().item.number, QString("B3"));
+        key = fx().count("select [ID] from [书籍资料] where [书籍编号]='M050'");
+        QCOMPARE(d->scan("R1", "7-5600", ScanBy::IsbnFragment, p).status, ScanStatus::Listed);
+        QCOMPARE(d->listed().last().item.number, QString("M050"));
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(offered.size(), 6);
     }
 
     // The scan's refusals before any search, and a type without loan days.

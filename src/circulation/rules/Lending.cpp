@@ -142,32 +142,35 @@ ScanOutcome LendingDesk::scan(const QString& typedReader, const QString& text, S
 
 LendingDesk::Found LendingDesk::find(const QString& t, ScanBy by, const DeskPrompts& prompts) const {
     Found out;
-    if (by == ScanBy::IsbnFragment) {
-        // A part may be held by a large share of the books: two keys tell none, one and several
-        // apart, and the picker reads the part's books itself; only the book taken is read here.
-        const QVector<qint64> keys = counterstore::itemKeysByIsbnPart(c_, kind_, t, 2);
-        if (keys.isEmpty()) return out;
-        std::optional<qint64> key = keys.first();
-        if (keys.size() > 1) {
-            key = prompts.choosePartItem ? prompts.choosePartItem(t) : std::nullopt;
-            if (!key) {
-                out.status = ScanStatus::NotChosen;
-                return out;
-            }
-        }
-        out.item = counterstore::item(c_, kind_, *key);  // none: deleted meanwhile, not found
-        return out;
-    }
     QVector<Item> found;
     switch (by) {
     case ScanBy::Number: found = counterstore::itemsByNumber(c_, kind_, t); break;
     case ScanBy::Title: found = counterstore::itemsByColumn(c_, kind_, kind_.titleColumn, t); break;
     case ScanBy::Issn: found = counterstore::itemsByColumn(c_, kind_, kind_.isbnColumn, t); break;
-    case ScanBy::IsbnFragment: break;
+    case ScanBy::IsbnFragment: {
+        // A part may be held by a large share of the books. One reading of the ISBNs' index
+        // finds the keys of a part held by a few (a rare part is found only by reading the whole
+        // index, once): those books are read by key and offered as the number's are. A part held
+        // by more is left to the picker, which reads its books itself in steps; only the book
+        // taken is read here.
+        const QVector<qint64> keys = counterstore::itemKeysByIsbnPart(c_, kind_, t, kFewPartItems + 1);
+        if (keys.size() <= kFewPartItems) {
+            found = counterstore::itemsByKeys(c_, kind_, keys);
+            break;
+        }
+        const std::optional<qint64> key = prompts.choosePartItem ? prompts.choosePartItem(t) : std::nullopt;
+        if (!key) {
+            out.status = ScanStatus::NotChosen;
+            return out;
+        }
+        out.item = counterstore::item(c_, kind_, *key);  // none: deleted meanwhile, not found
+        return out;
+    }
     }
     if (found.isEmpty()) return out;
     int chosen = 0;
-    if (by == ScanBy::Number && found.size() > 1) {
+    const bool picks = by == ScanBy::Number || by == ScanBy::IsbnFragment;
+    if (picks && found.size() > 1) {
         chosen = prompts.chooseItem ? prompts.chooseItem(found) : -1;
         if (chosen < 0 || chosen >= found.size()) {
             out.status = ScanStatus::NotChosen;

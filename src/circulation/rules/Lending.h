@@ -80,12 +80,16 @@ struct ScanOutcome {
     LendResult write;  // with Lent and NotWritten
 };
 
+// An ISBN part held by at most this many items is answered with the items themselves.
+constexpr int kFewPartItems = 100;
+
 // What the desk asks the librarian during a scan.
 struct DeskPrompts {
-    // Several items of the scanned number: returns the index of the chosen one, or -1.
+    // Several items of the scanned number, or the few (at most kFewPartItems) whose ISBN holds
+    // the scanned part: returns the index of the chosen one, or -1.
     std::function<int(const QVector<Item>&)> chooseItem;
-    // Several items whose ISBN holds the scanned part (trimmed): returns the key (ID) of the
-    // chosen one, or nothing. The picker lists the part's items itself
+    // More than kFewPartItems items whose ISBN holds the scanned part (trimmed): returns the key
+    // (ID) of the chosen one, or nothing. The picker lists the part's items itself
     // (counterstore::openItemsByIsbnPart), as many as there are, without the desk reading them.
     std::function<std::optional<qint64>(const QString& part)> choosePartItem;
     // "此书已经借阅过了，是否继续借阅？": true to go on.

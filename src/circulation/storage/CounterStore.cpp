@@ -37,6 +37,17 @@ QString itemColumns(const ItemKind& k) {
         .join(QLatin1Char(','));
 }
 
+// "[ID] in (…)" over `keys`, their values added to `params`.
+QString keysIn(const QVector<qint64>& keys, Params& params) {
+    QStringList marks;
+    for (const qint64 key : keys) {
+        marks << QStringLiteral("?");
+        params << key;
+    }
+    if (marks.isEmpty()) marks << QStringLiteral("null");
+    return QStringLiteral("[ID] in (%1)").arg(marks.join(QLatin1Char(',')));
+}
+
 QVector<Item> readItems(const Connection& c, const ItemKind& k, const QString& where, const Params& params) {
     QVector<Item> out;
     QSqlQuery q = c.query(QStringLiteral("select ") + itemColumns(k) + QStringLiteral(" from ") + id(k.itemTable) +
@@ -157,6 +168,12 @@ QVector<qint64> itemKeysByIsbnPart(const Connection& c, const ItemKind& k, const
     return keys;
 }
 
+QVector<Item> itemsByKeys(const Connection& c, const ItemKind& k, const QVector<qint64>& keys) {
+    if (keys.isEmpty()) return {};
+    Params params;
+    return readItems(c, k, keysIn(keys, params) + QStringLiteral(" order by ") + id(k.numberColumn), params);
+}
+
 std::optional<Item> item(const Connection& c, const ItemKind& k, qint64 itemId) {
     const auto found = readItems(c, k, QStringLiteral("[ID]=?"), {itemId});
     if (found.isEmpty()) return std::nullopt;
@@ -246,15 +263,8 @@ void openCurrentLoans(DataSet& ds, const ItemKind& k, const QString& reader) {
 }
 
 void openBooksById(DataSet& ds, const QVector<qint64>& ids) {
-    QStringList marks;
     Params params;
-    for (const qint64 i : ids) {
-        marks << QStringLiteral("?");
-        params << i;
-    }
-    if (marks.isEmpty()) marks << QStringLiteral("null");
-    ds.openTable(QStringLiteral("书籍资料"), QStringLiteral("[ID] in (%1)").arg(marks.join(QLatin1Char(','))), params,
-                 QStringLiteral("[书籍编号]"));
+    ds.openTable(QStringLiteral("书籍资料"), keysIn(ids, params), params, QStringLiteral("[书籍编号]"));
 }
 
 void openItemsByIsbnPart(DataSet& ds, const ItemKind& k, const QString& part) {

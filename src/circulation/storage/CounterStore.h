@@ -42,6 +42,8 @@ QVector<counter::Item> itemsByColumn(const Connection& c, const counter::ItemKin
 // kind without such a column.
 QVector<qint64> itemKeysByIsbnPart(const Connection& c, const counter::ItemKind& kind, const QString& part, int limit);
 std::optional<counter::Item> item(const Connection& c, const counter::ItemKind& kind, qint64 id);
+// The items of these keys (those that still exist), in the order of their numbers.
+QVector<counter::Item> itemsByKeys(const Connection& c, const counter::ItemKind& kind, const QVector<qint64>& keys);
 // How many times this reader returned this item (the return history).
 int returnedBefore(const Connection& c, const counter::ItemKind& kind, const QString& reader, qint64 itemId);
 
