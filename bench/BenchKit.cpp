@@ -22,10 +22,12 @@
 #include <cstdlib>
 #include <deque>
 
+#include "BigLibrary.h"
 #include "core/DataSet.h"
 #include "core/Db.h"
 #include "core/storage/TextSearchStore.h"
 #include "shell/ListGrid.h"
+#include "shell/dmdal.h"
 
 namespace benchkit {
 
@@ -102,6 +104,7 @@ bool handlePaintRequest(QObject* o, QEvent* e) {
 }
 
 void printTable() {
+    if (figures().empty()) return;  // a benchmark that reports through Google Benchmark alone
     std::printf("\n%s, load average at start %s, at end %s; median (min–max) of %s\n",
                 qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))), qPrintable(startLoad()),
                 qPrintable(loadAverage()), "each repetition");
@@ -413,6 +416,25 @@ QByteArray runSelf(const QStringList& args) {
     p.start(QCoreApplication::applicationFilePath(), args);
     p.waitForFinished(600000);
     return p.readAllStandardOutput();
+}
+
+int runMain(int argc, char** argv, const Program& program) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);  // the data module may show a message
+    if (program.probe) {
+        const int code = program.probe(QApplication::arguments());
+        if (code >= 0) return code;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (program.open) program.open();
+    if (program.onBigLibrary) biglibrary::describe();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable();
+    if (program.close) program.close();
+    delete dm;
+    dm = nullptr;
+    return 0;
 }
 
 }  // namespace benchkit

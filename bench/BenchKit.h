@@ -45,7 +45,8 @@ struct Figure {
 // The figure of this name, made on first use (rows print in that order).
 Figure& figure(const QString& name);
 // Prints the table (Markdown) with the load average at the start and end of the run and, for
-// painted figures, the platform that painted them (offscreen paints less than an X server).
+// painted figures, the platform that painted them (offscreen paints less than an X server);
+// nothing when no figure was made.
 void printTable();
 // The platform windows are painted on: "offscreen", "xcb", ... (empty without a GUI).
 QString platform();
@@ -189,6 +190,29 @@ void paintedStep(benchmark::State& state, Figure& fig, const Connection& c, Engi
 
 // A run of this program in a fresh process with `args`; returns its standard output.
 QByteArray runSelf(const QStringList& args);
+
+// What a benchmark's main() adds to the sequence every benchmark on the program's windows runs
+// (runMain).
+struct Program {
+    // With the application made, before Google Benchmark reads the arguments: a run of another
+    // kind (a probe in a fresh process, see runSelf) returns its exit code, -1 goes on to the
+    // benchmarks.
+    std::function<int(const QStringList& args)> probe = {};
+    // Before any timing: the library made or upgraded.
+    std::function<void()> open = {};
+    // The benchmarks run on the large library (BigLibrary.h): its size and file are printed
+    // after `open` (biglibrary::describe()).
+    bool onBigLibrary = false;
+    // After the table: the windows the benchmarks kept, deleted while the data module lives
+    // (a worker of theirs stops before its connection goes away).
+    std::function<void()> close = {};
+};
+
+// The main() of a benchmark on the program's windows: Qt's offscreen platform unless
+// QT_QPA_PLATFORM names another, the application, Google Benchmark's options, `program.open`
+// (and the library's size), the benchmarks, the table of figures, `program.close`, and the data module (dm) deleted.
+// Returns main()'s exit code.
+int runMain(int argc, char** argv, const Program& program = {});
 
 }  // namespace benchkit
 

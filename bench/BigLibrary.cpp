@@ -80,6 +80,11 @@ void copyFile(const QString& from, const QString& to) {
 }
 
 QString databaseFile() { return folderName() + QStringLiteral("/excel/excel.cab"); }
+
+void describe() {
+    std::printf("library: %d books, %d readers, %d open loans, %d returns, %d periodical issues (%s)\n", size().books, size().readers,
+                size().loans, size().returns, size().periodicals, qPrintable(databaseFile()));
+}
 QString previousFile() { return folderName() + QStringLiteral("/previous/excel.cab"); }
 
 QString programFolder(const QString& stageDir) {

@@ -50,6 +50,8 @@ const Connection& connection(const QString& stageDir = {});
 
 // The database file of the program folder.
 QString databaseFile();
+// Prints the library's size and file, the line a benchmark on it starts with.
+void describe();
 // The library as the previous version of the program left it (never opened by the program).
 QString previousFile();
 

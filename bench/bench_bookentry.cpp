@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "BenchKit.h"
 #include "catalogue/rules/BookNumbering.h"
 #include "catalogue/rules/BookSave.h"
 #include "catalogue/storage/BookEntryStore.h"
@@ -169,12 +170,4 @@ BENCHMARK(BM_Copies100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete dm;
-    return 0;
-}
+int main(int argc, char** argv) { return benchkit::runMain(argc, argv); }

@@ -611,27 +611,19 @@ void BM_PeakMemoryListOpen(benchmark::State& state) {
 BENCHMARK(BM_PeakMemoryListOpen)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf);
 
+// A probe named on the command line, run in this fresh process (-1: none).
+int probe(const QStringList& args) {
+    if (args.contains(QStringLiteral("--probe=list-memory"))) return probeListMemory();
+    if (args.contains(QStringLiteral("--probe=bare-memory"))) return probeBareMemory();
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--probe=list-memory") == 0) return probeListMemory();
-        if (qstrcmp(argv[i], "--probe=bare-memory") == 0) return probeBareMemory();
-    }
-    benchmark::Initialize(&argc, argv);
-    db();  // the data made or upgraded before any timing
-    std::printf("library: %d books, %d readers, %d open loans, %d returns, %d periodical issues (%s)\n", biglibrary::size().books,
-                biglibrary::size().readers, biglibrary::size().loans, biglibrary::size().returns, biglibrary::size().periodicals,
-                qPrintable(biglibrary::databaseFile()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchkit::printTable();
-    // The statistics worker stops before its connection's library goes away.
-    delete listWindow;
-    listWindow = nullptr;
-    delete dm;
-    dm = nullptr;
-    return 0;
+    return benchkit::runMain(argc, argv, {.probe = probe, .open = [] { db(); }, .onBigLibrary = true, .close = [] {
+        // The statistics worker stops before its connection's library goes away.
+        delete listWindow;
+        listWindow = nullptr;
+    }});
 }

@@ -451,7 +451,6 @@ BENCHMARK(BM_IsbnPartCommon)->Apply(timedRuns);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // --kind=… is ours; the rest goes to Google Benchmark.
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
@@ -459,13 +458,5 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--kind=books") == 0) kind = &books();
         else argv[kept++] = argv[i];
     }
-    argc = kept;
-    QApplication app(argc, argv);  // the data module may show a message
-    benchmark::Initialize(&argc, argv);
-    db();  // the data made or upgraded before any timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchkit::printTable();
-    delete dm;
-    return 0;
+    return benchkit::runMain(kept, argv, {.open = [] { db(); }, .onBigLibrary = kind == &books()});
 }

@@ -237,13 +237,4 @@ BENCHMARK(BM_LabelSheetPdf)->Unit(benchmark::kMillisecond)->Repetitions(5)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchkit::printTable();
-    delete dm;
-    return 0;
-}
+int main(int argc, char** argv) { return benchkit::runMain(argc, argv); }

@@ -345,19 +345,9 @@ BOTH(BookNumber, kBookNumber, lentBookNumber(), QStringLiteral("a lent book's wh
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    db();  // the data made or upgraded before any timing
-    std::printf("library: %d books, %d readers, %d open loans, %d returns (%s)\n", biglibrary::size().books, biglibrary::size().readers,
-                biglibrary::size().loans, biglibrary::size().returns, qPrintable(biglibrary::databaseFile()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchkit::printTable();
-    delete loanWindow;
-    delete returnWindow;
-    loanWindow = returnWindow = nullptr;
-    delete dm;
-    dm = nullptr;
-    return 0;
+    return benchkit::runMain(argc, argv, {.open = [] { db(); }, .onBigLibrary = true, .close = [] {
+        delete loanWindow;
+        delete returnWindow;
+        loanWindow = returnWindow = nullptr;
+    }});
 }

@@ -311,13 +311,4 @@ BENCHMARK(BM_Tidy)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete dm;
-    dm = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return benchkit::runMain(argc, argv); }

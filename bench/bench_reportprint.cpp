@@ -209,18 +209,8 @@ BENCHKIT_REPEATED(BM_PrintToPdf, 5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    db();  // the data made or upgraded before any timing
-    std::printf("library: %d books, %d returns (%s)\n", biglibrary::size().books, biglibrary::size().returns,
-                qPrintable(biglibrary::databaseFile()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchkit::printTable();
-    delete returns;
-    returns = nullptr;
-    delete dm;
-    dm = nullptr;
-    return 0;
+    return benchkit::runMain(argc, argv, {.open = [] { db(); }, .onBigLibrary = true, .close = [] {
+        delete returns;
+        returns = nullptr;
+    }});
 }

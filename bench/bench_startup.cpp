@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "BenchKit.h"
 #include "BigLibrary.h"
 #include "core/rules/TextRoutines.h"
 #include "shell/dmdal.h"
@@ -113,11 +114,4 @@ BENCHMARK(BM_PinyinInitials)->Unit(benchmark::kMillisecond)->Repetitions(5)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchkit::runMain(argc, argv); }

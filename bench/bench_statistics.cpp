@@ -258,15 +258,4 @@ REPEATED(BM_RentAndFineSumsYear);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    db();  // the data made or upgraded before any timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchkit::printTable();
-    delete dm;
-    dm = nullptr;
-    return 0;
-}
+int main(int argc, char** argv) { return benchkit::runMain(argc, argv, {.open = [] { db(); }, .onBigLibrary = true}); }

@@ -184,13 +184,7 @@ BENCHMARK(BM_Upgrade)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteration
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    biglibrary::programFolder(QStringLiteral(LIBRARY_STAGE));  // the library made before any timing
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchkit::printTable();
-    QDir(workFolder()).removeRecursively();
-    return 0;
+    // The library made before any timing.
+    return benchkit::runMain(argc, argv, {.open = [] { biglibrary::programFolder(QStringLiteral(LIBRARY_STAGE)); },
+                                          .close = [] { QDir(workFolder()).removeRecursively(); }});
 }
