@@ -1,6 +1,7 @@
 // The upkeep of the substring indexes on a library of 1,000,000 books (LIBRARY_BENCH_BOOKS names
 // another size), as the librarian waits for it, on a copy of the benchmarks' library (under
-// /tmp/library-bench-upkeep-<size>; the copy is made once and left as it was after each run):
+// /tmp/library-bench-upkeep-<size>, or in `upkeep` inside the folder LIBRARY_BENCH_FOLDER names;
+// the copy is made once and left as it was after each run):
 // - the start's checks of the indexes and the kept figures (a new connection brought up to date
 //   with nothing to do), with the file's pages in the system's cache and with that cache dropped
 //   (`echo 3 > /proc/sys/vm/drop_caches`; a machine that refuses it prints so), beside the bare
@@ -14,7 +15,8 @@
 //   nothing noted;
 // - the indexes' upkeep of books the program saves, in the commit of their transaction (the
 //   three book indexes and their copies of the text), for one book a transaction and for
-//   20,000 in one (as an import commits them), beside the inserts themselves.
+//   20,000 in one (as an import commits them), beside the inserts themselves; and each step of
+//   the indexes' merging that the window then runs between its events, until none is left.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -38,7 +40,10 @@ namespace {
 
 constexpr int kOutsideBooks = 50000;
 
-QString folder() { return QStringLiteral("/tmp/library-bench-upkeep-") + biglibrary::size().tag; }
+QString folder() {
+    const QString named = qEnvironmentVariable("LIBRARY_BENCH_FOLDER");
+    return named.isEmpty() ? QStringLiteral("/tmp/library-bench-upkeep-") + biglibrary::size().tag : named + QStringLiteral("/upkeep");
+}
 QString copyPath() { return folder() + QStringLiteral("/excel.cab"); }
 QString booksText() { return QLocale(QLocale::English).toString(biglibrary::size().books); }
 
@@ -212,11 +217,33 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
     const QString what = books == 1 ? QStringLiteral("one book a transaction") : QStringLiteral("%1 books in one transaction").arg(books);
     benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: the indexes' upkeep at the commit of books saved, %2").arg(booksText(), what));
     f.floorIs = QStringLiteral("the inserts themselves");
+    benchkit::Figure& steps = benchkit::figure(QStringLiteral("each step of the indexes' merging between the window's events after them, %1").arg(what));
     const int transactions = books == 1 ? 200 : 1;
+    // The steps the window's event loop runs after a commit, each timed (`into`: none, untimed).
+    const auto mergeSteps = [](const Connection& c, benchkit::Figure* into) {
+        int n = 0;
+        QElapsedTimer all;
+        all.start();
+        for (textsearchstore::MergeStep step = textsearchstore::MergeStep::More; step != textsearchstore::MergeStep::Done; ++n) {
+            QElapsedTimer t;
+            t.start();
+            step = textsearchstore::mergeStep(c);
+            if (into) into->values.push_back(msSince(t));
+            // As the window's event loop has it: the log's checkpoint between two steps.
+            if (c.checkpointPending()) c.runPendingCheckpoint();
+        }
+        return std::pair{n, msSince(all)};
+    };
     for (auto _ : state) {
         Connection c(QStringLiteral("window"));
         c.openSqlite(copyPath());
+        // What earlier runs or the library's making left to merge, first (untimed).
+        textsearchstore::mergeLater(c);
+        const auto [leftSteps, leftMs] = mergeSteps(c, nullptr);
+        std::fprintf(stderr, "left to merge before the saves: %d steps, %.0f ms\n", leftSteps, leftMs);
         double upkeep = 0;
+        int stepsRun = 0;
+        double stepsMs = 0;
         for (int n = 0; n < transactions; ++n) {
             Transaction tx(c);
             QElapsedTimer t;
@@ -231,11 +258,16 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
             f.values.push_back(ms);
             upkeep += ms;
             tx.commit();
+            const auto [ran, stepMs] = mergeSteps(c, &steps);
+            stepsRun += ran;
+            stepsMs += stepMs;
         }
+        std::fprintf(stderr, "merged after the saves: %d steps, %.0f ms\n", stepsRun, stepsMs);
         state.SetIterationTime(upkeep / 1000);
         Transaction tx(c);
         c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'SAVED%'"));
         tx.commit();
+        mergeSteps(c, nullptr);
     }
 }
 

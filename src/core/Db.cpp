@@ -152,6 +152,7 @@ Connection::Connection(const QString& name) : name_(name), changes_(std::make_un
 
 Connection::~Connection() {
     idleTimer_.reset();
+    mergeTimer_.reset();
     close();
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
 }
@@ -175,6 +176,7 @@ bool Connection::isReadOnly() const {
 
 void Connection::close() {
     if (idleTimer_) idleTimer_->stop();
+    if (mergeTimer_) mergeTimer_->stop();
     checkpointPending_ = false;
     if (!QSqlDatabase::contains(name_)) return;
     {
@@ -451,6 +453,44 @@ void Connection::scheduleCheckpoint() const {
         QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { runPendingCheckpoint(); });
     }
     if (idleTimer_ && idleTimer_->thread() == QThread::currentThread()) idleTimer_->start(kIdleCheckpointMs);
+}
+
+void Connection::mergeIndexesWhenIdle() const {
+    mergeRetries_ = 0;
+    if (!mergeTimer_ && QAbstractEventDispatcher::instance()) {
+        mergeTimer_ = std::make_unique<QTimer>();
+        mergeTimer_->setSingleShot(true);
+        QObject::connect(mergeTimer_.get(), &QTimer::timeout, [this] { runMergeStep(); });
+    }
+    if (mergeTimer_ && mergeTimer_->thread() == QThread::currentThread() && !mergeTimer_->isActive()) mergeTimer_->start(0);
+}
+
+void Connection::runMergeStep() const {
+    if (!isOpen() || !dialect_.isSqlite()) return;
+    // Inside a transaction of this connection (a modal window's loop within it) or a long
+    // step that ticks its window from within the engine: afterwards.
+    if (txDepth_ > 0 || ticker_) {
+        mergeTimer_->start(kIdleCheckpointMs);
+        return;
+    }
+    // The log's checkpoint waits for an idle moment that steps one after another never leave:
+    // it goes first.
+    if (checkpointPending_) {
+        runPendingCheckpoint();
+        mergeTimer_->start(0);
+        return;
+    }
+    switch (textsearchstore::mergeStep(*this)) {
+    case textsearchstore::MergeStep::More:
+        mergeTimer_->start(0);
+        break;
+    case textsearchstore::MergeStep::Later:
+        if (++mergeRetries_ < 50) mergeTimer_->start(kIdleCheckpointMs);
+        break;
+    case textsearchstore::MergeStep::Done:
+        mergeTimer_->stop();
+        break;
+    }
 }
 
 bool Connection::runPendingCheckpoint() const {
@@ -762,6 +802,8 @@ void Transaction::commit() {
     done_ = true;
     --c_.txDepth_;
     if (c_.checkpointBeside_) c_.checkpointBeside();
+    // The segments the indexes' rows made are merged afterwards, in steps between events.
+    if (c_.dialect().isSqlite() && textsearchstore::mergeWaiting(c_)) c_.mergeIndexesWhenIdle();
     c_.changes_->deliverHeld();
 }
 

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTest>
 
 #include "catalogue/storage/BookListStore.h"
@@ -163,6 +164,29 @@ struct Statements {
         return n;
     }
 };
+
+// The pages of an index's segments (the rows of FTS5's `_data` but its records of settings and
+// averages), each by its id, whose upper bits are its segment's.
+QSet<qint64> segmentPages(const schema::TextSearch& ts) {
+    QSet<qint64> ids;
+    for (const Row& r : db().rows(QStringLiteral("select id from %1 where id >= (1 << 37)").arg(Dialect::ident(ts.name + "_data"))))
+        ids << r[0].toLongLong();
+    return ids;
+}
+
+// Whether a step of FTS5's own merge on the index finds nothing left to merge (fewer than two
+// rows written, as FTS5 tells it).
+bool merged(const schema::TextSearch& ts) {
+    sqlite3* h = db().sqliteHandle();
+    const sqlite3_int64 before = sqlite3_total_changes64(h);
+    db().exec(QStringLiteral("insert into %1(%1, rank) values ('merge', 64)").arg(Dialect::ident(ts.name)));
+    return sqlite3_total_changes64(h) - before < 2;
+}
+
+// The indexes' merge steps done, between the window's events as they come.
+void mergeStepsDone() {
+    QTRY_VERIFY_WITH_TIMEOUT(!textsearchstore::mergeWaiting(db()), 60000);
+}
 
 // What a tool does to a file, and its name in a message.
 struct Damage {
@@ -460,6 +484,47 @@ private slots:
             QVERIFY2(bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "梦外", true).sql.contains("ft_书籍资料"), d.name);
             indexesAreSound(d.name);
             searchesEqualThePlainTest(QString(d.name) + ", built anew");
+        }
+    }
+
+    // A save adds its rows to the indexes as a segment of their own and merges nothing: FTS5's
+    // merging, which would hold a save now and then for every level of segments, comes in short
+    // steps between the window's events, until nothing is left to merge. A file whose setting a
+    // tool changed (set to FTS5's own, its row gone) is put right at the next start.
+    void savesMergeNothing() {
+        const Damage damages[] = {
+            {"a new file", ""},
+            {"automerge set by a tool", "replace into [ft_书籍资料_config] (k, v) values ('automerge', 8)"},
+            {"its row gone", "delete from [ft_书籍资料_config] where k='automerge'"},
+        };
+        for (const auto& d : damages) {
+            TestHome home;
+            sixBooks(home);
+            if (*d.sql) {
+                QVERIFY(tool(home, d.sql).isEmpty());
+                restart(home, d.name);
+            }
+            for (const schema::TextSearch& ts : books().textSearches)
+                QVERIFY2(db().scalar(QStringLiteral("select v is 0 from %1 where k='automerge'").arg(Dialect::ident(ts.name + "_config"))).toBool(),
+                         qPrintable(QStringLiteral("%1: %2").arg(d.name, ts.name)));
+            for (int i = 0; i < 70; ++i) {
+                mergeStepsDone();
+                QList<QSet<qint64>> before;
+                for (const schema::TextSearch& ts : books().textSearches) before << segmentPages(ts);
+                addBook(QStringLiteral("M%1").arg(i), QStringLiteral("合并%1红楼梦").arg(i * 7919), QStringLiteral("HB%1").arg(i));
+                for (qsizetype k = 0; k < books().textSearches.size(); ++k) {
+                    const QSet<qint64> after = segmentPages(books().textSearches[k]);
+                    QSet<qint64> segments;
+                    for (qint64 page : after - before[k]) segments << (page >> 37);
+                    const QString what = QStringLiteral("%1, save %2: %3").arg(d.name).arg(i).arg(books().textSearches[k].name);
+                    QVERIFY2(after.contains(before[k]), qPrintable(what + " merged segments"));
+                    QVERIFY2(segments.size() == 1, qPrintable(what + QStringLiteral(" wrote %1 segments").arg(segments.size())));
+                }
+            }
+            mergeStepsDone();
+            for (const schema::TextSearch& ts : books().textSearches) QVERIFY2(merged(ts), qPrintable(QStringLiteral("%1: %2").arg(d.name, ts.name)));
+            indexesAreSound(d.name);
+            searchesEqualThePlainTest(d.name);
         }
     }
 

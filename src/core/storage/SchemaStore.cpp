@@ -624,7 +624,10 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
             } catch (const DbError&) {
                 sound = false;
             }
-            if (sound) continue;
+            if (sound) {
+                textsearchstore::keepMergesApart(c, ts);
+                continue;
+            }
             const Steps step(c, progress);
             step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
             rebuildTextSearch(c, t, ts);
@@ -634,6 +637,8 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
     // This connection brings the indexes up to the rows it changes from now on (an index made
     // anew took the connection's trigger on its queue with it).
     textsearchstore::attach(c);
+    // What the indexes' segments wait for is merged in steps once the window runs.
+    if (textsearchstore::mergeWaiting(c)) c.mergeIndexesWhenIdle();
     try {
         const auto agree = [&] {
             const qint64 kept = keptBooks();

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "core/storage/BookFiguresStore.h"
+#include "core/storage/TextSearchMerge.h"
 
 #include <QHash>
 #include <QMutex>
@@ -225,6 +226,7 @@ bool available() { return sqlite3_compileoption_used("ENABLE_FTS5") != 0; }
 bool registerTokenizer(sqlite3* db) {
     if (!db) return false;
     withState(db, [](HandleState& s) { s = HandleState(); });
+    merging::forget(db);
     sqlite3_create_function_v2(db, kNotedFunction, 0, SQLITE_UTF8, nullptr, &noted, nullptr, nullptr, nullptr);
     fts5_api* api = ftsApi(db);
     if (!api || api->iVersion < 2) return false;
@@ -344,8 +346,8 @@ QStringList createSql(const Table& t, const TextSearch& ts) {
     for (const auto& [what, event] : {std::pair{"ci", "INSERT"}, std::pair{"cd", "DELETE"}, std::pair{"cu", "UPDATE"}})
         out << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN NOT EXISTS (SELECT 1 FROM %4 WHERE %5=1) BEGIN DELETE FROM %4; END")
                    .arg(id(triggerName(ts, what)), QLatin1String(event), copy, seal, writing());
-    // The seal, last: not a part of the schema.
-    out << QStringLiteral("INSERT INTO %1 (%2) VALUES (0)").arg(seal, writing());
+    // The seal and FTS5's setting, last: not a part of the schema.
+    out << QStringLiteral("INSERT INTO %1 (%2) VALUES (0)").arg(seal, writing()) << merging::automergeSql(ts, 0);
     return out;
 }
 
@@ -504,6 +506,10 @@ void fill(const Connection& c, const Table& t, const TextSearch& ts, int sliceRo
                              .arg(key, table, narrowestLedByKey(t))
                              .arg(std::max(1, sliceRows));
     const WritingCopy writing(c, ts);
+    // FTS5 merges as it fills (its default, 4): without it the fill's segments pile up until
+    // a crisis merge of sixteen of them, one step of the engine too long for the ticks. Off
+    // again before the caller's commit.
+    c.exec(merging::automergeSql(ts, kFillAutomerge));
     QVariant from = c.scalar(QStringLiteral("SELECT min(%1) FROM %2").arg(key, table));
     while (!from.isNull()) {
         const QVariant to = c.scalar(next, {from});
@@ -513,6 +519,8 @@ void fill(const Connection& c, const Table& t, const TextSearch& ts, int sliceRo
         c.exec(toIndex.arg(id(ts.name), cols, copy, last ? QString() : QStringLiteral(" AND [ID]<?")), range);
         from = to;
     }
+    c.exec(merging::automergeSql(ts, 0));
+    merging::waitsFor(c, ts.name);
     // Made anew: no longer in doubt.
     if (sqlite3* h = c.sqliteHandle()) withState(h, [&](HandleState& s) { s.doubts.remove(ts.name); });
 }
@@ -620,6 +628,7 @@ void catchUpRows(const Connection& c, const Table& t, const TextSearch& ts, cons
     }
     c.exec(QStringLiteral("INSERT INTO %1(rowid,%2) SELECT [ID],%2 FROM %3 WHERE [ID] IN (%4)").arg(ft, cols, copy, noted), params);
     c.exec(QStringLiteral("DELETE FROM %1%2").arg(queue, range), params);
+    merging::waitsFor(c, ts.name);
 }
 
 // The index waits for more rows than the window's thread brings it up to: this run's searches

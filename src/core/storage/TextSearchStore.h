@@ -117,6 +117,41 @@ bool catchUpAtStart(const Connection& c, const schema::Table& t, const schema::T
 // Whether rows wait in the queue of `ts`.
 bool queued(const Connection& c, const schema::TextSearch& ts);
 
+// ---- merging in steps of its own ----
+// FTS5 writes each commit's pairs as a new segment of the index, and merges segments to keep
+// their number small. Left to itself ('automerge' 4) it merges some 64 pages for each level of
+// segments inside the write that crosses each 64th page written: 0.1–0.3 s at 1,000,000 books
+// in about one one-book save of a hundred. The program's indexes are made with 'automerge' 0
+// (fill() merges as it fills and sets it to 0 before the commit; the start's check sets it
+// again where a tool changed it): a save only adds its segment, and the connection that wrote
+// merges afterwards in steps of `kMergePages` pages, each its own short transaction, between
+// the events of its thread (Connection::mergeIndexesWhenIdle). A step that ends the merge of a
+// level also removes the pages of the segments merged (some 700 rows after a transaction of
+// 20,000 books). Without the steps (a tool writing, a connection without an event loop) FTS5's
+// crisis merge still bounds the segments: sixteen on a level are merged into one inside the
+// write that adds the sixteenth.
+//
+// FTS5's 'automerge' while fill() runs (FTS5's own default).
+constexpr int kFillAutomerge = 4;
+// The pages a step writes at most (measured under load at 1,000,000 books: 0.2–0.4 ms for a
+// step after a one-book save, 36 ms for the longest).
+constexpr int kMergePages = 16;
+// At the start's check of a sound index: sets its 'automerge' to 0 when the file says
+// otherwise (a tool changed it), and lets its steps run. Never throws.
+void keepMergesApart(const Connection& c, const schema::TextSearch& ts);
+// Lets the steps run over every index of the file on this connection (another connection of
+// the program wrote rows to them: an import's worker).
+void mergeLater(const Connection& c);
+// Whether an index this connection wrote, filled or checked at the start waits for its steps.
+bool mergeWaiting(const Connection& c);
+// One step: `pages` pages of one waiting index merged in a transaction of its own (the
+// caller's when one is open), never waiting for another program's lock. Done when no index
+// waits any more (a step that finds nothing to merge ends its index's steps; so does an error,
+// leaving its segments to the next start), More when steps remain, Later when the file is
+// locked by another writer.
+enum class MergeStep { Done, More, Later };
+MergeStep mergeStep(const Connection& c, int pages = kMergePages);
+
 // Whether an index of the file was put in doubt during this run (its searches use the plain
 // test until it is built again).
 bool inDoubt(const Connection& c, const schema::TextSearch& ts);

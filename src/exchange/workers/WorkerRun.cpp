@@ -9,6 +9,7 @@
 #include "core/App.h"
 #include "core/Changes.h"
 #include "core/Settings.h"
+#include "core/storage/TextSearchStore.h"
 
 namespace workerrun {
 
@@ -131,6 +132,10 @@ void runVoid(const Connection& c, const std::function<void(const Connection&, co
             own.runPendingCheckpoint();
         },
         progress, flags);
+    // The segments the worker's rows made in the substring indexes are merged in steps on this
+    // thread's connection, between its events (the worker's own transactions merge only what
+    // FTS5's crisis merge takes).
+    if (c.dialect().isSqlite()) textsearchstore::mergeLater(c);
 }
 
 void runVoid(const std::function<void(const Progress&)>& work, const Progress& progress, QEventLoop::ProcessEventsFlags flags) {
