@@ -79,6 +79,8 @@ public:
     QStringList visibleFields() const;
     // The text a cell shows, by row and field.
     QString cellText(int row, const QString& field) const;
+    // `text` of the model's column `column` as the grid shows it (its money format).
+    QString formatted(int column, const QString& text) const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -112,7 +114,6 @@ private:
     mutable QVector<bool> moneyColumn_;
     mutable quint64 moneyResolvedFor_ = 0;  // the model's columns generation; 0: not resolved
     QWidget* footer_ = nullptr;
-    QString formatted(int column, const QString& text) const;
     friend class ListGridFooter;
     friend class RowTint;
 };

@@ -44,7 +44,7 @@ bool print(PrintDocument& doc, QPrinter& printer, const PageProgress& progress) 
         to = std::min(n - 1, std::max(from, printer.toPage() - 1));
     }
     QPainter p;
-    if (!p.begin(&printer)) return true;
+    if (!p.begin(&printer)) return false;
     const bool whole = drawAll(doc, printer, p, printer.resolution() / 25.4, from, to, progress);
     if (!whole) printer.abort();
     p.end();

@@ -37,9 +37,9 @@ using PageProgress = std::function<bool(int done, int total)>;
 
 // Prepares `printer` for the document (page size, full page).
 void setUp(QPrinter& printer, const PrintDocument& doc);
-// Prints every page, or the printer's page range when it has one. False when `progress`
-// stopped it: the job is aborted (a printer may have printed the pages sent already; a PDF
-// file is removed).
+// Prints every page, or the printer's page range when it has one. False when the printer could
+// not be started, or when `progress` stopped it: the job is aborted (a printer may have printed
+// the pages sent already; a PDF file is removed).
 bool print(PrintDocument& doc, QPrinter& printer, const PageProgress& progress = {});
 // Writes the document as a PDF file. Returns an empty text, or what went wrong. A writing that
 // `progress` stopped leaves no file and returns an empty text.

@@ -45,8 +45,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
         QStyledItemDelegate::initStyleOption(o, i);
         if (i.row() % 2 == 0 && o->backgroundBrush.style() == Qt::NoBrush) o->backgroundBrush = QColor(0xE9, 0xFB, 0xFE);
-        const QString field = fieldOf(i);
-        if (!field.isEmpty()) o->text = grid_->cellText(i.row(), field);
+        o->text = grid_->formatted(i.column(), o->text);
     }
 
 private:

@@ -99,7 +99,6 @@ loanquery::Clauses filterClauses(const Connection& c, const loanquery::Filter& f
     loanquery::Clauses out = loanquery::filterClauses(f, table, false);
     const QString loans = bracketed(table);
     for (const loanquery::Part& p : loanquery::parts(f)) {
-        const query::SqlCondition like = query::contains(bracketed(p.column), p.text);
         if (p.table == kind.itemTable) {
             // The books' keys: from the column's substring index where it has one, else from a
             // narrow index holding the column, never from the wide rows.
@@ -109,6 +108,7 @@ loanquery::Clauses filterClauses(const Connection& c, const loanquery::Filter& f
         } else {
             // The readers: their keys from the narrow index of the column, the rows looked up
             // only for the readers found (the reader rows are wide with their photos).
+            const query::SqlCondition like = query::contains(bracketed(p.column), p.text);
             out.sql += QStringLiteral(" and %1.[读者索引] in (select [读者编号] from [读者资料] where rowid in "
                                       "(select rowid from [读者资料] where %2))")
                            .arg(loans, like.sql);

@@ -99,7 +99,7 @@ MergeStep mergeStep(const Connection& c, int pages) {
         for (const TextSearch& ts : t.textSearches) {
             if (!withState(h, [&](QSet<QString>& unmerged) { return unmerged.contains(ts.name); })) continue;
             try {
-                if (c.isReadOnly() || inDoubt(c, ts) || !isCurrent(c, t, ts)) {
+                if (c.isReadOnly() || !usable(c, t, ts)) {
                     if (done(ts.name)) return MergeStep::Done;
                     continue;
                 }

@@ -565,8 +565,8 @@ bool inDoubt(sqlite3* h, const TextSearch& ts) {
     return withState(h, [&](HandleState& s) { return s.doubts.contains(ts.name); });
 }
 
-// Whether the file has this index as this program makes it (learnt again when the file's
-// schema changed), this connection can use it, and nothing put it in doubt.
+}  // namespace
+
 bool usable(const Connection& c, const Table& t, const TextSearch& ts) {
     sqlite3* h = c.sqliteHandle();
     if (!h || !available() || inDoubt(h, ts)) return false;
@@ -584,6 +584,8 @@ bool usable(const Connection& c, const Table& t, const TextSearch& ts) {
     withState(h, [&](HandleState& s) { s.intact.insert(ts.name, intact); });
     return intact;
 }
+
+namespace {
 
 bool pending(const Connection& c, const TextSearch& ts) {
     return c.scalar(QStringLiteral("select exists (select 1 from %1)").arg(id(queueName(ts)))).toBool();

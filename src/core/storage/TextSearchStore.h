@@ -152,6 +152,10 @@ bool mergeWaiting(const Connection& c);
 enum class MergeStep { Done, More, Later };
 MergeStep mergeStep(const Connection& c, int pages = kMergePages);
 
+// Whether the file has this index as this program makes it (learnt again when the file's
+// schema changed), this connection can use it, and nothing put it in doubt.
+bool usable(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
+
 // Whether an index of the file was put in doubt during this run (its searches use the plain
 // test until it is built again).
 bool inDoubt(const Connection& c, const schema::TextSearch& ts);

@@ -192,7 +192,7 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
             }
             return true;
         };
-        const itemfeed::Take<PreparedRow> next = feed ? feed(make) : itemfeed::inTurn(make);
+        const itemfeed::Take<PreparedRow> next = feed ? feed(make) : make;
 
         // One row: left out, written, or false when it stops the run.
         auto importRow = [&](const PreparedRow& p) {

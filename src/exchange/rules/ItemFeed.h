@@ -20,10 +20,4 @@ using Take = std::function<bool(Item&)>;
 template <class Item>
 using Feed = std::function<Take<Item>(Make<Item>)>;
 
-// Each item made when it is taken.
-template <class Item>
-Take<Item> inTurn(Make<Item> make) {
-    return make;
-}
-
 }  // namespace itemfeed

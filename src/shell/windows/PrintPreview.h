@@ -61,7 +61,6 @@ public:
     bool printWithDialog();
     // A button that stops a print under way (enabled only while one runs).
     void setStopButton(QAbstractButton* b) { stopButton_ = b; }
-    QAbstractButton* stopButton() const { return stopButton_; }
 
     // The pictures of pages kept for showing, and how many pages were drawn for the screen
     // since the document was set (tests).
