@@ -245,6 +245,10 @@ int ListGrid::leastWidth(const QString& field) const {
     return cellWidth(QFontMetrics(bold).horizontalAdvance(money.value() + Money::fromCents(999'999'999).toGroupedString()));
 }
 
+void ListGrid::setFieldChars(const QString& field, int chars) {
+    setFieldWidth(field, cellWidth(fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')))));
+}
+
 int ListGrid::fieldWidth(const QString& field) const {
     const int c = logicalOf(field);
     return c >= 0 ? columnWidth(c) : 0;

@@ -49,6 +49,8 @@ public:
     // The column of a field with a money format is never made narrower than an amount of a page
     // in that format needs in bold figures (up to "￥9,999,999.99").
     void setFieldWidth(const QString& field, int width);
+    // A column wide enough for `chars` digits in the grid's font, as a cell lays its text out.
+    void setFieldChars(const QString& field, int chars);
     int fieldWidth(const QString& field) const;
     // Cells of a money field shown as `prefix` + the amount with thousands separators and
     // two decimals (the display format "￥,0.00"), and so its footer's sum; the print shows them
