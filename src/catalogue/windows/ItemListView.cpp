@@ -28,9 +28,7 @@ const char* const kColumnProperty = "searchColumn";
 }  // namespace
 
 RowDelegate::RowDelegate(const itemliststore::ListTable& table, std::function<bool()> tintOdd, ListGrid* grid)
-    : QStyledItemDelegate(grid), table_(table), tintOdd_(std::move(tintOdd)), grid_(grid) {
-    grid->setMoneyFormat(table_.price, QStringLiteral("￥"));
-}
+    : QStyledItemDelegate(grid), table_(table), tintOdd_(std::move(tintOdd)), grid_(grid) {}
 
 void RowDelegate::resolve(const DataSetModel* model) const {
     model_ = model;

@@ -30,8 +30,8 @@ namespace itemlistview {
 
 // A list's cells: the row's background by the item's state and record number (odd rows only
 // while `tintOdd` says so), the price and copies in red, the copies on the shelf and the state
-// in blue, the price in the grid's money format "￥,0.00" (its footer's sum and the print too)
-// and the 选中 mark as a tick.
+// in blue, the price in the grid's money format where it has one (as its footer's sum and the
+// print show it) and the 选中 mark as a tick.
 class RowDelegate : public QStyledItemDelegate {
 public:
     RowDelegate(const itemliststore::ListTable& table, std::function<bool()> tintOdd, ListGrid* grid);
