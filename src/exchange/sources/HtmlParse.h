@@ -1,5 +1,7 @@
 #pragma once
-// Pages of outside sites parsed with gumbo within bounds.
+// Pages of outside sites parsed with gumbo, in the page reader's process (PageTree.h), which
+// bounds the parse's time and memory whatever the page; the nesting is bounded here, so that
+// the readers' walks of the tree stay within any stack.
 //
 // gumbo's time grows with the square of the nesting of a page's elements, and it records every
 // parse error with a copy of the elements open at that moment: a page of a few hundred
