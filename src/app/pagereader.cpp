@@ -1,8 +1,10 @@
 // The page reader: parses one outside page and writes what the program takes from it
 // (exchange/sources/PageTree.h), in a process the program bounds and ends.
 
+#include <cerrno>
 #include <cstdio>
 #include <signal.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,11 +26,11 @@ void limitSelf() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
 }
 
-QByteArray readInput() {
-    QByteArray page;
+std::string readInput() {
+    std::string page;
     char buffer[64 * 1024];
     for (ssize_t n; (n = read(0, buffer, sizeof buffer)) != 0;) {
-        if (n > 0) page.append(buffer, n);
+        if (n > 0) page.append(buffer, size_t(n));
         else if (errno != EINTR) break;
     }
     return page;
@@ -43,11 +45,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s lines|mainpic < page\n", argv[0]);
         return 2;
     }
-    const html::ParsedPage page(readInput());
+    const std::string input = readInput();
+    const html::ParsedPage page(input);
     if (!page.ok()) return html::kNotParsed;
-    const QByteArray taken = html::take(page, what);
-    const bool written = std::fwrite(taken.constData(), 1, size_t(taken.size()), stdout) == size_t(taken.size()) &&
-                         std::fflush(stdout) == 0;
+    const std::string taken = html::take(page, what);
+    const bool written = std::fwrite(taken.data(), 1, taken.size(), stdout) == taken.size() && std::fflush(stdout) == 0;
     // The tree goes with the process: freeing it node by node would only take time.
     _exit(written ? html::kTaken : 1);
 }

@@ -221,10 +221,12 @@ private slots:
         QVERIFY(catalogue::CollectHitList(QString::fromUtf8(frameHitList("http://evil.example", "S1", 3, "1")).split('\n'), base)
                     .isEmpty());
 
-        // Text of a page: cells side by side, entities decoded, script left out.
+        // Text of a page: cells side by side, entities decoded, script left out, every kind of
+        // blank one blank, lines of pre as they are.
         QCOMPARE(html::textLines("<html><head><script>x</script></head><body><p>A &amp; B&#39;s</p><table><tr>"
-                                 "<td> 200 </td><td>1 </td><td>|a x  y</td></tr></table>a<br>b</body></html>"),
-                 QStringList({"A & B's", "2001|a x y", "a", "b"}));
+                                 "<td> 200 </td><td>1 </td><td>|a x  y</td></tr></table>a<br>b"
+                                 "<p>题&nbsp;&nbsp;名\u3000\u00a0著者\u2003\u00e9</p><pre> 甲 \n  乙  丙</pre></body></html>"),
+                 QStringList({"A & B's", "2001|a x y", "a", "b", "题 名 著者 \u00e9", "甲", "乙  丙"}));
     }
 
     // The page fetch against the catalogue: what it fetches and what it hands over.

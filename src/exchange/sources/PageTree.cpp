@@ -1,6 +1,7 @@
 #include "exchange/sources/PageTree.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "exchange/sources/HtmlParse.h"
 
@@ -8,7 +9,29 @@ namespace html {
 
 namespace {
 
-bool isBlank(QChar c) { return c.isSpace() || c == QChar(0xA0); }
+// The length of the UTF-8 sequence that starts with `lead` (gumbo's text is valid UTF-8).
+size_t sequenceLength(unsigned char lead) {
+    if (lead < 0xC0) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return 4;
+}
+
+char32_t codePoint(std::string_view c) {
+    const auto b = [&c](size_t i) { return char32_t(static_cast<unsigned char>(c[i])); };
+    switch (c.size()) {
+    case 1: return b(0);
+    case 2: return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    case 3: return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    default: return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+    }
+}
+
+// Blanks: the separators of Unicode (non-breaking ones too) and the controls that space.
+bool isBlank(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
 
 bool isBlock(GumboTag t) {
     switch (t) {
@@ -41,16 +64,16 @@ bool isTablePart(GumboTag t) {
 // bound of HtmlParse.h.
 class Writer {
 public:
-    QStringList lines;
+    std::vector<std::string> lines;
 
     void node(const GumboNode* n, bool pre, bool inTable) {
         switch (n->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_CDATA:
-            text(QString::fromUtf8(n->v.text.text), pre);
+            text(n->v.text.text, pre);
             return;
         case GUMBO_NODE_WHITESPACE:
-            if (!inTable) text(QString::fromUtf8(n->v.text.text), pre);
+            if (!inTable) text(n->v.text.text, pre);
             return;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_DOCUMENT:
@@ -77,31 +100,36 @@ public:
         if (block) flush();
     }
 
+    // A line holds no blank but " " (every blank is written as one), at neither end.
     void flush() {
-        const QString line = line_.trimmed();
-        if (!line.isEmpty()) lines << line;
+        const size_t first = line_.find_first_not_of(' ');
+        if (first != std::string::npos) lines.push_back(line_.substr(first, line_.find_last_not_of(' ') + 1 - first));
         line_.clear();
         blank_ = false;
         cellStart_ = false;
     }
 
 private:
-    void text(const QString& t, bool pre) {
-        for (const QChar c : t) {
-            if (pre && c == QLatin1Char('\n')) {
+    void text(std::string_view t, bool pre) {
+        for (size_t at = 0; at < t.size();) {
+            const std::string_view c = t.substr(at, sequenceLength(static_cast<unsigned char>(t[at])));
+            at += c.size();
+            const bool blank = isBlank(codePoint(c));
+            if (pre && c == "\n") {
                 flush();
-            } else if (isBlank(c) && !pre) {
+            } else if (blank && !pre) {
                 blank_ = true;
             } else {
-                if (blank_ && !cellStart_ && !line_.isEmpty()) line_ += QLatin1Char(' ');
+                if (blank_ && !cellStart_ && !line_.empty()) line_ += ' ';
                 blank_ = false;
                 cellStart_ = false;
-                line_ += isBlank(c) ? QChar(QLatin1Char(' ')) : c;
+                if (blank) line_ += ' ';
+                else line_ += c;
             }
         }
     }
 
-    QString line_;
+    std::string line_;
     bool blank_ = false;      // blanks met since the last character written
     bool cellStart_ = false;  // nothing written yet in the current cell
 };
@@ -114,7 +142,7 @@ const GumboAttribute* attribute(const GumboNode* n, const char* name) {
 // of HtmlParse.h, which keeps them well within any thread's stack.
 const GumboNode* findById(const GumboNode* n, const char* id) {
     if (n->type != GUMBO_NODE_ELEMENT) return nullptr;
-    if (const GumboAttribute* a = attribute(n, "id"); a && qstricmp(a->value, id) == 0) return n;
+    if (const GumboAttribute* a = attribute(n, "id"); a && strcasecmp(a->value, id) == 0) return n;
     const GumboVector& children = n->v.element.children;
     for (unsigned i = 0; i < children.length; ++i)
         if (const GumboNode* f = findById(static_cast<const GumboNode*>(children.data[i]), id)) return f;
@@ -161,25 +189,29 @@ bool takeNamed(const char* name, Take* what) {
     return false;
 }
 
-QStringList textLinesOf(const ParsedPage& page) {
+std::vector<std::string> textLinesOf(const ParsedPage& page) {
     Writer w;
     w.node(page.document(), false, false);
     w.flush();
     return w.lines;
 }
 
-QString mainPictureOf(const ParsedPage& page) {
+std::string mainPictureOf(const ParsedPage& page) {
     const GumboNode* main = findById(page.root(), "mainpic");
     // The first ten lines of the page (lines 0 to 9) are never read for the picture.
     if (!main || main->v.element.start_pos.line < 11 || anyAttributeHolds(main, "book-default-medium.gif")) return {};
     const GumboNode* link = firstLink(main);
-    return link ? QString::fromUtf8(attribute(link, "href")->value) : QString();
+    return link ? attribute(link, "href")->value : std::string();
 }
 
-QByteArray take(const ParsedPage& page, Take what) {
+std::string take(const ParsedPage& page, Take what) {
     switch (what) {
-    case Take::Lines: return textLinesOf(page).join(QLatin1Char('\n')).toUtf8();
-    case Take::MainPicture: return mainPictureOf(page).toUtf8();
+    case Take::Lines: {
+        std::string text;
+        for (const std::string& line : textLinesOf(page)) text += (text.empty() ? "" : "\n") + line;
+        return text;
+    }
+    case Take::MainPicture: return mainPictureOf(page);
     }
     return {};
 }

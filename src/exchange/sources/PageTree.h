@@ -4,15 +4,16 @@
 // executable), so that a parse can be bounded in time and memory and ended (PageReader.h starts
 // and ends it).
 //
-// The page reader is started with one argument, what to take (takeName()), and the page on its
-// standard input (UTF-8); it writes what it took on its standard output (UTF-8) and ends with
-// kTaken, or with kNotParsed when the page nests too deeply to be parsed (HtmlParse.h). It limits
-// itself before it reads the page: kReaderCpuSeconds of processor time, kReaderMemory bytes of
-// address space, no core file; it ends when the thread that started it ends.
+// The page reader holds gumbo and these units alone (no Qt), linked statically: one is started
+// for each page, and it starts at once. Its one argument says what to take (takeName()), its
+// standard input holds the page (UTF-8); it writes what it took on its standard output (UTF-8)
+// and ends with kTaken, or with kNotParsed when the page nests too deeply to be parsed
+// (HtmlParse.h). It limits itself before it reads the page: kReaderCpuSeconds of processor
+// time, kReaderMemory bytes of address space, no core file; and it ends when the thread that
+// started it ends.
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace html {
 
@@ -33,14 +34,15 @@ constexpr int kNotParsed = 3;
 constexpr int kReaderCpuSeconds = 10;
 constexpr long long kReaderMemory = 768LL * 1024 * 1024;
 
-// The text of the body as lines: what a browser shows of it, as HtmlText.h describes.
-QStringList textLinesOf(const ParsedPage& page);
+// The text of the body as lines (UTF-8): what a browser shows of it, as HtmlText.h describes.
+std::vector<std::string> textLinesOf(const ParsedPage& page);
 
 // The address of the link in the element "mainpic" when that element starts on the page's
 // eleventh line or later and no attribute in it names the placeholder picture; empty otherwise.
-QString mainPictureOf(const ParsedPage& page);
+std::string mainPictureOf(const ParsedPage& page);
 
-// What the page reader writes for `what` taken from `page`.
-QByteArray take(const ParsedPage& page, Take what);
+// What the page reader writes for `what` taken from `page`: the lines separated by line feeds,
+// or the address.
+std::string take(const ParsedPage& page, Take what);
 
 }  // namespace html
