@@ -150,7 +150,7 @@ std::optional<QByteArray> takeFrom(const QByteArray& utf8, Take what) {
             open = reader.readSome(wait, written);
             if (written.size() > mostWritten(utf8)) return std::nullopt;
         } else {
-            ::poll(nullptr, 0, qMin(wait, 5));
+            ::poll(nullptr, 0, 1);  // it closed its output: it is ending
         }
         if (!status) status = reader.ended();
     }
