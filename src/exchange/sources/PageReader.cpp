@@ -129,15 +129,15 @@ QString tooDeepText() { return QStringLiteral("网页结构太复杂，无法读
 
 QString tooSlowText() { return QStringLiteral("网页太复杂，%1秒内没有读完，已放弃。").arg(kReadLimitMs / 1000); }
 
-QString readerMissingText() {
-    return QStringLiteral("程序文件夹中缺少读取网页的程序%1，无法读取网页。").arg(QLatin1String(kReaderProgram));
+QString readerFailedText() {
+    return QStringLiteral("无法启动程序文件夹中读取网页的程序%1，网页没有读取。").arg(QLatin1String(kReaderProgram));
 }
 
 std::optional<QByteArray> takeFrom(const QByteArray& utf8, Take what) {
     const detail::Bounds outside{{}, Clock::now() + std::chrono::milliseconds(kReadLimitMs)};
     const detail::Bounds& bounds = current ? *current : outside;
     ReaderRun reader(utf8, what);
-    if (!reader.started()) throw ReadingEnded{readerMissingText()};
+    if (!reader.started()) throw ReadingEnded{readerFailedText()};
     QByteArray written;
     std::optional<int> status;
     // Until the reader ended and all it wrote is read.

@@ -32,10 +32,11 @@ namespace html {
 constexpr int kReadLimitMs = 5000;
 
 // Why a page was not read: its markup is too complex to be parsed, it was not read within the
-// limit, or the page reader could not be started.
+// limit, or the page reader could not be started (it is missing from the program's folder, or
+// no process could be had).
 QString tooDeepText();
 QString tooSlowText();
-QString readerMissingText();
+QString readerFailedText();
 
 // A reading ended before its page was read; `why` says so in Chinese (empty when it was
 // cancelled).
