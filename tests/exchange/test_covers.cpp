@@ -219,7 +219,8 @@ private slots:
             {"<span><b></span><i>", 2},                   // any other closes across the rest
             {QByteArray("<div>").repeated(200000), html::kMaxNesting + 1},
         };
-        for (const Case& c : cases) QVERIFY2(html::nestingDepth(c.page) == c.depth, c.page.left(80).constData());
+        for (const Case& c : cases)
+            QVERIFY2(html::nestingDepth(c.page.toStdString()) == c.depth, c.page.left(80).constData());
     }
 
     // However a page writes its markup, the count comes to at least the nesting the parser
@@ -261,15 +262,16 @@ private slots:
             QVERIFY2(built >= 300, c.unit.constData());
             // The elements the parser ends itself (a table's body, row and cell) add a few levels
             // the count leaves out, at the innermost end only.
-            QVERIFY2(html::nestingDepth(page) >= built - 3,
+            QVERIFY2(html::nestingDepth(page.toStdString()) >= built - 3,
                      qPrintable(QStringLiteral("%1: counted %2, built %3")
                                     .arg(QString::fromUtf8(c.unit))
-                                    .arg(html::nestingDepth(page))
+                                    .arg(html::nestingDepth(page.toStdString()))
                                     .arg(built)));
         }
         // Ruby and select written as they should be nest no deeper than their elements.
-        QCOMPARE(html::nestingDepth(QByteArray("<ruby>漢<rb>a<rt>b<rtc><rp>(<rt>c<rp>)</ruby>").repeated(300)), 1);
-        QCOMPARE(html::nestingDepth(QByteArray("<select><optgroup><option>a<optgroup><option>b</select>").repeated(300)), 1);
+        const auto depth = [](const QByteArray& unit) { return html::nestingDepth(unit.repeated(300).toStdString()); };
+        QCOMPARE(depth("<ruby>漢<rb>a<rt>b<rtc><rp>(<rt>c<rp>)</ruby>"), 1);
+        QCOMPARE(depth("<select><optgroup><option>a<optgroup><option>b</select>"), 1);
     }
 
     // A page of unclosed elements is not parsed (gumbo would take minutes over it); the look-up
