@@ -89,6 +89,9 @@ private slots:
             {"GBK before a capital (éMoutai)", gbkLeader, {}, gbk::encode(QString("茅Moutai")), "茅Moutai"},
             {"GBK before capitals (ĸABC)", gbkLeader, {}, gbk::encode(QString("母ABC")), "母ABC"},
             {"GBK whose four bytes are one UTF-8 character", gbkLeader, {}, "\xF0\xA1\xB0\xA1", "稹啊"},
+            {"traditional GBK valid as UTF-8 (a mark on nothing, Ԓ)", gbkLeader, {}, gbk::encode(QString("童話OpenGL")), "童話OpenGL"},
+            {"a letter standing alone in UTF-8", gbkLeader, {}, QString("Å").toUtf8(), "Å"},
+            {"full-width Latin words in UTF-8 Chinese", gbkLeader, {}, QString("ＤｉｒｅｃｔＸ物理学").toUtf8(), "ＤｉｒｅｃｔＸ物理学"},
         };
         for (const Case& c : cases) {
             std::vector<std::pair<QByteArray, QByteArray>> fields;
@@ -141,6 +144,7 @@ private slots:
                  {"ISO 8859-1 Größe", "Gr\xF6\xDF" "e und Macht", 1},
                  {"ISO 8859-1 Lições", "Li\xE7\xF5" "es", 1},
                  {"ISO 8859-1 misérables", "Les mis\xE9rables", 1},
+                 {"ISO 8859-1 øl alone", "\xF8l", 1},
                  {"MARC-8 Tiếng Việt", "Ti\xE2\xE3" "eng Vi\xF2\xE3" "et", 2},
                  {"MARC-8 è as a word", "La vita \xE1" "e bella", 1},
                  {"MARC-8 được", "\xB3\xBD\xF2\xBC" "c", 1}}) {

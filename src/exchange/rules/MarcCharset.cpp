@@ -119,6 +119,10 @@ struct CaseShape {
 
 enum class Script { None, Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic };
 
+// The full-width forms of ASCII's letters, as Chinese text writes Latin words now and then; a
+// word of them and ASCII letters alone is not weighed (as a word of ASCII letters is not).
+bool fullWidthLatin(char32_t cp) { return (cp >= 0xFF21 && cp <= 0xFF3A) || (cp >= 0xFF41 && cp <= 0xFF5A); }
+
 // The script of a letter that languages write, or None for one hardly any text holds (a
 // letter of archaic or phonetic use, a Coptic one, ...).
 Script scriptOf(char32_t cp) {
@@ -138,13 +142,17 @@ Script scriptOf(char32_t cp) {
     if ((cp >= 0x400 && cp <= 0x45F) || (cp >= 0x490 && cp <= 0x4FF)) return Script::Cyrillic;
     if ((cp >= 0x531 && cp <= 0x556) || (cp >= 0x561 && cp <= 0x587)) return Script::Armenian;
     if (cp >= 0x5D0 && cp <= 0x5EA) return Script::Hebrew;
+    if (fullWidthLatin(cp)) return Script::Latin;
     if ((cp >= 0x621 && cp <= 0x63A) || (cp >= 0x641 && cp <= 0x64A) || (cp >= 0x671 && cp <= 0x6D3)) return Script::Arabic;
     return Script::None;
 }
 
 bool combiningMark(char32_t cp) { return QChar::category(cp) == QChar::Mark_NonSpacing; }
 // Letters and marks; the letters among ISO 8859-1's symbols (ª, º, µ) stand with digits, not in words.
-bool wordCharacter(char32_t cp) { return asciiLetter(cp) || (cp >= 0xC0 && (QChar::isLetter(cp) || combiningMark(cp))); }
+// Chinese, Japanese and Korean stand between words: their texts are not weighed by words.
+bool wordCharacter(char32_t cp) {
+    return asciiLetter(cp) || (cp >= 0xC0 && !(cjk(cp) && scriptOf(cp) == Script::None) && (QChar::isLetter(cp) || combiningMark(cp)));
+}
 
 // Vietnamese written with the dot below after a precomposed vowel (ệ as ê and U+0323).
 bool vietnameseDot(char32_t base, char32_t mark) {
@@ -174,19 +182,22 @@ int wordLean(const std::vector<char32_t>& word) {
         if (QChar::isUpper(cp)) shape.add(true);
         else if (QChar::isLower(cp)) shape.add(false);
         ++letters;
-        ascii += cp < 0x80;
+        ascii += cp < 0x80 || fullWidthLatin(cp);
         base = cp;
         marks = 0;
     }
     if (!shape.ok()) return -1;
     if (script != Script::Latin) return letters >= 2 ? 1 : 0;
     if (ascii > 0) return 1;
-    // A word of one accented vowel ("è", "é", "à", "ó").
+    // A word of one letter: an accented vowel standing as a word ("è", "é", "à", "ó"), or
+    // another that may stand alone ("Å").
     static const QString vowels = QStringLiteral("àáèéìíòóùú");
-    return letters == 1 && vowels.contains(QChar(char16_t(word[0]))) ? 1 : -1;
+    if (letters == 1) return vowels.contains(QChar(char16_t(word[0]))) ? 1 : 0;
+    return -1;
 }
 
-// The words of valid UTF-8 bytes that hold a character beyond ASCII, each leaning +1, 0 or -1.
+// The words of valid UTF-8 bytes that hold a letter or mark beyond ASCII (full-width forms
+// aside), each leaning +1, 0 or -1.
 int wordsLean(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
@@ -215,7 +226,7 @@ int wordsLean(QByteArrayView bytes) {
             continue;
         }
         word.push_back(cp);
-        beyondAscii = beyondAscii || cp >= 0x80;
+        beyondAscii = beyondAscii || (cp >= 0x80 && !fullWidthLatin(cp));
     }
     endWord();
     return lean;
@@ -324,6 +335,13 @@ Letters singleByteLetters(QByteArrayView bytes) {
                 --ascii;
             }
         }
+        // A word of a letter beyond ASCII and one after it ("øl", "år", "ça") stands between
+        // blanks or alone in its subfield: a lone hanzi is glued to digits or punctuation too.
+        const auto apart = [&](qsizetype k) {
+            return k < 0 || k >= n || p[k] == ' ' || p[k] == uchar(marc::kFieldEnd) || p[k] == uchar(marc::kSubfieldMark) ||
+                   p[k] == uchar(marc::kRecordEnd) || subfieldCode(p, k);
+        };
+        if (ascii == 0 && high == 1 && to - from == 2 && apart(from - 1) && apart(to)) return shape.ok();
         return ascii >= 1 && high <= ascii && shape.ok();
     };
     // MARC-8: one or two diacritics before each letter they mark, two special letters together
@@ -408,12 +426,13 @@ Reading weigh(const marc::Record& record) {
             r.kind = latin || r.escapes ? Kind::SingleByte : gbkThroughout(bytes) ? Kind::Gbk : Kind::Neither;
             r.foreignLetters = quint16(latin ? std::min(l.latin, 0xFFFF) : 0);
         }
-    } else if (s.cjk || s.notGb2312 > 0) {
-        r.kind = Kind::Utf8;
     } else {
-        r.kind = Kind::Either;
+        // Valid UTF-8: UTF-8 only when it holds Chinese or bytes no GB2312 text holds and its
+        // words do not lean to GBK (a few traditional hanzi may be valid UTF-8 too: "童話" is
+        // a combining mark on nothing and "Ԓ").
         const int saysUtf8 = record.leader().size() > 9 && record.leader()[9] == 'a';
         r.lean = qint8(std::clamp(wordsLean(bytes) + saysUtf8, -100, 100));
+        r.kind = (s.cjk || s.notGb2312 > 0) && r.lean >= 0 ? Kind::Utf8 : Kind::Either;
     }
     return r;
 }
