@@ -90,6 +90,7 @@ private slots:
             {"GBK before capitals (ĸABC)", gbkLeader, {}, gbk::encode(QString("母ABC")), "母ABC"},
             {"GBK whose four bytes are one UTF-8 character", gbkLeader, {}, "\xF0\xA1\xB0\xA1", "稹啊"},
             {"traditional GBK valid as UTF-8 (a mark on nothing, Ԓ)", gbkLeader, {}, gbk::encode(QString("童話OpenGL")), "童話OpenGL"},
+            {"traditional GBK valid as UTF-8 (a rare ideograph, 䛌)", gbkLeader, {}, gbk::encode(QString("錄學HDR")), "錄學HDR"},
             {"a letter standing alone in UTF-8", gbkLeader, {}, QString("Å").toUtf8(), "Å"},
             {"full-width Latin words in UTF-8 Chinese", gbkLeader, {}, QString("ＤｉｒｅｃｔＸ物理学").toUtf8(), "ＤｉｒｅｃｔＸ物理学"},
         };

@@ -37,12 +37,16 @@ int utf8Length(const uchar* p, qsizetype i, qsizetype n, char32_t& cp) {
     return more + 1;
 }
 
-// CJK radicals to ideographs (with kana and hangul), compatibility ideographs and full-width
-// forms: the basic plane only (a character beyond it is four bytes two GB2312 hanzi may be).
+// The characters Chinese, Japanese and Korean text is written in: CJK punctuation and kana,
+// the unified ideographs, hangul, compatibility ideographs and full-width forms. Not the rare
+// ones (radicals, the first extension's ideographs: "錄學" is the bytes of "䛌" and "W"), nor
+// those beyond the basic plane (four bytes two GB2312 hanzi may be).
 bool cjk(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFF00 && cp <= 0xFFEF);
+    return (cp >= 0x3000 && cp <= 0x30FF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
 }
+// The blocks of those scripts, the rare characters too.
+bool cjkBlock(char32_t cp) { return (cp >= 0x2E80 && cp <= 0x9FFF) || cjk(cp); }
 
 // --- UTF-8 or GBK ----------------------------------------------------------------------------
 
@@ -151,7 +155,7 @@ bool combiningMark(char32_t cp) { return QChar::category(cp) == QChar::Mark_NonS
 // Letters and marks; the letters among ISO 8859-1's symbols (ª, º, µ) stand with digits, not in words.
 // Chinese, Japanese and Korean stand between words: their texts are not weighed by words.
 bool wordCharacter(char32_t cp) {
-    return asciiLetter(cp) || (cp >= 0xC0 && !(cjk(cp) && scriptOf(cp) == Script::None) && (QChar::isLetter(cp) || combiningMark(cp)));
+    return asciiLetter(cp) || (cp >= 0xC0 && !(cjkBlock(cp) && !fullWidthLatin(cp)) && (QChar::isLetter(cp) || combiningMark(cp)));
 }
 
 // Vietnamese written with the dot below after a precomposed vowel (ệ as ê and U+0323).
@@ -201,7 +205,8 @@ int wordLean(const std::vector<char32_t>& word) {
 int wordsLean(QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
-    int lean = 0;
+    int lean = 0, rareCjk = 0;
+    bool commonCjk = false;
     std::vector<char32_t> word;
     bool beyondAscii = false;
     const auto endWord = [&] {
@@ -221,6 +226,8 @@ int wordsLean(QByteArrayView bytes) {
         }
         if (code || !wordCharacter(cp)) {
             endWord();
+            commonCjk = commonCjk || cjk(cp);
+            rareCjk += cjkBlock(cp) && !cjk(cp);
             // Spacing marks of phonetics (˥ ˵ ...), beside the accents written alone (ˆ ˇ ˘ ˙ ˚ ˛ ˜ ˝).
             if (cp >= 0x2C0 && cp <= 0x2FF && cp != 0x2C6 && cp != 0x2C7 && !(cp >= 0x2D8 && cp <= 0x2DD)) --lean;
             continue;
@@ -229,7 +236,8 @@ int wordsLean(QByteArrayView bytes) {
         beyondAscii = beyondAscii || (cp >= 0x80 && !fullWidthLatin(cp));
     }
     endWord();
-    return lean;
+    // Rare ideographs with no common one beside them: as likely pieces of GBK.
+    return commonCjk ? lean : lean - rareCjk;
 }
 
 // --- A single-byte Latin set read as GBK -----------------------------------------------------

@@ -5,11 +5,14 @@
 // named, never decoded as what they may be.
 //
 // Each record is weighed on its own bytes first (weigh()):
-//   - UTF-8 only: valid UTF-8 holding Chinese, Japanese or Korean of the basic plane (GBK text
-//     is practically never valid UTF-8 then) or bytes that are no GB2312 text; or bytes that
-//     are not UTF-8 throughout but mostly (three in four of the bytes beyond ASCII), that fit
-//     GB2312 worse and that GBK breaks as often (one broken byte does not turn UTF-8 into GBK,
-//     and a few pieces of valid UTF-8 do not turn whole traditional GBK into UTF-8).
+//   - UTF-8 only: valid UTF-8 holding Chinese, Japanese or Korean (the common ideographs, kana,
+//     hangul, CJK punctuation and full-width forms: GBK text is practically never valid UTF-8
+//     then) or bytes that are no GB2312 text, whose words do not lean to GBK (see Either: a few
+//     traditional hanzi are valid UTF-8 too, "童話" being a combining mark on nothing and "Ԓ",
+//     "錄學" a rare ideograph and "W"); or bytes that are not UTF-8 throughout but mostly (three
+//     in four of the bytes beyond ASCII), that fit GB2312 worse and that GBK breaks as often
+//     (one broken byte does not turn UTF-8 into GBK, and a few pieces of valid UTF-8 do not turn
+//     whole traditional GBK into UTF-8).
 //   - GBK only: bytes that are no UTF-8, every one of them in a GBK character.
 //   - A single-byte Latin set: bytes that are no UTF-8 whose stretches beyond ASCII sit in Latin
 //     words as letters of ISO 8859-1 (with Windows-1252's letters) or MARC-8 more often than
@@ -17,7 +20,8 @@
 //     circumflex before their e in "Tiếng" are "Ti忏eng". Such a word is one that could be
 //     written so: in ISO 8859-1 at most two letters beyond ASCII together and inside the word,
 //     no more of them than ASCII letters (a lone byte and the letter after it are one GBK
-//     character, whose letter counts for nothing), no two GBK characters in a row; in MARC-8
+//     character, whose letter counts for nothing, unless the two stand apart between blanks as
+//     "øl" does), no two GBK characters in a row; in MARC-8
 //     one or two diacritics before each letter, two special letters together only as Vietnamese
 //     writes them; in both, a word's case ("abc", "Abc", "ABC"). So "DNA與RNA" ("DNAÅcRNA"),
 //     "C語言" and "Linux學習手冊" are Chinese. A record holding MARC-8's escapes to another
@@ -29,9 +33,10 @@
 //     two letters or more) of the letters a language uses, cased as words are ("è", "Café",
 //     "μέλι", "водка"), leans to UTF-8; a word mixing scripts, cased against words ("éMoutai"),
 //     of letters hardly any text holds ("ĸ", "ͼ"), with a combining mark on no ASCII letter, a
-//     phonetic spacing mark, or a character beyond the basic plane, leans to GBK; a lone Greek
-//     or Cyrillic letter and symbols ("20°C") weigh nothing. MARC 21's leader/09 "a" leans to
-//     UTF-8.
+//     phonetic spacing mark, a character beyond the basic plane, or rare ideographs with no
+//     common one beside them, leans to GBK; another lone letter ("Å", a Greek or Cyrillic one),
+//     words of ASCII and full-width letters, Chinese itself and symbols ("20°C") weigh nothing.
+//     MARC 21's leader/09 "a" leans to UTF-8.
 //   - Neither: bytes that are no UTF-8 and that GBK breaks too: read as GBK.
 // Then the file decides what a record's own bytes leave open (FileCharsets): an Either record
 // is read as the records read one way only around it: their set, when they are all of one in
