@@ -221,7 +221,7 @@ int wordsLean(QByteArrayView bytes) {
         const bool code = subfieldCode(p, i);
         i += length;
         if (cp >= 0x10000) {
-            --lean;  // as likely two hanzi as a character of the other planes
+            ++rareCjk;  // as likely two hanzi as a character of the other planes
             continue;
         }
         if (code || !wordCharacter(cp)) {
@@ -236,7 +236,8 @@ int wordsLean(QByteArrayView bytes) {
         beyondAscii = beyondAscii || (cp >= 0x80 && !fullWidthLatin(cp));
     }
     endWord();
-    // Rare ideographs with no common one beside them: as likely pieces of GBK.
+    // Rare ideographs (or characters beyond the basic plane) with no common one beside them:
+    // as likely pieces of GBK.
     return commonCjk ? lean : lean - rareCjk;
 }
 

@@ -32,9 +32,9 @@
 //     script (accented Latin with ASCII letters, or one accented vowel; Greek, Cyrillic, ... of
 //     two letters or more) of the letters a language uses, cased as words are ("è", "Café",
 //     "μέλι", "водка"), leans to UTF-8; a word mixing scripts, cased against words ("éMoutai"),
-//     of letters hardly any text holds ("ĸ", "ͼ"), with a combining mark on no ASCII letter, a
-//     phonetic spacing mark, a character beyond the basic plane, or rare ideographs with no
-//     common one beside them, leans to GBK; another lone letter ("Å", a Greek or Cyrillic one),
+//     of letters hardly any text holds ("ĸ", "ͼ"), with a combining mark on no ASCII letter, or
+//     a phonetic spacing mark leans to GBK, and so do rare ideographs and characters beyond the
+//     basic plane with no common ideograph beside them; another lone letter ("Å", a Greek or Cyrillic one),
 //     words of ASCII and full-width letters, Chinese itself and symbols ("20°C") weigh nothing.
 //     MARC 21's leader/09 "a" leans to UTF-8.
 //   - Neither: bytes that are no UTF-8 and that GBK breaks too: read as GBK.
