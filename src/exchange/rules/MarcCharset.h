@@ -21,21 +21,22 @@
 //     written so: in ISO 8859-1 at most two letters beyond ASCII together and inside the word,
 //     no more of them than ASCII letters (a lone byte and the letter after it are one GBK
 //     character, whose letter counts for nothing, unless the two stand apart between blanks as
-//     "øl" does), no two GBK characters in a row; in MARC-8
-//     one or two diacritics before each letter, two special letters together only as Vietnamese
-//     writes them; in both, a word's case ("abc", "Abc", "ABC"). So "DNA與RNA" ("DNAÅcRNA"),
-//     "C語言" and "Linux學習手冊" are Chinese. A record holding MARC-8's escapes to another
-//     character set (ESC) counts as such a record too.
+//     "øl" does), no two GBK characters in a row; in MARC-8 one or two diacritics before each
+//     letter, two special letters together only as Vietnamese writes them; in both, a word's
+//     case ("abc", "Abc", "ABC"). So "DNA與RNA" ("DNAÅcRNA"), "C語言" and "Linux學習手冊" are
+//     Chinese. A record holding MARC-8's escapes to another character set (ESC) counts as such
+//     a record too.
 //   - Either: valid UTF-8 that is GB2312 text as well (only characters of two bytes such as
 //     lower-case accented letters, "é" being the bytes of "茅", or Greek and Cyrillic letters,
-//     "водка" the bytes of five hanzi). Its words, read as UTF-8, lean it one way: a word of one
-//     script (accented Latin with ASCII letters, or one accented vowel; Greek, Cyrillic, ... of
-//     two letters or more) of the letters a language uses, cased as words are ("è", "Café",
-//     "μέλι", "водка"), leans to UTF-8; a word mixing scripts, cased against words ("éMoutai"),
-//     of letters hardly any text holds ("ĸ", "ͼ"), with a combining mark on no ASCII letter, or
-//     a phonetic spacing mark leans to GBK, and so do rare ideographs and characters beyond the
-//     basic plane with no common ideograph beside them; another lone letter ("Å", a Greek or Cyrillic one),
-//     words of ASCII and full-width letters, Chinese itself and symbols ("20°C") weigh nothing.
+//     "водка" the bytes of five hanzi), or valid UTF-8 otherwise UTF-8 only whose words lean to
+//     GBK. Its words, read as UTF-8, lean it one way: a word of one script (accented Latin with
+//     ASCII letters, or one accented vowel; Greek, Cyrillic, ... of two letters or more) of the
+//     letters a language uses, cased as words are ("è", "Café", "μέλι", "водка"), leans to
+//     UTF-8; a word mixing scripts, cased against words ("éMoutai"), of letters hardly any text
+//     holds ("ĸ", "ͼ"), with a combining mark on no ASCII letter, or a phonetic spacing mark
+//     leans to GBK, and so do rare ideographs and characters beyond the basic plane with no
+//     common ideograph beside them; another lone letter ("Å", a Greek or Cyrillic one), words
+//     of ASCII and full-width letters, Chinese itself and symbols ("20°C") weigh nothing.
 //     MARC 21's leader/09 "a" leans to UTF-8.
 //   - Neither: bytes that are no UTF-8 and that GBK breaks too: read as GBK.
 // Then the file decides what a record's own bytes leave open (FileCharsets): an Either record
