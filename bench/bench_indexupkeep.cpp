@@ -1,7 +1,8 @@
 // The upkeep of the substring indexes on a library of 1,000,000 books (LIBRARY_BENCH_BOOKS names
 // another size), as the librarian waits for it, on a copy of the benchmarks' library (under
-// /tmp/library-bench-upkeep-<size>, or in `upkeep` inside the folder LIBRARY_BENCH_FOLDER names;
-// the copy is made once and left as it was after each run):
+// /tmp/library-bench-upkeep-<size>, or in `upkeep` inside the folder LIBRARY_BENCH_FOLDER names,
+// or in the folder LIBRARY_BENCH_UPKEEP names; the copy is made once and left as it was after
+// each run):
 // - the start's checks of the indexes and the kept figures (a new connection brought up to date
 //   with nothing to do), with the file's pages in the system's cache and with that cache dropped
 //   (`echo 3 > /proc/sys/vm/drop_caches`; a machine that refuses it prints so), beside the bare
@@ -10,6 +11,9 @@
 //   longest time between two ticks of its progress, beside the index built anew alone, with the
 //   file's pages in the system's cache and with that cache dropped before the start (the old
 //   index's pages are then read to be freed);
+// - a start that finds the kept figures of the books set wrong by another tool, which counts them
+//   anew, with the longest time between two ticks of its progress, beside the figures counted
+//   anew alone;
 // - the window after another tool wrote 50,000 books: the indexes' upkeep before the first
 //   模糊 search, that search with its keys kept, and a one-book save, beside the same with
 //   nothing noted;
@@ -33,7 +37,9 @@
 #include "BigLibrary.h"
 #include "catalogue/storage/BookListStore.h"
 #include "core/Schema.h"
+#include "core/storage/BookFiguresStore.h"
 #include "core/storage/SchemaStore.h"
+#include "core/storage/SystemTableStore.h"
 #include "core/storage/TextSearchStore.h"
 
 namespace {
@@ -41,6 +47,8 @@ namespace {
 constexpr int kOutsideBooks = 50000;
 
 QString folder() {
+    const QString own = qEnvironmentVariable("LIBRARY_BENCH_UPKEEP");
+    if (!own.isEmpty()) return own;
     const QString named = qEnvironmentVariable("LIBRARY_BENCH_FOLDER");
     return named.isEmpty() ? QStringLiteral("/tmp/library-bench-upkeep-") + biglibrary::size().tag : named + QStringLiteral("/upkeep");
 }
@@ -118,6 +126,18 @@ void BM_StartChecks(benchmark::State& state, bool cold) {
 
 const schema::Table& books() { return *schema::findTable(QStringLiteral("书籍资料")); }
 
+// A start on the copy (`c` opened and brought up to date): its time, and the longest time between
+// two ticks of its progress (from the opening, to the end).
+std::pair<double, double> timedStart(Connection& c) {
+    QElapsedTimer t, tick;
+    double longest = 0;
+    t.start();
+    tick.start();
+    c.openSqlite(copyPath());
+    schemastore::ensureSchema(c, {}, [&](const QString&) { longest = std::max(longest, msSince(tick)), tick.restart(); });
+    return {msSince(t), std::max(longest, msSince(tick))};
+}
+
 void BM_StartWithEveryTitleNoted(benchmark::State& state, bool cold) {
     prepareCopy();
     const QString cache = cold ? QStringLiteral("page cache dropped") : QStringLiteral("warm");
@@ -134,14 +154,7 @@ void BM_StartWithEveryTitleNoted(benchmark::State& state, bool cold) {
             return;
         }
         Connection c(QStringLiteral("start"));
-        QElapsedTimer t, tick;
-        double longest = 0;
-        t.start();
-        tick.start();
-        c.openSqlite(copyPath());
-        schemastore::ensureSchema(c, {}, [&](const QString&) { longest = std::max(longest, msSince(tick)), tick.restart(); });
-        longest = std::max(longest, msSince(tick));
-        const double ms = msSince(t);
+        const auto [ms, longest] = timedStart(c);
         f.values.push_back(ms);
         gap.values.push_back(longest);
         state.SetIterationTime(ms / 1000);
@@ -152,6 +165,31 @@ void BM_StartWithEveryTitleNoted(benchmark::State& state, bool cold) {
         for (const QString& s : textsearchstore::createSql(books(), titles)) c.exec(s);
         textsearchstore::fill(c, books(), titles);
         tx.commit();
+        f.floors.push_back(msSince(floor));
+    }
+}
+
+void BM_StartWithFiguresSetWrong(benchmark::State& state) {
+    prepareCopy();
+    benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: a start with the kept number of books set wrong by a tool").arg(booksText()));
+    f.floorIs = QStringLiteral("the figures counted anew alone");
+    benchkit::Figure& gap = benchkit::figure(QStringLiteral("its longest time between progress ticks"));
+    gap.target = QStringLiteral("≤ 300 ms");
+    gap.targetValue = 300;
+    for (auto _ : state) {
+        tool(QStringLiteral("update [书籍统计] set [书籍数]=[书籍数]+1"));
+        Connection c(QStringLiteral("start"));
+        const auto [ms, longest] = timedStart(c);
+        f.values.push_back(ms);
+        gap.values.push_back(longest);
+        state.SetIterationTime(ms / 1000);
+        if (c.scalar(QStringLiteral("select [书籍数]=(select count(*) from [书籍资料]) from [书籍统计]")).toInt() != 1) {
+            state.SkipWithError("the start left the kept number of books wrong");
+            return;
+        }
+        QElapsedTimer floor;
+        floor.start();
+        bookfiguresstore::build(c, systemtablestore::readParameters(c).kindColumns);
         f.floors.push_back(msSince(floor));
     }
 }
@@ -275,6 +313,7 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
 
 BENCHMARK_CAPTURE(BM_StartChecks, warm, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
 BENCHMARK_CAPTURE(BM_StartChecks, cold, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_StartWithFiguresSetWrong)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_WindowAfterOutsideWrites)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK_CAPTURE(BM_SavedBooksIndexed, one, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK_CAPTURE(BM_SavedBooksIndexed, many, 20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);

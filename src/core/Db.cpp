@@ -196,13 +196,16 @@ void Connection::close() {
 
 namespace {
 
-// A setting of the engine itself, made once before its first connection opens (SQLite takes it
+// Settings of the engine itself, made once before its first connection opens (SQLite takes them
 // only then; a process whose engine another part started keeps SQLite's own): a sort holds up
 // to 64 MB in memory before it spills to temporary files (SQLite's own is the page cache, 4 MB
-// in an upgrade), the same for every connection.
+// in an upgrade), the same for every connection; and the engine keeps no count of the memory
+// it uses, which takes one lock of the whole process at every allocation, so connections that
+// read side by side on their threads (the statistics bar's) do not wait on each other.
 void configureEngine() {
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_PMASZ, 16384);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return true;
     }();
     (void)configured;
