@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace textsearchstore {
 
@@ -785,9 +786,10 @@ void catchUpBeforeCommit(const Connection& c) {
 bool catchUpAtStart(const Connection& c, const Table& t, const TextSearch& ts) {
     // A row taken costs the index about eight times what a row of the table costs its fill
     // (measured at 1,000,000 books: 69 s for every row queued, against 8 s to build anew). The
-    // span of the keys stands for the table's size (two looks, where a count walks the table).
-    const qint64 keySpan = c.scalar(QStringLiteral("select max(%1)-min(%1)+1 from %2").arg(id(t.keyColumn()), id(t.name))).toLongLong();
-    if (queueLonger(c, ts, std::max<qint64>(kWindowRows, keySpan / 8), false)) return false;
+    // rows the index holds stand for the table's size (one small record, where a count walks
+    // the table; the keys' span would count every key a far key leaves unused).
+    const qint64 rows = indexedRows(c, ts).value_or(0);
+    if (queueLonger(c, ts, std::max<qint64>(kWindowRows, rows / 8), false)) return false;
     constexpr int kSliceRows = 5000;
     const QString queue = id(queueName(ts));
     const NoWait noWait(c);
@@ -833,63 +835,139 @@ namespace {
 constexpr double kLookedUp = 0.55, kMerged = 0.15, kPairRead = 0.03, kCheckedNarrow = 0.6, kCheckedWide = 3.5;
 constexpr double kScanned = 0.057, kScannedByte = 0.0019, kKeptInOrder = 0.2, kKeptOutOfOrder = 0.55;
 
-// How many rows hold a part is learnt from a sample of the index's own copy of the column:
-// kSlices runs of kSliceKeys keys spread evenly over the keys (the whole copy when it is no
-// larger), about a millisecond's reading.
+// How many rows hold a part is learnt from a sample of the index's own copy of the column,
+// about a millisecond's reading: the whole copy when it holds at most kSlices × kSliceKeys
+// rows, else kSlices runs of up to kSliceKeys rows spread over the rows, whatever their keys.
+// The keys are cut into kSlices ranges by halving, again and again, the widest range that
+// holds two keys or more, each half narrowed to the keys it holds (so a far key, or a gap
+// between runs of keys, takes no share of the sample for its width); a run is read from the
+// start of each range, and each of its rows stands for as many rows of its range as the run's
+// own keys say (one, when the run reaches the range's end).
 constexpr qint64 kSlices = 64, kSliceKeys = 32;
 
 struct Sample {
     QVector<QByteArray> texts;  // each row's characters as LIKE reads them, as codes (encodeChar)
+    QVector<double> weights;    // the rows of the copy each stands for
     double inKeyOrder = 0;      // from 0 (unrelated) to 1: how far the column's order follows the keys'
 };
 
+// One statement of the sample, prepared once and run again with other keys bound.
+class SampleQuery {
+public:
+    SampleQuery(sqlite3* h, const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        failed_ = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st_, nullptr) != SQLITE_OK;
+    }
+    ~SampleQuery() { sqlite3_finalize(st_); }
+    SampleQuery(const SampleQuery&) = delete;
+    SampleQuery& operator=(const SampleQuery&) = delete;
+
+    // Runs it with `keys` bound in turn; `row` is called at each row (reading it through keyAt()
+    // and codesAt()). Once it failed, it no longer runs.
+    template <typename F>
+    void run(std::initializer_list<qint64> keys, F row) {
+        if (failed_) return;
+        sqlite3_reset(st_);
+        int i = 0;
+        for (qint64 k : keys) sqlite3_bind_int64(st_, ++i, k);
+        int rc;
+        while ((rc = sqlite3_step(st_)) == SQLITE_ROW) row();
+        failed_ = rc != SQLITE_DONE;
+        sqlite3_reset(st_);
+    }
+    // The key in the first column of its one row (none: NULL, or it failed).
+    std::optional<qint64> key(std::initializer_list<qint64> keys) {
+        std::optional<qint64> out;
+        run(keys, [&] { out = keyAt(0); });
+        return failed_ ? std::nullopt : out;
+    }
+    std::optional<qint64> keyAt(int column) const {
+        return sqlite3_column_type(st_, column) == SQLITE_NULL ? std::nullopt : std::optional<qint64>(sqlite3_column_int64(st_, column));
+    }
+    QByteArray codesAt(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+        return codesOf(text, text ? sqlite3_column_bytes(st_, column) : 0);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+    bool failed_ = false;
+};
+
+// The keys from `lo` to `hi`, both keys of the copy; its width counted in 128 bits (the keys of
+// 64 bits span 2^64).
+struct KeyRange {
+    qint64 lo, hi;
+    unsigned __int128 width() const { return static_cast<unsigned __int128>(quint64(hi) - quint64(lo)) + 1; }
+};
+
 Sample sampleOf(const Connection& c, const TextSearch& ts) {
+    sqlite3* h = c.sqliteHandle();
+    if (!h) return {};
     const QString content = id(copyName(ts)), text = id(ts.columns.value(0));
     Sample s;
-    const Row ends = c.rows(QStringLiteral("select (select min([ID]) from %1), (select max([ID]) from %1)").arg(content)).value(0);
-    sqlite3* h = c.sqliteHandle();
-    if (!h || ends.size() < 2 || ends[0].isNull()) return s;
-    const qint64 first = ends[0].toLongLong(), keys = ends[1].toLongLong() - first + 1;
-    const qint64 slices = keys <= kSlices * kSliceKeys ? 1 : kSlices;
-    const qint64 step = keys / slices, width = slices == 1 ? keys : kSliceKeys;
-    // Read on the engine's own terms: two thousand short texts, each as LIKE reads its bytes.
-    const QByteArray sql = QStringLiteral("with recursive [s]([k]) as (select ?1 union all select [k]+?2 from [s] where [k]<?3) "
-                                          "select c.[ID], c.%2 from [s] cross join %1 c where c.[ID]>=[s].[k] and c.[ID]<[s].[k]+?4 "
-                                          "order by c.[ID]")
-                               .arg(content, text)
-                               .toUtf8();
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_int64(st, 1, first);
-        sqlite3_bind_int64(st, 2, step);
-        sqlite3_bind_int64(st, 3, first + (slices - 1) * step);
-        sqlite3_bind_int64(st, 4, width);
-    }
-    // The first text of each run of keys (a whole copy read in one piece counts in as many
-    // runs), in the order of the keys: whether each is at least the one before tells how far
+    // The first text of each run (of each of kSlices groups of rows when the copy is read
+    // whole), in the order of the keys: whether each is at least the one before tells how far
     // the column's order follows the keys' (half of them by chance).
-    const qint64 runKeys = std::max<qint64>(1, keys / kSlices);
-    qint64 lastSlice = -1;
-    QByteArray before;
-    int ascending = 0, compared = 0;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        rc = SQLITE_OK;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        s.texts << codesOf(text, text ? sqlite3_column_bytes(st, 1) : 0);
-        const qint64 slice = (sqlite3_column_int64(st, 0) - first) / runKeys;
-        if (slice == lastSlice) continue;
-        if (lastSlice >= 0) {
-            ascending += before <= s.texts.last() ? 1 : 0;
-            ++compared;
+    QVector<QByteArray> firsts;
+    const std::optional<qint64> rows = indexedRows(c, ts);
+    if (rows && *rows <= kSlices * kSliceKeys) {
+        SampleQuery all(h, QStringLiteral("select %2 from %1 order by [ID]").arg(content, text));
+        all.run({}, [&] {
+            s.texts << all.codesAt(0);
+            s.weights << 1;
+        });
+        if (all.failed()) return {};
+        qsizetype last = -1;
+        for (qsizetype j = 0; j < kSlices; ++j) {
+            const qsizetype at = j * s.texts.size() / kSlices;
+            if (at > last && at < s.texts.size()) firsts << s.texts[at];
+            last = at;
         }
-        lastSlice = slice;
-        before = s.texts.last();
+    } else {
+        SampleQuery ends(h, QStringLiteral("select (select min([ID]) from %1), (select max([ID]) from %1)").arg(content));
+        std::optional<qint64> lo, hi;
+        ends.run({}, [&] {
+            lo = ends.keyAt(0);
+            hi = ends.keyAt(1);
+        });
+        if (ends.failed()) return {};
+        if (!lo || !hi) return s;  // an empty copy
+        QVector<KeyRange> ranges{{*lo, *hi}};
+        SampleQuery below(h, QStringLiteral("select max([ID]) from %1 where [ID]<=?1").arg(content));
+        SampleQuery above(h, QStringLiteral("select min([ID]) from %1 where [ID]>?1").arg(content));
+        while (ranges.size() < kSlices) {
+            const auto widest = std::max_element(ranges.begin(), ranges.end(), [](const KeyRange& a, const KeyRange& b) { return a.width() < b.width(); });
+            if (widest->lo == widest->hi) break;
+            const KeyRange r = *widest;
+            const auto mid = qint64(quint64(r.lo) + (quint64(r.hi) - quint64(r.lo)) / 2);
+            const std::optional<qint64> leftEnd = below.key({mid}), rightStart = above.key({mid});
+            // (Another writer changed the copy between two looks: the index answers.)
+            if (!leftEnd || !rightStart || *leftEnd < r.lo || *rightStart > r.hi) return {};
+            *widest = {r.lo, *leftEnd};
+            ranges.insert(widest + 1, KeyRange{*rightStart, r.hi});
+        }
+        SampleQuery run(h, QStringLiteral("select [ID], %2 from %1 where [ID]>=?1 and [ID]<=?2 order by [ID] limit %3").arg(content, text).arg(kSliceKeys));
+        for (const KeyRange& r : ranges) {
+            QVector<QByteArray> texts;
+            qint64 last = r.lo;
+            run.run({r.lo, r.hi}, [&] {
+                last = run.keyAt(0).value_or(last);
+                texts << run.codesAt(1);
+            });
+            if (run.failed()) return {};
+            if (texts.isEmpty()) continue;
+            // A run that ends before its range stands for the range's rows as its keys are spread.
+            const double weight = texts.size() < kSliceKeys || last >= r.hi ? 1.0 : double(r.width()) / double(KeyRange{r.lo, last}.width());
+            firsts << texts.first();
+            s.texts << texts;
+            s.weights.insert(s.weights.size(), texts.size(), weight);
+        }
     }
-    sqlite3_finalize(st);
-    // A sample cut short says nothing: the index answers.
-    if (rc != SQLITE_DONE) return {};
-    if (compared > 0) s.inKeyOrder = std::clamp(2.0 * ascending / compared - 1.0, 0.0, 1.0);
+    int ascending = 0;
+    for (qsizetype i = 1; i < firsts.size(); ++i) ascending += firsts[i - 1] <= firsts[i] ? 1 : 0;
+    if (firsts.size() > 1) s.inKeyOrder = std::clamp(2.0 * ascending / double(firsts.size() - 1) - 1.0, 0.0, 1.0);
     return s;
 }
 
@@ -904,20 +982,24 @@ bool scanIsQuicker(const Connection& c, const Table& t, const TextSearch& ts, co
     for (const QString& pair : pairsOf(text)) pairs << codesOf(pair);
     // Rows the index finds (with three characters or more: holding every pair, the part itself
     // checked afterwards), entries of the pairs' lists, rows holding the part, bytes tested.
-    double found = 0, entries = 0, holding = 0, bytes = 0;
-    for (const QByteArray& row : s.texts) {
+    // Each row counts for the rows of the copy it stands for.
+    double rows = 0, found = 0, entries = 0, holding = 0, bytes = 0;
+    for (qsizetype i = 0; i < s.texts.size(); ++i) {
+        const QByteArray& row = s.texts[i];
+        const double w = s.weights[i];
         qsizetype held = 0;
         for (const QByteArray& pair : pairs) held += row.contains(pair) ? 1 : 0;
         const bool holds = row.contains(part);
-        found += (chars > 2 ? held == pairs.size() : holds) ? 1 : 0;
-        entries += double(held);
-        holding += holds ? 1 : 0;
-        bytes += double(row.size());
+        rows += w;
+        found += (chars > 2 ? held == pairs.size() : holds) ? w : 0;
+        entries += w * double(held);
+        holding += holds ? w : 0;
+        bytes += w * double(row.size());
     }
     const double checked = chars < 3 ? 0 : indexHolding(t, ts.columns, true).isEmpty() ? kCheckedWide : kCheckedNarrow;
     const double viaIndex = found * (kLookedUp + (chars == 1 ? kMerged : 0) + checked) + entries * kPairRead;
     const double kept = kKeptOutOfOrder - (kKeptOutOfOrder - kKeptInOrder) * s.inKeyOrder;
-    const double plain = double(s.texts.size()) * kScanned + bytes * kScannedByte + holding * kept;
+    const double plain = rows * kScanned + bytes * kScannedByte + holding * kept;
     // (Both for the sampled rows: the table's size scales them alike.)
     return plain < viaIndex;
 }
