@@ -251,7 +251,7 @@ private slots:
             for (qint64 k : keys) {
                 const bool rare = (k >= 1 && k <= 32) || k % 100 == 0;
                 c.exec(QStringLiteral("insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (?,?,?)"),
-                       {k, QStringLiteral("B%1").arg(k), rare ? QStringLiteral("计算机原理%1").arg(k) : QStringLiteral("红楼梦%1").arg(k)});
+                       {k, QStringLiteral("B%1").arg(k), rare ? QStringLiteral("计算机原理%1").arg(k) : QStringLiteral("红楼红梦红书红史红画红诗红词红曲红学红色%1").arg(k)});
             }
             tx.commit();
         };
@@ -273,6 +273,35 @@ private slots:
             Transaction tx(c);
             c.exec(QStringLiteral("delete from [书籍资料] where [ID]<1 or [ID]>3000"));
             tx.commit();
+        }
+    }
+
+    // Each way is costed on the file itself: a character that begins many pairs in a third of
+    // the rows costs the index a merge of every pair's list, so the scan finds it; a rare part,
+    // and a part of the numbers, whose order follows the keys, still go their cheaper ways.
+    void choiceByCostOnTheFile() {
+        QTemporaryDir dir;
+        Connection c(QStringLiteral("textsearch-cost"));
+        c.openSqlite(dir.filePath(QStringLiteral("t.db")));
+        schemastore::ensureSchema(c);
+        {
+            Transaction tx(c);
+            for (int k = 1; k <= 6000; ++k)
+                c.exec(QStringLiteral("insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (?,?,?)"),
+                       {k, QStringLiteral("%1").arg(k, 7, 10, QLatin1Char('0')),
+                        k % 3 == 0 ? QStringLiteral("红楼红梦红书红史红画红诗红词红曲红学红色%1").arg(k)
+                                   : k % 500 == 0 ? QStringLiteral("昆曲%1").arg(k) : QStringLiteral("三国演义%1").arg(k)});
+            tx.commit();
+        }
+        const struct {
+            const char* column;
+            const char* part;
+            bool viaIndex;
+        } cases[] = {{"书籍名称", "红", false}, {"书籍名称", "昆曲", true}};
+        for (const auto& k : cases) {
+            const QString column = QString::fromUtf8(k.column), part = QString::fromUtf8(k.part);
+            const query::SqlCondition found = textsearchstore::contains(c, bookTable(), column, part);
+            QVERIFY2(found.isEmpty() != k.viaIndex, k.part);
         }
     }
 };
