@@ -276,21 +276,22 @@ private slots:
         }
     }
 
-    // Each way is costed on the file itself: a character that begins many pairs in a third of
-    // the rows costs the index a merge of every pair's list, so the scan finds it; a rare part,
-    // and a part of the numbers, whose order follows the keys, still go their cheaper ways.
+    // Each way is costed as it goes on the file itself: a character that begins forty pairs in a
+    // third of the rows costs the index a merge of forty pairs' lists for each of them, so the
+    // scan finds it; a rare part still goes through the index.
     void choiceByCostOnTheFile() {
         QTemporaryDir dir;
         Connection c(QStringLiteral("textsearch-cost"));
         c.openSqlite(dir.filePath(QStringLiteral("t.db")));
         schemastore::ensureSchema(c);
+        QString forty;
+        for (QChar next : QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥东南西北春夏秋冬")) forty += QStringLiteral("红") + next;
         {
             Transaction tx(c);
             for (int k = 1; k <= 6000; ++k)
                 c.exec(QStringLiteral("insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (?,?,?)"),
                        {k, QStringLiteral("%1").arg(k, 7, 10, QLatin1Char('0')),
-                        k % 3 == 0 ? QStringLiteral("红楼红梦红书红史红画红诗红词红曲红学红色%1").arg(k)
-                                   : k % 500 == 0 ? QStringLiteral("昆曲%1").arg(k) : QStringLiteral("三国演义%1").arg(k)});
+                        k % 3 == 0 ? forty + QString::number(k) : k % 500 == 0 ? QStringLiteral("昆曲%1").arg(k) : QStringLiteral("三国演义%1").arg(k)});
             tx.commit();
         }
         const struct {
