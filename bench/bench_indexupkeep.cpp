@@ -48,7 +48,11 @@ QString folder() {
     const QString named = qEnvironmentVariable("LIBRARY_BENCH_FOLDER");
     return named.isEmpty() ? QStringLiteral("/tmp/library-bench-upkeep-") + biglibrary::size().tag : named + QStringLiteral("/upkeep");
 }
-QString copyPath() { return folder() + QStringLiteral("/excel.cab"); }
+// LIBRARY_BENCH_UPKEEP=books: a file of the library's books alone (biglibrary::makeBooksFile), a
+// tenth of the copy's size, where the disk has no room for the whole copy. The indexes and their
+// upkeep are the same; the start's checks then read a smaller file.
+bool booksOnly() { return qEnvironmentVariable("LIBRARY_BENCH_UPKEEP") == QStringLiteral("books"); }
+QString copyPath() { return folder() + (booksOnly() ? QStringLiteral("/books.cab") : QStringLiteral("/excel.cab")); }
 QString booksText() { return QLocale(QLocale::English).toString(biglibrary::size().books); }
 
 // The copy, made once from the benchmarks' library and brought up to date (untimed).
@@ -58,6 +62,10 @@ void prepareCopy() {
     done = true;
     QDir().mkpath(folder());
     biglibrary::programFolder(QStringLiteral(LIBRARY_STAGE));
+    if (booksOnly()) {
+        biglibrary::makeBooksFile(copyPath(), biglibrary::size().books, false);
+        return;
+    }
     const QString source = biglibrary::databaseFile();
     if (QFileInfo(copyPath()).size() != QFileInfo(source).size() || !QFile::exists(folder() + QStringLiteral("/complete"))) {
         QFile::remove(folder() + QStringLiteral("/complete"));

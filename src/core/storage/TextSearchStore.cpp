@@ -849,8 +849,9 @@ namespace {
 //   character merges the lists of every token it begins (kMerged an entry), more read each
 //   pair's list (kPairRead an entry).
 // The index is taken only where it costs at most kIndexShare of the scan: the scan is what a
-// search is held to, and a close call goes to it.
-constexpr double kMerged = 0.22, kPairRead = 0.055, kIndexShare = 0.9;
+// search is held to, and the costs so reckoned came within half of each way's own time (200,000
+// and 1,000,000 books, under load), so a close call goes to the scan.
+constexpr double kMerged = 0.22, kPairRead = 0.055, kIndexShare = 0.7;
 constexpr int kProbes = 5, kProbeRows = 2048, kProbeKeys = 512;
 
 // How many rows hold a part is learnt from a sample of the index's own copy of the column,
