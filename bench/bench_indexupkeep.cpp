@@ -275,20 +275,31 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
     benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: the indexes' upkeep at the commit of books saved, %2").arg(booksText(), what));
     f.floorIs = QStringLiteral("the inserts themselves");
     benchkit::Figure& held = benchkit::figure(
-        QStringLiteral("the window's longest time between two turns of its event loop while the indexes merge after the commit, %1").arg(what));
+        QStringLiteral("the window's longest time between two turns of its event loop while the indexes merge after the commit, %1, and after the books deleted again in one").arg(what));
     held.target = QStringLiteral("≤ 100 ms");
     held.targetValue = 100;
     held.floorIs = QStringLiteral("the same loop as long, nothing merging");
     benchkit::Figure* saves = nullptr;
     if (books > 1) {
-        saves = &benchkit::figure(QStringLiteral("a one-book save while the indexes merge after %1 books deleted in one transaction, from when it "
-                                                 "was due to its commit's end (one due 250 ms after the last)")
+        saves = &benchkit::figure(QStringLiteral("a one-book save while the indexes merge after %1 books saved and deleted twice over, from when it "
+                                                 "was due to its commit's end (one due 100 ms after the last)")
                                       .arg(books));
         saves->target = QStringLiteral("≤ 100 ms");
         saves->targetValue = 100;
         saves->floorIs = QStringLiteral("the same save, nothing merging");
     }
     const int transactions = books == 1 ? 200 : 1;
+    // The books saved in the n-th transaction, and all of them taken out again (each a commit).
+    const auto insert = [&](const Connection& c, int n) {
+        c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) "
+                              "select 'SAVED'||[ID],[书籍名称],[拼音],1,1 from [书籍资料] where [ID]>? and [ID]<=?"),
+               {n * books, (n + 1) * books});
+    };
+    const auto deleteSaved = [](const Connection& c) {
+        Transaction tx(c);
+        c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'SAVED%'"));
+        tx.commit();
+    };
     for (auto _ : state) {
         Connection c(QStringLiteral("window"));
         c.openSqlite(copyPath());
@@ -302,9 +313,7 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
                 Transaction tx(c);
                 QElapsedTimer t;
                 t.start();
-                c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) "
-                                      "select 'SAVED'||[ID],[书籍名称],[拼音],1,1 from [书籍资料] where [ID]>? and [ID]<=?"),
-                       {n * books, (n + 1) * books});
+                insert(c, n);
                 f.floors.push_back(msSince(t));
                 t.start();
                 textsearchstore::catchUpBeforeCommit(c);
@@ -317,30 +326,38 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
             longest = std::max(longest, turns.longestMs);
             merged += turns.mergedMs;
         }
+        // The books taken out again in one commit, and what that leaves to merge.
+        deleteSaved(c);
+        const Turns deleted = turnWhileMerging(c);
+        longest = std::max(longest, deleted.longestMs);
+        merged += deleted.mergedMs;
         held.values.push_back(longest);
         held.floors.push_back(turnWhileMerging(c, 0, int(std::clamp(merged, 200.0, 3000.0))).longestMs);
-        std::fprintf(stderr, "merged after the saves: %.0f ms, the window held %.1f ms at most\n", merged, longest);
+        std::fprintf(stderr, "merged after the commits: %.0f ms, the window held %.1f ms at most\n", merged, longest);
         state.SetIterationTime(upkeep / 1000);
-        {
-            Transaction tx(c);
-            c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'SAVED%'"));
-            tx.commit();
-        }
-        const Turns deleted = turnWhileMerging(c, saves ? 250 : 0);
-        if (saves) {
-            saves->values.insert(saves->values.end(), deleted.saves.begin(), deleted.saves.end());
-            for (int i = 0; i < 5; ++i) {
-                QElapsedTimer t;
-                t.start();
-                saveOneBook(c, -i);
-                saves->floors.push_back(msSince(t));
+        if (!saves) continue;
+        // Segments of four commits left to merge, one-book saves made meanwhile.
+        for (int round = 0; round < 2; ++round) {
+            {
+                Transaction tx(c);
+                insert(c, 0);
+                tx.commit();
             }
-            std::fprintf(stderr, "merged after the delete: %.0f ms, %zu saves meanwhile\n", deleted.mergedMs, deleted.saves.size());
-            Transaction tx(c);
-            c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'SAVED%'"));
-            tx.commit();
-            turnWhileMerging(c);
+            deleteSaved(c);
         }
+        const Turns during = turnWhileMerging(c, 100);
+        saves->values.insert(saves->values.end(), during.saves.begin(), during.saves.end());
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            saveOneBook(c, -i);
+            saves->floors.push_back(msSince(t));
+        }
+        QStringList each;
+        for (double ms : during.saves) each << QString::number(ms, 'f', 1);
+        std::fprintf(stderr, "merged after four commits: %.0f ms, %zu saves meanwhile (%s ms)\n", during.mergedMs, during.saves.size(), qPrintable(each.join(QLatin1Char(' '))));
+        deleteSaved(c);
+        turnWhileMerging(c);
     }
 }
 

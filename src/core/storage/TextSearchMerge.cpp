@@ -107,9 +107,15 @@ thread_local bool onMerger = false;
 // the same file (opened while steps wait, closed when none is left), which runs the steps one
 // after another. After a step it rests as long as the step took (at least a millisecond), so a
 // save of another program, whose wait for the lock polls, finds the file free half the time or
-// more; it takes a locked file again 200 ms later (at most 50 times in a row), and one whose step
-// gave way to a transaction of this program 200 ms later. Each step is undone when a transaction
-// of this program on the file is about to begin (giveWay), so that transaction waits for no step.
+// more; it takes a locked file again 200 ms later (at most 50 times in a row). A step is undone
+// when a transaction of this program on the file is about to begin (giveWay), so that the
+// transaction waits for no step, and taken again as soon as the file is free (tried every
+// kAfterWayMs for a second, then as a locked file). A step undone kUndoneAtMost times in a row is
+// let finish when the next transaction comes (that transaction waits for it): FTS5's merge takes
+// the level it has begun first, so saves that undid its longest step (the one that ends a level
+// and removes the merged segments) again and again would leave the new segments unmerged until
+// FTS5's crisis merge took sixteen of them inside a save.
+constexpr int kAfterWayMs = 10, kUndoneAtMost = 3;
 class Merger {
 public:
     explicit Merger(QByteArray file) : file_(std::move(file)) {}
@@ -135,15 +141,16 @@ public:
         return !todo_.isEmpty() || stepping_;
     }
 
-    // Stops the step under way (undone) and waits until it has left, a second at most.
+    // Stops the step under way (undone) and waits until it has left, a second at most; a step
+    // undone kUndoneAtMost times in a row is waited for instead.
     void giveWay() {
         std::unique_lock<std::mutex> locked(mutex_);
         if (!stepping_) return;
-        wayAsked_ = true;
+        wayAsked_ = undone_ < kUndoneAtMost;
         const Clock::time_point until = Clock::now() + std::chrono::seconds(1);
         // Again and again: an interrupt that comes between two statements of the step is lost.
         while (stepping_ && Clock::now() < until) {
-            if (own_) own_->interrupt();
+            if (own_ && wayAsked_) own_->interrupt();
             wake_.wait_for(locked, std::chrono::milliseconds(2));
         }
     }
@@ -195,6 +202,12 @@ private:
                 if (!own) {
                     auto opened = std::make_unique<Connection>(QStringLiteral("textsearch-merge-%1").arg(++serial));
                     opened->openSqlite(QString::fromUtf8(file_));
+                    // A step's commit is as short as it can be, for a save that waits for it: the
+                    // log is not flushed to the disk at each (a step lost to a crash leaves the
+                    // segments unmerged, the index whole), and the merged segments' pages are
+                    // freed without being overwritten (they hold pairs the merged segment holds).
+                    opened->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+                    opened->exec(QStringLiteral("PRAGMA secure_delete=FAST"));
                     own = std::move(opened);
                     const std::lock_guard<std::mutex> ownSet(mutex_);
                     own_ = own.get();
@@ -219,19 +232,26 @@ private:
             wake_.notify_all();
             if (!own) own_ = nullptr;
             if (wayAsked_) {
-                resumeAt_ = ended + std::chrono::milliseconds(Connection::kIdleCheckpointMs);
+                ++undone_;
+                gaveWayAt_ = ended;
+                resumeAt_ = ended + std::chrono::milliseconds(kAfterWayMs);
                 continue;
             }
             switch (step) {
             case Step::Done:
                 todo_.remove(name);
-                retries_ = 0;
+                retries_ = undone_ = 0;
                 break;
             case Step::More:
-                retries_ = 0;
+                retries_ = undone_ = 0;
                 resumeAt_ = ended + std::max<Clock::duration>(ended - began, std::chrono::milliseconds(1));
                 break;
             case Step::Later:
+                // The transaction it gave way to still runs: soon again; another program's lock: later.
+                if (ended - gaveWayAt_ < std::chrono::seconds(1)) {
+                    resumeAt_ = ended + std::chrono::milliseconds(kAfterWayMs);
+                    break;
+                }
                 if (++retries_ >= 50) todo_.clear();
                 resumeAt_ = ended + std::chrono::milliseconds(Connection::kIdleCheckpointMs);
                 break;
@@ -247,6 +267,8 @@ private:
     std::condition_variable wake_;
     QSet<QString> todo_;
     int retries_ = 0;
+    int undone_ = 0;                   // steps undone in a row
+    Clock::time_point gaveWayAt_{};    // when a step last gave way
     Clock::time_point resumeAt_{};
     bool stepping_ = false;
     std::atomic<bool> wayAsked_{false};
