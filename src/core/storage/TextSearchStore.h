@@ -174,7 +174,9 @@ bool inDoubt(const Connection& c, const schema::TextSearch& ts);
 // The rows of `t` whose `column` holds `text` (the rows of query::contains), through the
 // index; empty when the table has no usable index of that column here, `text` is empty, or
 // the plain scan costs less (a part so many rows hold that looking each up costs more than
-// testing every row; told from a sample of the index's copy of the column).
+// testing every row; told from a sample of the index's copy of the column spread over its rows,
+// whatever its keys, and from the costs of both ways measured on this file by the connection's
+// first searches of the index, which also keep a few keys in tables of the connection's own).
 query::SqlCondition contains(const Connection& c, const schema::Table& t, const QString& column, const QString& text);
 
 }  // namespace textsearchstore
