@@ -547,9 +547,9 @@ private slots:
         sqlite3_close(other);
     }
 
-    // A part most books hold is found by the plain scan, a rare one through the index, in each
-    // searched column and whatever its length (one character too): the index is taken only
-    // where it is the quicker way. Either way the books are those of the plain test.
+    // A rare part is found through the index in each searched column, whatever its length (one
+    // character too); a part every book holds goes whichever way costs less on the file
+    // (core_test_textsearch). Either way the books are those of the plain test.
     void commonPartsScan() {
         TestHome home;
         home.createDm();
@@ -574,7 +574,7 @@ private slots:
         };
         for (const auto& k : cases) {
             const QString what = QStringLiteral("%1 %2").arg(k.column, k.part);
-            QVERIFY2(textsearchstore::contains(db(), books(), k.column, k.part).isEmpty() != k.viaIndex, qPrintable(what));
+            if (k.viaIndex) QVERIFY2(!textsearchstore::contains(db(), books(), k.column, k.part).isEmpty(), qPrintable(what));
             QVERIFY2(keysOf("书籍资料", itemliststore::search(db(), itemliststore::books(), k.column, k.part, true)) ==
                          keysOf("书籍资料", query::contains(QStringLiteral("[%1]").arg(k.column), k.part)),
                      qPrintable(what));
