@@ -45,7 +45,7 @@ QString tool(const TestHome& home, const QString& sql) {
     sqlite3_busy_timeout(h, 5000);
     char* error = nullptr;
     const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString text = rc == SQLITE_OK ? QString() : QString::fromUtf8(error ? error : "error");
+    const QString text = rc == SQLITE_OK ? QString() : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(error ? error : sqlite3_errstr(rc))).arg(rc);
     sqlite3_free(error);
     sqlite3_close(h);
     return text;
@@ -291,8 +291,9 @@ private slots:
         addBook("P5", "\"a\" OR b* NEAR(c d) ^e (x):y");
         addBook("P6", "\xEF\xBF\xBD数据");
         addOtherItems(db(), 2000);
-        QVERIFY(tool(home, "insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q1','红楼梦'),('Q2',cast(x'E4616263' as text)),"
-                           "('Q3',cast(randomblob(2000) as text))").isEmpty());
+        const QString periodicals = tool(home, "insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q1','红楼梦'),"
+                                               "('Q2',cast(x'E4616263' as text)),('Q3',cast(randomblob(2000) as text))");
+        QVERIFY2(periodicals.isEmpty(), qPrintable(periodicals));
         const auto newBook = [](int serial) {
             addBook(QStringLiteral("N%1").arg(serial), QStringLiteral("新书红楼%1").arg(serial) + QChar(0) + "尾");
         };

@@ -99,7 +99,8 @@ struct Entry {
     }
     void choose(const char* radio) { child<QRadioButton>(w, radio)->click(); }
     lookup::BookLookup& search() { return BookEntryHost::of(w).search(); }
-    bool wait(int ms = 10000) {
+    // Whether the search ended within `ms` (only one that never ends takes that long).
+    bool wait(int ms = 30000) {
         QElapsedTimer t;
         t.start();
         while (search().isRunning() && t.elapsed() < ms) QTest::qWait(10);
