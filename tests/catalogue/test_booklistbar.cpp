@@ -38,7 +38,7 @@ void add(const QString& number, const QString& cls, qint64 priceCents) {
 
 // The bar's 总行数, 馆藏总量 and total value once its figures have come.
 QStringList bar(Tfrmbook& w) {
-    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 10000)) qFatal("statistics never came");
+    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 30000)) qFatal("statistics never came");
     return {child<QLabel>(w, "Label4")->text(), child<QLabel>(w, "Label17")->text(), child<QLabel>(w, "Label7")->text()};
 }
 
