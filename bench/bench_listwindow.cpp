@@ -43,7 +43,8 @@ struct BookList {
         grid.setListQuery(&q);
         grid.setFooterText("书籍编号", "本页合计");
         grid.setFooterCount("书籍名称");
-        grid.setFooterSum("书籍价格", 2, "￥");
+        grid.setMoneyFormat("书籍价格", "￥");
+        grid.setFooterSum("书籍价格", 2);
         grid.resize(1280, 800);
         grid.show();
         q.setSource("书籍资料", columns, condition, params);

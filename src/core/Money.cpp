@@ -101,6 +101,13 @@ QVariant Money::toDb(const Dialect& d) const {
 
 QString Money::toString() const { return toString(2); }
 
+QString Money::toGroupedString() const {
+    QString s = toString(2);
+    const qsizetype digits = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (qsizetype k = s.indexOf(QLatin1Char('.')) - 3; k > digits; k -= 3) s.insert(k, QLatin1Char(','));
+    return s;
+}
+
 QString Money::toString(int decimals) const {
     qint64 a = cents_ < 0 ? -cents_ : cents_;
     int shown = std::min(std::max(decimals, 0), 2);

@@ -39,6 +39,9 @@ public:
     QString toString() const;
     // With `decimals` places (0 to 2 round half away from zero; more add zeros): "26", "25.8".
     QString toString(int decimals) const;
+    // With two decimals and the thousands separated (the display formats "￥,0.00" and
+    // "#,##0.00"): "1,234,567.80", "-1,000.50".
+    QString toGroupedString() const;
     // With the currency sign of the statistics bars: "￥ 25.80".
     QString toYuanText() const { return QStringLiteral("￥ ") + toString(); }
 

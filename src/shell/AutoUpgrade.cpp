@@ -72,12 +72,13 @@ bool AutoUpgrader::verifyPackage(const QByteArray& data, const QString& version,
 void AutoUpgrader::CheckUpdate() {
     const QString url = app::settings().iniText(QStringLiteral("upgrade"), QStringLiteral("url")).trimmed();
     if (url.isEmpty()) return;
-    fetch(url, kMaxInfo, &AutoUpgrader::handleInfo);
+    fetch(url, kMaxInfo, limits_.infoMs, &AutoUpgrader::handleInfo);
 }
 
-void AutoUpgrader::fetch(const QString& url, qint64 maxBytes, void (AutoUpgrader::*onData)(const QByteArray&)) {
+void AutoUpgrader::fetch(const QString& url, qint64 maxBytes, int totalMs, void (AutoUpgrader::*onData)(const QByteArray&)) {
     net::HttpRequest request = net::HttpRequest::get(QUrl(url), maxBytes);
-    request.idleTimeoutMs = 30000;
+    request.idleTimeoutMs = limits_.idleMs;
+    request.totalTimeoutMs = totalMs;
     net::HttpCall* call = net::HttpCall::start(request, this);
     connect(call, &net::HttpCall::answered, this, [this, call, onData](const net::HttpAnswer& a) {
         call->deleteLater();
@@ -99,7 +100,7 @@ void AutoUpgrader::handleInfo(const QByteArray& text) {
         emit done();
         return;
     }
-    fetch(offered_.file, kMaxPackage, &AutoUpgrader::onPackageData);
+    fetch(offered_.file, kMaxPackage, limits_.packageMs, &AutoUpgrader::onPackageData);
 }
 
 bool AutoUpgrader::handlePackage(const QByteArray& data) {

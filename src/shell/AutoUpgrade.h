@@ -11,8 +11,9 @@
 // running one is ever installed.
 //
 // Both are fetched without blocking over the program's HTTP transfers (shell/Http.h), each
-// within its cap (kMaxInfo, kMaxPackage) and failing after 30 s without data; a failed fetch
-// lets the program go on with its own version.
+// within its cap (kMaxInfo, kMaxPackage) and its time (Limits): failing after 30 s without
+// data, and after a limit in all, which a server sending a byte now and then cannot stretch; a
+// failed fetch lets the program go on with its own version.
 
 #include <QByteArray>
 #include <QObject>
@@ -30,6 +31,14 @@ public:
     // The longest information file and package taken.
     static constexpr qint64 kMaxInfo = 64 * 1024;
     static constexpr qint64 kMaxPackage = qint64(256) << 20;
+    // How long a fetch may go without data, and how long the information file and the package
+    // may take in all (the package's: its cap at about 150 KB a second).
+    struct Limits {
+        int idleMs = 30000;
+        int infoMs = 60000;
+        int packageMs = 30 * 60000;
+    };
+    void setLimits(const Limits& limits) { limits_ = limits; }
 
     struct Info {
         QString version;
@@ -60,9 +69,10 @@ signals:
     void done();
 
 private:
-    void fetch(const QString& url, qint64 maxBytes, void (AutoUpgrader::*onData)(const QByteArray&));
+    void fetch(const QString& url, qint64 maxBytes, int totalMs, void (AutoUpgrader::*onData)(const QByteArray&));
     void onPackageData(const QByteArray& data) { handlePackage(data); }
 
     Info offered_;
     QString target_;
+    Limits limits_;
 };

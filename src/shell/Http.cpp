@@ -39,6 +39,7 @@ struct Transfer {
     int redirects = 0;
     QByteArray body;
     bool tooLarge = false;
+    Clock::time_point started;
     Clock::time_point lastActivity;
 };
 
@@ -181,8 +182,10 @@ private:
             for (const auto& t : active) {
                 if (!t->easy) continue;
                 const int idle = t->request.idleTimeoutMs;
+                const int total = t->request.totalTimeoutMs;
                 if (t->cancelled) end(*t, std::nullopt);
-                else if (idle > 0 && now - t->lastActivity > std::chrono::milliseconds(idle))
+                else if ((idle > 0 && now - t->lastActivity > std::chrono::milliseconds(idle)) ||
+                         (total > 0 && now - t->started > std::chrono::milliseconds(total)))
                     end(*t, failed(ioerrors::networkCause(QNetworkReply::TimeoutError)));
             }
             std::erase_if(active, [](const auto& t) { return !t->easy; });
@@ -204,6 +207,7 @@ private:
             return false;
         }
         t.easy = e;
+        t.started = Clock::now();
         curl_easy_setopt(e, CURLOPT_PRIVATE, reinterpret_cast<char*>(&t));
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -261,6 +265,11 @@ private:
         if (code != CURLE_OK) {
             a.status = 0;
             a.error = failureText(code, t.request.proxy.isSet());
+            // The proxy's own answer to the request for a way to the site (https), not the site's.
+            long proxyStatus = 0;
+            if (t.request.proxy.isSet() && curl_easy_getinfo(t.easy, CURLINFO_HTTP_CONNECTCODE, &proxyStatus) == CURLE_OK &&
+                proxyStatus / 100 > 2)
+                a.error = proxyRefusedText(int(proxyStatus));
             end(t, a);
             return;
         }
@@ -394,6 +403,8 @@ QString redirectRefusedText() { return QStringLiteral("服务器转向了其他�
 QString tooLargeText(qint64 maxBytes) {
     return QStringLiteral("服务器的回复太大（超过%1KB），已放弃。").arg(maxBytes / 1024);
 }
+
+QString proxyRefusedText(int status) { return QStringLiteral("代理服务器拒绝了连接（HTTP %1）").arg(status); }
 
 bool sameSite(const QUrl& url, const QUrl& base) {
     const auto port = [](const QUrl& u) {

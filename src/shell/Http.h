@@ -14,9 +14,11 @@
 //     is sent there (no POST body, no key). 307 and 308 repeat a POST with its body; 301, 302
 //     and 303 go on with a GET, as browsers do;
 //   - time: with an idle time-out, a transfer that receives nothing for that long fails
-//     ("连接超时"); the callers' own time-outs end the rest by aborting;
+//     ("连接超时"); with a limit in all, one that has not ended after that long fails alike,
+//     also while bytes trickle in; the callers' own time-outs end the rest by aborting;
 //   - TLS: the server's certificate and name are verified; a proxy is used only when the
-//     request names one (never one of the environment).
+//     request names one (never one of the environment); a proxy that refuses to open the way
+//     to an https site is told as such (proxyRefusedText).
 //
 // An answer is told once, on the thread that started the call (HttpCall), or to the waiting
 // caller (getWaiting). Its error texts are built here from the kind of failure and never hold
@@ -48,6 +50,7 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers;   // further header lines (name, value)
     qint64 maxBytes = 0;                            // the longest answer taken (> 0)
     int idleTimeoutMs = 0;                          // 0: none
+    int totalTimeoutMs = 0;                         // redirects included; 0: none
     Proxy proxy;
 
     // A GET of `url` taking at most `maxBytes`.
@@ -106,6 +109,8 @@ bool isWebAddress(const QUrl& url);
 // The failure of a redirect to another site, and of an answer past its cap.
 QString redirectRefusedText();
 QString tooLargeText(qint64 maxBytes);
+// The failure of a proxy that answered the request to open the way to the site with `status`.
+QString proxyRefusedText(int status);
 
 }  // namespace net
 

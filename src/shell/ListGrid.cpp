@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -226,7 +228,25 @@ bool ListGrid::isColumnVisible(const QString& field) const {
 
 void ListGrid::setFieldWidth(const QString& field, int width) {
     const int c = logicalOf(field);
-    if (c >= 0) setColumnWidth(c, width);
+    if (c >= 0) setColumnWidth(c, std::max(width, leastWidth(field)));
+}
+
+int ListGrid::cellWidth(int advance) const {
+    // A cell's text keeps a margin on each side; the grid line takes the column's last pixel.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return advance + 2 * margin + 1;
+}
+
+int ListGrid::leastWidth(const QString& field) const {
+    const auto money = moneyFormats_.constFind(field.toLower());
+    if (money == moneyFormats_.constEnd()) return 0;
+    QFont bold = font();
+    bold.setBold(true);
+    return cellWidth(QFontMetrics(bold).horizontalAdvance(money.value() + Money::fromCents(999'999'999).toGroupedString()));
+}
+
+void ListGrid::setFieldChars(const QString& field, int chars) {
+    setFieldWidth(field, cellWidth(fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')))));
 }
 
 int ListGrid::fieldWidth(const QString& field) const {
@@ -253,11 +273,10 @@ void ListGrid::setFooterCount(const QString& field) {
     refreshFooter(true);
 }
 
-void ListGrid::setFooterSum(const QString& field, int decimals, const QString& prefix) {
+void ListGrid::setFooterSum(const QString& field, int decimals) {
     Footer f;
     f.kind = Footer::Kind::Sum;
     f.decimals = decimals;
-    f.prefix = prefix;
     footers_.insert(field.toLower(), f);
     refreshFooter(true);
 }
@@ -289,8 +308,8 @@ void ListGrid::refreshFooter(bool cellsChanged, int fromRow) {
                 sum += isMoney(v) ? v.value<Money>() : Money::fromCents(std::llround(v.toDouble() * 100.0));
             }
             sums_.insert(it.key(), sum);
-            const QString figure = sum.toString(f.decimals);
-            footerValues_.insert(it.key(), f.prefix + figure);
+            const auto money = moneyFormats_.constFind(it.key());
+            footerValues_.insert(it.key(), money != moneyFormats_.constEnd() ? money.value() + sum.toGroupedString() : sum.toString(f.decimals));
         }
     }
     // The viewport makes room for the footer only when it comes or goes: laying the grid out
@@ -421,7 +440,9 @@ QString ListGrid::cellText(int row, const QString& field) const {
 void ListGrid::setMoneyFormat(const QString& field, const QString& prefix) {
     moneyFormats_.insert(field.toLower(), prefix);
     moneyResolvedFor_ = 0;
+    if (const int c = logicalOf(field); c >= 0 && columnWidth(c) < leastWidth(field)) setColumnWidth(c, leastWidth(field));
     viewport()->update();
+    if (footers_.contains(field.toLower())) refreshFooter(true);
 }
 
 QString ListGrid::formatted(int column, const QString& text) const {
@@ -440,12 +461,5 @@ QString ListGrid::formatted(int column, const QString& text) const {
     if (column < 0 || column >= moneyColumn_.size() || !moneyColumn_[column]) return text;
     const QString& prefix = moneyPrefix_[column];
     const auto m = Money::parse(text);
-    if (!m) return text;
-    // "1234567.80" → "1,234,567.80", the sign kept in front of the digits.
-    QString s = m->toString(2);
-    const bool negative = s.startsWith(QLatin1Char('-'));
-    if (negative) s.remove(0, 1);
-    const int dot = s.indexOf(QLatin1Char('.'));
-    for (int k = (dot < 0 ? s.size() : dot) - 3; k > 0; k -= 3) s.insert(k, QLatin1Char(','));
-    return prefix + (negative ? QStringLiteral("-") : QString()) + s;
+    return m ? prefix + m->toGroupedString() : text;
 }

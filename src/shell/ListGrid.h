@@ -25,7 +25,6 @@ public:
         enum class Kind { Text, Count, Sum } kind = Kind::Text;
         QString text;        // Text: the fixed text
         int decimals = 0;    // Sum: decimals shown (sums are exact to the cent)
-        QString prefix;      // Sum: text before the figure, e.g. "￥"
     };
 
     explicit ListGrid(QWidget* parent = nullptr);
@@ -47,20 +46,26 @@ public:
     void setNumberFormat(const QString& field, int decimals, const QString& prefix = {}, const QString& suffix = {});
     void setColumnVisible(const QString& field, bool visible);
     bool isColumnVisible(const QString& field) const;
+    // The column of a field with a money format is never made narrower than an amount of a page
+    // in that format needs in bold figures (up to "￥9,999,999.99").
     void setFieldWidth(const QString& field, int width);
+    // A column wide enough for `chars` digits in the grid's font, as a cell lays its text out.
+    void setFieldChars(const QString& field, int chars);
     int fieldWidth(const QString& field) const;
     // Cells of a money field shown as `prefix` + the amount with thousands separators and
-    // two decimals (the display format "￥,0.00"); the print shows them the same way.
+    // two decimals (the display format "￥,0.00"), and so its footer's sum; the print shows them
+    // the same way. Its column is widened to that format where it is narrower.
     void setMoneyFormat(const QString& field, const QString& prefix);
 
     // The column titles (Qt::Horizontal) or the record numbers (Qt::Vertical) drawn on
     // `background`, in `text` when given and bold when `bold`.
     void setTitleColours(Qt::Orientation o, const QColor& background, const QColor& text = {}, bool bold = false);
 
-    // Footer cells by field; the footer shows only when some cell is set.
+    // Footer cells by field; the footer shows only when some cell is set. A sum has `decimals`
+    // places, or the field's money format when it has one.
     void setFooterText(const QString& field, const QString& text);
     void setFooterCount(const QString& field);
-    void setFooterSum(const QString& field, int decimals = 0, const QString& prefix = {});
+    void setFooterSum(const QString& field, int decimals = 0);
     QString footerText(const QString& field) const;
 
     // The title click: sorts by `field`, toggling between ascending and descending. Errors
@@ -96,6 +101,10 @@ private:
     void resultOpened();
     void placeFooter();
     int logicalOf(const QString& field) const;
+    // The width of a column whose cells show a text `advance` pixels long.
+    int cellWidth(int advance) const;
+    // The least width of a field's column (its money format's), 0 for any.
+    int leastWidth(const QString& field) const;
 
     QPointer<DataSet> ds_;  // a picker's grid may outlive the caller's rows it was handed
     DataSetModel* model_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QPieSeries>
@@ -15,11 +16,22 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-// Labels longer than this are cut on the axis (the grid shows them whole).
+// Labels longer than this are shortened on the axis in their middle, so that both their start
+// and their end (a volume's number) stay; the grid shows them whole.
 constexpr int kAxisLabelChars = 10;
+// Slanted names: the least angle, their gap below the bars, the least room left of the first
+// bar (the value axis's labels) and the least width of a bar's place (kMaxBars on a screen).
+constexpr double kLeastSlant = 45.0;
+constexpr double kNameGap = 6.0;
+constexpr double kValueAxisRoom = 40.0;
+constexpr double kLeastPlace = 8.0;
+const QMargins kMargins(4, 4, 4, 4);
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 double maxOf(const QVector<double>& v, double m = 0) {
     for (double x : v) m = std::max(m, x);
@@ -33,8 +45,9 @@ StatChart::StatChart(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
     chart()->legend()->hide();
     chart()->setBackgroundRoundness(0);
-    chart()->setMargins(QMargins(4, 4, 4, 4));
+    chart()->setMargins(kMargins);
     setMinimumHeight(300);  // room for the values and the axes' labels of ten slanted names
+    connect(chart(), &QChart::plotAreaChanged, this, &StatChart::placeNames);
 }
 
 const QVector<QColor>& StatChart::palette() {
@@ -53,6 +66,9 @@ void StatChart::clear() {
         delete a;
     }
     chart()->setTitle(QString());
+    qDeleteAll(names_);
+    names_.clear();
+    chart()->setMargins(kMargins);
     labels_.clear();
     values_.clear();
     colours_.clear();
@@ -68,7 +84,8 @@ QStringList StatChart::axisLabels(const QStringList& labels) const {
     QStringList out;
     QStringList seen;
     for (const QString& l : labels) {
-        QString shown = l.size() > kAxisLabelChars ? l.left(kAxisLabelChars - 1) + QStringLiteral("…") : l;
+        const int head = kAxisLabelChars / 2, tail = kAxisLabelChars - 1 - head;
+        QString shown = l.size() > kAxisLabelChars ? l.left(head) + QStringLiteral("…") + l.right(tail) : l;
         // The axis keeps one category per text: equal labels are told apart by zero-width spaces.
         while (seen.contains(shown)) shown += QChar(0x200B);
         seen << shown;
@@ -92,7 +109,6 @@ void StatChart::setBarAxes(QAbstractBarSeries* s, const QStringList& labels, dou
     s->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     auto* x = new QBarCategoryAxis;
     x->append(axisLabels(labels));
-    if (labels.size() > 6) x->setLabelsAngle(-45);
     chart()->addAxis(x, Qt::AlignBottom);
     s->attachAxis(x);
     auto* y = new QValueAxis;
@@ -112,6 +128,63 @@ void StatChart::setBarAxes(QAbstractBarSeries* s, const QStringList& labels, dou
     y->setLabelFormat(counts || max >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
     chart()->addAxis(y, Qt::AlignLeft);
     s->attachAxis(y);
+    if (labels.size() > 6) {
+        // In the axis's font and colour, as the chart's theme gave them.
+        x->setLabelsVisible(false);
+        slantNames(axisLabels(labels), *x);
+    }
+}
+
+void StatChart::slantNames(const QStringList& labels, const QAbstractAxis& axis) {
+    for (const QString& label : labels) {
+        auto* name = new QGraphicsSimpleTextItem(label, chart());
+        name->setFont(axis.labelsFont());
+        name->setBrush(axis.labelsBrush());
+        // Turned about its top right corner, which stands under the bar.
+        name->setTransformOriginPoint(name->boundingRect().topRight());
+        names_ << name;
+    }
+    // The room for the bars as the chart stands now; placeNames() looks again once it is laid out.
+    slant_ = 0;
+    const double width = chart()->size().width() - kMargins.left() - kMargins.right() - kValueAxisRoom;
+    slantFor(width / labels.size());
+    placeNames(chart()->plotArea());
+}
+
+void StatChart::slantFor(double place) {
+    // The least angle from 45° up at which names side by side, `place` apart, stand clear of
+    // each other across their lines; never less than before (the names' room changes the bars').
+    const double height = names_.first()->boundingRect().height();
+    double angle = std::max(slant_, kLeastSlant);
+    while (angle < 90 && place * std::sin(radians(angle)) < height + 1) angle += 5;
+    if (angle == slant_) return;
+    slant_ = angle;
+    // Room below the bars for the longest name reaching down and to the left, and left of the
+    // chart for what passes its edge should the room before the bars be the least.
+    const double sin = std::sin(radians(angle)), cos = std::cos(radians(angle));
+    double below = 0, left = 0;
+    for (int i = 0; i < names_.size(); ++i) {
+        const QRectF r = names_[i]->boundingRect();
+        names_[i]->setRotation(-angle);
+        below = std::max(below, r.width() * sin + r.height() * cos);
+        left = std::max(left, r.width() * cos - kValueAxisRoom - i * kLeastPlace);
+    }
+    chart()->setMargins(kMargins + QMargins(int(std::ceil(left)), 0, 0, int(std::ceil(below + kNameGap))));
+}
+
+void StatChart::placeNames(const QRectF& plot) {
+    if (names_.isEmpty() || plot.width() <= 0) return;
+    const double place = plot.width() / names_.size();
+    slantFor(place);
+    // Where even upright names would touch, every second (third, ...) one is written.
+    const double height = names_.first()->boundingRect().height();
+    const int every = std::max(1, int(std::ceil((height + 1) / (place * std::sin(radians(slant_))))));
+    for (int i = 0; i < names_.size(); ++i) {
+        QGraphicsSimpleTextItem* name = names_[i];
+        const QPointF under(plot.left() + (i + 0.5) * place, plot.bottom() + kNameGap);
+        name->setPos(under - name->boundingRect().topRight());
+        name->setVisible(i % every == 0);
+    }
 }
 
 void StatChart::showGroups(const QStringList& labels, const QVector<Bars>& series) {

@@ -5,6 +5,12 @@
 // it shows, so that tests and the print read the same figures, and gives itself as a picture
 // for the printed report.
 //
+// Under more than a few bars the names are slanted, each ending under its bar, and written by
+// the chart itself (the category axis would cut every slanted name wider than its bar's place
+// to "…"): at 45°, steeper where the bars stand closer, so that names side by side stay clear
+// of each other; room is kept below the bars for the longest. Where even upright names would
+// touch, every second (third, ...) one is written. A long name is shortened in its middle.
+//
 // A chart holds at most kMaxBars bars per series: a statistics result of thousands of groups
 // would take minutes to draw and could not be read; the chart then shows the first rows of the
 // grid and says so in its title.
@@ -14,6 +20,9 @@
 #include <QImage>
 #include <QStringList>
 #include <QVector>
+
+class QAbstractAxis;
+class QGraphicsSimpleTextItem;
 
 class StatChart : public QChartView {
     Q_OBJECT
@@ -44,6 +53,9 @@ public:
     void showPie(const QString& title, const QVector<Slice>& slices);
 
     // What the chart shows: the labels (bars or slices) and the values of series `s`.
+    // The names written slanted under the bars, as they stand in the chart's scene (empty when
+    // the axis writes them).
+    QList<QGraphicsSimpleTextItem*> slantedNames() const { return names_; }
     const QStringList& labels() const { return labels_; }
     QVector<double> values(int s = 0) const { return s < values_.size() ? values_[s] : QVector<double>(); }
     int seriesCount() const { return int(values_.size()); }
@@ -65,9 +77,17 @@ private:
     QStringList axisLabels(const QStringList& labels) const;
     void setBarAxes(class QAbstractBarSeries* s, const QStringList& labels, double max);
     void noteCut(int rows);
+    // Writes `labels` slanted under the bars and keeps room for them.
+    void slantNames(const QStringList& labels, const QAbstractAxis& axis);
+    // Slants the names for bars `place` apart, and keeps room for them.
+    void slantFor(double place);
+    // Places the slanted names under the bars of `plot`.
+    void placeNames(const QRectF& plot);
 
     QStringList labels_;
     QVector<QVector<double>> values_;
     QVector<QColor> colours_;
     bool cut_ = false;
+    QList<QGraphicsSimpleTextItem*> names_;
+    double slant_ = 0;  // their angle, in degrees
 };

@@ -140,30 +140,91 @@ const char* const kLowered = "windows_lowered";
 // keeps a stay-on-top window above every other one, so a modal window opened after it would
 // lie underneath, out of sight, while the window on top takes no input. Only the desktop's
 // window changes; the widget keeps its flags, geometry and state, and is not shown again.
+//
+// Such windows keep their order meanwhile, the one the librarian used last on top (a window
+// goes on top of the others when it is shown or activated): once the modal window is shown,
+// or gone, they are raised in that order (under the modal window), not in the order their
+// events came. The window that had the keyboard when the first modal window came gets it back
+// once nothing blocks them, unless a window that was not blocked took it meanwhile (one opened
+// after the modal window): without a window manager nothing would give it back, and a window
+// manager may give it to another window.
 class OnTopBelowModal final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if ((e->type() != QEvent::WindowBlocked && e->type() != QEvent::WindowUnblocked) || !o->isWindowType()) return false;
+        if (!o->isWindowType()) return false;
         auto* w = static_cast<QWindow*>(o);
-        if (e->type() == QEvent::WindowBlocked) {
-            const Qt::WindowType type = w->type();
-            if (!(w->flags() & Qt::WindowStaysOnTopHint) || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) return false;
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::FocusIn:
+            if (staysOnTop(w)) {
+                order_.removeAll(w);
+                order_ << w;
+            }
+            break;
+        case QEvent::WindowBlocked:
+            blocked_ << w;
+            if (!staysOnTop(w) || w->property(kLowered).toBool()) break;
+            if (lowered_.isEmpty()) asker_ = QGuiApplication::focusWindow();
             w->setProperty(kLowered, true);
             w->setFlags(w->flags() & ~Qt::WindowStaysOnTopHint);
-            // Kept in sight above the other windows of the program, under the modal window
-            // that blocks it (without a window manager, raising one window puts it above a
-            // window made before, so the modal window is raised after it).
-            if (w->isVisible()) {
-                w->raise();
-                if (QWindow* modal = QGuiApplication::modalWindow(); modal && modal != w) modal->raise();
+            lowered_ << w;
+            QTimer::singleShot(0, this, &OnTopBelowModal::raiseUnderModal);
+            break;
+        case QEvent::WindowUnblocked:
+            if (!w->property(kLowered).toBool()) {
+                if (lowered_.isEmpty()) blocked_.removeAll(w);
+                break;
             }
-        } else if (w->property(kLowered).toBool()) {
             w->setProperty(kLowered, QVariant());
             w->setFlags(w->flags() | Qt::WindowStaysOnTopHint);
+            lowered_.removeAll(w);
+            if (lowered_.isEmpty()) QTimer::singleShot(0, this, &OnTopBelowModal::backOnTop);
+            break;
+        default: break;
         }
         return false;
     }
+
+private:
+    static bool staysOnTop(const QWindow* w) {
+        const Qt::WindowType type = w->type();
+        return (w->flags() & Qt::WindowStaysOnTopHint || w->property(kLowered).toBool()) &&
+               (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+    }
+
+    // Raises the shown stay-on-top windows from the lowest to the top.
+    void raiseInOrder() {
+        order_.removeAll(nullptr);
+        for (QWindow* w : std::as_const(order_))
+            if (w->isVisible()) w->raise();
+    }
+
+    // Kept in sight above the other windows of the program, in their order, under the modal
+    // window that blocks them (without a window manager, raising one window puts it above a
+    // window made before, so the modal window is raised after them).
+    void raiseUnderModal() {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!modal || lowered_.isEmpty()) return;
+        raiseInOrder();
+        modal->raise();
+    }
+
+    void backOnTop() {
+        if (!lowered_.isEmpty() || QGuiApplication::modalWindow()) return;
+        raiseInOrder();
+        // The keyboard goes back where it was.
+        QWindow* now = QGuiApplication::focusWindow();
+        const bool lost = !now || !now->isVisible() || (now != asker_ && blocked_.contains(now));
+        if (asker_ && asker_->isVisible() && lost) asker_->requestActivate();
+        asker_ = nullptr;
+        blocked_.clear();
+    }
+
+    QList<QPointer<QWindow>> order_;    // the stay-on-top windows, the top one last
+    QList<QPointer<QWindow>> lowered_;  // those among the others for a modal window
+    QList<QPointer<QWindow>> blocked_;  // every window blocked meanwhile
+    QPointer<QWindow> asker_;           // the window with the keyboard when they were lowered
 };
 
 void watchFrames() {

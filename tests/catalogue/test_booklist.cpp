@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -171,6 +172,28 @@ private slots:
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("书籍编号"), QString("本页合计"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("书籍名称"), QString("20"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("书籍价格"), QString("￥200.00"));
+    }
+
+    // 书籍价格 in the display format "￥,0.00", in its cells as in the page's sum below them
+    // (which the print takes as they are).
+    void pricesInTheMoneyFormat() {
+        TestHome home;
+        home.createDm();
+        add({"B1", "书名1", "I247", "在馆", 1, 1, 12345678});
+        add({"B2", "书名2", "I247", "在馆", 1, 1, 53000});
+        Tfrmbook w;
+        w.show();
+        auto* grid = child<ListGrid>(w, "DBGridEh1");
+        QCOMPARE(grid->cellText(0, "书籍价格"), QString("￥123,456.78"));
+        QCOMPARE(grid->cellText(1, "书籍价格"), QString("￥530.00"));
+        QCOMPARE(grid->footerText("书籍价格"), QString("￥123,986.78"));
+        // Whole in their column, in the bold figures of the cells and the footer, as a cell lays
+        // its text out (a margin on each side, the grid line at the right).
+        QFont bold = grid->font();
+        bold.setBold(true);
+        const int room = grid->fieldWidth("书籍价格") - 1 - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (const QString& text : {grid->cellText(0, "书籍价格"), grid->footerText("书籍价格")})
+            QVERIFY2(QFontMetrics(bold).horizontalAdvance(text) <= room, qPrintable(text));
     }
 
     // The statistics bar in the full mode with both copy formulas, the empty list, and the

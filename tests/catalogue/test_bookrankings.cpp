@@ -129,6 +129,8 @@ private slots:
         QCOMPARE(w.chart()->labels(), (QStringList{"书1", "书8", "书7", "书6", "书5"}));
         QCOMPARE(w.chart()->values(), (QVector<double>{100, 24, 21, 18, 15}));
         QCOMPARE(cell(w.grid(), 0, "出版社名"), QString("别社"));
+        // The ISBN column holds a 13-digit ISBN with its hyphens whole.
+        QVERIFY(w.grid()->fieldWidth("标准ISBN") > w.grid()->fontMetrics().horizontalAdvance("978-7-111-12345-6"));
 
         addReturn(ids[2], "2026-12-01");
         addReturn(ids[2], "2026-12-10");

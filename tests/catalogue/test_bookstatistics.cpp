@@ -22,6 +22,7 @@
 #include "shell/windows/yulan2Dlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
+#include "support/ToolRun.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ private slots:
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(row, "比例"), QString("50.00%"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->cellText(row, "总价格"), QString("￥110,011.02"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("书籍类型"), QString("合计"));
-        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("总价格"), QString("￥220036.85"));
+        QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("总价格"), QString("￥220,036.85"));
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("总数量"), QString("6"));
 
         child<QRadioButton>(w, "RadioButton2")->setChecked(true);
@@ -177,14 +178,22 @@ private slots:
         QCOMPARE(child<ListGrid>(w, "DBGridEh1")->footerText("总数量"), QString("4"));
         QVERIFY(home.messages.shown.isEmpty());
 
-        QString title;
+        QString title, printed;
         registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
             auto* p = qobject_cast<TfrmYulan2*>(d);
             QVERIFY(p);
             title = static_cast<GridPrintDocument*>(p->document())->title();
+            QCOMPARE(printing::toPdf(*p->document(), home.file("zl.pdf")), QString());
+            printed = pdfText(home.file("zl.pdf"));
         }));
         child<QPushButton>(w, "BitBtn2")->click();
         QCOMPARE(title, QString("书籍分类报表"));
+        // The money cells and the footer's sum printed as the screen shows them, "￥,0.00".
+        auto* grid = child<ListGrid>(w, "DBGridEh1");
+        QVERIFY(child<DataSet>(w, "ADOQuery1")->locate("书籍类型", "T-工业技术"));
+        const QString cell = grid->cellText(child<DataSet>(w, "ADOQuery1")->recNo(), "总价格"), sum = grid->footerText("总价格");
+        QVERIFY2(cell.contains(',') && sum.contains(','), qPrintable(cell + " " + sum));
+        QVERIFY2(printed.contains(cell) && printed.contains(sum), qPrintable(printed));
     }
 
     // The list totals over a condition with bound values, under both rules; "0" until

@@ -1,5 +1,6 @@
 // The book lending window driven as a librarian drives it: keys, scans and messages.
 #include <QScreen>
+#include <QStyle>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -276,7 +277,7 @@ private slots:
     // A part of the ISBN held by more books than the result picker reads before it shows: it
     // opens on the first of them, in the order of the ISBN, and reads the rest while it is open,
     // its footer counting them until it counts every book of the part; Return on a row read
-    // later lends that book.
+    // later lends that book. Its 标准ISBN column shows each ISBN whole (17 characters).
     void isbnPartOfManyBooks() {
         {
             Transaction tx(fx().c);
@@ -297,6 +298,10 @@ private slots:
             shownFirst = grid->dataSet()->recordCount();
             QTRY_VERIFY(grid->dataSet()->isComplete());
             counted = grid->footerText("书籍编号");
+            // As a cell lays its text out: a margin on each side, the grid line at the right.
+            const int room = grid->fieldWidth("标准ISBN") - 1 - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            for (int row : {0, 137, 249})
+                QVERIFY2(grid->fontMetrics().horizontalAdvance(grid->cellText(row, "标准ISBN")) <= room, qPrintable(grid->cellText(row, "标准ISBN")));
             grid->setCurrentIndex(grid->model()->index(137, 0));
             QTest::keyClick(grid, Qt::Key_Return);
         }));

@@ -165,6 +165,17 @@ private slots:
         for (const char* n : {"读者1", "读者3", "读者5"}) QVERIFY2(exported.contains(QString::fromUtf8(n)), n);
     }
 
+    // 押金金额 in the display format "￥,0.00", in its cells as in the sum below them.
+    void depositsInTheMoneyFormat() {
+        Run run;
+        fixture::addReader("1", "读者1", {{"押金金额", QVariant::fromValue(Money::fromCents(123450))}});
+        fixture::addReader("2", "读者2", {{"押金金额", QVariant::fromValue(Money::fromCents(10000))}});
+        Tfrmreader* w = run.showList();
+        auto* grid = child<ListGrid>(*w, "DBGridEh1");
+        QCOMPARE(grid->cellText(0, "押金金额"), QString("￥1,234.50"));
+        QCOMPARE(grid->footerText("押金金额"), QString("￥1,334.50"));
+    }
+
     // Delete: open book, periodical or audio-visual loans refuse it; returns do not.
     void deleteChecksLoans_data() {
         QTest::addColumn<QString>("loanTable");

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -260,15 +261,23 @@ private slots:
 
     // 书籍借阅排行榜 at 1024×768, opened as the main window opens it: its chart has room for
     // the value axis's labels (ticks at least a label's height apart, so none is cut to "…")
-    // and writes each bar's value, also with ten slanted titles and a few loans each.
+    // and writes each bar's value, with ten and with thirty slanted titles and a few loans each;
+    // every title is written readable under its bar (its first characters, not "…" alone),
+    // inside the chart and clear of the others.
+    void rankingChartIsReadable_data() {
+        QTest::addColumn<int>("books");
+        QTest::newRow("10") << 10;
+        QTest::newRow("30") << 30;
+    }
     void rankingChartIsReadable() {
-        for (int i = 1; i <= 10; ++i)
+        QFETCH(int, books);
+        for (int i = 1; i <= books; ++i)
             app::session().connection().exec(
                 "insert into [书籍资料] ([书籍编号],[书籍名称],[借出次数]) values (?,?,?)",
                 {QStringLiteral("R%1").arg(i), QStringLiteral("中国古代文学作品选读第%1卷").arg(i), i % 8 + 1});
         QString fault = QStringLiteral("not opened");
         registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
-            child<QLineEdit>(*d, "Edit1")->setText("10");
+            child<QLineEdit>(*d, "Edit1")->setText(QString::number(books));
             child<QPushButton>(*d, "BitBtn1")->click();
             auto* chart = d->findChild<StatChart*>();
             QCoreApplication::processEvents();
@@ -279,7 +288,20 @@ private slots:
             const int labelHeight = QFontMetrics(counts->labelsFont()).height();
             fault.clear();
             if (apart < labelHeight) fault += QStringLiteral("ticks %1 px apart, labels %2 px high; ").arg(apart).arg(labelHeight);
-            if (!bars->isLabelsVisible()) fault += QStringLiteral("bars without values");
+            if (!bars->isLabelsVisible()) fault += QStringLiteral("bars without values; ");
+            const QList<QGraphicsSimpleTextItem*> names = chart->slantedNames();
+            if (names.size() != books) fault += QStringLiteral("%1 names written; ").arg(names.size());
+            QList<QPolygonF> written;
+            for (int i = 0; i < names.size(); ++i) {
+                const QPolygonF shape = names[i]->mapToScene(names[i]->boundingRect());
+                // Its start and the volume's number that tells it from the others.
+                const QString text = names[i]->text().remove(QChar(0x200B)), title = chart->labels().value(i);
+                if (!names[i]->isVisible() || !text.startsWith(QStringLiteral("中国古代")) || !text.endsWith(title.mid(title.indexOf(QStringLiteral("第")))))
+                    fault += QStringLiteral("name %1 \"%2\" not written; ").arg(i + 1).arg(text);
+                if (!chart->chart()->sceneBoundingRect().contains(shape.boundingRect())) fault += QStringLiteral("name %1 outside the chart; ").arg(i + 1);
+                if (!written.isEmpty() && written.last().intersects(shape)) fault += QStringLiteral("name %1 on name %2; ").arg(i + 1).arg(i);
+                written << shape;
+            }
             d->reject();
         }));
         QVERIFY(entries::open("actBookSort"));

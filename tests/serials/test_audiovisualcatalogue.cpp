@@ -293,6 +293,7 @@ private slots:
         auto* grid = child<ListGrid>(w, "DBGridEh1");
         auto footer = [&] { return QStringList{grid->footerText("名称"), grid->footerText("价格"), grid->footerText("总数量")}; };
         QCOMPARE(footer(), (QStringList{"3", "37.50", "9"}));
+        QCOMPARE(grid->cellText(0, "价格"), QString("12.50"));  // no money sign of its own
         QVERIFY(w.dataSet()->locate("编号", "2"));
         child<QToolButton>(w, "ToolButton3")->click();  // 修改资料
         QCOMPARE(lib.home.messages.last(), QString("保存成功！"));

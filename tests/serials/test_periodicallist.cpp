@@ -109,6 +109,11 @@ private slots:
         QCOMPARE(grid->footerText("期刊名称"), QString("2"));
         QCOMPARE(grid->footerText("期刊价格"), QString("￥20.00"));
         QVERIFY(pagingEnabled(w));
+        // "￥,0.00" in the cells and in the sum below them.
+        db().exec("update [期刊资料] set [期刊价格]=? where [期刊编号]='QK001'", {QVariant::fromValue(Money::fromCents(123450))});
+        child<DataSet>(w, "ADOQuery1")->refresh();
+        QCOMPARE(grid->cellText(0, "期刊价格"), QString("￥1,234.50"));
+        QCOMPARE(grid->footerText("期刊价格"), QString("￥1,244.50"));
 
         click(w, "Button3");  // 上一页 on the first page
         QCOMPARE(label(w, "Label15"), QString("1/3"));

@@ -248,8 +248,8 @@ private slots:
         ds.open("select [序号],[充押金额] from [读者充押金]");
         ListGrid grid;
         grid.setDataSet(&ds);
-        grid.setFooterSum("充押金额", 2, "￥");
-        QCOMPARE(grid.footerText("充押金额"), "￥" + exact.toString());
+        grid.setFooterSum("充押金额", 2);
+        QCOMPARE(grid.footerText("充押金额"), exact.toString());
         Money viaRows;
         for (int r = 0; r < ds.recordCount(); ++r) viaRows += ds.valueAt(r, 1).value<Money>();
         QCOMPARE(viaRows, exact);

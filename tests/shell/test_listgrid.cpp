@@ -279,10 +279,16 @@ private slots:
         grid.setDataSet(&ds);
         grid.setFooterText("读者编号", "合计");
         grid.setFooterCount("读者姓名");
-        grid.setFooterSum("押金金额", 2, "￥");
+        grid.setFooterSum("押金金额", 2);
+        grid.setMoneyFormat("押金金额", "￥");
         QCOMPARE(grid.footerText("读者编号"), QString("合计"));
         QCOMPARE(grid.footerText("读者姓名"), QString("3"));
         QCOMPARE(grid.footerText("押金金额"), QString("￥0.30"));  // exact: no 0.30000000000000004
+        // The sum in the cells' format "￥,0.00", as the print takes it.
+        c().exec("update [读者资料] set [押金金额]=? where [读者编号]='R001'", {QVariant::fromValue(Money::fromCents(12345678))});
+        ds.refresh();
+        QCOMPARE(grid.cellText(0, "押金金额"), QString("￥123,456.78"));
+        QCOMPARE(grid.footerText("押金金额"), QString("￥123,456.98"));
         ds.first();
         ds.remove();
         QCOMPARE(grid.footerText("读者姓名"), QString("2"));

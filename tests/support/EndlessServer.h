@@ -3,8 +3,9 @@
 // zeros), from a thread of its own and as fast as the client takes it, until the client hangs up
 // or `limit` bytes are out. One connection at a time. It counts the bytes the system took from
 // it. The body ends with the connection, or comes in chunks, or under a length far past what
-// it sends, or in small pieces with pauses between them; or the first request is sent on to
-// the endless body on the same site (307, which keeps a POST a POST).
+// it sends, or in small pieces with pauses between them, or one byte at a time, 100 ms apart
+// (never idle for long, never done); or the first request is sent on to the endless body on
+// the same site (307, which keeps a POST a POST).
 
 #include <QString>
 #include <arpa/inet.h>
@@ -18,7 +19,7 @@
 
 class EndlessServer {
 public:
-    enum class Framing { Close, Chunked, Length, Drip, Redirect };
+    enum class Framing { Close, Chunked, Length, Drip, Trickle, Redirect };
 
     explicit EndlessServer(Framing framing = Framing::Close, qint64 limit = qint64(512) << 20)
         : framing_(framing), limit_(limit) {
@@ -91,12 +92,13 @@ private:
         static const QByteArray chunk = "10000\r\n" + QByteArray(64 * 1024, '0') + "\r\n";
         static const QByteArray zeros(64 * 1024, '\0');
         const QByteArray& piece = chunked ? chunk : zeros;
-        // A drip: 8 KB at a time, 1 ms apart.
-        const qint64 most = framing_ == Framing::Drip ? 8 * 1024 : piece.size();
+        // A drip: 8 KB at a time, 1 ms apart; a trickle: a byte at a time, 100 ms apart.
+        const qint64 most = framing_ == Framing::Drip ? 8 * 1024 : framing_ == Framing::Trickle ? 1 : piece.size();
         qint64 at = 0;  // within the piece: every send goes on where the last one stopped
         while (!stop_ && sent_ < limit_) {
             if (!ready(s, POLLOUT)) continue;
             if (framing_ == Framing::Drip) ::usleep(1000);
+            if (framing_ == Framing::Trickle) ::usleep(100000);
             const ssize_t n = ::send(s, piece.constData() + at, size_t(qMin(most, piece.size() - at)),
                                      MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;

@@ -12,14 +12,7 @@ double sharePercent(qint64 copies, qint64 total) {
     return double(hundredths) / 100.0;
 }
 
-QString groupedAmount(const Money& m) {
-    const qint64 cents = m.cents();
-    const quint64 abs = cents < 0 ? quint64(-(cents + 1)) + 1 : quint64(cents);
-    QString whole = QString::number(abs / 100);
-    for (int i = int(whole.size()) - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char(','));
-    return (cents < 0 ? QStringLiteral("-") : QString()) + whole + QLatin1Char('.') +
-           QStringLiteral("%1").arg(abs % 100, 2, 10, QLatin1Char('0'));
-}
+QString groupedAmount(const Money& m) { return m.toGroupedString(); }
 
 QString totalValueText(const Money& m) { return QStringLiteral("￥ ") + groupedAmount(m); }
 

@@ -1,6 +1,5 @@
 #include "catalogue/rules/ItemList.h"
 
-#include <cstdlib>
 
 namespace itemlist {
 
@@ -8,13 +7,7 @@ QString pageLabel(int currentPage, int pageCount) { return QStringLiteral("%1/%2
 
 bool pagingEnabled(int totalRows, int pageSize) { return totalRows > pageSize; }
 
-QString groupedYuan(const Money& m) {
-    QString whole = QString::number(std::abs(m.cents()) / 100);
-    for (int i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char(','));
-    return QStringLiteral("￥ %1%2.%3")
-        .arg(m.isNegative() ? QStringLiteral("-") : QString(), whole)
-        .arg(std::abs(m.cents()) % 100, 2, 10, QLatin1Char('0'));
-}
+QString groupedYuan(const Money& m) { return QStringLiteral("￥ ") + m.toGroupedString(); }
 
 StatsTexts statsTexts(const itemliststore::Stats& s) {
     auto text = [](const std::optional<qint64>& n) { return n ? QString::number(*n) : QString(); };

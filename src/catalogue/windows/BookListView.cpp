@@ -2,7 +2,14 @@
 
 #include <QRadioButton>
 
+#include "shell/ListGrid.h"
+
 namespace booklistview {
+
+RowDelegate::RowDelegate(std::function<booklist::Mode()> mode, ListGrid* grid)
+    : itemlistview::RowDelegate(itemliststore::books(), [mode] { return mode() == booklist::Mode::Full; }, grid) {
+    grid->setMoneyFormat(itemliststore::books().price, QStringLiteral("￥"));
+}
 
 bookliststore::SearchBy searchBy(const QRadioButton* byNumber, const QRadioButton* byPinyin, const QRadioButton* byTitle) {
     using bookliststore::SearchBy;

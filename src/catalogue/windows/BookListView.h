@@ -24,11 +24,10 @@ class QWidget;
 namespace booklistview {
 
 // The list's cells: the row's background by the book's state and record number, the figures
-// of some columns in colour, the price with its sign and the 选中 mark as a tick.
+// of some columns in colour, the price as "￥,0.00" and the 选中 mark as a tick.
 class RowDelegate : public itemlistview::RowDelegate {
 public:
-    RowDelegate(std::function<booklist::Mode()> mode, QObject* parent)
-        : itemlistview::RowDelegate(itemliststore::books(), [mode] { return mode() == booklist::Mode::Full; }, parent) {}
+    RowDelegate(std::function<booklist::Mode()> mode, ListGrid* grid);
 };
 
 using itemlistview::categoryTree;

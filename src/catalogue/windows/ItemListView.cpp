@@ -27,6 +27,9 @@ namespace {
 const char* const kColumnProperty = "searchColumn";
 }  // namespace
 
+RowDelegate::RowDelegate(const itemliststore::ListTable& table, std::function<bool()> tintOdd, ListGrid* grid)
+    : QStyledItemDelegate(grid), table_(table), tintOdd_(std::move(tintOdd)), grid_(grid) {}
+
 void RowDelegate::resolve(const DataSetModel* model) const {
     model_ = model;
     generation_ = model->columnsGeneration();
@@ -70,7 +73,7 @@ void RowDelegate::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i)
     case Kind::Copies:
         o->palette.setColor(QPalette::Text, red);
         o->font.setBold(true);
-        if (kind == Kind::Price && !o->text.isEmpty()) o->text = QStringLiteral("￥") + o->text;
+        if (kind == Kind::Price) o->text = grid_->formatted(i.column(), o->text);
         break;
     case Kind::Remaining:
         o->palette.setColor(QPalette::Text, blue);

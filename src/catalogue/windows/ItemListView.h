@@ -30,11 +30,11 @@ namespace itemlistview {
 
 // A list's cells: the row's background by the item's state and record number (odd rows only
 // while `tintOdd` says so), the price and copies in red, the copies on the shelf and the state
-// in blue, the price with its sign and the 选中 mark as a tick.
+// in blue, the price in the grid's money format where it has one (as its footer's sum and the
+// print show it) and the 选中 mark as a tick.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(const itemliststore::ListTable& table, std::function<bool()> tintOdd, QObject* parent)
-        : QStyledItemDelegate(parent), table_(table), tintOdd_(std::move(tintOdd)) {}
+    RowDelegate(const itemliststore::ListTable& table, std::function<bool()> tintOdd, ListGrid* grid);
 
 protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override;
@@ -46,6 +46,7 @@ private:
 
     const itemliststore::ListTable& table_;
     std::function<bool()> tintOdd_;
+    ListGrid* grid_;
     mutable const DataSetModel* model_ = nullptr;
     mutable quint64 generation_ = 0;
     mutable int stateCol_ = -1, leftCol_ = -1, markCol_ = -1;  // in the dataset

@@ -16,6 +16,8 @@ namespace bookpicker {
 void setupGrid(ListGrid* grid, const QStringList& columns) {
     grid->setColumns(columns);
     grid->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
+    // A 13-digit ISBN with its hyphens ("978-7-111-12345-6") whole.
+    grid->setFieldChars(QStringLiteral("标准ISBN"), 17);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setFooterCount(QStringLiteral("书籍编号"));

@@ -246,7 +246,7 @@ void Tfrmbook::setupMainGrid() {
     grid_->setTitle(QStringLiteral("当前本数"), QStringLiteral("卷册号"));
     grid_->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("本页合计"));
     grid_->setFooterCount(QStringLiteral("书籍名称"));
-    grid_->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
+    grid_->setFooterSum(QStringLiteral("书籍价格"), 2);
     grid_->setFooterSum(QStringLiteral("藏书总量"));
     grid_->setFooterSum(QStringLiteral("馆内剩余"));
     grid_->setFooterSum(QStringLiteral("借出次数"));

@@ -71,7 +71,7 @@ Tfrmbookfind::Tfrmbookfind(QWidget* parent) : FormDialog(parent) {
     grid_->setTitle(QStringLiteral("标准ISBN"), QStringLiteral("ISBN"));
     grid_->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("本页合计"));
     grid_->setFooterCount(QStringLiteral("书籍名称"));
-    grid_->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
+    grid_->setFooterSum(QStringLiteral("书籍价格"), 2);
     for (const QString& f : {QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"), QStringLiteral("借出次数")})
         grid_->setFooterSum(f);
     booklistview::colourFixedCells(grid_);

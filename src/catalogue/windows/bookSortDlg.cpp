@@ -1,6 +1,7 @@
 #include "catalogue/windows/bookSortDlg.h"
 
 #include "catalogue/storage/BookRankStore.h"
+#include "shell/ListGrid.h"
 
 namespace {
 
@@ -22,4 +23,6 @@ TfrmBookSort::TfrmBookSort(QWidget* parent) : RankingDlg(design(), parent) { set
 
 void TfrmBookSort::openRanking(DataSet& ds, const std::optional<DateRange>& period, int top) {
     bookrankstore::openLendingRanking(ds, period, top);
+    // A 13-digit ISBN with its hyphens ("978-7-111-12345-6") whole.
+    grid()->setFieldChars(QStringLiteral("标准ISBN"), 17);
 }

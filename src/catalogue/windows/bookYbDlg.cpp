@@ -149,7 +149,8 @@ void TfrmbookYb::openRows(const query::SqlCondition& where) {
     grid_->setTitle(QStringLiteral("中图分类"), QStringLiteral("分类号"));
     grid_->setFooterText(QStringLiteral("标准ISBN"), QStringLiteral("合计"));
     grid_->setFooterCount(QStringLiteral("书籍名称"));
-    grid_->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
+    grid_->setMoneyFormat(QStringLiteral("书籍价格"), QStringLiteral("￥"));
+    grid_->setFooterSum(QStringLiteral("书籍价格"), 2);
     grid_->setFieldWidth(QStringLiteral("书籍名称"), 200);
     grid_->setFieldWidth(QStringLiteral("选中"), 40);
 }

@@ -63,7 +63,7 @@ TfrmBookZL::TfrmBookZL(QWidget* parent) : FormDialog(parent) {
     grid_->setFooterText(QStringLiteral("书籍类型"), QStringLiteral("合计"));
     for (const QString& f : {QStringLiteral("种类"), QStringLiteral("总数量"), QStringLiteral("在馆数量"), QStringLiteral("借出数量")})
         grid_->setFooterSum(f);
-    grid_->setFooterSum(QStringLiteral("总价格"), 2, QStringLiteral("￥"));
+    grid_->setFooterSum(QStringLiteral("总价格"), 2);
     gridformats::apply(grid_, {{QStringLiteral("总价格")}, {QStringLiteral("比例")}, {}});
 
     auto* main = new QVBoxLayout(this);

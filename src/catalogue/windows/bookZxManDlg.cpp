@@ -56,7 +56,7 @@ TfrmBookZxMan::TfrmBookZxMan(QWidget* parent)
     g->setTitle(QStringLiteral("中图分类"), QStringLiteral("分类号"));
     g->setFooterText(QStringLiteral("书籍编号"), QStringLiteral("合计"));
     g->setFooterCount(QStringLiteral("书籍名称"));
-    g->setFooterSum(QStringLiteral("书籍价格"), 2, QStringLiteral("￥"));
+    g->setFooterSum(QStringLiteral("书籍价格"), 2);
     for (const QString& f : {QStringLiteral("藏书总量"), QStringLiteral("馆内剩余"), QStringLiteral("借出次数")}) g->setFooterSum(f);
     gridformats::apply(g, {{QStringLiteral("书籍价格")}, {}, {QStringLiteral("注销日期")}});
 

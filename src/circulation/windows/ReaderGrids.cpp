@@ -37,7 +37,8 @@ void showReaderColumns(ListGrid* grid, const QStringList& columns) {
     grid->setColumns(columns);
     grid->setFooterText(QStringLiteral("读者状态"), QStringLiteral("合计"));
     grid->setFooterCount(QStringLiteral("读者编号"));
-    grid->setFooterSum(QStringLiteral("押金金额"), 2, QStringLiteral("￥"));
+    grid->setMoneyFormat(QStringLiteral("押金金额"), QStringLiteral("￥"));
+    grid->setFooterSum(QStringLiteral("押金金额"), 2);
     grid->setFooterSum(QStringLiteral("借阅次数"));
     titleDepartment(grid);
 }

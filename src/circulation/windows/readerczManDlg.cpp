@@ -35,7 +35,7 @@ TfrmReaderCzMan::TfrmReaderCzMan(QWidget* parent) : FormDialog(parent) {
     grid_->setTitle("充值日期", QStringLiteral("日期"));
     grid_->setFooterText("读者编号", QStringLiteral("合计"));
     grid_->setFooterCount("读者姓名");
-    grid_->setFooterSum("充押金额", 2, QStringLiteral("￥"));
+    grid_->setFooterSum("充押金额", 2);
     grid_->setMoneyFormat("充押金额", QStringLiteral("￥"));
 
     auto* bar = new QHBoxLayout;

@@ -43,7 +43,8 @@ void setupGrid(ListGrid* grid, const QStringList& columns, const Footer& footer)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setFooterText(footer.textField, footer.text);
     grid->setFooterCount(footer.countField);
-    grid->setFooterSum(QStringLiteral("期刊价格"), 2, QStringLiteral("￥"));
+    grid->setMoneyFormat(QStringLiteral("期刊价格"), QStringLiteral("￥"));
+    grid->setFooterSum(QStringLiteral("期刊价格"), 2);
     for (const QString& f : {QStringLiteral("馆藏总量"), QStringLiteral("馆内剩余"), QStringLiteral("借出次数")}) grid->setFooterSum(f);
     grid->setItemDelegate(new itemlistview::RowDelegate(itemliststore::periodicals(), [] { return true; }, grid));
     itemlistview::colourFixedCells(grid);

@@ -43,7 +43,7 @@ TfrmQikanZxMan::TfrmQikanZxMan(QWidget* parent)
     setWindowTitle(QStringLiteral("期刊注销管理"));
     ListGrid* g = grid();
     g->setFooterCount(QStringLiteral("期刊编号"));
-    g->setFooterSum(QStringLiteral("期刊价格"), 2, QStringLiteral("￥"));
+    g->setFooterSum(QStringLiteral("期刊价格"), 2);
     for (const QString& f : {QStringLiteral("馆藏总量"), QStringLiteral("馆内剩余"), QStringLiteral("借出次数")}) g->setFooterSum(f);
     gridformats::apply(g, {{QStringLiteral("期刊价格")}, {}, {}});
 

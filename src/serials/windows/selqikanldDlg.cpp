@@ -21,7 +21,7 @@ TfrmSelQikanLd::TfrmSelQikanLd(QWidget* parent)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setMoneyFormat(QStringLiteral("期刊价格"), QStringLiteral("￥"));
     g->setFooterCount(QStringLiteral("期刊编号"));
-    g->setFooterSum(QStringLiteral("期刊价格"), 2, QStringLiteral("￥"));
+    g->setFooterSum(QStringLiteral("期刊价格"), 2);
     for (const QString& f : {QStringLiteral("馆藏总量"), QStringLiteral("馆内剩余"), QStringLiteral("借出次数")}) g->setFooterSum(f);
 }
 
