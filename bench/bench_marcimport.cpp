@@ -26,7 +26,7 @@
 #include "exchange/MarcSamples.h"
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/MarcImport.h"
-#include "exchange/workers/WorkerRun.h"
+#include "shell/workers/WorkerRun.h"
 #include "exchange/storage/ImportStore.h"
 
 namespace {

@@ -131,8 +131,9 @@ QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)
     return reader->error();
 }
 
-Outcome ExcelImport::import(const Connection& c, const QString& table, const Progress& progress,
-                            const workbook::Cancelled& cancelled, const RowFeed& feed) const {
+Outcome ExcelImport::import(const Connection& c, const QString& table, const Progress& progress, RunStop* stop,
+                            const RowFeed& feed) const {
+    const workbook::Cancelled cancelled = stop ? stop->asker() : workbook::Cancelled();
     if (!isOpen()) return refused(QStringLiteral("请先打开Excel文件！"));
     if (!targetTables().contains(table)) return refused(QStringLiteral("请选择要导入的数据表！"));
 
@@ -233,9 +234,10 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
             report.step(p.row.number, p.lastRow);
             if (!importRow(p)) break;
         }
-        // Asked once more before anything is kept: a stop while the question is open waits
-        // for its answer here. The transaction undoes what was written.
-        if (cancelled && cancelled()) return stopped();
+        // The last look before anything is kept: a stop while the question is open waits for
+        // its answer here, and no question comes after it. The transaction undoes what was
+        // written.
+        if (stop && stop->lastLook()) return stopped();
         // The feed is done with the reader once the last row came.
         if (!read && !reader->error().isEmpty()) {
             // Damaged part-way: what was read of it is not kept either.
