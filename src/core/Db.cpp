@@ -904,8 +904,10 @@ void Transaction::rollback() noexcept {
     }
 }
 
-void Transaction::commit() {
-    if (done_) return;
+void Transaction::commit() { commitUnless({}); }
+
+bool Transaction::commitUnless(const std::function<bool()>& stopped) {
+    if (done_) return true;
     if (!savepoint_.isEmpty()) {
         // The outer transaction decides; SQL Server needs nothing for a savepoint kept.
         if (c_.dialect().isSqlite()) {
@@ -918,11 +920,16 @@ void Transaction::commit() {
         }
         done_ = true;
         --c_.txDepth_;
-        return;
+        return true;
     }
     // The substring indexes brought up to the rows this transaction noted, inside it; their
     // failure never stops the commit (TextSearchStore.h).
     if (c_.dialect().isSqlite()) textsearchstore::catchUpBeforeCommit(c_);
+    // The last moment the caller's stop is heard: everything is undone.
+    if (stopped && stopped()) {
+        rollback();
+        return false;
+    }
     try {
         // A long step's pages are in the file or its log already; they go to the disk beside,
         // so the COMMIT's own flush is short. The COMMIT, which writes the pages still in the
@@ -941,6 +948,7 @@ void Transaction::commit() {
     // The segments the indexes' rows made are merged afterwards, in steps between events.
     if (c_.dialect().isSqlite() && textsearchstore::mergeWaiting(c_)) c_.mergeIndexesWhenIdle();
     c_.changes_->deliverHeld();
+    return true;
 }
 
 QString asText(const QVariant& v) {

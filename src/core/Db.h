@@ -352,6 +352,10 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    // The same, unless `stopped` says true when asked, once, the outermost transaction's last
+    // moment before its COMMIT (after the substring indexes were brought up to its rows; a run's
+    // RunStop::lastLook): then everything is undone and false returned.
+    bool commitUnless(const std::function<bool()>& stopped);
     bool isOutermost() const { return savepoint_.isEmpty(); }
 
 private:

@@ -217,9 +217,10 @@ Typed runOnSqlite(const Connection& c, const QString& sql, RunStop& stop) {
             }
             throwRefusal(kept, sql);
         }
-        if (stop.lastLook()) return Typed::Stopped;
+        // The statement has run: what remains (the indexes brought up to its rows, which must
+        // not be cut short, and the COMMIT) is stopped only at the last look.
         c.setStopLook({});
-        tx.commit();
+        if (!tx.commitUnless([&stop] { return stop.lastLook(); })) return Typed::Stopped;
     } catch (const DbError& e) {
         return stoppedOr(e);
     }
@@ -276,9 +277,7 @@ Typed runTypedStatement(const Connection& c, const QString& sql, RunStop& stop) 
     if (changesServerConnection(sql)) throw DbError(connectionStatementRefused(), sql);
     Transaction tx(c);
     changes::write(c, sql);
-    if (stop.lastLook()) return Typed::Stopped;
-    tx.commit();
-    return Typed::Done;
+    return tx.commitUnless([&stop] { return stop.lastLook(); }) ? Typed::Done : Typed::Stopped;
 }
 
 QString typedStatementFailure(const DbError& e) {

@@ -234,10 +234,7 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
             report.step(p.row.number, p.lastRow);
             if (!importRow(p)) break;
         }
-        // The last look before anything is kept: a stop while the question is open waits for
-        // its answer here, and no question comes after it. The transaction undoes what was
-        // written.
-        if (stop && stop->lastLook()) return stopped();
+        if (stop && stop->requested()) return stopped();
         // The feed is done with the reader once the last row came.
         if (!read && !reader->error().isEmpty()) {
             // Damaged part-way: what was read of it is not kept either.
@@ -249,7 +246,10 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         // Lists of the table refresh themselves once the rows stand.
         if (o.imported > 0)
             if (const auto kind = changes::kindOfTable(table)) changes::announce(c, *kind, changes::Action::Added);
-        tx.commit();
+        // The last look comes just before the COMMIT: a stop while the question is open waits
+        // for its answer there, and no question comes after it. The transaction undoes what was
+        // written.
+        if (!tx.commitUnless([stop] { return stop && stop->lastLook(); })) return stopped();
     } catch (const DbError& e) {
         // Nothing could be kept (the transaction could not be begun or committed).
         const int row = o.failedRow;

@@ -504,18 +504,19 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
             report.step(i + 1, total);
             run.record(preview.rows[i]);
         }
-        // The last look before anything is kept; the transaction undoes what was written.
-        if (stopped || (stop && stop->lastLook())) {
+        if (!stopped) {
+            if (numbered) run.endNumbering();
+            if (out.rows > 0)
+                if (const auto kind = changes::kindOfTable(table->name)) changes::announce(c, *kind, changes::Action::Added);
+            // The bar stands full while the rows are committed.
+            report.end();
+        }
+        // The last look comes just before the COMMIT; the transaction undoes what was written.
+        if (stopped || !tx.commitUnless([stop] { return stop && stop->lastLook(); })) {
             out = Outcome{};
             out.result = Outcome::Result::Stopped;
             return out;
         }
-        if (numbered) run.endNumbering();
-        if (out.rows > 0)
-            if (const auto kind = changes::kindOfTable(table->name)) changes::announce(c, *kind, changes::Action::Added);
-        // The bar stands full while the rows are committed.
-        report.end();
-        tx.commit();
     } catch (const Stop& s) {
         out = Outcome{};
         out.result = Outcome::Result::Failed;
