@@ -1,5 +1,7 @@
 #include "BigLibrary.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -80,6 +82,45 @@ void copyFile(const QString& from, const QString& to) {
 }
 
 QString databaseFile() { return folderName() + QStringLiteral("/excel/excel.cab"); }
+
+void makeBooksFile(const QString& path, int books, bool doubled) {
+    const QString done = path + QStringLiteral(".complete");
+    if (QFile::exists(done) && QFile::exists(path)) return;
+    programFolder();
+    for (const QString& part : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) QFile::remove(part);
+    std::fprintf(stderr, "bench data: making %s from the library's first %d books%s\n", qPrintable(path), books, doubled ? ", rows doubled" : "");
+    {
+        Connection c(QStringLiteral("books-file"));
+        c.openSqlite(path);
+        schemastore::ensureSchema(c);
+    }
+    // By a plain handle: the file's own triggers only note the rows, and the start that follows
+    // builds the indexes anew (quicker than taking a million noted rows one by one).
+    const QString pair = doubled ? QStringLiteral("a.%1||b.%1") : QStringLiteral("a.%1");
+    const QString sql =
+        QStringLiteral("attach 'file:%1?immutable=1' as library; begin; "
+                       "insert into main.[书籍资料] ([ID],[书籍编号],[书籍名称],[拼音],[中图分类],[分类名称],[作者信息],[出版社名],"
+                       "[书籍价格],[藏书总量],[馆内剩余],[在馆状态],[借出次数],[内容简介]) "
+                       "select a.[ID],a.[书籍编号],%2,%3,a.[中图分类],a.[分类名称],a.[作者信息],a.[出版社名],a.[书籍价格],a.[藏书总量],"
+                       "a.[馆内剩余],a.[在馆状态],a.[借出次数],%4 from library.[书籍资料] a left join library.[书籍资料] b on b.[ID]=a.[ID]+%5 "
+                       "where a.[ID]<=%5; commit;")
+            .arg(databaseFile(), pair.arg(QStringLiteral("[书籍名称]")), pair.arg(QStringLiteral("[拼音]")), pair.arg(QStringLiteral("[内容简介]")))
+            .arg(books);
+    sqlite3* h = nullptr;
+    char* error = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &h) != SQLITE_OK ||
+        sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "bench data: %s\n", error ? error : sqlite3_errmsg(h));
+        std::exit(1);
+    }
+    sqlite3_close(h);
+    {
+        Connection c(QStringLiteral("books-file"));
+        c.openSqlite(path);
+        schemastore::ensureSchema(c);
+    }
+    QFile(done).open(QIODevice::WriteOnly);
+}
 
 void describe() {
     std::printf("library: %d books, %d readers, %d open loans, %d returns, %d periodical issues (%s)\n", size().books, size().readers,

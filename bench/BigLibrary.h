@@ -58,6 +58,14 @@ QString previousFile();
 // Copies a file over `to`; ends the process when it cannot.
 void copyFile(const QString& from, const QString& to);
 
+// A file of the library's books alone, where a whole copy of the library would not fit or is not
+// needed, made at `path` unless it is there complete: the program's schema with the first
+// `books` books' key, number, title, pinyin, class, figures, author, publisher and summary (with
+// `doubled`, each row holding the title, pinyin and summary of its own book and of the book
+// `books` further on, rows twice as wide as the library's in those columns), the indexes built
+// by the program's start. The library's file is read as it is, never written.
+void makeBooksFile(const QString& path, int books, bool doubled);
+
 // Fills a database file made with the program's schema (BigLibraryData.cpp).
 void fillLibrary(const QString& dbPath);
 

@@ -501,6 +501,22 @@ void fillLibrary(const QString& dbPath) {
         sqlite3_finalize(q);
         for (const QString& n : names) exec(db, QStringLiteral("drop index [%1]").arg(n));
     }
+    // The triggers that keep a marked row's mark through INSERT OR REPLACE look each new row up
+    // by its number: without the indexes that is a scan of the table per row. No row is marked
+    // while the library is made, so they are set aside and made again with the indexes.
+    QStringList markTriggers;
+    {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, "select name, sql from sqlite_master where type='trigger' and (name like '%选中_bi' or name like '%选中_ai')",
+                           -1, &q, nullptr);
+        QStringList names;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+            markTriggers << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)));
+        }
+        sqlite3_finalize(q);
+        for (const QString& n : names) exec(db, QStringLiteral("drop trigger [%1]").arg(n));
+    }
 
     Rng r(20261214);
     const QDate today = QDate::currentDate();
@@ -699,6 +715,7 @@ void fillLibrary(const QString& dbPath) {
     }
     std::fprintf(stderr, "bench data: %d indexes\n", int(indexes.size()));
     for (const QString& sql : indexes) exec(db, sql);
+    for (const QString& sql : markTriggers) exec(db, sql);
     exec(db, QStringLiteral("pragma journal_mode=wal"));
     sqlite3_close(db);
 }

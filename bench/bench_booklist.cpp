@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -131,11 +132,15 @@ void clearStats() {
     for (const char* l : {"Label4", "Label17", "Label9", "Label12", "Label14", "Label7"}) child<QLabel>(l)->clear();
 }
 
-// Handles events until the statistics bar shows every figure (and has painted them).
+// Handles events until the statistics bar shows every figure (and has painted them), waiting
+// for them as the window's event loop does: asleep between events (a timed processEvents
+// returns at once when none waits, and its loop would take a processor from the workers).
 void waitForStats() {
     QElapsedTimer t;
     t.start();
-    while (!statsComplete() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QTimer wake;
+    wake.start(20);
+    while (!statsComplete() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
 }
 

@@ -1,7 +1,8 @@
 // The upkeep of the substring indexes on a library of 1,000,000 books (LIBRARY_BENCH_BOOKS names
 // another size), as the librarian waits for it, on a copy of the benchmarks' library (under
-// /tmp/library-bench-upkeep-<size>, or in `upkeep` inside the folder LIBRARY_BENCH_FOLDER names;
-// the copy is made once and left as it was after each run):
+// /tmp/library-bench-upkeep-<size>, or in `upkeep` inside the folder LIBRARY_BENCH_FOLDER names,
+// or in the folder LIBRARY_BENCH_UPKEEP names; the copy is made once and left as it was after
+// each run):
 // - the start's checks of the indexes and the kept figures (a new connection brought up to date
 //   with nothing to do), with the file's pages in the system's cache and with that cache dropped
 //   (`echo 3 > /proc/sys/vm/drop_caches`; a machine that refuses it prints so), beside the bare
@@ -10,19 +11,26 @@
 //   longest time between two ticks of its progress, beside the index built anew alone, with the
 //   file's pages in the system's cache and with that cache dropped before the start (the old
 //   index's pages are then read to be freed);
+// - a start that finds the kept figures of the books set wrong by another tool, which counts them
+//   anew, with the longest time between two ticks of its progress, beside the figures counted
+//   anew alone;
 // - the window after another tool wrote 50,000 books: the indexes' upkeep before the first
 //   模糊 search, that search with its keys kept, and a one-book save, beside the same with
 //   nothing noted;
 // - the indexes' upkeep of books the program saves, in the commit of their transaction (the
 //   three book indexes and their copies of the text), for one book a transaction and for
-//   20,000 in one (as an import commits them), beside the inserts themselves; and each step of
-//   the indexes' merging that the window then runs between its events, until none is left.
+//   20,000 in one (as an import commits them), beside the inserts themselves; then, while the
+//   indexes' segments are merged until none is left, the longest time the window's thread
+//   was held (between two turns of its event loop), and, after 20,000 books deleted in one
+//   transaction, one-book saves made while the merging runs.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,7 +41,9 @@
 #include "BigLibrary.h"
 #include "catalogue/storage/BookListStore.h"
 #include "core/Schema.h"
+#include "core/storage/BookFiguresStore.h"
 #include "core/storage/SchemaStore.h"
+#include "core/storage/SystemTableStore.h"
 #include "core/storage/TextSearchStore.h"
 
 namespace {
@@ -41,10 +51,16 @@ namespace {
 constexpr int kOutsideBooks = 50000;
 
 QString folder() {
+    const QString own = qEnvironmentVariable("LIBRARY_BENCH_UPKEEP");
+    if (!own.isEmpty()) return own;
     const QString named = qEnvironmentVariable("LIBRARY_BENCH_FOLDER");
     return named.isEmpty() ? QStringLiteral("/tmp/library-bench-upkeep-") + biglibrary::size().tag : named + QStringLiteral("/upkeep");
 }
-QString copyPath() { return folder() + QStringLiteral("/excel.cab"); }
+// LIBRARY_BENCH_UPKEEP=books: a file of the library's books alone (biglibrary::makeBooksFile), a
+// tenth of the copy's size, where the disk has no room for the whole copy. The indexes and their
+// upkeep are the same; the start's checks then read a smaller file.
+bool booksOnly() { return qEnvironmentVariable("LIBRARY_BENCH_UPKEEP") == QStringLiteral("books"); }
+QString copyPath() { return folder() + (booksOnly() ? QStringLiteral("/books.cab") : QStringLiteral("/excel.cab")); }
 QString booksText() { return QLocale(QLocale::English).toString(biglibrary::size().books); }
 
 // The copy, made once from the benchmarks' library and brought up to date (untimed).
@@ -54,6 +70,10 @@ void prepareCopy() {
     done = true;
     QDir().mkpath(folder());
     biglibrary::programFolder(QStringLiteral(LIBRARY_STAGE));
+    if (booksOnly()) {
+        biglibrary::makeBooksFile(copyPath(), biglibrary::size().books, false);
+        return;
+    }
     const QString source = biglibrary::databaseFile();
     if (QFileInfo(copyPath()).size() != QFileInfo(source).size() || !QFile::exists(folder() + QStringLiteral("/complete"))) {
         QFile::remove(folder() + QStringLiteral("/complete"));
@@ -118,6 +138,18 @@ void BM_StartChecks(benchmark::State& state, bool cold) {
 
 const schema::Table& books() { return *schema::findTable(QStringLiteral("书籍资料")); }
 
+// A start on the copy (`c` opened and brought up to date): its time, and the longest time between
+// two ticks of its progress (from the opening, to the end).
+std::pair<double, double> timedStart(Connection& c) {
+    QElapsedTimer t, tick;
+    double longest = 0;
+    t.start();
+    tick.start();
+    c.openSqlite(copyPath());
+    schemastore::ensureSchema(c, {}, [&](const QString&) { longest = std::max(longest, msSince(tick)), tick.restart(); });
+    return {msSince(t), std::max(longest, msSince(tick))};
+}
+
 void BM_StartWithEveryTitleNoted(benchmark::State& state, bool cold) {
     prepareCopy();
     const QString cache = cold ? QStringLiteral("page cache dropped") : QStringLiteral("warm");
@@ -134,14 +166,7 @@ void BM_StartWithEveryTitleNoted(benchmark::State& state, bool cold) {
             return;
         }
         Connection c(QStringLiteral("start"));
-        QElapsedTimer t, tick;
-        double longest = 0;
-        t.start();
-        tick.start();
-        c.openSqlite(copyPath());
-        schemastore::ensureSchema(c, {}, [&](const QString&) { longest = std::max(longest, msSince(tick)), tick.restart(); });
-        longest = std::max(longest, msSince(tick));
-        const double ms = msSince(t);
+        const auto [ms, longest] = timedStart(c);
         f.values.push_back(ms);
         gap.values.push_back(longest);
         state.SetIterationTime(ms / 1000);
@@ -152,6 +177,31 @@ void BM_StartWithEveryTitleNoted(benchmark::State& state, bool cold) {
         for (const QString& s : textsearchstore::createSql(books(), titles)) c.exec(s);
         textsearchstore::fill(c, books(), titles);
         tx.commit();
+        f.floors.push_back(msSince(floor));
+    }
+}
+
+void BM_StartWithFiguresSetWrong(benchmark::State& state) {
+    prepareCopy();
+    benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: a start with the kept number of books set wrong by a tool").arg(booksText()));
+    f.floorIs = QStringLiteral("the figures counted anew alone");
+    benchkit::Figure& gap = benchkit::figure(QStringLiteral("its longest time between progress ticks"));
+    gap.target = QStringLiteral("≤ 300 ms");
+    gap.targetValue = 300;
+    for (auto _ : state) {
+        tool(QStringLiteral("update [书籍统计] set [书籍数]=[书籍数]+1"));
+        Connection c(QStringLiteral("start"));
+        const auto [ms, longest] = timedStart(c);
+        f.values.push_back(ms);
+        gap.values.push_back(longest);
+        state.SetIterationTime(ms / 1000);
+        if (c.scalar(QStringLiteral("select [书籍数]=(select count(*) from [书籍资料]) from [书籍统计]")).toInt() != 1) {
+            state.SkipWithError("the start left the kept number of books wrong");
+            return;
+        }
+        QElapsedTimer floor;
+        floor.start();
+        bookfiguresstore::build(c, systemtablestore::readParameters(c).kindColumns);
         f.floors.push_back(msSince(floor));
     }
 }
@@ -212,62 +262,140 @@ void BM_WindowAfterOutsideWrites(benchmark::State& state) {
     }
 }
 
+// One book saved on the window's connection, as the book entry window saves it.
+void saveOneBook(const Connection& c, int n) {
+    Transaction tx(c);
+    c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) values (?,'窗口保存的书','CKBCDS',1,1)"),
+           {QStringLiteral("SAVED-ONE-%1").arg(n)});
+    tx.commit();
+}
+
+// The window's thread while what its connection wrote is merged: its event loop turned by a
+// timer of 1 ms until nothing waits to be merged (or, with `idleMs`, for that long, nothing
+// merging: the floor), noting the longest time between two turns; with `savesEveryMs`, a
+// one-book save due that long after the last one ended, each timed from when it was due to the
+// end of its commit (what the librarian waits for after the click).
+struct Turns {
+    double longestMs = 0;
+    double mergedMs = 0;
+    std::vector<double> saves;
+};
+Turns turnWhileMerging(const Connection& c, int savesEveryMs = 0, int idleMs = 0) {
+    static int saved = 0;
+    Turns out;
+    QElapsedTimer clock;
+    clock.start();
+    double last = 0, due = savesEveryMs;
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double now = msSince(clock);
+        out.longestMs = std::max(out.longestMs, now - last);
+        const bool merging = textsearchstore::mergeWaiting(c);
+        if (savesEveryMs > 0 && now >= due && (merging || idleMs > 0)) {
+            saveOneBook(c, ++saved);
+            out.saves.push_back(msSince(clock) - due);
+            due = msSince(clock) + savesEveryMs;
+        }
+        last = msSince(clock);
+        if (idleMs > 0 ? now >= idleMs : !merging) loop.quit();
+    });
+    tick.start(1);
+    loop.exec();
+    out.mergedMs = msSince(clock);
+    return out;
+}
+
 void BM_SavedBooksIndexed(benchmark::State& state, int books) {
     prepareCopy();
     const QString what = books == 1 ? QStringLiteral("one book a transaction") : QStringLiteral("%1 books in one transaction").arg(books);
     benchkit::Figure& f = benchkit::figure(QStringLiteral("%1 books: the indexes' upkeep at the commit of books saved, %2").arg(booksText(), what));
     f.floorIs = QStringLiteral("the inserts themselves");
-    benchkit::Figure& steps = benchkit::figure(QStringLiteral("each step of the indexes' merging between the window's events after them, %1").arg(what));
+    benchkit::Figure& held = benchkit::figure(
+        QStringLiteral("the window's longest time between two turns of its event loop while the indexes merge after the commit, %1, and after the books deleted again in one").arg(what));
+    held.target = QStringLiteral("≤ 100 ms");
+    held.targetValue = 100;
+    held.floorIs = QStringLiteral("the same loop as long, nothing merging");
+    benchkit::Figure* saves = nullptr;
+    if (books > 1) {
+        saves = &benchkit::figure(QStringLiteral("a one-book save while the indexes merge after %1 books saved and deleted twice over, from when it "
+                                                 "was due to its commit's end (one due 100 ms after the last)")
+                                      .arg(books));
+        saves->target = QStringLiteral("≤ 100 ms");
+        saves->targetValue = 100;
+        saves->floorIs = QStringLiteral("the same save, nothing merging");
+    }
     const int transactions = books == 1 ? 200 : 1;
-    // The steps the window's event loop runs after a commit, each timed (`into`: none, untimed).
-    const auto mergeSteps = [](const Connection& c, benchkit::Figure* into) {
-        int n = 0;
-        QElapsedTimer all;
-        all.start();
-        for (textsearchstore::MergeStep step = textsearchstore::MergeStep::More; step != textsearchstore::MergeStep::Done; ++n) {
-            QElapsedTimer t;
-            t.start();
-            step = textsearchstore::mergeStep(c);
-            if (into) into->values.push_back(msSince(t));
-            // As the window's event loop has it: the log's checkpoint between two steps.
-            if (c.checkpointPending()) c.runPendingCheckpoint();
-        }
-        return std::pair{n, msSince(all)};
+    // The books saved in the n-th transaction, and all of them taken out again (each a commit).
+    const auto insert = [&](const Connection& c, int n) {
+        c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) "
+                              "select 'SAVED'||[ID],[书籍名称],[拼音],1,1 from [书籍资料] where [ID]>? and [ID]<=?"),
+               {n * books, (n + 1) * books});
+    };
+    const auto deleteSaved = [](const Connection& c) {
+        Transaction tx(c);
+        c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'SAVED%'"));
+        tx.commit();
     };
     for (auto _ : state) {
         Connection c(QStringLiteral("window"));
         c.openSqlite(copyPath());
         // What earlier runs or the library's making left to merge, first (untimed).
         textsearchstore::mergeLater(c);
-        const auto [leftSteps, leftMs] = mergeSteps(c, nullptr);
-        std::fprintf(stderr, "left to merge before the saves: %d steps, %.0f ms\n", leftSteps, leftMs);
-        double upkeep = 0;
-        int stepsRun = 0;
-        double stepsMs = 0;
+        const Turns left = turnWhileMerging(c);
+        std::fprintf(stderr, "left to merge before the saves: %.0f ms\n", left.mergedMs);
+        double upkeep = 0, longest = 0, merged = 0;
         for (int n = 0; n < transactions; ++n) {
-            Transaction tx(c);
+            {
+                Transaction tx(c);
+                QElapsedTimer t;
+                t.start();
+                insert(c, n);
+                f.floors.push_back(msSince(t));
+                t.start();
+                textsearchstore::catchUpBeforeCommit(c);
+                const double ms = msSince(t);
+                f.values.push_back(ms);
+                upkeep += ms;
+                tx.commit();
+            }
+            const Turns turns = turnWhileMerging(c);
+            longest = std::max(longest, turns.longestMs);
+            merged += turns.mergedMs;
+        }
+        // The books taken out again in one commit, and what that leaves to merge.
+        deleteSaved(c);
+        const Turns deleted = turnWhileMerging(c);
+        longest = std::max(longest, deleted.longestMs);
+        merged += deleted.mergedMs;
+        held.values.push_back(longest);
+        held.floors.push_back(turnWhileMerging(c, 0, int(std::clamp(merged, 200.0, 3000.0))).longestMs);
+        std::fprintf(stderr, "merged after the commits: %.0f ms, the window held %.1f ms at most\n", merged, longest);
+        state.SetIterationTime(upkeep / 1000);
+        if (!saves) continue;
+        // Segments of four commits left to merge, one-book saves made meanwhile.
+        for (int round = 0; round < 2; ++round) {
+            {
+                Transaction tx(c);
+                insert(c, 0);
+                tx.commit();
+            }
+            deleteSaved(c);
+        }
+        const Turns during = turnWhileMerging(c, 100);
+        saves->values.insert(saves->values.end(), during.saves.begin(), during.saves.end());
+        for (int i = 0; i < 5; ++i) {
             QElapsedTimer t;
             t.start();
-            c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) "
-                                  "select 'SAVED'||[ID],[书籍名称],[拼音],1,1 from [书籍资料] where [ID]>? and [ID]<=?"),
-                   {n * books, (n + 1) * books});
-            f.floors.push_back(msSince(t));
-            t.start();
-            textsearchstore::catchUpBeforeCommit(c);
-            const double ms = msSince(t);
-            f.values.push_back(ms);
-            upkeep += ms;
-            tx.commit();
-            const auto [ran, stepMs] = mergeSteps(c, &steps);
-            stepsRun += ran;
-            stepsMs += stepMs;
+            saveOneBook(c, -i);
+            saves->floors.push_back(msSince(t));
         }
-        std::fprintf(stderr, "merged after the saves: %d steps, %.0f ms\n", stepsRun, stepsMs);
-        state.SetIterationTime(upkeep / 1000);
-        Transaction tx(c);
-        c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'SAVED%'"));
-        tx.commit();
-        mergeSteps(c, nullptr);
+        QStringList each;
+        for (double ms : during.saves) each << QString::number(ms, 'f', 1);
+        std::fprintf(stderr, "merged after four commits: %.0f ms, %zu saves meanwhile (%s ms)\n", during.mergedMs, during.saves.size(), qPrintable(each.join(QLatin1Char(' '))));
+        deleteSaved(c);
+        turnWhileMerging(c);
     }
 }
 
@@ -275,6 +403,7 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
 
 BENCHMARK_CAPTURE(BM_StartChecks, warm, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
 BENCHMARK_CAPTURE(BM_StartChecks, cold, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_StartWithFiguresSetWrong)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_WindowAfterOutsideWrites)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK_CAPTURE(BM_SavedBooksIndexed, one, 1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK_CAPTURE(BM_SavedBooksIndexed, many, 20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);

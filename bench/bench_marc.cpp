@@ -45,6 +45,7 @@
 #include <map>
 #include <random>
 
+#include "CnmarcRecords.h"
 #include "exchange/MarcFuzz.h"
 #include "exchange/MarcSamples.h"
 #include "exchange/rules/GbkCodec.h"
@@ -141,71 +142,10 @@ QByteArray repeated(const QString& file, int count) {
     return out;
 }
 
-// `count` CNMARC records in GBK made field by field at random: the fields a Chinese catalogue
-// writes and others, indicators, subfield codes (letters, digits, "A" for pinyin), texts of
-// every length in Chinese of all of GB2312's hanzi and some of GBK's extension, with
-// punctuation, pinyin, digits and ASCII words between.
-QByteArray generatedCnmarc(int count) {
-    std::mt19937 rng(20261216);
-    const auto pick = [&rng](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
-    const auto pair = [](int first, int second) { return QByteArray(1, char(first)) + char(second); };
-    std::vector<QByteArray> hanzi, punctuation, extension;
-    for (int lead = 0xB0; lead <= 0xF7; ++lead)
-        for (int trail = 0xA1; trail <= 0xFE; ++trail)
-            if (!(lead == 0xD7 && trail >= 0xFA)) hanzi.push_back(pair(lead, trail));
-    for (const char* p : {"，", "。", "、", "；", "：", "？", "！", "“", "”", "（", "）", "《", "》", "〈", "〉", "【", "】", "…", "·"})
-        punctuation.push_back(gbk::encode(QString::fromUtf8(p)));
-    for (int lead = 0x81; lead <= 0xA0; lead += 3)
-        for (int trail = 0x40; trail <= 0xFE; trail += 5)
-            if (trail != 0x7F) extension.push_back(pair(lead, trail));
-    const QList<QByteArray> words = {"Zhong", "guo", "Tu", "shu", "guan", "ISBN", "CIP", "2019", "Vol.", "No.", "MARC", "1:50000", "ed.", "v.2"};
-    const auto text = [&](int length) {  // about `length` bytes
-        QByteArray t;
-        while (t.size() < length) {
-            const int k = pick(20);
-            if (k < 14) t += hanzi[size_t(pick(int(hanzi.size())))];
-            else if (k < 16) t += punctuation[size_t(pick(int(punctuation.size())))];
-            else if (k < 17) t += extension[size_t(pick(int(extension.size())))];
-            else if (k < 19) t += words[pick(int(words.size()))] + (pick(2) ? " " : "");
-            else t += QByteArray::number(pick(100000));
-        }
-        return t;
-    };
-    const char* const dataTags[] = {"010", "100", "101", "102", "105", "106", "200", "205", "210", "215", "225", "300", "320", "330",
-                                    "333", "410", "500", "510", "517", "606", "607", "690", "701", "702", "711", "801", "905"};
-    const QByteArray codes = "abcdefghxyz0123456789Avbcaaaabef";
-    const char indicators[] = " 0123456789";
-    const char* const leaders[] = {"00000nam0 2200000   450 ", "00000cam  2200000   450 ", "00000nas0 2200000   450 ",
-                                   "00000pam2 2200000   450 "};
-    QByteArray out;
-    for (int k = 0; k < count; ++k) {
-        std::vector<std::pair<QByteArray, QByteArray>> fields;
-        fields.push_back({"001", "G" + QByteArray::number(k).rightJustified(9, '0')});
-        if (pick(2)) fields.push_back({"005", "2019061" + QByteArray::number(pick(10)) + "12" + QByteArray::number(pick(6000)).rightJustified(4, '0') + ".0"});
-        std::vector<int> tags(size_t(4 + pick(20)));
-        for (int& t : tags) t = pick(int(std::size(dataTags)));
-        std::sort(tags.begin(), tags.end());
-        for (const int t : tags) {
-            QByteArray f = pair(indicators[pick(11)], indicators[pick(11)]);
-            for (int i = 1 + pick(5); i > 0; --i) {
-                const char code = codes[pick(int(codes.size()))];
-                // Mostly short values; now and then one of hundreds of characters.
-                const int length = pick(40) ? 2 + pick(40) : 100 + pick(1200);
-                f += marc::kSubfieldMark;
-                f += code;
-                f += code == 'A' ? words[pick(int(words.size()))] + " " + words[pick(int(words.size()))] : text(length);
-            }
-            fields.push_back({dataTags[t], f});
-        }
-        out += marcsamples::rawRecord(fields, leaders[pick(4)]);
-    }
-    return out;
-}
-
 void makeRecords() {
     if (samples[0].records) return;
     samples[0].data = variedCnmarc(30000);
-    samples[1].data = generatedCnmarc(30000);
+    samples[1].data = cnmarcrecords::generatedCnmarc(30000);
     samples[2].data = repeated(marcfuzz::marcDir() + QStringLiteral("/marc4j/pride-and-prejudice-fixed.mrc"), 11490);
     for (Sample& s : samples) {
         s.records = int(s.data.count(marc::kRecordEnd));

@@ -11,15 +11,27 @@
 // two progress reports the longest the bar stands still.
 // Each figure is repeated 5 times; min, median and max are reported, by wall time and by the
 // processor time the step used (the machine is shared with other work).
+//
+// The stop of an opening: a file of 400,000 records (the file above four times, about 230 MB)
+// opened on a worker as the window opens it, and stopped as the librarian stops it (the
+// question asked, 是 answered at once) while the file is still being read (20 ms after the
+// start; with its pages dropped from the system's cache first, and warm) or while its records
+// are counted (at the first report of the bar): the time from 是 until the work has ended and
+// the window has its thread back, beside the floor of the same stop of a worker that does
+// nothing but ask. LIBRARY_BENCH_MARC_FOLDER names another folder for the files.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "ChildSteps.h"
+#include "CnmarcRecords.h"
 #include "catalogue/rules/BookNumbering.h"
 #include "core/Money.h"
 #include "core/rules/TitleColumns.h"
@@ -31,93 +43,12 @@
 
 namespace {
 
+using namespace cnmarcrecords;
+
 constexpr int kRecords = 100000;
 constexpr int kExisting = 1000000;
-const QString kFolder = QStringLiteral("/tmp/library-bench-marc-v1");
-
-const QStringList kTitleWords = QStringLiteral(
-    "中国 近代 社会 变迁 经济 发展 研究 文学 史论 诗词 鉴赏 计算机 网络 原理 数据 结构 算法 分析 教育 心理 "
-    "儿童 成长 哲学 思想 简史 艺术 设计 城市 规划 环境 保护 法律 实务 管理 方法 英语 阅读 写作 数学 物理 "
-    "化学 实验 医学 基础 护理 农业 技术 机械 工程 电子 电路 金融 投资 会计 统计 旅游 地理 历史 文化 民俗")
-                                     .split(QLatin1Char(' '));
-const QStringList kSurnames = QStringLiteral("王 李 张 刘 陈 杨 赵 黄 周 吴 徐 孙 胡 朱 高 林 郭 何 罗 梁").split(QLatin1Char(' '));
-const QStringList kNames = QStringLiteral("建国 秀英 志强 丽华 海燕 文博 晓明 春生 玉兰 国庆 子涵 思远 明哲 雨桐").split(QLatin1Char(' '));
-const QStringList kPublishers = QStringLiteral(
-    "人民出版社 商务印书馆 中华书局 科学出版社 清华大学出版社 高等教育出版社 机械工业出版社 人民邮电出版社 "
-    "上海古籍出版社 作家出版社 中国社会科学出版社 北京大学出版社 电子工业出版社 译林出版社")
-                                     .split(QLatin1Char(' '));
-const QStringList kPlaces = QStringLiteral("北京 北京 上海 南京 杭州 成都 武汉 广州 西安").split(QLatin1Char(' '));
-const QStringList kSentences = QStringLiteral(
-    "本书系统介绍了该领域的基本理论和方法。 全书共分十章，内容丰富，条理清楚。 作者结合多年教学经验编写而成。 "
-    "书中附有大量实例和习题。 适合高等院校相关专业师生阅读。 也可供有关工程技术人员参考。 "
-    "通过生动的故事展现了时代的风貌。 是了解这一领域的入门读物。")
-                                     .split(QLatin1Char(' '));
-const char* const kBases[] = {"I247.5", "I207.2", "I712", "TP311", "TP312", "TP393", "O13", "O4", "K25", "K82",
-                              "G62", "G44", "B84", "F12", "F83", "D92", "H31", "R47", "S5", "TU98", "J21", "X5",
-                              "C91", "TN7"};
-
-class Maker {
-public:
-    explicit Maker(unsigned seed) : rng_(seed) {}
-    int number(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    const QString& pick(const QStringList& l) { return l[number(0, int(l.size()) - 1)]; }
-    // About 300 classes, the first ones far more common.
-    QString cls() {
-        const int base = std::min(number(0, 23), number(0, 23));
-        const int sub = number(0, 14);
-        return QString::fromLatin1(kBases[base]) + (sub < 3 ? QString() : QString::number(sub - 3));
-    }
-    QString title() {
-        QString t;
-        for (int i = number(2, 4); i > 0; --i) t += pick(kTitleWords);
-        return t;
-    }
-    QString author() { return pick(kSurnames) + pick(kNames) + (number(0, 3) ? QStringLiteral("著") : QStringLiteral("主编")); }
-    QString summary() {
-        QString s;
-        for (int i = number(0, 6); i > 0; --i) s += pick(kSentences);
-        return s;
-    }
-
-private:
-    std::mt19937 rng_;
-};
-
-QString sf(char code, const QString& value) { return QChar(0x1F) + QLatin1Char(code) + value; }
-
-// One book of the file: the fields a cataloguing agency's record holds.
-QByteArray record(Maker& m, int i) {
-    static QString lastTitle, lastAuthor;
-    // Now and then a title met before (another edition or copy of it).
-    const bool again = i > 0 && m.number(0, 9) == 0;
-    const QString title = again ? lastTitle : m.title();
-    const QString author = again ? lastAuthor : m.author();
-    lastTitle = title;
-    lastAuthor = author;
-    const QString cls = m.cls();
-    const QString year = QString::number(m.number(1985, 2024));
-    QList<std::pair<QByteArray, QString>> f = {
-        {"001", QStringLiteral("CAL%1").arg(i, 9, 10, QLatin1Char('0'))},
-        {"005", year + QStringLiteral("0312101500.0")},
-        {"010", QStringLiteral("  ") + sf('a', QStringLiteral("978-7-%1-%2-%3").arg(100 + m.number(0, 899)).arg(m.number(10000, 99999)).arg(m.number(0, 9))) +
-                    sf('d', QStringLiteral("CNY%1.%2").arg(m.number(8, 199)).arg(m.number(0, 9) * 10, 2, 10, QLatin1Char('0')))},
-        {"100", QStringLiteral("  ") + sf('a', year + QStringLiteral("0312d%1    em y0chiy50      ea").arg(year))},
-        {"101", QStringLiteral("0 ") + sf('a', QStringLiteral("chi"))},
-        {"102", QStringLiteral("  ") + sf('a', QStringLiteral("CN")) + sf('b', QStringLiteral("110000"))},
-        {"200", QStringLiteral("1 ") + sf('a', title) + sf('9', QStringLiteral("pinyin")) + sf('f', author)},
-        {"210", QStringLiteral("  ") + sf('a', m.pick(kPlaces)) + sf('c', m.pick(kPublishers)) + sf('d', year)},
-        {"215", QStringLiteral("  ") + sf('a', QStringLiteral("%1页").arg(m.number(80, 900))) + sf('c', QStringLiteral("图")) +
-                    sf('d', QStringLiteral("%1cm").arg(m.number(18, 29)))},
-        {"330", QStringLiteral("  ") + sf('a', m.summary())},
-        {"606", QStringLiteral("0 ") + sf('a', m.pick(kTitleWords)) + sf('x', QStringLiteral("研究"))},
-        {"690", QStringLiteral("  ") + sf('a', cls) + sf('v', QStringLiteral("5"))},
-        {"701", QStringLiteral(" 0") + sf('a', author) + sf('4', QStringLiteral("著"))},
-        {"801", QStringLiteral(" 0") + sf('a', QStringLiteral("CN")) + sf('b', QStringLiteral("110000")) + sf('c', year + QStringLiteral("0312"))},
-    };
-    std::vector<std::pair<QByteArray, QByteArray>> raw;
-    for (const auto& [tag, text] : f) raw.push_back({tag, gbk::encode(text)});
-    return marcsamples::rawRecord(raw);
-}
+const QString kFolder = qEnvironmentVariableIsEmpty("LIBRARY_BENCH_MARC_FOLDER") ? QStringLiteral("/tmp/library-bench-marc-v1")
+                                                                                  : qEnvironmentVariable("LIBRARY_BENCH_MARC_FOLDER");
 
 QString marcFile() {
     const QString path = kFolder + QStringLiteral("/books.iso");
@@ -125,13 +56,75 @@ QString marcFile() {
     QDir().mkpath(kFolder);
     QByteArray all;
     Maker m(7);
-    for (int i = 0; i < kRecords; ++i) all += record(m, i) + "\r\n";
+    for (int i = 0; i < kRecords; ++i) all += catalogueRecord(m, i) + "\r\n";
     QFile f(path + QStringLiteral(".part"));
     if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size()) qFatal("file not written");
     f.close();
     QFile::rename(path + QStringLiteral(".part"), path);
     std::printf("%d records, %.1f MB, %.0f bytes a record\n", kRecords, double(all.size()) / 1e6, double(all.size()) / kRecords);
     return path;
+}
+
+// The file of the stop: the file of 100,000 records four times over.
+QString largeFile() {
+    const QString path = kFolder + QStringLiteral("/books-400000.iso");
+    if (QFile::exists(path)) return path;
+    QFile in(marcFile());
+    if (!in.open(QIODevice::ReadOnly)) qFatal("file not read");
+    const QByteArray all = in.readAll();
+    QFile f(path + QStringLiteral(".part"));
+    if (!f.open(QIODevice::WriteOnly)) qFatal("file not written");
+    for (int i = 0; i < 4; ++i)
+        if (f.write(all) != all.size()) qFatal("file not written");
+    f.close();
+    QFile::rename(path + QStringLiteral(".part"), path);
+    return path;
+}
+
+// Drops the pages of `path` from the system's cache, as after a restart or for a file not read lately.
+void dropFromCache(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// A stopped opening in this (fresh) process: "reading" or "counting", "cold" or "warm"; with
+// "floor" a worker that only asks. Prints "<ms from 是 to the end> <ms from the start to 是>
+// <1 when stopped> <1 when the records were being counted at 是>".
+int stopChild(const QStringList& args) {
+    const QString path = args.value(1);
+    const bool floor = args.value(3) == QStringLiteral("floor"), counting = args.value(3) == QStringLiteral("counting");
+    if (args.value(4) == QStringLiteral("cold")) dropFromCache(path);
+    workerrun::Stop stop;
+    marcimport::MarcFile file;
+    QElapsedTimer t;
+    qint64 yes = -1;
+    bool countingAtYes = false, countingSeen = false;
+    const auto sayYes = [&] {
+        if (yes >= 0 || !stop.asking()) return;
+        stop.answer(true);
+        yes = t.nsecsElapsed();
+        countingAtYes = countingSeen;
+    };
+    const workerrun::Progress bar = [&](int, int) {
+        countingSeen = true;
+        if (counting) sayYes();
+    };
+    if (!counting) QTimer::singleShot(20, sayYes);
+    t.start();
+    const QString error = workerrun::run<QString>(
+        [&](const workerrun::Progress& progress) -> QString {
+            if (!floor) return file.open(path, progress, stop.asker());
+            while (!stop.requested()) std::this_thread::yield();
+            return QStringLiteral("stopped");
+        },
+        bar);
+    const qint64 end = t.nsecsElapsed();
+    std::printf("%.3f %.3f %d %d\n", double(end - yes) / 1e6, double(yes) / 1e6, !error.isEmpty() && yes >= 0, countingAtYes);
+    std::fflush(stdout);
+    return 0;
 }
 
 QString populatedMaster() { return kFolder + QStringLiteral("/populated/excel/excel.cab"); }
@@ -204,6 +197,7 @@ double processorSeconds() {
 // <first search ms> <same search again ms>" (the searches after an import only).
 int child(const QStringList& args) {
     const QString& what = args.value(0);
+    if (what == QStringLiteral("stop")) return stopChild(args);
     const QString path = args.value(1);
     QTemporaryDir home;
     const Connection& c =
@@ -324,7 +318,36 @@ void measured(benchmark::State& state, const std::string& figure, const QString&
     }
 }
 
+std::map<std::string, std::vector<double>> stops;  // by figure: ms from 是 to the end of the work
+
+void measuredStop(benchmark::State& state, const std::string& figure, const QString& phase, const QString& cache) {
+    const QString path = largeFile();
+    for (auto _ : state) {
+        const QStringList out = childsteps::runChild({QStringLiteral("stop"), path, QStringLiteral("new"), phase, cache});
+        const bool inPhase = phase == QStringLiteral("floor") || (out.value(3) == QStringLiteral("1")) == (phase == QStringLiteral("counting"));
+        if (out.size() != 4 || out[2] != QStringLiteral("1") || !inPhase) {
+            state.SkipWithError("not stopped where it should have been");
+            break;
+        }
+        stops[figure].push_back(out[0].toDouble());
+        state.SetIterationTime(out[0].toDouble() / 1e3);
+        state.counters["yes_at_ms"] = out[1].toDouble();
+    }
+}
+
 void registerAll() {
+    struct Stop {
+        const char* name;
+        const char* phase;
+        const char* cache;
+    };
+    for (const Stop& s : {Stop{"Stop/open_400000_records/reading_cold", "reading", "cold"},
+                          Stop{"Stop/open_400000_records/reading_warm", "reading", "warm"},
+                          Stop{"Stop/open_400000_records/counting", "counting", "warm"}, Stop{"Stop/floor_worker_only_asking", "floor", "warm"}}) {
+        const std::string figure = s.name;
+        const QString phase = QString::fromLatin1(s.phase), cache = QString::fromLatin1(s.cache);
+        childsteps::registerFiveRuns(s.name, [=](benchmark::State& st) { measuredStop(st, figure, phase, cache); });
+    }
     struct Case {
         const char* name;
         const char* what;
@@ -346,6 +369,13 @@ void registerAll() {
 }
 
 void summary() {
+    if (!stops.empty()) {
+        std::printf("\nThe stop of an opening: ms from 是 until the work has ended, min / median / max\n");
+        for (auto [figure, v] : stops) {
+            std::sort(v.begin(), v.end());
+            std::printf("  %-44s %8.1f %8.1f %8.1f  (%zu runs)\n", figure.c_str(), v.front(), v[v.size() / 2], v.back(), v.size());
+        }
+    }
     childsteps::printSearches("MARC", searches);
     std::printf("\nRecords a second (100,000 records), min / median / max over the runs, by processor time | by wall time;\n"
                 "target for the import 20,000\n");

@@ -26,11 +26,16 @@ done
 failed=0
 fail() { echo "$1" >&2; failed=1; }
 
+# Debian's Python (scripts/install-deps.sh), not whatever python3 comes first on the PATH: a
+# version manager's shim starts a shell and its own program for every call, seconds on a busy
+# machine.
+python=/usr/bin/python3
+
 # 1. Includes. Each library may include from itself and those below it.
 qt_widgets_dir=$(find /usr/include -maxdepth 3 -type d -name QtWidgets 2>/dev/null | head -n 1)
 widget_headers=$( [[ -n $qt_widgets_dir ]] && ls "$qt_widgets_dir" | tr '\n' ' ')
 # The headers of the shell's widget kit, by what they hold (see above), as "shell/Name.h".
-widget_kit=$(python3 - "$widget_headers" <<'PY'
+widget_kit=$("$python" - "$widget_headers" <<'PY'
 import glob, os, re, sys
 widgets = set(sys.argv[1].split())
 classes = {w for w in widgets if re.fullmatch(r"Q[A-Za-z]+", w)}
@@ -100,7 +105,7 @@ long_files=$(find src tests bench \( -name '*.h' -o -name '*.cpp' \) -print0 | x
 [[ -n $long_files ]] && fail "$long_files"
 
 # 3. SQL in windows: string literals that hold SQL keywords or condition fragments.
-sql_hits=$(find src -path '*/windows/*' \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 python3 -c '
+sql_hits=$(find src -path '*/windows/*' \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z | xargs -0 "$python" -c '
 import re, sys
 literal = re.compile(r"\"(?:[^\"\\]|\\.)*\"")
 sql = re.compile(r"\b(select|insert\s+into|delete\s+from|update\s+\[|where|order\s+by|group\s+by|like|and|or|is\s+null)\b"

@@ -190,6 +190,8 @@ void Connection::close() {
     {
         QSqlDatabase d = db();
         if (sqlite3* h = handleOf(d)) {
+            // What this connection handed to its merger ends with it.
+            textsearchstore::endMerging(h);
             sqlite3_wal_hook(h, nullptr, nullptr);
             sqlite3_set_authorizer(h, nullptr, nullptr);
             sqlite3_update_hook(h, nullptr, nullptr);
@@ -204,13 +206,16 @@ void Connection::close() {
 
 namespace {
 
-// A setting of the engine itself, made once before its first connection opens (SQLite takes it
+// Settings of the engine itself, made once before its first connection opens (SQLite takes them
 // only then; a process whose engine another part started keeps SQLite's own): a sort holds up
 // to 64 MB in memory before it spills to temporary files (SQLite's own is the page cache, 4 MB
-// in an upgrade), the same for every connection.
+// in an upgrade), the same for every connection; and the engine keeps no count of the memory
+// it uses, which takes one lock of the whole process at every allocation, so connections that
+// read side by side on their threads (the statistics bar's) do not wait on each other.
 void configureEngine() {
     static const bool configured = [] {
         sqlite3_config(SQLITE_CONFIG_PMASZ, 16384);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return true;
     }();
     (void)configured;
@@ -527,16 +532,15 @@ void Connection::scheduleCheckpoint() const {
 }
 
 void Connection::mergeIndexesWhenIdle() const {
-    mergeRetries_ = 0;
     if (!mergeTimer_ && QAbstractEventDispatcher::instance()) {
         mergeTimer_ = std::make_unique<QTimer>();
         mergeTimer_->setSingleShot(true);
-        QObject::connect(mergeTimer_.get(), &QTimer::timeout, [this] { runMergeStep(); });
+        QObject::connect(mergeTimer_.get(), &QTimer::timeout, [this] { handMergesOver(); });
     }
     if (mergeTimer_ && mergeTimer_->thread() == QThread::currentThread() && !mergeTimer_->isActive()) mergeTimer_->start(0);
 }
 
-void Connection::runMergeStep() const {
+void Connection::handMergesOver() const {
     if (!isOpen() || !dialect_.isSqlite()) return;
     // Inside a transaction of this connection (a modal window's loop within it) or a long
     // step that ticks its window from within the engine: afterwards.
@@ -544,24 +548,7 @@ void Connection::runMergeStep() const {
         mergeTimer_->start(kIdleCheckpointMs);
         return;
     }
-    // The log's checkpoint waits for an idle moment that steps one after another never leave:
-    // it goes first.
-    if (checkpointPending_) {
-        runPendingCheckpoint();
-        mergeTimer_->start(0);
-        return;
-    }
-    switch (textsearchstore::mergeStep(*this)) {
-    case textsearchstore::MergeStep::More:
-        mergeTimer_->start(0);
-        break;
-    case textsearchstore::MergeStep::Later:
-        if (++mergeRetries_ < 50) mergeTimer_->start(kIdleCheckpointMs);
-        break;
-    case textsearchstore::MergeStep::Done:
-        mergeTimer_->stop();
-        break;
-    }
+    textsearchstore::mergeBeside(*this);
 }
 
 bool Connection::runPendingCheckpoint() const {
@@ -868,6 +855,9 @@ Transaction::Transaction(const Connection& c) : c_(c) {
     const bool sqlite = c_.dialect().isSqlite();
     if (c_.txDepth_ == 0) {
         if (sqlite) {
+            // A merger of the substring indexes in a step on the file gives way: the
+            // transaction waits for none of its steps.
+            textsearchstore::makeWayFor(c_);
             run(c_, QStringLiteral("BEGIN IMMEDIATE"));
             // The rows this transaction changes are brought into the substring indexes at its
             // commit: the connection's hooks for that, made again if they went.

@@ -189,11 +189,11 @@ public:
     // this connection is inside a transaction (the checkpoint then waits for the next idle
     // moment).
     bool runPendingCheckpoint() const;
-    // Runs the substring indexes' merge steps (textsearchstore::mergeStep) on this connection
-    // between the events of its thread, one at each pass of the event loop, never inside a
-    // transaction of the connection, until none is left; when the file is locked by another
-    // writer, again kIdleCheckpointMs later (at most 50 times until the next call). Each commit
-    // that wrote an index's rows calls it. Without an event loop, nothing.
+    // Hands the substring indexes' merging to the connection's merger (textsearchstore::
+    // mergeBeside: a connection of its own on a thread of its own runs the steps) between the
+    // events of this thread, never inside a transaction of this connection or a long step (then
+    // kIdleCheckpointMs later). Each commit that wrote an index's rows calls it. Without an event
+    // loop, nothing.
     void mergeIndexesWhenIdle() const;
 
     // Stops the statement running on this embedded database's connection; it then fails with
@@ -256,7 +256,7 @@ private:
     static int onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger);
     static void onRowWritten(void* self, int op, const char* database, const char* table, long long rowid);
     void scheduleCheckpoint() const;
-    void runMergeStep() const;
+    void handMergesOver() const;
     void whileTicking(const std::function<void()>& work) const;
     void flushBeside() const;
     void checkpointBeside() const;
@@ -271,7 +271,6 @@ private:
     mutable bool checkpointBeside_ = false;  // a ticking commit filled the log: checkpoint after it
     mutable std::unique_ptr<QTimer> idleTimer_;
     mutable std::unique_ptr<QTimer> mergeTimer_;
-    mutable int mergeRetries_ = 0;
     std::atomic<sqlite3*> interruptible_{nullptr};
     mutable std::function<void()> ticker_;
     mutable std::function<bool()> stopLook_;

@@ -77,7 +77,7 @@ void setPageSize(int n) { db().exec("update [参数设置] set [分页记录]=?"
 
 // A label of the window once the statistics bar has its figures.
 QString label(Tfrmbook& w, const char* name) {
-    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 10000)) qFatal("statistics never came");
+    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 30000)) qFatal("statistics never came");
     return child<QLabel>(w, name)->text();
 }
 

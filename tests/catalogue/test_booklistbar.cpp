@@ -1,8 +1,15 @@
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "catalogue/storage/BookListStore.h"
 #include "catalogue/windows/addbookDlg.h"
@@ -31,7 +38,7 @@ void add(const QString& number, const QString& cls, qint64 priceCents) {
 
 // The bar's 总行数, 馆藏总量 and total value once its figures have come.
 QStringList bar(Tfrmbook& w) {
-    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 10000)) qFatal("statistics never came");
+    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 30000)) qFatal("statistics never came");
     return {child<QLabel>(w, "Label4")->text(), child<QLabel>(w, "Label17")->text(), child<QLabel>(w, "Label7")->text()};
 }
 
@@ -50,6 +57,74 @@ void withdraw(const QString& number) {
     QTest::keyClick(child<QLineEdit>(zx, "Edit1"), Qt::Key_Return);
     child<QPushButton>(zx, "BitBtn1")->click();
 }
+
+// Who reads while a listing runs, from the moment it is armed: the list's connection, on the
+// window's thread, and the connections opened meanwhile on other threads (the statistics),
+// each noted through SQLite's hook on every connection opened. The first statement of the
+// list's connection waits (at most two seconds) until another thread has read; the first
+// statement of each other thread waits until a second other thread has read. A wait in vain
+// is noted: the reading it waited for came only after it, not beside it.
+struct SideBySide {
+    static inline SideBySide* armed = nullptr;
+    sqlite3* list;
+    std::thread::id window = std::this_thread::get_id();
+    std::mutex mutex;
+    std::set<std::thread::id> others;  // the other threads that read
+    bool listHeld = false;
+    QStringList inVain;
+
+    explicit SideBySide(const Connection& c) : list(c.sqliteHandle()) {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&SideBySide::opened));
+        sqlite3_trace_v2(list, SQLITE_TRACE_STMT, &SideBySide::onStatement, nullptr);
+    }
+    ~SideBySide() {
+        armed = nullptr;
+        sqlite3_trace_v2(list, 0, nullptr, nullptr);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&SideBySide::opened));
+    }
+    void arm() { armed = this; }
+    static int opened(sqlite3* db, char**, const sqlite3_api_routines*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &SideBySide::onStatement, nullptr);
+        return SQLITE_OK;
+    }
+    // Waits until `enough` (under the lock) or two seconds; notes `what` when in vain.
+    template <class Enough>
+    void waitFor(Enough enough, const QString& what) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (enough()) return;
+                if (waited.elapsed() > 2000) {
+                    inVain << what;
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    static int onStatement(unsigned, void*, void*, void*) {
+        SideBySide* s = armed;
+        if (!s) return 0;
+        const std::thread::id me = std::this_thread::get_id();
+        if (me == s->window) {
+            {
+                std::lock_guard<std::mutex> lock(s->mutex);
+                if (s->listHeld) return 0;
+                s->listHeld = true;
+            }
+            s->waitFor([s] { return !s->others.empty(); }, QStringLiteral("the list read before the statistics"));
+            return 0;
+        }
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            if (!s->others.insert(me).second) return 0;
+        }
+        s->waitFor([s] { return s->others.size() > 1; }, QStringLiteral("one part of the statistics read before the other"));
+        return 0;
+    }
+};
 
 }  // namespace
 
@@ -105,6 +180,27 @@ private slots:
         withdraw("B005");
         QCOMPARE(bar(w), (QStringList{"2", "2", "￥ 17.50"}));
         QVERIFY(home.messages.texts().contains("书籍注销成功！"));
+        windows::destroyAll();
+    }
+
+    // The figures of a listing are read while the list finds its books and reads its page, and
+    // the counts and sums beside the number of titles, each on a connection of its own; they
+    // come all at once, right.
+    void statisticsReadBesideThePage() {
+        TestHome home;
+        home.createDm();
+        add("B001", "I247", 1000);
+        add("B002", "I247", 250);
+        add("B003", "TP3", 2000);
+        Tfrmbook w;
+        w.show();
+        QCOMPARE(bar(w), (QStringList{"3", "3", "￥ 32.50"}));
+        SideBySide reading(db());
+        reading.arm();
+        w.elseFind(bookliststore::classCondition("I247", db().dialect()));
+        QCOMPARE(bar(w), (QStringList{"2", "2", "￥ 12.50"}));
+        QCOMPARE(child<QLabel>(w, "Label14")->text(), QString("2"));
+        QCOMPARE(reading.inVain, QStringList{});
         windows::destroyAll();
     }
 };

@@ -4,6 +4,7 @@
 // UPSERT, mass deletes, a dropped trigger, VACUUM), a search finds exactly the rows of the plain
 // substring test, the program starts and saves, and the kept figures count every book once.
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
@@ -44,7 +45,7 @@ QString tool(const TestHome& home, const QString& sql) {
     sqlite3_busy_timeout(h, 5000);
     char* error = nullptr;
     const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString text = rc == SQLITE_OK ? QString() : QString::fromUtf8(error ? error : "error");
+    const QString text = rc == SQLITE_OK ? QString() : QStringLiteral("%1 (%2)").arg(QString::fromUtf8(error ? error : sqlite3_errstr(rc))).arg(rc);
     sqlite3_free(error);
     sqlite3_close(h);
     return text;
@@ -208,15 +209,79 @@ void restart(TestHome& home, const QString& when) {
     QVERIFY(db().isOpen());
 }
 
+// The writers of hostile texts, in the order they write, each as a tool or the program would.
+const struct Writer {
+    const char* name;
+    QString (*write)(TestHome&);
+} kWriters[] = {
+    {"the program retitles", [](TestHome&) {
+         Transaction tx(db());
+         db().exec("update [书籍资料] set [书籍名称]=? where [书籍编号]='P2'", {withNul("C", "D")});
+         tx.commit();
+         return QString();
+     }},
+    {"a tool writes bytes that are not UTF-8", [](TestHome& home) {
+         return tool(home, "insert into [书籍资料] ([书籍编号],[书籍名称],[拼音]) values "
+                           "('T1',cast(x'E4616263' as text),cast(x'80818283' as text)),"
+                           "('T2',cast(x'C080C0AF41' as text),cast(x'EDA080EDBFBF' as text)),"
+                           "('T3',cast(x'F4908080F8888080806162' as text),x'00414243'),"
+                           "('T4',cast(x'41004200' as text),12345),('T5',1.5,'ab'),"
+                           "('RND',cast(randomblob(1000000) as text),'x');"
+                           "update [书籍资料] set [拼音]=cast(randomblob(5000) as text) where [书籍编号]='T5';"
+                           "update [书籍资料] set [书籍名称]=cast(randomblob(300) as text) where [书籍编号]='T4'");
+     }},
+    {"a typed REPLACE", [](TestHome&) {
+         const QVariant id = db().scalar("select [ID] from [书籍资料] where [书籍编号]='P1'");
+         db().exec("replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (?,'R1','西游记')", {id});
+         return QString();
+     }},
+    {"a tool's INSERT OR REPLACE by number", [](TestHome& home) {
+         return tool(home, "insert or replace into [书籍资料] ([书籍编号],[书籍名称]) values ('T1','替换书名'),('P4','红楼替换')");
+     }},
+    {"a tool's INSERT OR REPLACE by key and by a computed key", [](TestHome& home) {
+         QString sql = "insert or replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) select [ID],'K'||[ID],'新'||[书籍名称] "
+                       "from [书籍资料] where [书籍编号]='P3';";
+         for (int i = 0; i < 30; ++i)
+             sql += QStringLiteral("insert or replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values "
+                                   "(abs(random()%20)+1,'C%1',cast(randomblob(4) as text)||'计算');")
+                        .arg(i);
+         return tool(home, sql);
+     }},
+    {"a tool's UPSERT", [](TestHome& home) {
+         return tool(home, "insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T2','新值') "
+                           "on conflict([书籍编号]) do update set [书籍名称]=excluded.[书籍名称]");
+     }},
+    {"a tool deletes many rows", [](TestHome& home) { return tool(home, "delete from [书籍资料] where [ID]%3=0 and [书籍编号]<>'RND'"); }},
+    {"a tool drops a trigger", [](TestHome& home) {
+         return tool(home, "drop trigger [ft_书籍资料_qi]; insert into [书籍资料] ([书籍编号],[书籍名称]) values ('D1','红楼梦外传');"
+                           "drop trigger [ft_期刊资料_qu]; update [期刊资料] set [期刊名称]='西游' where [期刊编号]='Q1'");
+     }},
+    {"a tool vacuums", [](TestHome& home) { return tool(home, "vacuum"); }},
+};
+
 }  // namespace
 
 class TestSearchIndex : public QObject {
     Q_OBJECT
 private slots:
-    // Hostile texts written by every kind of writer: after each, the searches equal the plain
-    // test at once; after a new start the indexes pass FTS5's check, the figures count every
-    // book once and a new book is saved and found.
+    // Most searches here read a title of a megabyte (the sample of the texts the search takes
+    // its way by): the memory one frees is kept for the next, not handed back to the system
+    // and faulted in again at every search, which took most of this program's time.
+    void initTestCase() {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    }
+
+    // Hostile texts written by every kind of writer, each writer a case of its own on the
+    // library the writers before it left (each followed by a new start and a new book): after
+    // its write the searches equal the plain test at once; after a new start the indexes pass
+    // FTS5's check, the figures count every book once and a new book is saved and found.
+    void hostileTextsAndWriters_data() {
+        QTest::addColumn<int>("writer");
+        for (int i = 0; i < int(std::size(kWriters)); ++i) QTest::newRow(kWriters[i].name) << i;
+    }
     void hostileTextsAndWriters() {
+        QFETCH(int, writer);
         TestHome home;
         home.createDm();
         addBook("P1", "红楼梦研究", "hlmyj");
@@ -226,71 +291,30 @@ private slots:
         addBook("P5", "\"a\" OR b* NEAR(c d) ^e (x):y");
         addBook("P6", "\xEF\xBF\xBD数据");
         addOtherItems(db(), 2000);
-        QVERIFY(tool(home, "insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q1','红楼梦'),('Q2',cast(x'E4616263' as text)),"
-                           "('Q3',cast(randomblob(2000) as text))").isEmpty());
-        const struct {
-            const char* name;
-            std::function<QString()> write;
-        } writers[] = {
-            {"the program retitles", [] {
-                 Transaction tx(db());
-                 db().exec("update [书籍资料] set [书籍名称]=? where [书籍编号]='P2'", {withNul("C", "D")});
-                 tx.commit();
-                 return QString();
-             }},
-            {"a tool writes bytes that are not UTF-8", [&] {
-                 return tool(home, "insert into [书籍资料] ([书籍编号],[书籍名称],[拼音]) values "
-                                   "('T1',cast(x'E4616263' as text),cast(x'80818283' as text)),"
-                                   "('T2',cast(x'C080C0AF41' as text),cast(x'EDA080EDBFBF' as text)),"
-                                   "('T3',cast(x'F4908080F8888080806162' as text),x'00414243'),"
-                                   "('T4',cast(x'41004200' as text),12345),('T5',1.5,'ab'),"
-                                   "('RND',cast(randomblob(1000000) as text),'x');"
-                                   "update [书籍资料] set [拼音]=cast(randomblob(5000) as text) where [书籍编号]='T5';"
-                                   "update [书籍资料] set [书籍名称]=cast(randomblob(300) as text) where [书籍编号]='T4'");
-             }},
-            {"a typed REPLACE", [] {
-                 const QVariant id = db().scalar("select [ID] from [书籍资料] where [书籍编号]='P1'");
-                 db().exec("replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (?,'R1','西游记')", {id});
-                 return QString();
-             }},
-            {"a tool's INSERT OR REPLACE by number", [&] {
-                 return tool(home, "insert or replace into [书籍资料] ([书籍编号],[书籍名称]) values ('T1','替换书名'),('P4','红楼替换')");
-             }},
-            {"a tool's INSERT OR REPLACE by key and by a computed key", [&] {
-                 QString sql = "insert or replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) select [ID],'K'||[ID],'新'||[书籍名称] "
-                               "from [书籍资料] where [书籍编号]='P3';";
-                 for (int i = 0; i < 30; ++i)
-                     sql += QStringLiteral("insert or replace into [书籍资料] ([ID],[书籍编号],[书籍名称]) values "
-                                           "(abs(random()%20)+1,'C%1',cast(randomblob(4) as text)||'计算');")
-                                .arg(i);
-                 return tool(home, sql);
-             }},
-            {"a tool's UPSERT", [&] {
-                 return tool(home, "insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T2','新值') "
-                                   "on conflict([书籍编号]) do update set [书籍名称]=excluded.[书籍名称]");
-             }},
-            {"a tool deletes many rows", [&] { return tool(home, "delete from [书籍资料] where [ID]%3=0 and [书籍编号]<>'RND'"); }},
-            {"a tool drops a trigger", [&] {
-                 return tool(home, "drop trigger [ft_书籍资料_qi]; insert into [书籍资料] ([书籍编号],[书籍名称]) values ('D1','红楼梦外传');"
-                                   "drop trigger [ft_期刊资料_qu]; update [期刊资料] set [期刊名称]='西游' where [期刊编号]='Q1'");
-             }},
-            {"a tool vacuums", [&] { return tool(home, "vacuum"); }},
-        };
-        int serial = 0;
-        for (const auto& w : writers) {
-            const QString failed = w.write();
-            QVERIFY2(failed.isEmpty(), qPrintable(QString(w.name) + ": " + failed));
-            figuresCountEveryBookOnce(QString(w.name) + ", at once", true);
-            searchesEqualThePlainTest(QString(w.name) + ", at once");
-            restart(home, w.name);
-            searchesEqualThePlainTest(QString(w.name) + ", after a start");
-            indexesAreSound(w.name);
-            figuresCountEveryBookOnce(w.name);
-            ++serial;
+        const QString periodicals = tool(home, "insert into [期刊资料] ([期刊编号],[期刊名称]) values ('Q1','红楼梦'),"
+                                               "('Q2',cast(x'E4616263' as text)),('Q3',cast(randomblob(2000) as text))");
+        QVERIFY2(periodicals.isEmpty(), qPrintable(periodicals));
+        const auto newBook = [](int serial) {
             addBook(QStringLiteral("N%1").arg(serial), QStringLiteral("新书红楼%1").arg(serial) + QChar(0) + "尾");
-            QCOMPARE(keysOf("书籍资料", bookliststore::quickSearch(db(), bookliststore::SearchBy::Number, QStringLiteral("N%1").arg(serial), true)).size(), 1);
-            searchesEqualThePlainTest(QString(w.name) + ", after a new book");
+        };
+        for (int i = 0; i < writer; ++i) {
+            const QString failed = kWriters[i].write(home);
+            QVERIFY2(failed.isEmpty(), qPrintable(QString(kWriters[i].name) + ": " + failed));
+            restart(home, kWriters[i].name);
+            newBook(i + 1);
         }
+        const Writer& w = kWriters[writer];
+        const QString failed = w.write(home);
+        QVERIFY2(failed.isEmpty(), qPrintable(QString(w.name) + ": " + failed));
+        figuresCountEveryBookOnce(QString(w.name) + ", at once", true);
+        searchesEqualThePlainTest(QString(w.name) + ", at once");
+        restart(home, w.name);
+        searchesEqualThePlainTest(QString(w.name) + ", after a start");
+        indexesAreSound(w.name);
+        figuresCountEveryBookOnce(w.name);
+        newBook(writer + 1);
+        QCOMPARE(keysOf("书籍资料", bookliststore::quickSearch(db(), bookliststore::SearchBy::Number, QStringLiteral("N%1").arg(writer + 1), true)).size(), 1);
+        searchesEqualThePlainTest(QString(w.name) + ", after a new book");
     }
 
     // A search text the database cannot take whole is searched as it reads it, and one too long
@@ -413,7 +437,9 @@ private slots:
     // the searches and at the next start, which builds the index anew. The book whose copy was
     // written is retitled afterwards, and a search by a part of its old title must not find it;
     // at the next start the index is sound again.
-    void toolWritesTheIndexsCopy() {
+    void toolWritesTheIndexsCopy_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("startFirst");
         const QString copy = Dialect::ident(kCopyTable), text = Dialect::ident(kCopyText);
         const struct {
             const char* name;
@@ -432,36 +458,40 @@ private slots:
         };
         // The book is retitled by the program at once, or after a new start.
         for (const auto& d : damages)
-            for (bool startFirst : {false, true}) {
-                const QString when = QString(d.name) + (startFirst ? ", after a start" : ", at once");
-                TestHome home;
-                sixBooks(home);
-                addOtherItems(db(), 2000);  // where the parts are rare
-                {
-                    Transaction tx(db());
-                    db().exec("delete from [书籍资料] where [书籍编号]='B2'");
-                    tx.commit();
-                }
-                const QString failed = tool(home, d.sql);
-                QVERIFY2(failed.isEmpty(), qPrintable(when + ": " + failed));
-                if (startFirst) restart(home, when);
-                {
-                    Transaction tx(db());
-                    db().exec("update [书籍资料] set [书籍名称]='三国演义' where [书籍编号]='B3'");
-                    tx.commit();
-                }
-                searchesEqualThePlainTest(when);
-                // A start builds the index anew: it answers again.
-                const auto throughTheIndex = [] {
-                    return bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼梦", true).sql.contains("ft_书籍资料");
-                };
-                if (startFirst) QVERIFY2(throughTheIndex(), qPrintable(when));
-                restart(home, when);
-                QVERIFY2(throughTheIndex(), qPrintable(when));
-                indexesAreSound(when);
-                addBook("B9", "红楼梦外传");
-                searchesEqualThePlainTest(when + ", then a new book");
-            }
+            for (bool startFirst : {false, true})
+                QTest::newRow(qPrintable(QString(d.name) + (startFirst ? ", after a start" : ", at once"))) << d.sql << startFirst;
+    }
+    void toolWritesTheIndexsCopy() {
+        QFETCH(QString, sql);
+        QFETCH(bool, startFirst);
+        const QString when = QTest::currentDataTag();
+        TestHome home;
+        sixBooks(home);
+        addOtherItems(db(), 2000);  // where the parts are rare
+        {
+            Transaction tx(db());
+            db().exec("delete from [书籍资料] where [书籍编号]='B2'");
+            tx.commit();
+        }
+        const QString failed = tool(home, sql);
+        QVERIFY2(failed.isEmpty(), qPrintable(when + ": " + failed));
+        if (startFirst) restart(home, when);
+        {
+            Transaction tx(db());
+            db().exec("update [书籍资料] set [书籍名称]='三国演义' where [书籍编号]='B3'");
+            tx.commit();
+        }
+        searchesEqualThePlainTest(when);
+        // A start builds the index anew: it answers again.
+        const auto throughTheIndex = [] {
+            return bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, "楼梦", true).sql.contains("ft_书籍资料");
+        };
+        if (startFirst) QVERIFY2(throughTheIndex(), qPrintable(when));
+        restart(home, when);
+        QVERIFY2(throughTheIndex(), qPrintable(when));
+        indexesAreSound(when);
+        addBook("B9", "红楼梦外传");
+        searchesEqualThePlainTest(when + ", then a new book");
     }
 
     // An index a tool broke so that SQLite can neither drop nor make it again (its FTS5
@@ -547,9 +577,9 @@ private slots:
         sqlite3_close(other);
     }
 
-    // A part most books hold is found by the plain scan, a rare one through the index, in each
-    // searched column and whatever its length (one character too): the index is taken only
-    // where it is the quicker way. Either way the books are those of the plain test.
+    // A rare part is found through the index in each searched column, whatever its length (one
+    // character too); a part every book holds goes whichever way costs less on the file
+    // (core_test_textsearch). Either way the books are those of the plain test.
     void commonPartsScan() {
         TestHome home;
         home.createDm();
@@ -574,7 +604,7 @@ private slots:
         };
         for (const auto& k : cases) {
             const QString what = QStringLiteral("%1 %2").arg(k.column, k.part);
-            QVERIFY2(textsearchstore::contains(db(), books(), k.column, k.part).isEmpty() != k.viaIndex, qPrintable(what));
+            if (k.viaIndex) QVERIFY2(!textsearchstore::contains(db(), books(), k.column, k.part).isEmpty(), qPrintable(what));
             QVERIFY2(keysOf("书籍资料", itemliststore::search(db(), itemliststore::books(), k.column, k.part, true)) ==
                          keysOf("书籍资料", query::contains(QStringLiteral("[%1]").arg(k.column), k.part)),
                      qPrintable(what));

@@ -1,9 +1,14 @@
 // The figures of the whole book collection kept by the database (书籍统计, 书籍种类): after
 // every kind of change to the books, a loan and a return, they equal the figures counted over
 // the rows, with both ways of counting copies; titles group empty values together and compare
-// 标准ISBN without letter case; other title columns are counted anew; an older file gets them.
+// 标准ISBN without letter case; other title columns are counted anew; an older file gets them;
+// a start that finds them wrong counts them anew behind its ticking window.
+#include <sqlite3.h>
+
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
+#include <thread>
 
 #include "catalogue/storage/ItemListStore.h"
 #include "circulation/rules/CounterRules.h"
@@ -39,6 +44,48 @@ void fillBooks(const Connection& c) {
            "(5,'B5','三国演义','中华书局','罗贯中','7-101',3600,1,1,'在馆'),"
            "(6,'B6',null,null,null,null,null,null,null,null)");
 }
+
+// The statements a connection runs on the calling thread that do much inside single steps of
+// the engine, which no tick of a long step's window interrupts: a sort of more than a few
+// hundred rows (a statement of more than a thousand steps that sorts), or more pages read or
+// written than the engine's steps, and more than a few (a count of a whole table, a drop; a
+// CREATE reads the schema anew, its pages are left out). Statements run beside the window's
+// thread (Connection::execBeside) are left out: their ticks come all the same.
+struct SingleSteps {
+    sqlite3* db;
+    std::thread::id window = std::this_thread::get_id();
+    int pagesAtStart = 0;
+    QStringList sorted, manyPages;
+    explicit SingleSteps(const Connection& c) : db(c.sqliteHandle()) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &SingleSteps::on, this);
+    }
+    ~SingleSteps() { sqlite3_trace_v2(db, 0, nullptr, nullptr); }
+    int pages() const {
+        int touched = 0;
+        for (int what : {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS, SQLITE_DBSTATUS_CACHE_WRITE}) {
+            int now = 0, highest = 0;
+            sqlite3_db_status(db, what, &now, &highest, 0);
+            touched += now;
+        }
+        return touched;
+    }
+    static int on(unsigned type, void* self, void* p, void* x) {
+        auto* s = static_cast<SingleSteps*>(self);
+        if (std::this_thread::get_id() != s->window) return 0;
+        auto* stmt = static_cast<sqlite3_stmt*>(p);
+        if (type == SQLITE_TRACE_STMT) {
+            if (std::strncmp(static_cast<const char*>(x), "--", 2) == 0) return 0;  // a trigger of the statement running
+            s->pagesAtStart = s->pages();
+            return 0;
+        }
+        const QString sql = QString::fromUtf8(sqlite3_sql(stmt)).left(80);
+        const int steps = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
+        if (sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_SORT, 0) > 0 && steps > 1000) s->sorted << sql;
+        const int pages = s->pages() - s->pagesAtStart;
+        if (!sql.startsWith(QStringLiteral("CREATE ")) && pages > steps && pages > 20) s->manyPages << sql;
+        return 0;
+    }
+};
 
 }  // namespace
 
@@ -122,6 +169,35 @@ private slots:
         c().exec("insert into [书籍资料] ([书籍编号],[出版社名],[中图分类]) values ('B10','中华书局','K20')");
         compareAll(byClass);
         QVERIFY(!itemliststore::keptStats(c(), itemliststore::books(), true, kDefaultTitles));
+    }
+
+    // A start that finds the kept number of books wrong (another tool wrote it) counts the
+    // books and their figures anew behind its window, telling it so: the window keeps being
+    // ticked, since nothing of it is a single step of the engine on the window's thread. (Long
+    // authors: the titles fill thousands of pages.)
+    void startCountsAnewWhileTicking() {
+        {
+            Transaction tx(c());
+            c().exec("with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
+                     "insert into [书籍资料] ([书籍编号],[书籍名称],[出版社名],[作者信息],[书籍价格],[藏书总量],[馆内剩余],[在馆状态]) "
+                     "select 'N'||i,'书名'||(i%7000),'出版社'||(i%30),replace(hex(zeroblob(200)),'00','著')||i,100+i%50,1+i%3,1,'在馆' from n");
+            tx.commit();
+        }
+        c().exec("update [书籍统计] set [书籍数]=[书籍数]+1");
+        const QString file = c_->sharedFile();
+        c_ = std::make_unique<Connection>("restarted");
+        c_->openSqlite(file);
+        QStringList steps;
+        {
+            const SingleSteps single(c());
+            schemastore::ensureSchema(c(), {}, [&](const QString& step) {
+                if (!step.isEmpty()) steps << step;
+            });
+            QVERIFY2(single.sorted.isEmpty() && single.manyPages.isEmpty(),
+                     qPrintable(QStringLiteral("sorted: %1; many pages: %2").arg(single.sorted.join(" | "), single.manyPages.join(" | "))));
+        }
+        QVERIFY(steps.contains("正在统计书籍"));
+        compareAll();
     }
 
     // A file of version 6 gets the figures of the books it holds at its upgrade, by its title

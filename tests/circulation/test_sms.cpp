@@ -252,8 +252,12 @@ private slots:
         home.createDm();
         QVERIFY(sms::saveAccount(app::session().connection(), "corp1", "秘密-pw"));
         const QString stored = storedPassword();
-        QVERIFY(stored.startsWith("aes256gcm:"));
-        QVERIFY(!stored.contains("pw"));
+        const QString prefix = "aes256gcm:";
+        QVERIFY(stored.startsWith(prefix));
+        // Neither the text nor the bytes it encodes hold the password (a piece of it, "pw", the
+        // random base64 text spells now and then).
+        QVERIFY(!stored.contains("秘密-pw"));
+        QVERIFY(!QByteArray::fromBase64(stored.sliced(prefix.size()).toLatin1()).contains(QString("秘密-pw").toUtf8()));
         const sms::Account a = sms::readAccount(app::session().connection());
         QCOMPARE(a.user, QString("corp1"));
         QCOMPARE(a.password, QString("秘密-pw"));

@@ -1,10 +1,12 @@
 // The substring indexes filled over the rows a table already holds (as an upgrade fills them):
 // every row indexed once, whatever its key, each statement of the fill indexing at most its
 // slice of rows; the window of the start that builds one anew is ticked while the old one is
-// dropped and while the new one is committed.
+// dropped and while the new one is committed. Their segments merged beside the window's thread,
+// every save going on meanwhile; the index or the scan chosen whatever the keys' spread.
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QTemporaryDir>
@@ -61,6 +63,26 @@ struct HeldUntilTicked {
         return 0;
     }
 };
+
+// Whether a step of FTS5's own merge on the index finds nothing left to merge (fewer than two
+// rows written, as FTS5 tells it).
+bool merged(const Connection& c, const schema::TextSearch& ts) {
+    sqlite3* h = c.sqliteHandle();
+    const sqlite3_int64 before = sqlite3_total_changes64(h);
+    c.exec(QStringLiteral("insert into %1(%1, rank) values ('merge', 64)").arg(Dialect::ident(ts.name)));
+    return sqlite3_total_changes64(h) - before < 2;
+}
+
+// The books whose `column` holds `part`, by key: through the index (or the scan it chose) and
+// by the plain test.
+QStringList keysOf(const Connection& c, const query::SqlCondition& where) {
+    QStringList out;
+    for (const Row& r : c.rows(QStringLiteral("select [ID] from [书籍资料] where %1 order by [ID]").arg(where.sql), where.params))
+        out << r[0].toString();
+    return out;
+}
+
+const schema::Table& bookTable() { return *schema::findTable(QStringLiteral("书籍资料")); }
 
 }  // namespace
 
@@ -119,9 +141,12 @@ private slots:
         };
         for (const auto& s : searches) {
             const QString column = QString::fromUtf8(s.column), part = QString::fromUtf8(s.part);
-            const QStringList found = ids(s.table, textsearchstore::contains(c, s.table, column, part));
+            const query::SqlCondition plain = query::contains(Dialect::ident(column), part);
+            const query::SqlCondition indexed = textsearchstore::contains(c, s.table, column, part);
+            // (A part half the rows hold is found by the scan: the index left out.)
+            const QStringList found = ids(s.table, indexed.isEmpty() ? plain : indexed);
             QVERIFY2(!found.isEmpty(), s.part);
-            QCOMPARE(found, ids(s.table, query::contains(Dialect::ident(column), part)));
+            QCOMPARE(found, ids(s.table, plain));
         }
     }
 
@@ -145,6 +170,140 @@ private slots:
         const schema::Table& books = *schema::findTable(QStringLiteral("书籍资料"));
         QVERIFY(textsearchstore::isCurrent(c, books, *books.textSearchOf(QStringLiteral("书籍名称"))));
         QCOMPARE(held.unticked, QStringList{});
+    }
+
+    // What a connection's saves left to merge is merged beside its thread: with the window's
+    // thread held (its event loop not turning) once the merging was handed over, the indexes
+    // are merged all the same. Saves made meanwhile by another desk of this program and by
+    // another program on the file all go through, and the indexes stay sound.
+    void mergingRunsBesideTheWindow() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("t.db"));
+        Connection c(QStringLiteral("textsearch-window"));
+        c.openSqlite(file);
+        schemastore::ensureSchema(c);
+        int n = 0;
+        const auto save = [&](const Connection& on, int count) {
+            Transaction tx(on);
+            for (int i = 0; i < count; ++i, ++n)
+                on.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音]) values (?,?,?)"),
+                        {QStringLiteral("B%1").arg(n), QStringLiteral("合并%1红楼梦%2研究").arg(n * 7919).arg(n % 97), QStringLiteral("HB%1").arg(n)});
+            tx.commit();
+        };
+        // Fifteen segments of each index (one short of FTS5's crisis merge), many steps' work.
+        for (int k = 0; k < 15; ++k) save(c, 400);
+        QVERIFY(textsearchstore::mergeWaiting(c));
+        QCoreApplication::processEvents();  // the hand-over, between the window's events
+        Connection desk(QStringLiteral("textsearch-desk"));
+        desk.openSqlite(file);
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(file.toUtf8().constData(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, Connection::kBusyTimeoutMs);
+        QElapsedTimer held;
+        held.start();
+        for (int i = 0; i < 10; ++i) {
+            save(desk, 1);
+            const QByteArray sql = QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('T%1','外来的书')").arg(i).toUtf8();
+            QCOMPARE(sqlite3_exec(other, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            QThread::msleep(5);
+        }
+        sqlite3_close(other);
+        while (textsearchstore::mergeWaiting(c) && held.elapsed() < 20000) QThread::msleep(10);
+        QVERIFY2(!textsearchstore::mergeWaiting(c), "nothing merged while the window's thread was held");
+        // What the desk's saves added, merged once its window turns.
+        QTRY_VERIFY_WITH_TIMEOUT(!textsearchstore::mergeWaiting(c) && !textsearchstore::mergeWaiting(desk), 20000);
+        for (const schema::TextSearch& ts : bookTable().textSearches) {
+            QVERIFY2(merged(c, ts), qPrintable(ts.name));
+            c.exec(QStringLiteral("INSERT INTO %1(%1, rank) VALUES('integrity-check', 1)").arg(Dialect::ident(ts.name)));
+        }
+        QCOMPARE(c.scalar(QStringLiteral("select count(*) from [书籍资料]")).toInt(), 15 * 400 + 20);
+        for (const char* part : {"红楼梦1", "外来", "合并7919"}) {
+            const query::SqlCondition plain = query::contains(QStringLiteral("[书籍名称]"), QString::fromUtf8(part));
+            const query::SqlCondition indexed = textsearchstore::contains(c, bookTable(), QStringLiteral("书籍名称"), QString::fromUtf8(part));
+            QCOMPARE(keysOf(c, indexed.isEmpty() ? plain : indexed), keysOf(c, plain));
+        }
+    }
+
+    // The index or the plain scan is chosen by how many rows hold the part, read from a sample
+    // spread over the rows whatever their keys: a far key, a second run of keys far away, keys
+    // below zero and the largest there is change nothing. (The first 32 keys all hold the
+    // rare part: a sample of them alone would call it common.)
+    void choiceIgnoresTheKeysSpread() {
+        const struct {
+            const char* name;
+            QList<qint64> keys;  // beside 1 to 3,000
+        } spreads[] = {
+            {"keys 1 to 3,000", {}},
+            {"one far key", {qint64(1000000000000)}},
+            {"a second run far away", [] {
+                 QList<qint64> far;
+                 for (qint64 k = 1; k <= 1500; ++k) far << qint64(1000000000000000) + k;
+                 return far;
+             }()},
+            {"keys below zero and the largest", {-9, std::numeric_limits<qint64>::max()}},
+        };
+        QTemporaryDir dir;
+        Connection c(QStringLiteral("textsearch-spread"));
+        c.openSqlite(dir.filePath(QStringLiteral("t.db")));
+        schemastore::ensureSchema(c);
+        const auto add = [&](const QList<qint64>& keys) {
+            Transaction tx(c);
+            for (qint64 k : keys) {
+                const bool rare = (k >= 1 && k <= 32) || k % 100 == 0;
+                c.exec(QStringLiteral("insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (?,?,?)"),
+                       {k, QStringLiteral("B%1").arg(k), rare ? QStringLiteral("计算机原理%1").arg(k) : QStringLiteral("红楼红梦红书红史红画红诗红词红曲红学红色%1").arg(k)});
+            }
+            tx.commit();
+        };
+        QList<qint64> base;
+        for (qint64 k = 1; k <= 3000; ++k) base << k;
+        add(base);
+        for (const auto& spread : spreads) {
+            add(spread.keys);
+            const struct {
+                const char* part;
+                bool viaIndex;
+            } parts[] = {{"计算机", true}, {"红", false}};
+            for (const auto& p : parts) {
+                const QString part = QString::fromUtf8(p.part), what = QStringLiteral("%1: %2").arg(QString::fromUtf8(spread.name), part);
+                const query::SqlCondition found = textsearchstore::contains(c, bookTable(), QStringLiteral("书籍名称"), part);
+                QVERIFY2(found.isEmpty() != p.viaIndex, qPrintable(what));
+                if (p.viaIndex) QCOMPARE(keysOf(c, found), keysOf(c, query::contains(QStringLiteral("[书籍名称]"), part)));
+            }
+            Transaction tx(c);
+            c.exec(QStringLiteral("delete from [书籍资料] where [ID]<1 or [ID]>3000"));
+            tx.commit();
+        }
+    }
+
+    // Each way is costed as it goes on the file itself: a character that begins forty pairs in a
+    // third of the rows costs the index a merge of forty pairs' lists for each of them, so the
+    // scan finds it; a rare part still goes through the index.
+    void choiceByCostOnTheFile() {
+        QTemporaryDir dir;
+        Connection c(QStringLiteral("textsearch-cost"));
+        c.openSqlite(dir.filePath(QStringLiteral("t.db")));
+        schemastore::ensureSchema(c);
+        QString forty;
+        for (QChar next : QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥东南西北春夏秋冬")) forty += QStringLiteral("红") + next;
+        {
+            Transaction tx(c);
+            for (int k = 1; k <= 6000; ++k)
+                c.exec(QStringLiteral("insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (?,?,?)"),
+                       {k, QStringLiteral("%1").arg(k, 7, 10, QLatin1Char('0')),
+                        k % 3 == 0 ? forty + QString::number(k) : k % 500 == 0 ? QStringLiteral("昆曲%1").arg(k) : QStringLiteral("三国演义%1").arg(k)});
+            tx.commit();
+        }
+        const struct {
+            const char* column;
+            const char* part;
+            bool viaIndex;
+        } cases[] = {{"书籍名称", "红", false}, {"书籍名称", "昆曲", true}};
+        for (const auto& k : cases) {
+            const QString column = QString::fromUtf8(k.column), part = QString::fromUtf8(k.part);
+            const query::SqlCondition found = textsearchstore::contains(c, bookTable(), column, part);
+            QVERIFY2(found.isEmpty() != k.viaIndex, k.part);
+        }
     }
 };
 

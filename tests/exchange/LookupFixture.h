@@ -196,8 +196,9 @@ struct LookupHome {
         lookup::resetManager();
     }
 
-    // Waits for the running search to end; false when it did not within `ms`.
-    bool wait(int ms = 8000) {
+    // Waits for the running search to end; false when it did not within `ms` (far past what a
+    // search takes on a busy machine: only a search that never ends fails).
+    bool wait(int ms = 30000) {
         if (!lookup->isRunning()) return true;
         QSignalSpy done(lookup.get(), &lookup::BookLookup::done);
         return done.wait(ms);

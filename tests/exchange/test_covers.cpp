@@ -70,9 +70,10 @@ class TestCovers : public QObject {
     Q_OBJECT
 private slots:
     // A download stores a picture, and only a picture, in one piece; everything else fails
-    // and leaves the file that stood there.
+    // and leaves the file that stood there. (A time-out of a second for the address that
+    // never answers only: a busy machine may take longer over the others.)
     void downloads() {
-        LookupHome h(1);
+        LookupHome h;
         h.home.setIni("covers", "maxsize", 2);  // KB
         PathServer& s = h.site;
         const QByteArray small = picture(Qt::blue);
@@ -92,6 +93,7 @@ private slots:
         };
         const QString target = h.home.file("bookpic/9787111111115.jpg");
         for (const Case& c : cases) {
+            h.home.setIni("covers", "timeout", c.address.endsWith("/never.png") ? 1 : 10);
             writeFile(target, "old");
             bool answered = false, result = !c.ok;
             lookup::DownloadUrlToFile(c.address, target, nullptr, [&](bool ok) {
@@ -99,7 +101,7 @@ private slots:
                 result = ok;
             });
             QVERIFY2(!answered, qPrintable(c.address));  // never inside the call
-            QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
             QVERIFY2(result == c.ok, qPrintable(c.address));
             QVERIFY2(readFile(target) == (c.ok ? small : QByteArray("old")), qPrintable(c.address));
         }
@@ -168,7 +170,7 @@ private slots:
             {"page never completes", {}, true, false},
         };
         for (const Case& c : cases) {
-            LookupHome h(1);
+            LookupHome h(c.silent ? 1 : 10);  // (what answers may take longer on a busy machine)
             const QString isbn = "978-7-111-11111-5";
             h.site.pages["/isbn/" + isbn.toUtf8() + "/"] = {200, c.page, "text/html; charset=utf-8", c.silent};
             h.site.pages["/pics/lpic/s2.png"] = {200, picture(Qt::red), "image/png"};
@@ -219,7 +221,8 @@ private slots:
             {"<span><b></span><i>", 2},                   // any other closes across the rest
             {QByteArray("<div>").repeated(200000), html::kMaxNesting + 1},
         };
-        for (const Case& c : cases) QVERIFY2(html::nestingDepth(c.page) == c.depth, c.page.left(80).constData());
+        for (const Case& c : cases)
+            QVERIFY2(html::nestingDepth(c.page.toStdString()) == c.depth, c.page.left(80).constData());
     }
 
     // However a page writes its markup, the count comes to at least the nesting the parser
@@ -261,15 +264,16 @@ private slots:
             QVERIFY2(built >= 300, c.unit.constData());
             // The elements the parser ends itself (a table's body, row and cell) add a few levels
             // the count leaves out, at the innermost end only.
-            QVERIFY2(html::nestingDepth(page) >= built - 3,
+            QVERIFY2(html::nestingDepth(page.toStdString()) >= built - 3,
                      qPrintable(QStringLiteral("%1: counted %2, built %3")
                                     .arg(QString::fromUtf8(c.unit))
-                                    .arg(html::nestingDepth(page))
+                                    .arg(html::nestingDepth(page.toStdString()))
                                     .arg(built)));
         }
         // Ruby and select written as they should be nest no deeper than their elements.
-        QCOMPARE(html::nestingDepth(QByteArray("<ruby>漢<rb>a<rt>b<rtc><rp>(<rt>c<rp>)</ruby>").repeated(300)), 1);
-        QCOMPARE(html::nestingDepth(QByteArray("<select><optgroup><option>a<optgroup><option>b</select>").repeated(300)), 1);
+        const auto depth = [](const QByteArray& unit) { return html::nestingDepth(unit.repeated(300).toStdString()); };
+        QCOMPARE(depth("<ruby>漢<rb>a<rt>b<rtc><rp>(<rt>c<rp>)</ruby>"), 1);
+        QCOMPARE(depth("<select><optgroup><option>a<optgroup><option>b</select>"), 1);
     }
 
     // A page of unclosed elements is not parsed (gumbo would take minutes over it); the look-up
@@ -286,7 +290,7 @@ private slots:
         busy.insert(busy.indexOf("<div id=\"mainpic\""), markup + "</ul>");
         QCOMPARE(lookup::mainPictureAddress(QString::fromUtf8(busy)), pic);
 
-        LookupHome h(1);
+        LookupHome h;
         const QByteArray isbn = "9787111111115";
         QByteArray hostile = bookPage(12, pic);
         hostile.insert(hostile.indexOf("<div id=\"mainpic\""), QByteArray("<div>").repeated(50000));
@@ -365,7 +369,7 @@ private slots:
             {200, true, msg::Kind::Plain, "连接图书信息服务器超时（1秒没有回复），请检查网络！"},
         };
         for (const Case& c : cases) {
-            LookupHome h(1);
+            LookupHome h(c.silent ? 1 : 10);  // (what answers may take longer on a busy machine)
             h.api.handler = [&](const LocalHttpServer::Request&) {
                 return LocalHttpServer::Reply{c.status, "<html>error</html>", "text/html", c.silent};
             };

@@ -217,15 +217,19 @@ private slots:
     // bounded, for every caller, in every round, also when the caller's thread stands still just
     // after the request went out. Each row runs in a process of its own, so its peak memory is
     // its own; the server has sent little more than the cap when the answer is told (what the
-    // sockets' buffers hold).
+    // sockets' buffers hold). The rows' processes run side by side: each mostly waits.
     void endlessAnswers() {
+        std::vector<std::unique_ptr<QProcess>> children;
         for (int i = 0; i < rows().size(); ++i) {
-            const Stream& stream = rows().at(i);
-            QProcess child;
+            auto& child = *children.emplace_back(std::make_unique<QProcess>());
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("HTTPBOUNDS_ROW", QString::number(i));
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(), QStringList());
+        }
+        for (int i = 0; i < rows().size(); ++i) {
+            const Stream& stream = rows().at(i);
+            QProcess& child = *children[i];
             QVERIFY2(child.waitForFinished(240000) && child.exitCode() == 0,
                      qPrintable(QStringLiteral("%1: %2").arg(stream.name, QString::fromLocal8Bit(child.readAllStandardError()))));
             int rounds = 0;

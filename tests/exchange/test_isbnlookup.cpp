@@ -302,7 +302,7 @@ private slots:
     void serverNeverAnswers() {
         LookupHome h(1);
         h.lookup->searchIsbn("9787111111115", {IsbnSource::Main, false, true});
-        QVERIFY(h.wait(10000));
+        QVERIFY(h.wait());
         QCOMPARE(operations(h.service), QStringList({"getbook", "getdou"}));
         QCOMPARE(h.home.messages.texts(), QStringList({"无法连接到服务器，请检查网络，或者选用其他服务器！"}));
         QCOMPARE(h.entry->progressOpened, 3);

@@ -99,7 +99,8 @@ struct Entry {
     }
     void choose(const char* radio) { child<QRadioButton>(w, radio)->click(); }
     lookup::BookLookup& search() { return BookEntryHost::of(w).search(); }
-    bool wait(int ms = 10000) {
+    // Whether the search ended within `ms` (only one that never ends takes that long).
+    bool wait(int ms = 30000) {
         QElapsedTimer t;
         t.start();
         while (search().isRunning() && t.elapsed() < ms) QTest::qWait(10);
@@ -235,7 +236,7 @@ private slots:
     // A service that never answers: the window goes on painting while it waits, the chain
     // gives up after the time-out with the message, and the progress window is gone.
     void serverNeverAnswers() {
-        LookupHome h(1);
+        LookupHome h(2);
         Entry e(h);
         e.choose("RadioButton4");  // 英文图书
         e.type("Edit2", "9787111111115");
@@ -375,7 +376,7 @@ private slots:
     void z3950NeverAnswersAndClosing() {
         SilentServer silent;
         for (const bool close : {false, true}) {
-            LookupHome h(1);
+            LookupHome h(2);
             SettingValues& s = app::settings().valuesForTest();
             s.Z3950Host = "127.0.0.1";
             s.Z3950Port = QString::number(silent.server.serverPort());
@@ -394,7 +395,7 @@ private slots:
                 QCOMPARE(progressWindows(), 0);
                 QCOMPARE(e.status(), QString("等待搜索......"));
                 QTRY_VERIFY(silent.closed > closedBefore);
-                QTest::qWait(1500);  // past the time-out
+                QTest::qWait(2500);  // past the time-out
                 QVERIFY(h.home.messages.shown.isEmpty());
                 QVERIFY(h.api.requests.isEmpty());
                 continue;

@@ -172,6 +172,11 @@ private slots:
             << a + QByteArray(b).replace(57, 1, "\x1d").replace(0, 5, "00099") + c << QStringList{"A1", inTitle, "C333"};
         QTest::newRow("record end inside the directory") << a + QByteArray(b).replace(30, 1, "\x1d") + c
             << QStringList{"A1", "!记录第31字节（目录中）是记录结束符(1D)，不在记录末尾", "C333"};
+        // In the leader: in its length, its indicator and subfield code counts, its base address.
+        for (const int at : {3, 10, 11, 12, 14, 20})
+            QTest::newRow(qPrintable(QStringLiteral("record end in the leader, byte %1").arg(at)))
+                << a + QByteArray(b).replace(at - 1, 1, "\x1d") + c
+                << QStringList{"A1", QStringLiteral("!记录第%1字节（头标中）是记录结束符(1D)，不在记录末尾").arg(at), "C333"};
         QTest::newRow("one line") << a + b + c << QStringList{"A1", "B22", "C333"};
         QTest::newRow("one per line, CR LF") << a + "\r\n" + b + "\r\n" + c + "\r\n" << QStringList{"A1", "B22", "C333"};
         QTest::newRow("blank lines, empty records") << "\n\n" + a + "\x1d\x1d\n" + b << QStringList{"A1", "B22"};

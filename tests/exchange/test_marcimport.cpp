@@ -1,6 +1,11 @@
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 #include "DbRows.h"
 #include "MarcBooks.h"
@@ -83,6 +88,42 @@ private slots:
         }
     }
 
+    // The opening hears a stop while it still reads the file, not once the whole file is read:
+    // a pipe whose writer has not finished is not waited for. The file is left empty.
+    void stopWhileTheFileIsRead() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("books.iso");
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        QSemaphore readerDone, writerMayClose;
+        // The writer finds the pipe closed once the opening has stopped: a failed write, not a signal.
+        struct sigaction ignore = {}, before = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &before);
+        std::thread writer([&] {
+            QFile w(path);
+            if (!w.open(QIODevice::WriteOnly)) return;
+            for (int i = 0; i < 100; ++i) w.write(marcbooks::book({"平凡的世界", "I247.5"}));
+            w.flush();
+            writerMayClose.tryAcquire(1, 30000);
+        });
+        marcimport::MarcFile file;
+        QString result;
+        std::thread reader([&] {
+            result = file.open(path, {}, [] { return true; });
+            readerDone.release();
+        });
+        // Far beyond the moment it takes: only an opening that waits for the writer misses it.
+        const bool heard = readerDone.tryAcquire(1, 10000);
+        writerMayClose.release();
+        writer.join();
+        reader.join();
+        sigaction(SIGPIPE, &before, nullptr);
+        QVERIFY(heard);
+        QCOMPARE(result, QString("Marc数据文件【%1】没有打开：已停止。").arg(path));
+        QCOMPARE(file.records(), 0);
+        QVERIFY(file.bytes().isEmpty());
+    }
+
     // Ten records on one line with a line end after the last: ten records, ten rows; one to a
     // line the same; a broken record is left out with what is wrong, the others read.
     void filesAndBrokenRecords() {
@@ -139,88 +180,6 @@ private slots:
         QCOMPARE(p.warnings.size(), warnings);
         QCOMPARE(p.rows.size(), 10);
         for (int i = 0; i < 10; ++i) QCOMPARE(p.rows[i].cells(), gbkRows.rows[i].cells());
-    }
-
-    // A record's text is UTF-8 when its bytes are UTF-8 and it holds Chinese, its bytes are no
-    // GB2312 text, a character sits in a Latin word, or the record says so (leader/09 "a",
-    // 100$a/26-27 "50"); what it says is not heard when its bytes are no UTF-8. A few broken
-    // bytes in UTF-8 text keep it UTF-8. Otherwise GBK; bytes that fit neither read as U+FFFD.
-    void charsetOfARecord() {
-        const auto a100 = [](const QByteArray& code) { return "  \x1f" "a20190611d2000    em y0chiy" + code + "    ea"; };
-        const QByteArray gbkLeader = "00000nam0 2200000   450 ", utf8Leader = "00000nam0a2200000   450 ",
-                         marc21Leader = "00000nam  2200000   4500";
-        struct Case {
-            const char* name;
-            QByteArray leader, field100, title;
-            QString cell;
-        };
-        const QString broken = "计?" + QString(2, QChar::ReplacementCharacter) + "机网络";
-        const QList<Case> cases = {
-            {"Chinese in UTF-8, 100$a says 0120", gbkLeader, a100("0120"), QString("统计年鉴").toUtf8(), "统计年鉴"},
-            {"Chinese in GBK, 100$a says 50", gbkLeader, a100("50  "), gbk::encode(QString("统计年鉴")), "统计年鉴"},
-            {"GBK bytes that are UTF-8 too", gbkLeader, a100("0120"), gbk::encode(QString("图")), "图"},
-            {"accents in UTF-8, leader says UTF-8", utf8Leader, {}, "Caf\xC3\xA9", "Café"},
-            {"accents in UTF-8, 100$a says 50", gbkLeader, a100("50  "), "Caf\xC3\xA9", "Café"},
-            {"combining accents in UTF-8", gbkLeader, {}, "Mu\xCC\x88ller", QString("Mu\u0308ller")},
-            {"accents in UTF-8, no hint", gbkLeader, {}, "Les mis\xC3\xA9rables", "Les misérables"},
-            {"ñ in UTF-8, no hint", gbkLeader, {}, "Cien a\xC3\xB1os", "Cien años"},
-            {"accents in UTF-8, MARC 21 leader/09 blank", marc21Leader, {}, "Les mis\xC3\xA9rables", "Les misérables"},
-            {"accent closing a word in UTF-8", gbkLeader, {}, "Caf\xC3\xA9", "Café"},
-            {"GBK whose Chinese is UTF-8 too", gbkLeader, a100("0120"), gbk::encode(QString("茅台")), "茅台"},
-            {"the same, MARC 21 leader/09 blank", marc21Leader, {}, gbk::encode(QString("茅台")), "茅台"},
-            {"UTF-8 with one broken byte", gbkLeader, {}, QString("计").toUtf8() + "?\xAE\x97" + QString("机网络").toUtf8(), broken},
-            {"GBK with a byte that is no character", gbkLeader, {}, gbk::encode(QString("统计")) + "\xFF" + gbk::encode(QString("年鉴")),
-             "统计" + QString(QChar::ReplacementCharacter) + "年鉴"},
-            // Valid UTF-8 that is GB2312 too: letters of Latin words are UTF-8, marks of nothing GBK.
-            {"accents in UTF-8 touching a letter on one side", gbkLeader, {}, "Jos\xC3\xA9 Mart\xC3\xAD", "José Martí"},
-            {"marks below letters inside words in UTF-8", gbkLeader, {}, "Kr\xCC\xA5" "s\xCC\xA3" "n\xCC\xA3" "a", QString("Kr\u0325s\u0323n\u0323a")},
-            {"GBK before a Latin word", gbkLeader, {}, gbk::encode(QString("茅台Moutai")), "茅台Moutai"},
-            {"GBK after a Latin word", gbkLeader, {}, gbk::encode(QString("Moutai茅台")), "Moutai茅台"},
-            {"GBK whose four bytes are one UTF-8 character", gbkLeader, {}, "\xF0\xA1\xB0\xA1", "稹啊"},
-        };
-        const marcimport::Map map = mapFor({{"200", "a", "书籍名称"}});
-        for (const Case& c : cases) {
-            std::vector<std::pair<QByteArray, QByteArray>> fields;
-            if (!c.field100.isEmpty()) fields.push_back({"100", c.field100});
-            fields.push_back({"200", "1 \x1f" "a" + c.title});
-            marc::Record r;
-            const QByteArray bytes = marcsamples::rawRecord(fields, c.leader);
-            QVERIFY2(r.parse(bytes), c.name);
-            QCOMPARE(marcimport::cellsOf(r, map), QStringList{c.cell});
-        }
-    }
-
-    // A record whose bytes leave the character set open (valid UTF-8 and GB2312 both, nothing
-    // weighed either way: "20°C") follows the other records of its file: UTF-8 among UTF-8
-    // records, else GBK. Latin words in UTF-8 are UTF-8 whatever the file holds. Records decoded
-    // with replacement characters, or with letters of a single-byte character set (ISO 8859-1,
-    // MARC-8) read as GBK, are named in the import's closing message.
-    void charsetFromTheFile() {
-        TestHome home;
-        home.createDm();
-        const marcimport::Map map = mapFor({{"200", "a", "书籍名称"}});
-        const auto title = [](const QByteArray& bytes) { return marcsamples::rawRecord({{"200", "1 \x1f" "a" + bytes}}); };
-        const QByteArray gbkTitle = title(gbk::encode(QString("统计年鉴"))), degrees = title("20\xC2\xB0" "C");
-        const auto cells = [&map](const QByteArray& file) {
-            QStringList out;
-            for (const marcimport::PreviewRow& r : previewOf(file, map).rows) out << r.cell(0);
-            return out;
-        };
-        QCOMPARE(cells(gbkTitle + title("Caf\xC3\xA9") + title("Jos\xC3\xA9 Mart\xC3\xAD")), QStringList({"统计年鉴", "Café", "José Martí"}));
-        QCOMPARE(cells(title(QString("统计年鉴").toUtf8()) + degrees), QStringList({"统计年鉴", "20°C"}));
-        QCOMPARE(cells(gbkTitle + degrees), QStringList({"统计年鉴", "20" + gbk::decode("\xC2\xB0") + "C"}));
-
-        const QByteArray file = gbkTitle + title(QString("计").toUtf8() + "?\xAE\x97" + QString("机网络").toUtf8()) +
-                                title(gbk::encode(QString("统计")) + "\xFF") + title("Les mis\xE9rables") + title("Cien a\xF1os") +
-                                title("Les mis\xE2" "erables") + title("\xC9" "cole, caf\xE9");
-        const Outcome o = marcimport::import(db(), marcimport::Target::preCatalogue(), map, previewOf(file, map), options());
-        const QString foreign = "按GBK读取时有%1处生僻字夹在西文字母中，可能是其他字符集（如ISO 8859-1、MARC-8）的西文字母";
-        QCOMPARE(o.message, QString("导入数据成功！共导入7条记录。\n以下6条记录中有无法解码或可能解码有误的文字，请核对：\n"
-                                    "第2条记录：按UTF-8读取时有2处无法解码，已显示为替换字符“\uFFFD”\n"
-                                    "第3条记录：按GBK读取时有1处无法解码，已显示为替换字符“\uFFFD”\n"
-                                    "第4条记录：%1\n第5条记录：%1\n第6条记录：%1\n"
-                                    "第7条记录：按GBK读取时有1处无法解码，已显示为替换字符“\uFFFD”；%1")
-                                .arg(foreign.arg(1)));
     }
 
     // A record whose record end is missing is cut from the next one where its leader's length

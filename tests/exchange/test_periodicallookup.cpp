@@ -70,7 +70,7 @@ struct PeriodicalHome {
     bool search(const QString& issn, const QString& title, bool byIssn, bool mainServer) {
         const int before = int(entry->endings.size());
         if (!lookup->search(issn, title, {byIssn, mainServer})) return false;
-        return QTest::qWaitFor([&] { return entry->endings.size() > before; }, 10000);
+        return QTest::qWaitFor([&] { return entry->endings.size() > before; }, 30000);
     }
     PeriodicalEnding ending() const { return entry->endings.last(); }
 };

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -20,6 +21,33 @@ using S = lookup::Outcome::Status;
 namespace {
 
 const QString kNotFound = QStringLiteral("未找到匹配记录！请尝试连接其他服务器！");
+
+// The longest the frame's thread may stand: it serves the pages of these tests too (the test's
+// server), which a loaded machine stretches; only a real freeze passes a second.
+constexpr qint64 kFreezeMs = 1000;
+
+// A page the parser takes minutes over: one tag of many attributes (its time grows with their
+// square), which the nesting count lets through.
+QByteArray slowPage() {
+    static const QByteArray page = [] {
+        QByteArray p = "<html><body><div";
+        for (int i = 0; p.size() < 600 * 1024; ++i) p += " a" + QByteArray::number(i);
+        return p + ">x</div></body></html>";
+    }();
+    return page;
+}
+
+// The processes this one started that still run (or are not yet reaped), and its threads.
+int childProcesses() {
+    int n = 0;
+    for (const QFileInfo& task : QDir("/proc/self/task").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(task.filePath() + "/children");
+        const QByteArray pids = f.open(QIODevice::ReadOnly) ? f.readAll().simplified() : QByteArray();
+        if (!pids.isEmpty()) n += int(pids.count(' ')) + 1;
+    }
+    return n;
+}
+int threadCount() { return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
 // A record as a TMarc.
 struct Read {
@@ -95,8 +123,7 @@ private slots:
 
     // A page whose markup the nesting count misreads (end tags of elements never opened close
     // nothing for the parser) comes out as a tree far deeper than the bound: every reader of
-    // pages gives nothing for it, and none walks it. The readers run on a thread with a small
-    // stack, where a page of a few hundred KB does what a larger one does to a full stack.
+    // pages gives nothing for it, and none walks it.
     void deepTrees() {
         const QString base = "http://opac.example";
         const QByteArray deep = QByteArray("<b></i>").repeated(20000);
@@ -121,17 +148,8 @@ private slots:
              }},
         };
         for (const Case& c : cases) {
-            bool plain = false, deeplyNested = true;
-            QThread* reader = QThread::create([&] {
-                plain = c.gives("<div>");
-                deeplyNested = c.gives(deep);
-            });
-            reader->setStackSize(256 * 1024);
-            reader->start();
-            QVERIFY(reader->wait(30000));
-            delete reader;
-            QVERIFY2(plain, c.reader);
-            QVERIFY2(!deeplyNested, c.reader);
+            QVERIFY2(c.gives("<div>"), c.reader);
+            QVERIFY2(!c.gives(deep), c.reader);
         }
     }
 
@@ -203,10 +221,12 @@ private slots:
         QVERIFY(catalogue::CollectHitList(QString::fromUtf8(frameHitList("http://evil.example", "S1", 3, "1")).split('\n'), base)
                     .isEmpty());
 
-        // Text of a page: cells side by side, entities decoded, script left out.
+        // Text of a page: cells side by side, entities decoded, script left out, every kind of
+        // blank one blank, lines of pre as they are.
         QCOMPARE(html::textLines("<html><head><script>x</script></head><body><p>A &amp; B&#39;s</p><table><tr>"
-                                 "<td> 200 </td><td>1 </td><td>|a x  y</td></tr></table>a<br>b</body></html>"),
-                 QStringList({"A & B's", "2001|a x y", "a", "b"}));
+                                 "<td> 200 </td><td>1 </td><td>|a x  y</td></tr></table>a<br>b"
+                                 "<p>题&nbsp;&nbsp;名\u3000\u00a0著者\u2003\u00e9</p><pre> 甲 \n  乙  丙</pre></body></html>"),
+                 QStringList({"A & B's", "2001|a x y", "a", "b", "题 名 著者 \u00e9", "甲", "乙  丙"}));
     }
 
     // The page fetch against the catalogue: what it fetches and what it hands over.
@@ -338,9 +358,10 @@ private slots:
         QCOMPARE(frame.NotFoundIsbns(), QStringList({"978722X", "9787444"}));
         QVERIFY(frame.Isbns().isEmpty());
         QVERIFY(!frame.isBusy());
-        // The page that never serves was asked twice (once again by the watchdog), so was the
-        // record page that is no record; every search carried the book code.
-        QCOMPARE(server.recordRequests().count("full-set-set 000321/000002"), 2);
+        // The page that never serves was asked twice (once again by the watchdog); the record
+        // page that is no record was read, so it was not asked again; every search carried the
+        // book code.
+        QCOMPARE(server.recordRequests().count("full-set-set 000321/000002"), 1);
         int searches444 = 0;
         for (const auto& r : server.requests) {
             const QUrlQuery q(QString::fromUtf8(r.path).section('?', 1));
@@ -369,7 +390,7 @@ private slots:
         frame.setIsbns({"9787111"});
         frame.GetSession();
         QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 10000);
-        QVERIFY2(ticks.longest() <= TickGaps::kLongestMs, qPrintable(QString::number(ticks.longest())));
+        QVERIFY2(ticks.longest() <= kFreezeMs, qPrintable(QString::number(ticks.longest())));
         QCOMPARE(refused.size(), 1);
         QCOMPARE(refused.first().first().toString(), QStringLiteral("国家图书馆网上书目：网页结构太复杂，无法读取，已放弃。"));
         QCOMPARE(success.size(), 1);
@@ -377,42 +398,78 @@ private slots:
         QCOMPARE(server.recordRequests().count("full-set-set 000321/000001"), 1);
     }
 
-    // A reading that does not end within its limit is refused (its thread is left to end alone);
-    // while two such still run, the next page is refused at once, without being read; once they
-    // end, pages are read again. The waiting form on a worker keeps the same limit.
+    // A page not read within its limit is refused, and its parse ends with it: nothing of it
+    // runs on (no process, no thread), so however many such pages came before, the next page is
+    // read. So in the frame (its fourth record, the good one, is read after three that were
+    // refused) and in the waiting form on a worker, whose cancelling ends the parse too.
     void readingsBoundedInTime() {
-        std::atomic<bool> release{false};
-        std::atomic<int> started{0};
-        const auto stuck = [&] {
-            ++started;
-            while (!release) QThread::msleep(5);
-            return QString("late");
+        const QByteArray good = recordPage(periodicalRows(QStringLiteral("好页")));
+        const auto lines = [](const QByteArray& page) {
+            return std::function<QStringList()>([page] { return html::textLines(QString::fromUtf8(page)); });
         };
-        html::PageReader reader;
-        reader.setLimit(200);
-        QList<std::optional<QString>> done;
-        const auto collect = [&](std::optional<QString> r) { done << r; };
         TickGaps ticks;
-        for (int i = 0; i < html::kMaxAbandoned; ++i) reader.read<QString>(stuck, collect);  // the second drops the first
-        QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
-        QVERIFY(!done.first());
-        QCOMPARE(html::abandonedReadings(), html::kMaxAbandoned);
-        QVERIFY(ticks.longest() <= TickGaps::kLongestMs);
-        reader.read<QString>(stuck, collect);
-        QTRY_COMPARE(done.size(), 2);
-        QVERIFY(!done.last());
-        QCOMPARE(started.load(), html::kMaxAbandoned);
-        QVERIFY(!html::readWithin<QString>([] { return QString("x"); }));
-        release = true;
-        QTRY_COMPARE(html::abandonedReadings(), 0);
-        reader.read<QString>([] { return QString("read"); }, collect);
-        QTRY_COMPARE(done.size(), 3);
-        QVERIFY(done.last() == QString("read"));
-        QVERIFY(html::readWithin<QString>([] { return QString("x"); }) == QString("x"));
-        release = false;
-        QVERIFY(!html::readWithin<QString>(stuck, {}, 200));
-        release = true;
-        QTRY_COMPARE(html::abandonedReadings(), 0);
+
+        CatalogueServer server;
+        server.searches["9787111"] = frameHitList(server.address(), server.session, 4, "000321");
+        for (int k = 1; k <= 3; ++k) server.records[QStringLiteral("000321/%1").arg(k, 6, 10, QLatin1Char('0'))] = slowPage();
+        server.records["000321/000004"] = good;
+        lookup::TFrame_GT frame(server.settings());
+        frame.setReadLimit(2000);  // the good page too has to be read within it
+        QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
+        QSignalSpy refused(&frame, &lookup::TFrame_GT::OnRefused);
+        QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
+        frame.setIsbns({"9787111"});
+        frame.GetSession();
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 20000);
+        QCOMPARE(refused.size(), 3);
+        for (const auto& args : refused)
+            QCOMPARE(args.first().toString(), QStringLiteral("国家图书馆网上书目：网页太复杂，5秒内没有读完，已放弃。"));
+        QCOMPARE(success.size(), 1);
+        QCOMPARE(Read(success.first().first().toByteArray()).value("200", "a"), QStringLiteral("好页"));
+        QTRY_COMPARE(childProcesses(), 0);
+
+        const int threads = threadCount();
+        const auto endedAll = [threads] { return childProcesses() == 0 && threadCount() <= threads; };
+        html::PageReader reader;
+        reader.setLimit(1000);
+        QList<html::Read<QStringList>> done;
+        const auto collect = [&](html::Read<QStringList> r) { done << r; };
+        for (int i = 0; i < 3; ++i) {
+            reader.read<QStringList>(lines(slowPage()), collect);
+            QTRY_COMPARE_WITH_TIMEOUT(done.size(), i + 1, 10000);
+            QVERIFY(!done.last());
+            QCOMPARE(done.last().refusal, html::tooSlowText());
+            QTRY_VERIFY(endedAll());
+        }
+        reader.setLimit(html::kReadLimitMs);
+        reader.read<QStringList>(lines(good), collect);
+        QTRY_COMPARE(done.size(), 4);
+        QVERIFY(done.last() && done.last()->contains(QStringLiteral("2001|a好页|b专著|f中华医学会编")));
+        // A reading dropped for the next one ends at once; only the next one answers.
+        reader.read<QStringList>(lines(slowPage()), collect);
+        reader.read<QStringList>(lines(good), collect);
+        QTRY_COMPARE(done.size(), 5);
+        QVERIFY(done.last());
+        QTRY_VERIFY(endedAll());
+        QVERIFY2(ticks.longest() <= kFreezeMs, qPrintable(QString::number(ticks.longest())));
+
+        // The waiting form: the parse is over when it answers.
+        const html::Read<QStringList> late = html::readWithin(lines(slowPage()), {}, 1000);
+        QCOMPARE(late.refusal, html::tooSlowText());
+        QCOMPARE(childProcesses(), 0);
+        QVERIFY(html::readWithin(lines(good)));
+        std::atomic<bool> stop{false};
+        html::Read<QStringList> cancelled;
+        QThread* worker = QThread::create(
+            [&] { cancelled = html::readWithin(lines(slowPage()), [&] { return stop.load(); }, 20000); });
+        worker->start();
+        QTest::qWait(200);
+        stop = true;
+        worker->wait();
+        delete worker;
+        QVERIFY(!cancelled);
+        QCOMPARE(cancelled.refusal, QString());  // cancelled, not refused for time
+        QCOMPARE(childProcesses(), 0);
     }
 
     // Periodicals: the ISSN code, and their "no match" pages are recognised too. Without a

@@ -134,7 +134,7 @@ private slots:
     // loop turns all the while.
     void timeOut() {
         SilentServer silent;
-        lookup::TQueryThread f(at(silent.server.serverPort(), QStringLiteral("Default"), 1000));
+        lookup::TQueryThread f(at(silent.server.serverPort(), QStringLiteral("Default"), 2000));
         Run run(f);
         TickGaps ticks;
         f.start({K::Isbn, "45"});

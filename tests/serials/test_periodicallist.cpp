@@ -35,7 +35,7 @@ void setPageSize(int n) { db().exec("update [参数设置] set [分页记录]=?"
 
 // A label of the window once the totals have their figures.
 QString label(TfrmqiKan& w, const char* name) {
-    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 10000)) qFatal("totals never came");
+    if (!QTest::qWaitFor([&] { return !w.statisticsPending(); }, 30000)) qFatal("totals never came");
     return child<QLabel>(w, name)->text();
 }
 

@@ -71,7 +71,7 @@ bool search(TfrmAddqikan* w, const char* searchBox, const QString& text, bool ma
     child<QLineEdit>(*w, searchBox)->setText(text);
     child<QToolButton>(*w, "SpeedButton3")->click();
     PeriodicalEntryHost* host = PeriodicalEntryHost::find(*w);
-    return host && QTest::qWaitFor([&] { return !host->search().isRunning(); }, 10000);
+    return host && QTest::qWaitFor([&] { return !host->search().isRunning(); }, 30000);
 }
 
 // The progress windows open.

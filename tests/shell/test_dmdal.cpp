@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QFile>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QTest>
 #include <optional>
 #include <chrono>
@@ -486,9 +487,12 @@ private slots:
             sqlite3_close(tool);
         }
 
+        QElapsedTimer made;
+        made.start();
         UpgradeProgress progress;
         progress("正在统计书籍");
-        QVERIFY(!progress.isShown());
+        // Not shown in its first moment (unless the machine held this thread that long).
+        if (made.elapsed() < UpgradeProgress::kDelayMs) QVERIFY(!progress.isShown());
         QTest::qWait(UpgradeProgress::kDelayMs + 50);
         progress(QString());
         QVERIFY(progress.isShown());

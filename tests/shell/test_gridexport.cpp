@@ -29,6 +29,7 @@
 #include "shell/windows/yulan2Dlg.h"
 #include "support/FilePermissions.h"
 #include "support/TestHome.h"
+#include "support/TickGaps.h"
 #include <sys/stat.h>
 #include "support/ToolRun.h"
 
@@ -322,11 +323,12 @@ private slots:
         QVERIFY(pages > 700);
         // What drawing a page costs on this machine at this moment: a preview that drew every
         // page before it showed would keep the window from its events four times as long as
-        // drawing a quarter of them takes.
+        // drawing a quarter of them takes (and at least the freeze bound: a busy moment of the
+        // machine during the wait is no freeze).
         QElapsedTimer clock;
         clock.start();
         for (int page = 0; page < 20; ++page) printing::pageImage(probe, page, 96);
-        const qint64 quarterOfAllPagesMs = clock.elapsed() * pages / 20 / 4;
+        const qint64 allowedMs = std::max(clock.elapsed() * pages / 20 / 4, TickGaps::kLongestMs);
         const QString pdf = home->file("long.pdf");
         QCOMPARE(printing::toPdf(probe, pdf, [](int done, int) { return done < 3; }), QString());
         QVERIFY(!QFile::exists(pdf));
@@ -347,8 +349,7 @@ private slots:
             PageView* view = w->view();
             QTRY_VERIFY(view->pagesDrawn() > 0);
             QTest::qWait(20);
-            QVERIFY2(longest < quarterOfAllPagesMs,
-                     qPrintable(QString("%1 ms without an event, %2 ms draw a quarter of the pages").arg(longest).arg(quarterOfAllPagesMs)));
+            QVERIFY2(longest < allowedMs, qPrintable(QString("%1 ms without an event, %2 ms allowed").arg(longest).arg(allowedMs)));
             QCOMPARE(view->pageCount(), pages);
             QVERIFY2(view->pagesDrawn() <= 3, qPrintable(QString::number(view->pagesDrawn())));
             for (int page : {2, 100, pages / 2, pages - 1, pages}) {

@@ -106,8 +106,9 @@ void TestHome::installData() {
     while (it.hasNext()) {
         const QString src = it.next();
         const QString rel = QDir(stage).relativeFilePath(src);
-        if (rel == QStringLiteral("library") || rel.startsWith(QStringLiteral("excel/")) ||
-            rel.startsWith(QStringLiteral("set_ini/")))
+        // The programs stay where they are built (the page reader is found next to the executable).
+        if (rel == QStringLiteral("library") || rel == QStringLiteral("pagereader") ||
+            rel.startsWith(QStringLiteral("excel/")) || rel.startsWith(QStringLiteral("set_ini/")))
             continue;
         const QString dst = file(rel);
         QDir().mkpath(QFileInfo(dst).absolutePath());

@@ -10,9 +10,11 @@
 
 class TickGaps {
 public:
-    // The gap a test allows: far below the waits the tests make (a time-out of a second), far
-    // above what a loaded machine adds to a turning event loop.
-    static constexpr qint64 kLongestMs = 300;
+    // The gap a test allows: a second, which only a real freeze passes (a machine running four
+    // busy processes per core stretches a turning event loop's gaps to half a second); the waits
+    // the tests watch last longer (time-outs of two seconds and more), so that a window held
+    // through one shows a gap well past it.
+    static constexpr qint64 kLongestMs = 1000;
 
     explicit TickGaps(int intervalMs = 20) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });

@@ -269,13 +269,18 @@ Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bo
     return countStats(c, t, items, oneToOne, kindColumns);
 }
 
-Stats countStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
-    // The items' keys are found once for the statements below (a table of its own: the list's
-    // kept keys may be this connection's too), whether the condition is a set of keys or a test
-    // of the rows (a part searched by the plain scan): each figure is then read by key, or by
-    // walking a narrow index where the items are a large share of the table.
-    const query::SqlCondition where =
-        items.where.isEmpty() || items.classRange ? items.where : keepKeysIn(c, t, items.where, t.table + QStringLiteral("统计键"));
+namespace {
+
+// The items' keys are found once for the statements of the figures (a table of its own: the
+// list's kept keys may be this connection's too), whether the condition is a set of keys or a
+// test of the rows (a part searched by the plain scan): each figure is then read by key, or by
+// walking a narrow index where the items are a large share of the table.
+query::SqlCondition statsKeys(const Connection& c, const ListTable& t, const Filter& items) {
+    return items.where.isEmpty() || items.classRange ? items.where : keepKeysIn(c, t, items.where, t.table + QStringLiteral("统计键"));
+}
+
+// The figures but the titles, over the items `where` picks (statsKeys).
+Stats figuresOf(const Connection& c, const ListTable& t, const Filter& items, const query::SqlCondition& where, bool oneToOne) {
     const QString state = id(t.state), copies = id(t.copies), left = id(t.remaining);
     // One pass for the counts and sums; the lent and remaining figures by the copy's state
     // (one row per copy) or by the copy counters.
@@ -296,15 +301,36 @@ Stats countStats(const Connection& c, const ListTable& t, const Filter& items, b
         s.lent = number(r.value(3));
         s.remaining = number(r.value(4));
     }
-    if (kindColumns.isEmpty()) return s;
+    return s;
+}
+
+// The number of titles of the items `where` picks (statsKeys).
+std::optional<qint64> titlesOf(const Connection& c, const ListTable& t, const Filter& items, const query::SqlCondition& where,
+                               const QString& kindColumns) {
     // A set of keys finds the title columns of each item in an index of the key and those
     // columns, not in the wide rows.
     const QStringList kinds = kindcolumns::parse(kindColumns);
     const QString byKey = where.keys.isEmpty() || items.classRange || kinds.isEmpty() ? QString() : indexHolding(c, t, kinds, true);
     const QString titles = QStringLiteral("select count(*) from (select 1 as [种] from %1%2%3 group by %4) t")
                                .arg(id(t.table), byKey, byKeys(t, where), kindcolumns::groupBy(kindColumns));
-    s.titles = number(c.scalar(titles, where.params));
+    return number(c.scalar(titles, where.params));
+}
+
+}  // namespace
+
+Stats countStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns) {
+    const query::SqlCondition where = statsKeys(c, t, items);
+    Stats s = figuresOf(c, t, items, where, oneToOne);
+    if (!kindColumns.isEmpty()) s.titles = titlesOf(c, t, items, where, kindColumns);
     return s;
+}
+
+Stats countFigures(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne) {
+    return figuresOf(c, t, items, statsKeys(c, t, items), oneToOne);
+}
+
+std::optional<qint64> countTitles(const Connection& c, const ListTable& t, const Filter& items, const QString& kindColumns) {
+    return titlesOf(c, t, items, statsKeys(c, t, items), kindColumns);
 }
 
 query::SqlCondition marked(const Connection& c, const ListTable& t) {

@@ -115,6 +115,10 @@ Stats readStats(const Connection& c, const ListTable& t, const Filter& items, bo
 std::optional<Stats> keptStats(const Connection& c, const ListTable& t, bool oneToOne, const QString& kindColumns = {});
 // The figures counted over the rows, as readStats gives them where none are kept.
 Stats countStats(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne, const QString& kindColumns = {});
+// Its two parts, each of which finds the items itself, for two connections that read them side
+// by side: the figures without the titles, and the number of titles.
+Stats countFigures(const Connection& c, const ListTable& t, const Filter& items, bool oneToOne);
+std::optional<qint64> countTitles(const Connection& c, const ListTable& t, const Filter& items, const QString& kindColumns);
 
 // The 选中 marks. Each runs in one transaction; the marks are the list's working selection,
 // which it lists again itself, and are not announced. A list with a table of marks writes

@@ -22,17 +22,30 @@ StatsFetcher::~StatsFetcher() {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
         wanted_ = 0;
-        next_.reset();
-        if (running_) running_->interrupt();
+        for (Worker& w : workers_) {
+            w.next.reset();
+            if (w.running) w.running->interrupt();
+        }
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (Worker& w : workers_)
+        if (w.thread.joinable()) w.thread.join();
 }
 
 void StatsFetcher::request(const Connection& c, const itemliststore::ListTable& t, const itemliststore::Filter& items,
                            bool oneToOne, const QString& kindColumns) {
     const quint64 serial = ++latest_;
     pending_ = true;
+    partsMissing_ = 0;
+    // The workers leave what an earlier request asked of them: its figures are no longer wanted.
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wanted_ = serial;
+        for (Worker& w : workers_) {
+            w.next.reset();
+            if (w.running) w.running->interrupt();
+        }
+    }
     if (items.where.isEmpty()) {
         // The whole collection's figures as the database keeps them: one small row, read here
         // and shown at the next turn of the event loop.
@@ -43,12 +56,6 @@ void StatsFetcher::request(const Connection& c, const itemliststore::ListTable& 
             // counted as any other list below
         }
         if (kept) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                wanted_ = serial;
-                next_.reset();
-                if (running_) running_->interrupt();  // an earlier request's figures are no longer wanted
-            }
             QTimer::singleShot(0, this, [this, serial, s = *kept] { deliver(serial, s, {}, true); });
             return;
         }
@@ -56,10 +63,6 @@ void StatsFetcher::request(const Connection& c, const itemliststore::ListTable& 
     const QString path = c.sharedFile();
     if (path.isEmpty()) {
         // No second connection: the list's own, once the page is shown.
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            wanted_ = serial;
-        }
         const Connection* conn = &c;
         QTimer::singleShot(0, this, [this, serial, conn, &t, items, oneToOne, kindColumns] {
             {
@@ -74,34 +77,43 @@ void StatsFetcher::request(const Connection& c, const itemliststore::ListTable& 
         });
         return;
     }
+    const Job job{serial, path, &t, items, oneToOne, kindColumns};
+    gathered_ = {};
+    partsMissing_ = kindColumns.isEmpty() ? 1 : 2;
+    post(workers_[0], job);
+    if (!kindColumns.isEmpty()) post(workers_[1], job);
+    wake_.notify_all();
+}
+
+void StatsFetcher::post(Worker& w, const Job& job) {
     bool start = false, restart = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        wanted_ = serial;
-        next_ = Job{serial, path, &t, items, oneToOne, kindColumns};
-        if (running_) running_->interrupt();  // its figures are no longer wanted
-        start = !worker_.joinable();
-        restart = leaving_;
+        w.next = job;
+        start = !w.thread.joinable();
+        restart = w.leaving;
     }
     if (restart) {
-        worker_.join();  // it left idle; a new one takes the request
-        leaving_ = false;
+        w.thread.join();  // it left idle; a new one takes the request
+        w.leaving = false;
         start = true;
     }
-    if (start) worker_ = std::thread([this] { work(); });
-    wake_.notify_all();
+    if (start) w.thread = std::thread([this, &w] { work(w); });
 }
 
 void StatsFetcher::cancel() {
     pending_ = false;
+    partsMissing_ = 0;
     ++latest_;
     std::lock_guard<std::mutex> lock(mutex_);
     wanted_ = 0;
-    next_.reset();
-    if (running_) running_->interrupt();
+    for (Worker& w : workers_) {
+        w.next.reset();
+        if (w.running) w.running->interrupt();
+    }
 }
 
-void StatsFetcher::work() {
+void StatsFetcher::work(Worker& w) {
     // The worker's connection lives and dies on this thread.
     std::unique_ptr<Connection> conn;
     QString openPath;
@@ -110,13 +122,13 @@ void StatsFetcher::work() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             // Idle for a while: the thread and its connection end; the next request starts them anew.
-            if (!wake_.wait_for(lock, std::chrono::seconds(10), [this] { return stop_ || next_.has_value(); })) {
-                leaving_ = true;
+            if (!wake_.wait_for(lock, std::chrono::seconds(10), [&] { return stop_ || w.next.has_value(); })) {
+                w.leaving = true;
                 break;
             }
             if (stop_) break;
-            job = *next_;
-            next_.reset();
+            job = *w.next;
+            w.next.reset();
         }
         itemliststore::Stats stats;
         QString error;
@@ -131,26 +143,52 @@ void StatsFetcher::work() {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (wanted_ != job.serial) continue;  // superseded before it began
-                running_ = conn.get();
+                w.running = conn.get();
             }
-            stats = itemliststore::readStats(*conn, *job.table, job.items, job.oneToOne, job.kindColumns);
+            if (w.part == Part::Figures) stats = itemliststore::countFigures(*conn, *job.table, job.items, job.oneToOne);
+            else stats.titles = itemliststore::countTitles(*conn, *job.table, job.items, job.kindColumns);
             ok = true;
         } catch (const DbError& e) {
             error = e.message();
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            running_ = nullptr;
+            w.running = nullptr;
             if (stop_) break;
             if (wanted_ != job.serial) continue;  // superseded or cancelled: stopped, not failed
         }
         const quint64 serial = job.serial;
-        QMetaObject::invokeMethod(this, [this, serial, stats, error, ok] { deliver(serial, stats, error, ok); },
+        const Part part = w.part;
+        QMetaObject::invokeMethod(this, [this, serial, part, stats, error, ok] { deliverPart(serial, part, stats, error, ok); },
                                   Qt::QueuedConnection);
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    running_ = nullptr;
+    w.running = nullptr;
     conn.reset();
+}
+
+void StatsFetcher::deliverPart(quint64 serial, Part part, const itemliststore::Stats& s, const QString& error, bool ok) {
+    if (serial != latest_ || partsMissing_ == 0) return;
+    if (!ok) {
+        // The other part is no longer wanted either.
+        partsMissing_ = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            wanted_ = 0;
+            for (Worker& w : workers_)
+                if (w.running) w.running->interrupt();
+        }
+        deliver(serial, {}, error, false);
+        return;
+    }
+    if (part == Part::Figures) {
+        const std::optional<qint64> titles = gathered_.titles;
+        gathered_ = s;
+        gathered_.titles = titles;
+    } else {
+        gathered_.titles = s.titles;
+    }
+    if (--partsMissing_ == 0) deliver(serial, gathered_, {}, true);
 }
 
 void StatsFetcher::deliver(quint64 serial, const itemliststore::Stats& s, const QString& error, bool ok) {

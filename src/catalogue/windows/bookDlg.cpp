@@ -313,27 +313,33 @@ void Tfrmbook::list(const bookliststore::Filter& books, bool lastPage, bool mark
     ListQuery& q = pages();
     WaitCursor wait;
     const Connection& c = app::session().connection();
-    // A class of the tree is served by the indexes; any other condition is evaluated once and
-    // listed by the keys it gave.
-    const bookliststore::Filter listed =
-        books.classRange ? books : bookliststore::Filter{bookliststore::keepKeys(c, books.where), false};
-    // The hits of a search are marked before the page is read, so the page shows their marks.
-    if (markHits) bookliststore::markBooks(c, listed.where);
+    // The figures of the whole filter are read from a connection of their own while this one
+    // finds the books and reads the page (its kept keys are its own, so the filter goes as it
+    // was given); the page shows first, the figures at a later turn of the event loop.
+    const auto requestStats = [&](const bookliststore::Filter& filter) {
+        if (mode_ == booklist::Mode::Full) stats_->request(c, filter, app::settings()->OneToOne == 1, app::settings()->KindColumns);
+    };
+    requestStats(books);
     auto source = [&](const query::SqlCondition& where) { bookliststore::listBooks(q, columns_, where); };
     try {
+        // A class of the tree is served by the indexes; any other condition is evaluated once
+        // and listed by the keys it gave.
+        const bookliststore::Filter listed =
+            books.classRange ? books : bookliststore::Filter{bookliststore::keepKeys(c, books.where), false};
+        // The hits of a search are marked before the page is read, so the page shows their marks.
+        if (markHits) bookliststore::markBooks(c, listed.where);
         source(listed.where);
         q.open();
         if (lastPage) q.last();
     } catch (const DbError&) {
-        source(condition_.where);  // the list keeps its rows and the condition they were read by
+        // The list keeps its rows, the condition they were read by and its figures.
+        source(condition_.where);
+        requestStats(condition_);
         throw;
     }
     condition_ = books;
     byPages_ = true;
     totalRows_ = q.totalRows();
-    // The page shows first; the figures of the whole filter follow from a connection of their
-    // own (the kept keys are this connection's, so the filter goes as it was given).
-    if (mode_ == booklist::Mode::Full) stats_->request(c, books, app::settings()->OneToOne == 1, app::settings()->KindColumns);
     countedRows_->setText(QString::number(totalRows_));
     pager_->listed(totalRows_);
 }

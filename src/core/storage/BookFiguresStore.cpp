@@ -2,6 +2,7 @@
 
 #include "core/Schema.h"
 #include "core/rules/TitleColumns.h"
+#include "core/storage/PragmaWhile.h"
 #include "core/storage/TextSearchStore.h"
 
 namespace bookfiguresstore {
@@ -20,6 +21,14 @@ QStringList triggerNames(const QString& table) {
 
 void dropTriggers(const Connection& c, const QString& table) {
     for (const QString& t : triggerNames(table)) c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(t)));
+}
+
+// A drop reads every page of the table to free it, in one step of the engine: beside the long
+// step's ticks (Connection::execBeside), and without zeroing the pages, whose content is
+// counted anew.
+void dropTable(const Connection& c, const QString& table) {
+    const FastFree fastFree(c);
+    c.execBeside(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(table)));
 }
 
 // One book's share of each figure, `row` being "new" or "old"; the same sums the list's bar
@@ -96,7 +105,7 @@ QString titleColumnSql(const QString& name) {
 
 void createTitles(const Connection& c, const QStringList& columns) {
     dropTriggers(c, kTitles);
-    c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(kTitles)));
+    dropTable(c, kTitles);
     QStringList defs, keys;
     for (const QString& col : columns) {
         defs << titleColumnSql(col);
@@ -104,10 +113,12 @@ void createTitles(const Connection& c, const QStringList& columns) {
     }
     const QString titles = id(kTitles), books = id(kBooks), list = keys.join(QLatin1Char(','));
     c.exec(QStringLiteral("CREATE TABLE %1 (%2, [册数] INTEGER NOT NULL)").arg(titles, defs.join(QStringLiteral(", "))));
-    c.exec(QStringLiteral("INSERT INTO %1 (%2,[册数]) SELECT %2,count(*) FROM %3 GROUP BY %2").arg(titles, list, books));
+    // The index first: the titles come in its order where an index of the books holds their
+    // columns (the default ones), and each goes after the last; an index made afterwards would
+    // sort them all in one step of the engine, which no tick interrupts.
     c.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(id(QStringLiteral("ix_") + kTitles), titles, list));
-    c.exec(QStringLiteral("UPDATE %1 SET [种数]=(SELECT count(*) FROM %2),[种类条件]=? WHERE [ID]=1").arg(id(kSummary), titles),
-           {columns.join(QLatin1Char(','))});
+    const int counted = c.exec(QStringLiteral("INSERT INTO %1 (%2,[册数]) SELECT %2,count(*) FROM %3 GROUP BY %2").arg(titles, list, books));
+    c.exec(QStringLiteral("UPDATE %1 SET [种数]=?,[种类条件]=? WHERE [ID]=1").arg(id(kSummary)), {counted, columns.join(QLatin1Char(','))});
 
     // The title of a book: its row in 书籍种类 (IS: an empty value is a value of its own; the
     // comparison is the column's of 书籍种类, which is the book column's).
@@ -173,7 +184,7 @@ void build(const Connection& c, const QString& kindColumns) {
     if (!c.dialect().isSqlite()) return;
     Transaction tx(c);
     dropTriggers(c, kSummary);
-    c.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(id(kSummary)));
+    dropTable(c, kSummary);
     createSummary(c);
     createTitles(c, titleColumns(kindColumns));
     tx.commit();

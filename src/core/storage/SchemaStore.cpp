@@ -12,6 +12,7 @@
 #include "core/Db.h"
 #include "core/rules/PasswordHash.h"
 #include "core/storage/BookFiguresStore.h"
+#include "core/storage/PragmaWhile.h"
 #include "core/storage/SystemTableStore.h"
 #include "core/storage/TextSearchStore.h"
 
@@ -71,36 +72,6 @@ QString centsExpression(const QString& col) {
                "ELSE %1 END")
         .arg(col);
 }
-
-// A connection setting (a pragma from the fixed list below) changed while it lives, then set
-// back as it was.
-class PragmaWhile {
-public:
-    PragmaWhile(const Connection& conn, const char* pragma, const char* value) : c(conn), name(QLatin1String(pragma)) {
-        before = c.scalar(QStringLiteral("PRAGMA %1").arg(name));
-        c.exec(QStringLiteral("PRAGMA %1 = %2").arg(name, QLatin1String(value)));
-    }
-    ~PragmaWhile() {
-        try {
-            c.exec(QStringLiteral("PRAGMA %1 = %2").arg(name).arg(before.toInt()));
-        } catch (const DbError&) {
-        }
-    }
-    PragmaWhile(const PragmaWhile&) = delete;
-    PragmaWhile& operator=(const PragmaWhile&) = delete;
-
-private:
-    const Connection& c;
-    QString name;
-    QVariant before;
-};
-
-// Frees pages without zeroing them while it lives: the system library deletes securely, which
-// would double the writes of dropping a large table or index whose content stays in the file
-// anyway (the rows copied, the values in other indexes).
-struct FastFree : PragmaWhile {
-    explicit FastFree(const Connection& conn) : PragmaWhile(conn, "secure_delete", "FAST") {}
-};
 
 // A page cache of 4 MB while the upgrade runs: the pages it changes are written out (into the
 // file, or the log) as the cache fills, so its commit has only the last few to write and cannot
@@ -598,11 +569,23 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
             return -1;
         }
     };
+    // The books are counted only when those numbers disagree, with the window told so and
+    // ticking: row by row, by their key (never empty), where the engine's count of a whole
+    // table reads every page of an index in one step that no tick interrupts.
     qint64 countedBooks = -1, confirmedBooks = -1;
+    const auto countBooks = [&] {
+        if (countedBooks < 0) {
+            const Steps step(c, progress);
+            step(QStringLiteral("正在统计书籍"));
+            countedBooks = c.scalar(QStringLiteral("select count([ID]) from %1").arg(Dialect::ident(booksName))).toLongLong();
+        }
+        return countedBooks;
+    };
     for (const auto& t : tables()) {
         if (t.textSearches.isEmpty()) continue;
         qint64 counted = -1;
         const auto count = [&] {
+            if (t.name == booksName) return countBooks();
             if (counted < 0) counted = c.scalar(QStringLiteral("select count(*) from %1").arg(Dialect::ident(t.name))).toLongLong();
             return counted;
         };
@@ -632,7 +615,6 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
             step(QStringLiteral("正在建立检索索引：%1").arg(t.name));
             rebuildTextSearch(c, t, ts);
         }
-        if (t.name == booksName) countedBooks = counted;
     }
     // This connection brings the indexes up to the rows it changes from now on (an index made
     // anew took the connection's trigger on its queue with it).
@@ -643,9 +625,7 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
         const auto agree = [&] {
             const qint64 kept = keptBooks();
             if (kept < 0) return false;
-            if (kept == confirmedBooks) return true;
-            if (countedBooks < 0) countedBooks = c.scalar(QStringLiteral("select count(*) from %1").arg(Dialect::ident(booksName))).toLongLong();
-            return kept == countedBooks;
+            return kept == confirmedBooks || kept == countBooks();
         };
         if (bookfiguresstore::complete(c) && !agree()) {
             const Steps step(c, progress);

@@ -3,18 +3,24 @@
 #include <sqlite3.h>
 
 #include "core/storage/BookFiguresStore.h"
+#include "core/storage/TextSearchChoice.h"
 #include "core/storage/TextSearchMerge.h"
 
 #include <QHash>
 #include <QMutex>
+#include <QElapsedTimer>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 
 namespace textsearchstore {
 
 using schema::Table;
 using schema::TextSearch;
+using namespace parts;
 
 namespace {
 
@@ -26,7 +32,6 @@ QString id(const QString& name) { return Dialect::ident(name); }
 QString byProgram() { return QStringLiteral("[程序]"); }
 QString queueName(const TextSearch& ts) { return ts.name + QStringLiteral("_待索引"); }
 QString triggerName(const TextSearch& ts, const char* what) { return ts.name + QLatin1Char('_') + QLatin1String(what); }
-QString copyName(const TextSearch& ts) { return ts.name + QStringLiteral("_原文"); }
 QString sealName(const TextSearch& ts) { return ts.name + QStringLiteral("_校验"); }
 QString writing() { return QStringLiteral("[程序写入]"); }
 
@@ -187,6 +192,19 @@ QString quoted(QString text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+QString matchExpression(const QString& text) {
+    if (text.toUcs4().size() == 1) return quoted(text) + QStringLiteral(" *");
+    QStringList parts;
+    for (const QString& pair : pairsOf(text)) parts << quoted(pair);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+namespace parts {
+
+QString copyName(const TextSearch& ts) { return ts.name + QStringLiteral("_原文"); }
+
 // The FTS5 query of a part: one character as the prefix of a token, two as their pair, more as
 // every pair of them (the index keeps no positions; the caller checks the part itself).
 QStringList pairsOf(const QString& text) {
@@ -197,13 +215,6 @@ QStringList pairsOf(const QString& text) {
         if (!pairs.contains(pair)) pairs << pair;
     }
     return pairs;
-}
-
-QString matchExpression(const QString& text) {
-    if (text.toUcs4().size() == 1) return quoted(text) + QStringLiteral(" *");
-    QStringList parts;
-    for (const QString& pair : pairsOf(text)) parts << quoted(pair);
-    return parts.join(QStringLiteral(" AND "));
 }
 
 // A text's characters as LIKE reads them, each as its code: for a pair, the term the index
@@ -219,7 +230,7 @@ QByteArray codesOf(const QString& text) {
     return codesOf(utf8.constData(), int(utf8.size()));
 }
 
-}  // namespace
+}  // namespace parts
 
 bool available() { return sqlite3_compileoption_used("ENABLE_FTS5") != 0; }
 
@@ -227,6 +238,7 @@ bool registerTokenizer(sqlite3* db) {
     if (!db) return false;
     withState(db, [](HandleState& s) { s = HandleState(); });
     merging::forget(db);
+    choice::forget(db);
     sqlite3_create_function_v2(db, kNotedFunction, 0, SQLITE_UTF8, nullptr, &noted, nullptr, nullptr, nullptr);
     fts5_api* api = ftsApi(db);
     if (!api || api->iVersion < 2) return false;
@@ -269,6 +281,10 @@ QString noteClashesSql(const Table& t, const TextSearch& ts, const QStringList& 
         .arg(queue, key, id(t.name), same.join(QStringLiteral(" AND ")));
 }
 
+}  // namespace
+
+namespace parts {
+
 // An index holding the table's key and `columns` (with `keyFirst`, the key as its first
 // column: it finds a key's values), as " INDEXED BY …"; empty where the table has none. Every
 // index holds the key of a table whose key is its rowid.
@@ -292,7 +308,7 @@ QString narrowestLedByKey(const Table& t) {
     return best ? QStringLiteral(" INDEXED BY ") + id(best->name) : QString();
 }
 
-}  // namespace
+}  // namespace parts
 
 QStringList createSql(const Table& t, const TextSearch& ts) {
     if (ts.isEmpty()) return {};
@@ -795,9 +811,10 @@ void catchUpBeforeCommit(const Connection& c) {
 bool catchUpAtStart(const Connection& c, const Table& t, const TextSearch& ts) {
     // A row taken costs the index about eight times what a row of the table costs its fill
     // (measured at 1,000,000 books: 69 s for every row queued, against 8 s to build anew). The
-    // span of the keys stands for the table's size (two looks, where a count walks the table).
-    const qint64 keySpan = c.scalar(QStringLiteral("select max(%1)-min(%1)+1 from %2").arg(id(t.keyColumn()), id(t.name))).toLongLong();
-    if (queueLonger(c, ts, std::max<qint64>(kWindowRows, keySpan / 8), false)) return false;
+    // rows the index holds stand for the table's size (one small record, where a count walks
+    // the table; the keys' span would count every key a far key leaves unused).
+    const qint64 rows = indexedRows(c, ts).value_or(0);
+    if (queueLonger(c, ts, std::max<qint64>(kWindowRows, rows / 8), false)) return false;
     constexpr int kSliceRows = 5000;
     const QString queue = id(queueName(ts));
     const NoWait noWait(c);
@@ -824,116 +841,6 @@ bool inDoubt(const Connection& c, const TextSearch& ts) {
     return h && inDoubt(h, ts);
 }
 
-namespace {
-
-// ---- which way finds a part sooner ---------------------------------------------------------------
-//
-// Both ways keep the keys they find in a table of the connection; what a list does next (the
-// marks, the count, the page) reads those keys and costs the same either way. Finding them
-// differs, in microseconds a row as measured at 1,000,000 books:
-// - through the index: each row its tokens give is looked up among the table's keys and kept
-//   in the order of the keys (0.55); one character merges the lists of every pair it begins
-//   (0.15 a row found), more read each pair's list (0.03 an entry); a part of three characters
-//   or more is checked on each row found, in an index holding the key and the column (0.6) or
-//   in the table's wide rows (3.5);
-// - by the plain test: every row of the narrowest index holding the column is tested (0.057,
-//   and 0.0019 a byte of its text), and each hit is kept in the column's order: 0.2 where that
-//   follows the keys (each key goes after the last, as with numbers given in turn), 0.55 where
-//   it does not (titles).
-constexpr double kLookedUp = 0.55, kMerged = 0.15, kPairRead = 0.03, kCheckedNarrow = 0.6, kCheckedWide = 3.5;
-constexpr double kScanned = 0.057, kScannedByte = 0.0019, kKeptInOrder = 0.2, kKeptOutOfOrder = 0.55;
-
-// How many rows hold a part is learnt from a sample of the index's own copy of the column:
-// kSlices runs of kSliceKeys keys spread evenly over the keys (the whole copy when it is no
-// larger), about a millisecond's reading.
-constexpr qint64 kSlices = 64, kSliceKeys = 32;
-
-struct Sample {
-    QVector<QByteArray> texts;  // each row's characters as LIKE reads them, as codes (encodeChar)
-    double inKeyOrder = 0;      // from 0 (unrelated) to 1: how far the column's order follows the keys'
-};
-
-Sample sampleOf(const Connection& c, const TextSearch& ts) {
-    const QString content = id(copyName(ts)), text = id(ts.columns.value(0));
-    Sample s;
-    const Row ends = c.rows(QStringLiteral("select (select min([ID]) from %1), (select max([ID]) from %1)").arg(content)).value(0);
-    sqlite3* h = c.sqliteHandle();
-    if (!h || ends.size() < 2 || ends[0].isNull()) return s;
-    const qint64 first = ends[0].toLongLong(), keys = ends[1].toLongLong() - first + 1;
-    const qint64 slices = keys <= kSlices * kSliceKeys ? 1 : kSlices;
-    const qint64 step = keys / slices, width = slices == 1 ? keys : kSliceKeys;
-    // Read on the engine's own terms: two thousand short texts, each as LIKE reads its bytes.
-    const QByteArray sql = QStringLiteral("with recursive [s]([k]) as (select ?1 union all select [k]+?2 from [s] where [k]<?3) "
-                                          "select c.[ID], c.%2 from [s] cross join %1 c where c.[ID]>=[s].[k] and c.[ID]<[s].[k]+?4 "
-                                          "order by c.[ID]")
-                               .arg(content, text)
-                               .toUtf8();
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_bind_int64(st, 1, first);
-        sqlite3_bind_int64(st, 2, step);
-        sqlite3_bind_int64(st, 3, first + (slices - 1) * step);
-        sqlite3_bind_int64(st, 4, width);
-    }
-    // The first text of each run of keys (a whole copy read in one piece counts in as many
-    // runs), in the order of the keys: whether each is at least the one before tells how far
-    // the column's order follows the keys' (half of them by chance).
-    const qint64 runKeys = std::max<qint64>(1, keys / kSlices);
-    qint64 lastSlice = -1;
-    QByteArray before;
-    int ascending = 0, compared = 0;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        rc = SQLITE_OK;
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        s.texts << codesOf(text, text ? sqlite3_column_bytes(st, 1) : 0);
-        const qint64 slice = (sqlite3_column_int64(st, 0) - first) / runKeys;
-        if (slice == lastSlice) continue;
-        if (lastSlice >= 0) {
-            ascending += before <= s.texts.last() ? 1 : 0;
-            ++compared;
-        }
-        lastSlice = slice;
-        before = s.texts.last();
-    }
-    sqlite3_finalize(st);
-    // A sample cut short says nothing: the index answers.
-    if (rc != SQLITE_DONE) return {};
-    if (compared > 0) s.inKeyOrder = std::clamp(2.0 * ascending / compared - 1.0, 0.0, 1.0);
-    return s;
-}
-
-// Whether the plain test finds the rows of `text` sooner than the index, by the costs above for
-// as many rows as the sample says hold it.
-bool scanIsQuicker(const Connection& c, const Table& t, const TextSearch& ts, const QString& text) {
-    const Sample s = sampleOf(c, ts);
-    if (s.texts.isEmpty()) return false;
-    const qsizetype chars = text.toUcs4().size();
-    const QByteArray part = codesOf(text);
-    QVector<QByteArray> pairs;
-    for (const QString& pair : pairsOf(text)) pairs << codesOf(pair);
-    // Rows the index finds (with three characters or more: holding every pair, the part itself
-    // checked afterwards), entries of the pairs' lists, rows holding the part, bytes tested.
-    double found = 0, entries = 0, holding = 0, bytes = 0;
-    for (const QByteArray& row : s.texts) {
-        qsizetype held = 0;
-        for (const QByteArray& pair : pairs) held += row.contains(pair) ? 1 : 0;
-        const bool holds = row.contains(part);
-        found += (chars > 2 ? held == pairs.size() : holds) ? 1 : 0;
-        entries += double(held);
-        holding += holds ? 1 : 0;
-        bytes += double(row.size());
-    }
-    const double checked = chars < 3 ? 0 : indexHolding(t, ts.columns, true).isEmpty() ? kCheckedWide : kCheckedNarrow;
-    const double viaIndex = found * (kLookedUp + (chars == 1 ? kMerged : 0) + checked) + entries * kPairRead;
-    const double kept = kKeptOutOfOrder - (kKeptOutOfOrder - kKeptInOrder) * s.inKeyOrder;
-    const double plain = double(s.texts.size()) * kScanned + bytes * kScannedByte + holding * kept;
-    // (Both for the sampled rows: the table's size scales them alike.)
-    return plain < viaIndex;
-}
-
-}  // namespace
-
 query::SqlCondition contains(const Connection& c, const Table& t, const QString& column, const QString& typed) {
     const TextSearch* found = t.textSearchOf(column);
     const QString text = query::searchText(typed);
@@ -949,7 +856,7 @@ query::SqlCondition contains(const Connection& c, const Table& t, const QString&
             doubt(c, ts);
             return {};
         }
-        if (scanIsQuicker(c, t, ts, text)) return {};
+        if (choice::scanIsQuicker(c, t, ts, text)) return {};
         // A look at the index before the list reads it: an index that cannot answer is in
         // doubt, and the plain test answers instead. One character is looked at as a token of
         // its own: the tokens it begins are merged into one list before the first row comes,

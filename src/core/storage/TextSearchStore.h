@@ -128,13 +128,18 @@ bool queued(const Connection& c, const schema::TextSearch& ts);
 // segments inside the write that crosses each 64th page written: 0.1–0.3 s at 1,000,000 books
 // in about one one-book save of a hundred. The program's indexes are made with 'automerge' 0
 // (fill() merges as it fills and sets it to 0 before the commit; the start's check sets it
-// again where a tool changed it): a save only adds its segment, and the connection that wrote
-// merges afterwards in steps of `kMergePages` pages, each its own short transaction, between
-// the events of its thread (Connection::mergeIndexesWhenIdle). A step that ends the merge of a
-// level also removes the pages of the segments merged (some 700 rows after a transaction of
-// 20,000 books). Without the steps (a tool writing, a connection without an event loop) FTS5's
-// crisis merge still bounds the segments: sixteen on a level are merged into one inside the
-// write that adds the sixteenth.
+// again where a tool changed it): a save only adds its segment, and what the connection wrote
+// is merged afterwards in steps of `kMergePages` pages, each its own short transaction, on a
+// connection of its own to the same file on a thread of its own (the connection's merger),
+// handed over between the events of the connection's thread (Connection::mergeIndexesWhenIdle).
+// A step that ends the merge of a level also removes the pages of the segments merged (some
+// 700 rows after a transaction of 20,000 books, a tenth of a second under load): the window's
+// thread never waits for it. A transaction of this program about to begin on the file makes
+// the merger give way (its step undone, taken again later), so a save waits for no step;
+// another program's save waits for one step at most (the merger rests between steps as long
+// as each took). Without the steps (a tool writing, a connection without an event loop, a
+// database without a file) FTS5's crisis merge still bounds the segments: sixteen on a level
+// are merged into one inside the write that adds the sixteenth.
 //
 // FTS5's 'automerge' while fill() runs (FTS5's own default).
 constexpr int kFillAutomerge = 4;
@@ -147,15 +152,21 @@ void keepMergesApart(const Connection& c, const schema::TextSearch& ts);
 // Lets the steps run over every index of the file on this connection (another connection of
 // the program wrote rows to them: an import's worker).
 void mergeLater(const Connection& c);
-// Whether an index this connection wrote, filled or checked at the start waits for its steps.
+// Whether an index this connection wrote, filled or checked at the start waits for its steps,
+// or its merger is still at work.
 bool mergeWaiting(const Connection& c);
-// One step: `pages` pages of one waiting index merged in a transaction of its own (the
-// caller's when one is open), never waiting for another program's lock. Done when no index
-// waits any more (a step that finds nothing to merge ends its index's steps; so does an error,
-// leaving its segments to the next start), More when steps remain, Later when the file is
-// locked by another writer.
-enum class MergeStep { Done, More, Later };
-MergeStep mergeStep(const Connection& c, int pages = kMergePages);
+// Hands what waits on `c` to its merger, which runs the steps until nothing is left to merge
+// (an index it cannot merge is left to the next start; a file locked by another program is
+// tried again 200 ms later, at most 50 times until the next hand-over). Nothing for a database
+// without a file or one that cannot be written.
+void mergeBeside(const Connection& c);
+// `c` is about to begin a transaction: every merger of its file in this program stops its step
+// (undone; the step is taken again later) and `c` goes first. Returns at once when no merger
+// is in a step; never more than a second.
+void makeWayFor(const Connection& c);
+// Ends the merger of the connection of handle `h` (its step undone, its connection closed): at
+// the connection's close.
+void endMerging(sqlite3* h);
 
 // Whether the file has this index as this program makes it (learnt again when the file's
 // schema changed), this connection can use it, and nothing put it in doubt.
@@ -168,7 +179,9 @@ bool inDoubt(const Connection& c, const schema::TextSearch& ts);
 // The rows of `t` whose `column` holds `text` (the rows of query::contains), through the
 // index; empty when the table has no usable index of that column here, `text` is empty, or
 // the plain scan costs less (a part so many rows hold that looking each up costs more than
-// testing every row; told from a sample of the index's copy of the column).
+// testing every row; told from a sample of the index's copy of the column spread over its rows,
+// whatever its keys, and from the costs of both ways measured on this file by the connection's
+// first searches of the index, which also keep a few keys in tables of the connection's own).
 query::SqlCondition contains(const Connection& c, const schema::Table& t, const QString& column, const QString& text);
 
 }  // namespace textsearchstore

@@ -1,41 +1,58 @@
 #pragma once
 // The character set of a MARC record's text: GBK, as the catalogue's files are written, or
 // UTF-8, as many other systems write them (and as a GBK file becomes once a text tool has
-// converted it).
+// converted it). Records of a single-byte Latin set (ISO 8859-1, MARC-8) are read as GBK and
+// named, never decoded as what they may be.
 //
-// A record's bytes are read both ways: how many of its bytes beyond ASCII fall outside valid
-// UTF-8, and how many fall outside GB2312 (bytes that start no GBK character, or pairs of GBK's
-// rare extension beyond GB2312: the text a Chinese catalogue writes holds few of them).
-//   - Valid UTF-8 throughout is UTF-8 when its text holds Chinese, Japanese or Korean
-//     characters of the basic plane (GBK text is practically never valid UTF-8 then), when
-//     read as GBK it is not GB2312 text, or when the record or file says so: leader/09 "a"
-//     (MARC 21), 100$a/26-27 "50" (CNMARC, UNIMARC), or a byte-order mark at the start of the
-//     file. A character beyond the basic plane proves nothing: its four bytes are two GB2312
-//     characters as often ("稹啊" is the bytes of U+21C21).
-//   - Valid UTF-8 that is GB2312 text too holds only characters of two bytes, such as
-//     lower-case accented Latin letters ("é" is the bytes of "茅"), or of four. Each such
-//     character is weighed as UTF-8: a Latin letter touching an ASCII letter ("Café",
-//     "José Martí"), or a combining mark between two ASCII letters, counts for UTF-8 (read as
-//     GBK it is a Chinese character glued inside or onto a Latin word); a combining mark that
-//     follows no ASCII letter counts against it (it marks nothing: "茅台" is "é" and a stray
-//     ogonek). More for than against is UTF-8, more against is GBK. A tie (nothing weighed,
-//     or as much each way) follows the file: UTF-8 when its other records are plainly UTF-8
-//     and none is plainly GBK, else GBK, so "茅台Moutai" and "图" alone are the GBK they are.
-//   - Bytes that are not UTF-8 throughout are UTF-8 all the same when most of them (three in
-//     four of the bytes beyond ASCII) are valid UTF-8 and fewer bytes fall outside UTF-8 than
-//     outside GB2312: one broken byte in a UTF-8 record does not turn it into GBK.
-// What a record says is only heard when its bytes are valid UTF-8: 100$a is often wrong (a
-// UTF-8 file whose records say "0120"). Bytes that fit neither are decoded with the
-// replacement character U+FFFD.
-//
-// Text read as GBK may still be a single-byte Latin set (ISO 8859-1 "é" = E9, MARC-8's
-// diacritic E2 before its letter): such a byte and the ASCII letter after it make a pair of
-// GBK's extension, a rare character inside a Latin word ("Les mis閞ables"). foreignLetters()
-// counts them so that the import can name the record.
+// Each record is weighed on its own bytes first (weigh()):
+//   - UTF-8 only: valid UTF-8 holding Chinese, Japanese or Korean (the common ideographs, kana,
+//     hangul, CJK punctuation and full-width forms: GBK text is practically never valid UTF-8
+//     then) or bytes that are no GB2312 text, whose words do not lean to GBK (see Either: a few
+//     traditional hanzi are valid UTF-8 too, "童話" being a combining mark on nothing and "Ԓ",
+//     "錄學" a rare ideograph and "W"); or bytes that are not UTF-8 throughout but mostly (three
+//     in four of the bytes beyond ASCII), that fit GB2312 worse and that GBK breaks as often
+//     (one broken byte does not turn UTF-8 into GBK, and a few pieces of valid UTF-8 do not turn
+//     whole traditional GBK into UTF-8).
+//   - GBK only: bytes that are no UTF-8, every one of them in a GBK character.
+//   - A single-byte Latin set: bytes that are no UTF-8 whose stretches beyond ASCII sit in Latin
+//     words as letters of ISO 8859-1 (with Windows-1252's letters) or MARC-8 more often than
+//     they read as Chinese: "Größe" in ISO 8859-1 is "Gr鲞e" read as GBK, MARC-8's acute and
+//     circumflex before their e in "Tiếng" are "Ti忏eng". Such a word is one that could be
+//     written so: in ISO 8859-1 at most two letters beyond ASCII together and inside the word,
+//     no more of them than ASCII letters (a lone byte and the letter after it are one GBK
+//     character, whose letter counts for nothing, unless the two stand apart between blanks as
+//     "øl" does), no two GBK characters in a row; in MARC-8 one or two diacritics before each
+//     letter, two special letters together only as Vietnamese writes them; in both, a word's
+//     case ("abc", "Abc", "ABC"). So "DNA與RNA" ("DNAÅcRNA"), "C語言" and "Linux學習手冊" are
+//     Chinese. A record holding MARC-8's escapes to another character set (ESC) counts as such
+//     a record too.
+//   - Either: valid UTF-8 that is GB2312 text as well (only characters of two bytes such as
+//     lower-case accented letters, "é" being the bytes of "茅", or Greek and Cyrillic letters,
+//     "водка" the bytes of five hanzi), or valid UTF-8 otherwise UTF-8 only whose words lean to
+//     GBK. Its words, read as UTF-8, lean it one way: a word of one script (accented Latin with
+//     ASCII letters, or one accented vowel; Greek, Cyrillic, ... of two letters or more) of the
+//     letters a language uses, cased as words are ("è", "Café", "μέλι", "водка"), leans to
+//     UTF-8; a word mixing scripts, cased against words ("éMoutai"), of letters hardly any text
+//     holds ("ĸ", "ͼ"), with a combining mark on no ASCII letter, or a phonetic spacing mark
+//     leans to GBK, and so do rare ideographs and characters beyond the basic plane with no
+//     common ideograph beside them; another lone letter ("Å", a Greek or Cyrillic one), words
+//     of ASCII and full-width letters, Chinese itself and symbols ("20°C") weigh nothing.
+//     MARC 21's leader/09 "a" leans to UTF-8.
+//   - Neither: bytes that are no UTF-8 and that GBK breaks too: read as GBK.
+// Then the file decides what a record's own bytes leave open (FileCharsets): an Either record
+// is read as the records read one way only around it: their set, when they are all of one in
+// the file; in a file of both sets, the set of the nearest before and after it, when they
+// agree. A file without such records reads as its Either records lean together (UTF-8 on a
+// tie: it is valid UTF-8 throughout); a byte-order mark at its start makes it UTF-8. Two words
+// or more leaning one way outweigh the file, and in a file of both sets one does. An Either
+// record is named when its words lean against the way read, and in a file of both sets also
+// when they do not back it (for UTF-8, two words or more). Bytes that fit neither set are
+// decoded with the replacement character U+FFFD.
 
 #include <QByteArrayView>
 #include <QString>
-#include <optional>
+#include <QtGlobal>
+#include <vector>
 
 namespace marc {
 class Record;
@@ -45,27 +62,50 @@ namespace marccharset {
 
 enum class Charset { Gbk, Utf8 };
 
-// The other records of a file, looked at only when a record's own bytes leave the choice open.
-class FileEvidence {
-public:
-    explicit FileEvidence(QByteArrayView file) : m_file(file) {}
-    // True when some of the file's records are plainly UTF-8 and none is plainly GBK. Read once.
-    bool leansUtf8() const;
-
-private:
-    QByteArrayView m_file;
-    mutable std::optional<bool> m_leansUtf8;
+// What one record's bytes say of their character set.
+struct Reading {
+    // Neither: no UTF-8, nor GBK throughout (a byte that starts no GBK character), nor a
+    // single-byte Latin set: read as GBK, and no guide to its file's other records.
+    enum class Kind : quint8 { Ascii, Utf8, Gbk, Either, SingleByte, Neither };
+    Kind kind = Kind::Ascii;
+    qint8 lean = 0;               // Either: its words lean to UTF-8 (above 0) or to GBK (below)
+    quint16 foreignLetters = 0;   // SingleByte: letters of a single-byte set read as GBK
+    bool escapes = false;         // MARC-8's escapes to other character sets
 };
 
-// `fileSaysUtf8`: the file began with a UTF-8 byte-order mark; `file`: its other records.
-Charset of(const marc::Record& record, bool fileSaysUtf8 = false, const FileEvidence* file = nullptr);
+Reading weigh(const marc::Record& record);
+
+// How a record is read, and what the import says of it.
+struct Choice {
+    Charset charset = Charset::Gbk;
+    bool eitherWay = false;  // an Either record whose reading its own words do not back
+    int foreignLetters = 0;
+    bool escapes = false;
+};
+
+// The records of one file, weighed in file order as it is read; then each record's reading
+// with its file (see above).
+class FileCharsets {
+public:
+    void clear(bool byteOrderMark = false);
+    // The next record of the file; a record that could not be read adds Reading().
+    void add(const Reading& r);
+    qsizetype size() const { return qsizetype(records_.size()); }
+    // The record at `index` (0 for the first added).
+    Choice choose(qsizetype index) const;
+
+private:
+    bool byteOrderMark_ = false;
+    std::vector<Reading> records_;
+    std::vector<qsizetype> readOneWay_;  // the Utf8 and Gbk records, in order
+    qsizetype utf8_ = 0, gbk_ = 0;
+    qsizetype leaning_ = 0;  // Either records leaning to UTF-8 less those leaning to GBK
+};
+
+// A record alone, as a file of its own (`fileSaysUtf8`: the file began with a byte-order mark).
+Charset of(const marc::Record& record, bool fileSaysUtf8 = false);
 
 // The text of `bytes`; a byte that starts no character of `charset` becomes U+FFFD.
 QString decode(QByteArrayView bytes, Charset charset);
-
-// How many pairs of `bytes`, read as GBK, are a character beyond GB2312 whose second byte is
-// an ASCII letter and that touches another ASCII letter: most likely a letter of a single-byte
-// Latin character set.
-int foreignLetters(QByteArrayView bytes);
 
 }  // namespace marccharset

@@ -52,21 +52,47 @@ int columnOf(const Map& map, const QString& column) {
 
 QString MarcFile::open(const QString& path, const Progress& progress, const std::function<bool()>& stopped) {
     clear();
+    const QString stoppedText = QStringLiteral("Marc数据文件【%1】没有打开：已停止。").arg(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("Marc数据文件【%1】不能打开：%2").arg(path, ioerrors::fileText(f));
-    bytes_ = f.readAll();
+    // Read in pieces, a stop heard between them: a large file takes seconds to read whole, a
+    // pipe as long as its writer.
+    constexpr qint64 kPiece = 4 << 20;
+    qint64 size = f.isSequential() ? 0 : f.size(), done = 0;
+    bytes_.resize(size);
+    for (;;) {
+        if (stopped && stopped()) {
+            clear();
+            return stoppedText;
+        }
+        if (done < size) {  // into place
+            const qint64 got = f.read(bytes_.data() + done, std::min(kPiece, size - done));
+            if (got <= 0) break;
+            done += got;
+            continue;
+        }
+        const QByteArray piece = f.read(kPiece);  // a pipe, or a file grown meanwhile
+        if (piece.isEmpty()) break;
+        bytes_.resize(done);
+        bytes_ += piece;
+        size = done = bytes_.size();
+    }
+    bytes_.resize(done);
     if (f.error() != QFileDevice::NoError) {
+        const QString error = QStringLiteral("Marc数据文件【%1】不能读取：%2").arg(path, ioerrors::fileText(f));
         clear();
-        return QStringLiteral("Marc数据文件【%1】不能读取：%2").arg(path, ioerrors::fileText(f));
+        return error;
     }
     marc::Reader r(bytes_);
+    charsets_.clear(r.byteOrderMark());
     int n = 0;
     ProgressPace report(progress);
     while (r.next()) {
         if (stopped && stopped()) {
             clear();
-            return QStringLiteral("Marc数据文件【%1】没有打开：已停止。").arg(path);
+            return stoppedText;
         }
+        charsets_.add(r.ok() ? marccharset::weigh(r.record()) : marccharset::Reading());
         report.step(++n, 0);
     }
     report.end();
@@ -77,6 +103,7 @@ QString MarcFile::open(const QString& path, const Progress& progress, const std:
 void MarcFile::clear() {
     bytes_.clear();
     records_ = 0;
+    charsets_.clear();
 }
 
 // --- The preview ---------------------------------------------------------------------------
@@ -117,21 +144,8 @@ struct Lookup {
     }
 };
 
-// How a record's cells were decoded: the character set, and the letters of another character
-// set read as GBK.
-struct Decoding {
-    marccharset::Charset charset = marccharset::Charset::Gbk;
-    int foreignLetters = 0;
-};
-
-QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int columns, bool fileSaysUtf8,
-                         const marccharset::FileEvidence* file = nullptr, Decoding* decoding = nullptr) {
-    const marccharset::Charset charset = marccharset::of(record, fileSaysUtf8, file);
-    int foreign = 0;
-    const auto text = [charset, &foreign](QByteArrayView bytes) {
-        if (charset == marccharset::Charset::Gbk) foreign += marccharset::foreignLetters(bytes);
-        return marccharset::decode(bytes, charset);
-    };
+QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int columns, marccharset::Charset charset) {
+    const auto text = [charset](QByteArrayView bytes) { return marccharset::decode(bytes, charset); };
     QStringList cells(columns);
     QVector<bool> started(columns, false);
     for (int f = 0; f < record.fieldCount(); ++f) {
@@ -147,15 +161,16 @@ QStringList cellsThrough(const marc::Record& record, const Lookup& lookup, int c
                 if (s.code == w.code) gather(cells[w.column], started[w.column], text(s.value));
         }
     }
-    if (decoding) *decoding = {charset, foreign};
     return cells;
 }
 
 }  // namespace
 
 QStringList cellsOf(const marc::Record& record, const Map& map, bool fileSaysUtf8) {
-    return cellsThrough(record, Lookup(map), int(map.size()), fileSaysUtf8);
+    return cellsThrough(record, Lookup(map), int(map.size()), marccharset::of(record, fileSaysUtf8));
 }
+
+namespace {
 
 // The replacement characters of a record's cells: bytes its character set could not decode.
 qsizetype replaced(const QStringList& cells) {
@@ -164,10 +179,27 @@ qsizetype replaced(const QStringList& cells) {
     return n;
 }
 
+QString charsetName(marccharset::Charset c) { return c == marccharset::Charset::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"); }
+
+// Why a record's text may not have been decoded right; empty when nothing says so.
+QString doubtsOf(const marccharset::Choice& choice, const QStringList& cells) {
+    QStringList doubts;
+    if (const qsizetype n = replaced(cells))
+        doubts << QStringLiteral("按%1读取时有%2处无法解码，已显示为替换字符“\uFFFD”").arg(charsetName(choice.charset)).arg(n);
+    if (choice.eitherWay)
+        doubts << QStringLiteral("其文字既可按GBK也可按UTF-8读取，已按%1读取，可能解码有误").arg(charsetName(choice.charset));
+    if (choice.foreignLetters > 0)
+        doubts << QStringLiteral("按GBK读取时有%1处汉字夹在西文字母中，可能是其他字符集（如ISO 8859-1、MARC-8）的西文字母").arg(choice.foreignLetters);
+    if (choice.escapes) doubts << QStringLiteral("含有MARC-8切换字符集的转义符(1B)，其后的文字没有按MARC-8读取，可能有误");
+    return doubts.join(QStringLiteral("；"));
+}
+
+}  // namespace
+
 Preview preview(const MarcFile& file, const Map& map, const Progress& progress, const std::function<bool()>& stopped) {
     Preview p;
     const Lookup lookup(map);
-    const marccharset::FileEvidence others(file.bytes());
+    const marccharset::FileCharsets& charsets = file.charsets();
     marc::Reader r(file.bytes());
     ProgressPace report(progress, 0, file.records());
     p.rows.reserve(file.records());
@@ -180,17 +212,11 @@ Preview preview(const MarcFile& file, const Map& map, const Progress& progress, 
         }
         if (const QString warning = r.warningText(); !warning.isEmpty())
             (r.cutApart() ? p.cutApart : p.warnings).push_back({r.number(), warning});
-        Decoding decoding;
-        const QStringList cells = cellsThrough(r.record(), lookup, int(map.size()), r.byteOrderMark(), &others, &decoding);
-        QStringList doubts;
-        if (const qsizetype n = replaced(cells))
-            doubts << QStringLiteral("按%1读取时有%2处无法解码，已显示为替换字符“\uFFFD”")
-                          .arg(decoding.charset == marccharset::Charset::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("GBK"))
-                          .arg(n);
-        if (decoding.foreignLetters > 0)
-            doubts << QStringLiteral("按GBK读取时有%1处生僻字夹在西文字母中，可能是其他字符集（如ISO 8859-1、MARC-8）的西文字母")
-                          .arg(decoding.foreignLetters);
-        if (!doubts.isEmpty()) p.undecoded.push_back({r.number(), doubts.join(QStringLiteral("；"))});
+        marccharset::Choice choice;
+        if (r.number() <= charsets.size()) choice = charsets.choose(r.number() - 1);
+        else choice.charset = marccharset::of(r.record(), r.byteOrderMark());
+        const QStringList cells = cellsThrough(r.record(), lookup, int(map.size()), choice.charset);
+        if (const QString doubts = doubtsOf(choice, cells); !doubts.isEmpty()) p.undecoded.push_back({r.number(), doubts});
         p.rows.push_back(PreviewRow(r.number(), cells));
     }
     report.end();

@@ -32,6 +32,7 @@
 #include "core/Db.h"
 #include "core/RunStop.h"
 #include "core/rules/Numbering.h"
+#include "exchange/rules/MarcCharset.h"
 #include "exchange/storage/MarcImportStore.h"
 
 namespace marc {
@@ -53,17 +54,21 @@ using Progress = std::function<void(int done, int total)>;
 // or one to a line.
 class MarcFile {
 public:
-    // Reads `path` and counts its records (progress per record). An empty text, or why the file
-    // cannot be read or that it was stopped (`stopped` true, asked as records go by); then the
-    // file is empty.
+    // Reads `path` and counts its records, weighing the character set of each (progress per
+    // record). An empty text, or why the file cannot be read or that it was stopped (`stopped`
+    // true, asked between pieces of a few megabytes as the file is read and between records as
+    // they are counted); then the file is empty.
     QString open(const QString& path, const Progress& progress = {}, const std::function<bool()>& stopped = {});
     void clear();
     int records() const { return records_; }
     const QByteArray& bytes() const { return bytes_; }
+    // The character sets of the records, in file order.
+    const marccharset::FileCharsets& charsets() const { return charsets_; }
 
 private:
     QByteArray bytes_;
     int records_ = 0;
+    marccharset::FileCharsets charsets_;
 };
 
 // A record left out, or a row of it not written: the record's number in the file (1 for the
@@ -95,14 +100,15 @@ struct Preview {
     QVector<Skip> leftOut;   // records that are not well formed, with what is wrong
     QVector<Skip> warnings;  // records read with a warning of the reader (lengths, directory)
     QVector<Skip> cutApart;  // records whose record end was missing, cut from the bytes after them
-    // Records whose cells hold bytes their character set could not decode, or letters of another
-    // character set read as GBK (marccharset::foreignLetters).
+    // Records whose cells hold bytes their character set could not decode, whose bytes read
+    // either way without their words backing the way read, or that hold letters or escapes of
+    // a single-byte set read as GBK (see MarcCharset.h).
     QVector<Skip> undecoded;
 };
 
-// The cells of one record through `map`, its text read as GBK or UTF-8 (marccharset::of;
-// `fileSaysUtf8`: its file began with a byte-order mark). The preview also hears the file's other
-// records where a record's bytes leave the choice open.
+// The cells of one record through `map`, its text read as GBK or UTF-8 (marccharset::of, the
+// record as a file of its own; `fileSaysUtf8`: its file began with a byte-order mark). The
+// preview reads each record as its file decides (MarcFile::charsets()).
 QStringList cellsOf(const marc::Record& record, const Map& map, bool fileSaysUtf8 = false);
 // Every record of `file` through `map`, in file order; the records before `stopped` said true
 // when it did (asked as records go by).
@@ -150,7 +156,7 @@ struct Outcome {
     QVector<Skip> skipped;  // the preview's left-out records, then what the import did not write
     QVector<Skip> warnings;  // the preview's records read with a warning
     QVector<Skip> cutApart;  // the preview's records cut from the bytes after them
-    QVector<Skip> undecoded;  // the preview's records decoded with replacement characters or foreign letters
+    QVector<Skip> undecoded;  // the preview's records whose text may not have been decoded right
 };
 
 // Writes the preview rows into the target, all in one transaction, and moves the counter by

@@ -141,7 +141,7 @@ bool Record::parse(QByteArrayView bytes, bool findStrayEnds) {
                 const Entry& e = m_entries[size_t(k)];
                 if (at >= e.start && at < e.start + e.length) return failEntry(Problem::RecordEndInside, k, {}, at + 1);
             }
-            return fail(Problem::RecordEndInside, at + 1);
+            return fail(Problem::RecordEndInside, at + 1, at < kLeaderLength ? kInLeader : at < base ? kInDirectory : 0);
         }
     return true;
 }

@@ -140,8 +140,8 @@ void TFrame_GT::loaded(const catalogue::Page& page) {
 }
 
 void TFrame_GT::read(std::function<FramePage()> reading, std::function<void(const FramePage&)> then) {
-    reader_.read<FramePage>(std::move(reading), [this, then = std::move(then)](std::optional<FramePage> p) {
-        const FramePage page = p ? *p : refused(html::tooSlowText());
+    reader_.read<FramePage>(std::move(reading), [this, then = std::move(then)](html::Read<FramePage> p) {
+        const FramePage page = p ? *p : refused(p.refusal);
         if (!page.refusal.isEmpty()) emit OnRefused(catalogue::pageRefusedText(page.refusal));
         then(page);
     });
@@ -242,15 +242,8 @@ void TFrame_GT::StartRecordPages() {
 }
 
 void TFrame_GT::recordRead(const FramePage& page) {
-    if (!page.refusal.isEmpty()) {
-        nextRecord();
-        return;
-    }
-    if (page.record.isEmpty()) {
-        watchdogFired();  // the same page again, or the next after the last try
-        return;
-    }
-    emit OnDownSuccess(page.record);
+    // A page that was read is not asked again, whether it held a record or not.
+    if (!page.record.isEmpty()) emit OnDownSuccess(page.record);
     nextRecord();
 }
 

@@ -13,13 +13,15 @@
 //   record phase   each gathered address in turn; each record page gives OnDownSuccess
 //   end            OnDownComplete; the numbers and addresses are cleared
 //
-// A page that gives nothing usable is requested again by a watchdog (by default after 21 s),
-// at most three times; then the number counts as not found, or the record address is passed
-// over. A page that failed (no connection, an error answer, a redirect to another site) counts
-// as such a try at once. Only pages of the catalogue's own site are loaded.
+// A search page that gives nothing usable is requested again by a watchdog (by default after
+// 21 s), at most three times; then the number counts as not found. A page that failed (no
+// connection, an error answer, a redirect to another site) counts as such a try at once, a
+// record page too, whose address is passed over after the last try. A record page that was read
+// but holds no record is passed over at once: a page that was read is not fetched again. Only
+// pages of the catalogue's own site are loaded.
 //
 // Pages are read (parsed) off the frame's thread, within the bounds of PageReader.h: a page
-// that cannot be read (its markup nests too deeply, or it is not read within a few seconds) is
+// that cannot be read (its markup is too complex, or it is not read within a few seconds) is
 // refused with OnRefused ("国家图书馆网上书目：" and why) and not asked again: its number counts
 // as not found, its record is passed over, a session page gives no session.
 
@@ -66,6 +68,8 @@ public:
     void GetSession();
     // The watchdog: a page is requested again after `ms`, at most `repeats` times.
     void setWatchdog(int ms, int repeats);
+    // The time a page may take to be read (html::kReadLimitMs unless a test sets another).
+    void setReadLimit(int ms) { reader_.setLimit(ms); }
     // True from GetSession until OnDownComplete (or until a search that cannot start).
     bool isBusy() const { return phase_ != Phase::Idle; }
 

@@ -9,7 +9,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include "exchange/sources/HtmlParse.h"
 #include "exchange/sources/PageReader.h"
 #include "exchange/rules/IsbnText.h"
 #include "core/AppPaths.h"
@@ -24,42 +23,6 @@ namespace {
 QString folderFile(const QString& folder, const QString& isbn) {
     if (!isFileIsbn(isbn)) return {};
     return paths::file(folder + isbn + QStringLiteral(".jpg"));
-}
-
-const GumboAttribute* attribute(const GumboNode* n, const char* name) {
-    return gumbo_get_attribute(&n->v.element.attributes, name);
-}
-
-// The walks below recurse once per level: a parsed page's tree is never deeper than the bound
-// of HtmlParse.h, which keeps them well within any thread's stack.
-const GumboNode* findById(const GumboNode* n, const char* id) {
-    if (n->type != GUMBO_NODE_ELEMENT) return nullptr;
-    if (const GumboAttribute* a = attribute(n, "id"); a && qstricmp(a->value, id) == 0) return n;
-    const GumboVector& children = n->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i)
-        if (const GumboNode* f = findById(static_cast<const GumboNode*>(children.data[i]), id)) return f;
-    return nullptr;
-}
-
-// True when an attribute value in the element or below holds `text`.
-bool anyAttributeHolds(const GumboNode* n, const char* text) {
-    if (n->type != GUMBO_NODE_ELEMENT) return false;
-    const GumboVector& attrs = n->v.element.attributes;
-    for (unsigned i = 0; i < attrs.length; ++i)
-        if (strstr(static_cast<const GumboAttribute*>(attrs.data[i])->value, text)) return true;
-    const GumboVector& children = n->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i)
-        if (anyAttributeHolds(static_cast<const GumboNode*>(children.data[i]), text)) return true;
-    return false;
-}
-
-const GumboNode* firstLink(const GumboNode* n) {
-    if (n->type != GUMBO_NODE_ELEMENT) return nullptr;
-    if (n->v.element.tag == GUMBO_TAG_A && attribute(n, "href")) return n;
-    const GumboVector& children = n->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i)
-        if (const GumboNode* f = firstLink(static_cast<const GumboNode*>(children.data[i]))) return f;
-    return nullptr;
 }
 
 }  // namespace
@@ -193,14 +156,7 @@ bool coverPageSaysNotFound(const QString& page) {
 }
 
 QString mainPictureAddress(const QString& page) {
-    const html::ParsedPage parsed(page.toUtf8());
-    if (!parsed.ok()) return {};
-    QString address;
-    const GumboNode* main = findById(parsed.root(), "mainpic");
-    // The first ten lines of the page (lines 0 to 9) are never read for the picture.
-    if (main && main->v.element.start_pos.line >= 11 && !anyAttributeHolds(main, "book-default-medium.gif"))
-        if (const GumboNode* link = firstLink(main)) address = QString::fromUtf8(attribute(link, "href")->value);
-    return address;
+    return QString::fromUtf8(html::takeFrom(page.toUtf8(), html::Take::MainPicture).value_or(QByteArray()));
 }
 
 QString secondPictureAddress(const QString& address) {
@@ -226,14 +182,14 @@ ThreadedFetcher::Job CoverSiteFetcher::job(const Request& r) {
         if (!a.ok)
             return {a.status == 404 ? Outcome::Status::NotFound : Outcome::Status::Failed,
                     QStringLiteral("封面图片网站：%1").arg(a.error)};
-        const std::optional<QString> address = html::readWithin<QString>(
+        const html::Read<QString> address = html::readWithin<QString>(
             [body = a.body] {
                 const QString text = pageText(body);
                 return coverPageSaysNotFound(text) ? QString() : mainPictureAddress(text);
             },
             [&context] { return context.cancelled(); });
         if (context.cancelled()) return {Outcome::Status::Cancelled, QString()};
-        if (!address) return {Outcome::Status::Failed, QStringLiteral("封面图片网站：%1").arg(html::tooSlowText())};
+        if (!address) return {Outcome::Status::Failed, QStringLiteral("封面图片网站：%1").arg(address.refusal)};
         if (!address->isEmpty()) {
             Record rec;
             rec.coverUrl = (a.url.isValid() ? a.url : page).resolved(QUrl(*address)).toString();

@@ -84,8 +84,8 @@ bool isPicture(const QByteArray& data);
 
 // The cover site's page: true when it says the site has no such book.
 bool coverPageSaysNotFound(const QString& page);
-// The main picture's address of the page, or empty (also for a page nesting too deeply to be
-// parsed).
+// The main picture's address of the page, or empty (also for a page that could not be
+// parsed), taken by the page reader within the bounds of PageReader.h.
 QString mainPictureAddress(const QString& page);
 // The second picture's address: every "lpic" replaced by "mpic".
 QString secondPictureAddress(const QString& address);
@@ -93,8 +93,8 @@ QString secondPictureAddress(const QString& address);
 // The cover site as a fetcher: a Picture request gives one record whose coverUrl is the main
 // picture's address (resolved against the page), or NotFound. The page is fetched and read on a
 // worker thread, at most kMaxCoverPage bytes of it, and parsed only within the bounds of
-// HtmlParse.h and PageReader.h (a page not read in time fails the look-up); the request's
-// time-out ends the look-up whatever the page does.
+// PageReader.h (a page not read in time fails the look-up); the request's time-out ends the
+// look-up whatever the page does.
 class CoverSiteFetcher : public ThreadedFetcher {
     Q_OBJECT
 public:

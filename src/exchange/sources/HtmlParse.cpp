@@ -107,7 +107,7 @@ bool breaksOut(string_view name) {
 
 // Case-insensitive search of `what` (lower case) in [from, end).
 const char* findFolded(const char* from, const char* end, const std::string& what) {
-    for (const char* p = from; end - p >= qsizetype(what.size()); ++p) {
+    for (const char* p = from; end - p >= std::ptrdiff_t(what.size()); ++p) {
         size_t i = 0;
         while (i < what.size() && lower(p[i]) == what[i]) ++i;
         if (i == what.size()) return p;
@@ -198,8 +198,8 @@ const char* rawTextEnd(const char* p, const char* end, string_view tag) {
 
 }  // namespace
 
-int nestingDepth(const QByteArray& utf8) {
-    const char* p = utf8.constData();
+int nestingDepth(std::string_view utf8) {
+    const char* p = utf8.data();
     const char* const end = p + utf8.size();
     int depth = 0, deepest = 0;
     // In svg and math (from the depth of their element) a "/>" closes its element, except inside
@@ -229,7 +229,7 @@ int nestingDepth(const QByteArray& utf8) {
             if (n < sizeof name) name[n] = lower(*p);
             ++n, ++p;
         }
-        const string_view tag(name, qMin(n, sizeof name));
+        const string_view tag(name, std::min(n, sizeof name));
         const TagEnd closed = tagEnd(p, end);
         if (!closed.next) break;
         p = closed.next;
@@ -264,10 +264,10 @@ int nestingDepth(const QByteArray& utf8) {
         if (!nests(tag) || (closed.selfClosed && foreign) || (isRubyPart(tag) && open[depth].inRuby) ||
             (tag == "optgroup" && open[depth].is("select")))
             continue;
-        deepest = qMax(deepest, ++depth);
+        deepest = std::max(deepest, ++depth);
         Level& level = open[depth];
         level = Level();
-        std::copy_n(tag.data(), qMin(tag.size(), sizeof level.name - 1), level.name);
+        std::copy_n(tag.data(), std::min(tag.size(), sizeof level.name - 1), level.name);
         level.inRuby = tag == "ruby" || (!hidesRuby(tag) && open[depth - 1].inRuby);
         level.specialFloor = isSpecial(tag) ? depth : open[depth - 1].specialFloor;
         level.scopeFloor = endsScope(tag) ? depth : open[depth - 1].scopeFloor;
@@ -311,7 +311,7 @@ int treeDepth(const GumboNode* document) {
         }
         const GumboVector* below = childrenOf(static_cast<const GumboNode*>(top.children->data[top.next++]));
         if (!below) continue;
-        deepest = qMax(deepest, int(path.size()));
+        deepest = std::max(deepest, int(path.size()));
         if (deepest > kMaxTreeDepth) break;
         path.push_back({below, 0});
     }
@@ -332,7 +332,7 @@ void flatten(GumboNode* document, const GumboOptions& options) {
         children.length = 0;  // the array itself is still freed with its node
     }
     GumboVector& top = document->v.document.children;
-    void** all = static_cast<void**>(options.allocator(options.userdata, sizeof(void*) * qMax<size_t>(nodes.size(), 1)));
+    void** all = static_cast<void**>(options.allocator(options.userdata, sizeof(void*) * std::max<size_t>(nodes.size(), 1)));
     std::copy(nodes.begin(), nodes.end(), all);
     options.deallocator(options.userdata, top.data);
     top.data = all;
@@ -341,10 +341,10 @@ void flatten(GumboNode* document, const GumboOptions& options) {
 
 }  // namespace
 
-ParsedPage::ParsedPage(const QByteArray& utf8) : options_(kGumboDefaultOptions) {
+ParsedPage::ParsedPage(std::string_view utf8) : options_(kGumboDefaultOptions) {
     if (nestingDepth(utf8) > kMaxNesting) return;
     options_.max_errors = kMaxErrors;
-    out_ = gumbo_parse_with_options(&options_, utf8.constData(), size_t(utf8.size()));
+    out_ = gumbo_parse_with_options(&options_, utf8.data(), utf8.size());
     // The count above reads tags, not the parser's rules, and markup can still lead it astray:
     // the tree itself is measured before anyone walks it.
     if (treeDepth(out_->document) > kMaxTreeDepth) {

@@ -1,5 +1,7 @@
 #pragma once
-// Pages of outside sites parsed with gumbo within bounds.
+// Pages of outside sites parsed with gumbo, in the page reader's process (PageTree.h), which
+// bounds the parse's time and memory whatever the page; the nesting is bounded here, so that
+// the readers' walks of the tree stay within any stack.
 //
 // gumbo's time grows with the square of the nesting of a page's elements, and it records every
 // parse error with a copy of the elements open at that moment: a page of a few hundred
@@ -19,8 +21,9 @@
 // deeper than the bound is thrown away (laid flat first: gumbo frees it by recursion) as if the
 // page had not been parsed. The readers walk only trees within the bound.
 
-#include <QByteArray>
 #include <gumbo.h>
+
+#include <string_view>
 
 namespace html {
 
@@ -28,11 +31,12 @@ constexpr int kMaxNesting = 512;
 
 // The deepest nesting of elements the tags of `utf8` open, counted as above; the count stops
 // once it passes kMaxNesting.
-int nestingDepth(const QByteArray& utf8);
+int nestingDepth(std::string_view utf8);
 
 class ParsedPage {
 public:
-    explicit ParsedPage(const QByteArray& utf8);
+    // The tree's original text points into `utf8`, which must outlive it.
+    explicit ParsedPage(std::string_view utf8);
     ~ParsedPage();
     ParsedPage(const ParsedPage&) = delete;
     ParsedPage& operator=(const ParsedPage&) = delete;

@@ -19,8 +19,9 @@
 
 namespace html {
 
-// The text of the page's body as lines; nothing for a page nesting too deeply to be parsed
-// (HtmlParse.h).
+// The text of the page's body as lines, taken by the page reader within the bounds of the
+// reading on this thread (PageReader.h, which says what ends it); nothing for a page that could
+// not be parsed.
 std::optional<QStringList> readLines(const QString& page);
 // The same, with no lines for a page not parsed.
 QStringList textLines(const QString& page);

@@ -51,12 +51,12 @@ ThreadedFetcher::Job THtmlThreade::job(const Request& r) {
         const catalogue::Page page = catalogue::fetchPage(search, settings.base, settings.pageTimeoutMs, cancelled);
         if (context.cancelled()) return {S::Cancelled, QString()};
         if (!page.ok) return {S::NotFound, notFoundText()};
-        const Outcome refused{S::Failed, catalogue::pageRefusedText(html::tooSlowText())};
-        const std::optional<QStringList> addresses = html::readWithin<QStringList>(
+        const auto refused = [](const QString& why) { return Outcome{S::Failed, catalogue::pageRefusedText(why)}; };
+        const html::Read<QStringList> addresses = html::readWithin<QStringList>(
             [text = page.text, base = settings.base, session] { return catalogue::ParsePage(text, base, session); },
             cancelled);
         if (context.cancelled()) return {S::Cancelled, QString()};
-        if (!addresses) return refused;
+        if (!addresses) return refused(addresses.refusal);
         if (addresses->isEmpty()) return {S::NotFound, notFoundText()};
         Records found;
         bool missed = false;
@@ -68,10 +68,10 @@ ThreadedFetcher::Job THtmlThreade::job(const Request& r) {
                 missed = true;
                 break;
             }
-            const std::optional<QByteArray> marc =
+            const html::Read<QByteArray> marc =
                 html::readWithin<QByteArray>([text = record.text] { return catalogue::PageToMarc(text); }, cancelled);
             if (context.cancelled()) return {S::Cancelled, QString()};
-            if (!marc) return refused;
+            if (!marc) return refused(marc.refusal);
             if (marc->isEmpty()) missed = true;
             else found << recordOf(*marc, periodical ? request : QString(), fenleishu);
         }

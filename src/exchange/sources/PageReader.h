@@ -1,72 +1,105 @@
 #pragma once
-// Outside pages read (parsed with gumbo, and whatever is taken from the tree) on a thread of
-// their own and within a time bound, so that no page holds a window or a look-up however its
-// markup is made.
+// Outside pages read within bounds, so that no page holds a window, a look-up or the program
+// however its markup is made, and no page is refused for another page's parse.
 //
-// HtmlParse.h refuses the pages it can tell are too deep before parsing them; what is left may
-// still be slow (gumbo's work grows with the nesting times the tags). A page not read within
-// kReadLimitMs is refused (tooSlowText). gumbo cannot be stopped, so its thread is left to end
-// on its own and its result is dropped; it holds no more memory than the parse of one page of
-// its source's cap. At most kMaxAbandoned such readings run at a time: while that many are
-// still running, a new page is refused at once.
+// A page is parsed by the page reader (PageTree.h), a process of its own started for that page
+// and ended with it: at the reading's deadline (the page is refused with tooSlowText()), when
+// the reading is cancelled or dropped, or when it writes back more than a page's text can be.
+// The process limits its own processor time and memory; a page it cannot parse within them (one
+// that nests too deeply, or whose tree outgrows the memory) reads as not parsed. Nothing of a
+// parse outlives its reading.
 //
-// The reading function runs on the reading thread: it holds copies of what it needs (the page
-// text, settings), never the window or anything of the caller's thread.
+// The bounds of a parse are those of the reading that runs on the thread: readWithin (on a
+// worker) and PageReader (for a window's thread) set them, from a limit of kReadLimitMs unless a
+// test sets another; a page read outside them has kReadLimitMs and is never cancelled.
+//
+// The reading function holds copies of what it needs (the page text, settings), never the
+// window or anything of the caller's thread.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <any>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "exchange/sources/PageTree.h"
+
 namespace html {
 
 constexpr int kReadLimitMs = 5000;
-constexpr int kMaxAbandoned = 2;
 
-// Why a page was not read: its markup nests too deeply to be parsed, or it was not read within
-// the limit.
+// Why a page was not read: its markup is too complex to be parsed, it was not read within the
+// limit, or the page reader could not be started (it is missing from the program's folder, or
+// no process could be had).
 QString tooDeepText();
 QString tooSlowText();
+QString readerFailedText();
 
-// The readings given up on that still run.
-int abandonedReadings();
+// A reading ended before its page was read; `why` says so in Chinese (empty when it was
+// cancelled).
+struct ReadingEnded {
+    QString why;
+};
+
+// What the page reader takes from `utf8`, within the bounds of the reading on this thread;
+// nothing when the page could not be parsed. Throws ReadingEnded when the reading passed its
+// deadline or was cancelled, or when the page reader could not be started.
+std::optional<QByteArray> takeFrom(const QByteArray& utf8, Take what);
+
+// What a reading gave, or why it gave nothing.
+template <typename R>
+struct Read {
+    std::optional<R> value;
+    QString refusal;  // without a value: why, in Chinese (empty when the reading was cancelled)
+
+    explicit operator bool() const { return value.has_value(); }
+    const R& operator*() const { return *value; }
+    const R* operator->() const { return &*value; }
+
+    template <typename From>
+    static Read of(Read<From>&& r) {
+        return {r.value ? std::optional<R>(std::any_cast<R>(std::move(*r.value))) : std::nullopt, r.refusal};
+    }
+};
 
 namespace detail {
-std::any readWaiting(std::function<std::any()> read, const std::function<bool()>& cancelled, int limitMs);
-}
+struct Bounds {
+    std::function<bool()> cancelled;
+    std::chrono::steady_clock::time_point deadline;
+};
+// Runs `read` under `bounds`: its result, or why it ended without one.
+Read<std::any> readBounded(const std::function<std::any()>& read, const Bounds& bounds);
+}  // namespace detail
 
-// `read` on a thread of its own while the calling thread (a worker's) waits, asking `cancelled`
-// every 50 ms; nothing when it was not done within `limitMs`, was cancelled or threw.
+// `read` on the calling thread (a worker's), its page parsed within `limitMs` from now;
+// `cancelled` is asked every 50 ms while the page reader runs.
 template <typename R>
-std::optional<R> readWithin(std::function<R()> read, const std::function<bool()>& cancelled = {},
-                            int limitMs = kReadLimitMs) {
-    std::any r = detail::readWaiting([read = std::move(read)] { return std::any(read()); }, cancelled, limitMs);
-    if (!r.has_value()) return std::nullopt;
-    return std::any_cast<R>(std::move(r));
+Read<R> readWithin(const std::function<R()>& read, const std::function<bool()>& cancelled = {},
+                   int limitMs = kReadLimitMs) {
+    return Read<R>::of(detail::readBounded([&read] { return std::any(read()); },
+                                           {cancelled, std::chrono::steady_clock::now() +
+                                                           std::chrono::milliseconds(limitMs)}));
 }
 
-// The asynchronous form for a window's thread: one reading at a time, its result handed to
-// `done` on the reader's thread, later.
+// The asynchronous form for a window's thread: one reading at a time, on a thread of its own,
+// its result handed to `done` on the reader's thread, later.
 class PageReader : public QObject {
     Q_OBJECT
 public:
     explicit PageReader(QObject* parent = nullptr);
     ~PageReader() override;
 
-    // Runs `read` on a thread of its own; `done` follows with its result, or with nothing when
-    // it was refused (not done within the limit, too many readings abandoned, or it threw). A
-    // reading still running is dropped first.
+    // Runs `read` on a thread of its own; `done` follows with its result or why there is none.
+    // A reading still running is dropped first.
     template <typename R>
-    void read(std::function<R()> read, std::function<void(std::optional<R>)> done) {
+    void read(std::function<R()> read, std::function<void(Read<R>)> done) {
         start([read = std::move(read)] { return std::any(read()); },
-              [done = std::move(done)](std::any result) {
-                  done(result.has_value() ? std::optional<R>(std::any_cast<R>(std::move(result))) : std::nullopt);
-              });
+              [done = std::move(done)](Read<std::any> result) { done(Read<R>::of(std::move(result))); });
     }
-    // Drops the running reading; its `done` never follows.
+    // Drops the running reading (its page reader is ended); its `done` never follows.
     void cancel();
     bool isReading() const { return done_ != nullptr; }
 
@@ -76,13 +109,11 @@ public:
     struct Run;
 
 private:
-    void start(std::function<std::any()> read, std::function<void(std::any)> done);
+    void start(std::function<std::any()> read, std::function<void(Read<std::any>)> done);
     void arrived(const std::shared_ptr<Run>& run);
-    void end(std::any result);
 
     std::shared_ptr<Run> running_;
-    std::function<void(std::any)> done_;  // set while a reading runs or its refusal is due
-    QTimer timer_;
+    std::function<void(Read<std::any>)> done_;  // set while a reading runs or its refusal is due
     int limitMs_ = kReadLimitMs;
 };
 

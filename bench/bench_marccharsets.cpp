@@ -1,0 +1,182 @@
+// What the MARC import makes of the character sets of a file's records, at scale, and what
+// weighing them costs the opening of a file.
+//
+//   - Clean GBK: 1,000,000 catalogue records (Chinese titles, authors, publishers, summaries,
+//     as bench_marcimport's file) and 1,000,000 records generated field by field (all of
+//     GB2312's hanzi, some of GBK's extension, punctuation, pinyin, digits, ASCII words), each
+//     in files of 100,000 opened and previewed as the window does: how many records the
+//     preview names as possibly decoded wrong (there should be none) or reads otherwise than
+//     GBK.
+//   - The corpus of tests/exchange/CharsetCorpus.h (correct Chinese records, simplified and
+//     traditional with Latin words, some valid UTF-8 too; foreign records in UTF-8, ISO 8859-1
+//     and MARC-8) in files of one kind and mixed, from 20 seeds: per kind, records named and
+//     records garbled without a word.
+//   - The opening of a file of 100,000 catalogue records (read, records counted and weighed),
+//     five times, beside its floor in the same repetition: the same bytes cut into records by
+//     the bare reader, nothing weighed.
+//
+// The files are written to /dev/shm when there is one (the machine's disk is shared), else to
+// a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+
+#include "CnmarcRecords.h"
+#include "exchange/CharsetCorpus.h"
+#include "exchange/rules/MarcImport.h"
+
+namespace {
+
+QString folder() {
+    static QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/marc-charsets-XXXXXX") : QDir::tempPath() + "/marc-charsets-XXXXXX");
+    return dir.path();
+}
+
+QString write(const QByteArray& bytes, const QString& name) {
+    const QString path = folder() + QLatin1Char('/') + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("not written: %s", qPrintable(path));
+    return path;
+}
+
+QByteArray catalogueFile(unsigned seed, int count) {
+    cnmarcrecords::Maker m(seed);
+    QByteArray all;
+    for (int i = 0; i < count; ++i) all += cnmarcrecords::catalogueRecord(m, i) + "\r\n";
+    return all;
+}
+
+// The map of the window's default [marc] table: the fields a preview reads.
+const marcimport::Map& defaultMap() {
+    static const marcimport::Map map = {
+        {1, "200", "a", "书籍名称", 80, "书籍名称"}, {2, "200", "f", "作者信息", 80, "作者信息"}, {3, "210", "c", "出版社名", 80, "出版社名"},
+        {4, "210", "a", "出版地点", 80, "出版地点"}, {5, "010", "a", "标准ISBN", 80, "标准ISBN"}, {6, "010", "d", "书籍价格", 80, "书籍价格"},
+        {7, "690", "a", "中图分类", 80, "中图分类"}, {8, "330", "a", "内容简介", 80, "内容简介"}, {9, "606", "a", "主题词", 80, "主题词"}};
+    return map;
+}
+
+struct Clean {
+    qint64 records = 0, named = 0, notGbk = 0;
+    double seconds = 0;
+};
+
+// Opens and previews `bytes` as the window does; adds what became of its records.
+void judgeClean(const QByteArray& bytes, Clean& c) {
+    const QString path = write(bytes, QStringLiteral("clean.iso"));
+    QElapsedTimer t;
+    t.start();
+    marcimport::MarcFile file;
+    if (!file.open(path).isEmpty()) qFatal("not opened");
+    const marcimport::Preview p = marcimport::preview(file, defaultMap());
+    c.seconds += double(t.nsecsElapsed()) / 1e9;
+    c.records += p.rows.size();
+    c.named += p.undecoded.size();
+    for (qsizetype i = 0; i < file.charsets().size(); ++i)
+        c.notGbk += file.charsets().choose(i).charset != marccharset::Charset::Gbk;
+    for (const marcimport::Skip& s : p.undecoded.mid(0, 3)) std::printf("    named: record %d: %s\n", s.record, qPrintable(s.why));
+    QFile::remove(path);
+}
+
+void cleanGbk(benchmark::State& state) {
+    Clean catalogue, generated;
+    for (auto _ : state)
+        for (int k = 0; k < 10; ++k) {
+            judgeClean(catalogueFile(100 + unsigned(k), 100000), catalogue);
+            judgeClean(cnmarcrecords::generatedCnmarc(100000, 200 + unsigned(k)), generated);
+        }
+    std::printf("\nClean GBK, opened and previewed in files of 100,000 records:\n");
+    for (const auto& [name, c] : {std::pair<const char*, const Clean&>{"catalogue records", catalogue}, {"records generated field by field", generated}})
+        std::printf("  %-34s %9lld records, %lld named as possibly decoded wrong, %lld read otherwise than GBK (%.1f s)\n", name,
+                    c.records, c.named, c.notGbk, c.seconds);
+}
+
+void corpus(benchmark::State& state) {
+    using charsetcorpus::Kind;
+    std::map<QByteArray, std::map<Kind, charsetcorpus::Tally>> groups;
+    std::map<Kind, charsetcorpus::Tally> all;
+    for (auto _ : state)
+        for (unsigned seed = 1; seed <= 20; ++seed)
+            for (const charsetcorpus::File& f : charsetcorpus::files(seed, 1000)) charsetcorpus::judge(f.records, groups[f.group]);
+    for (const auto& [group, tallies] : groups)
+        for (const auto& [kind, t] : tallies) all[kind] += t;
+    std::printf("\nThe corpus, 20 seeds, files of 1,000 records (named: in the closing message's list of records whose text may not\n"
+                "have been decoded right; garbled: a text not as written):\n");
+    const auto line = [](const char* group, Kind kind, const charsetcorpus::Tally& t) {
+        std::printf("  %-9s %-20s %7d records %6d named (%5.2f%%) %6d garbled %4d garbled without a word\n", group, charsetcorpus::name(kind),
+                    t.records, t.listed, 100.0 * t.listed / std::max(t.records, 1), t.garbled, t.garbledUnnamed);
+    };
+    for (const auto& [group, tallies] : groups)
+        for (const auto& [kind, t] : tallies) line(group.constData(), kind, t);
+    charsetcorpus::Tally chinese, withLatin, foreign;
+    for (const auto& [kind, t] : all) {
+        line("all", kind, t);
+        charsetcorpus::Tally& sum = charsetcorpus::chinese(kind) ? chinese : foreign;
+        sum.records += t.records;
+        sum.listed += t.listed;
+        sum.garbledUnnamed += t.garbledUnnamed;
+        if (kind == Kind::Simplified || kind == Kind::Traditional || kind == Kind::ChineseAsUtf8) {
+            withLatin.records += t.records;
+            withLatin.listed += t.listed;
+        }
+    }
+    std::printf("  correct Chinese records named: %d of %d (%.2f%%); those in GBK with Latin words: %d of %d (%.2f%%)\n", chinese.listed,
+                chinese.records, 100.0 * chinese.listed / chinese.records, withLatin.listed, withLatin.records,
+                100.0 * withLatin.listed / withLatin.records);
+    std::printf("  foreign records garbled without a word: %d of %d\n", foreign.garbledUnnamed, foreign.records);
+}
+
+BENCHMARK(cleanGbk)->Name("Counts/clean_gbk_2000000_records")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(corpus)->Name("Counts/corpus_20_seeds")->Unit(benchmark::kSecond)->Iterations(1);
+
+std::vector<double> opened, floors;
+
+void BM_Open(benchmark::State& state) {
+    static const QString path = write(catalogueFile(7, 100000), QStringLiteral("open.iso"));
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        marcimport::MarcFile file;
+        if (!file.open(path).isEmpty() || file.records() != 100000) qFatal("not opened");
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        // The floor: the same bytes cut into records by the bare reader.
+        t.restart();
+        marc::Reader r(file.bytes());
+        int n = 0;
+        while (r.next()) n += r.ok();
+        benchmark::DoNotOptimize(n);
+        floors.push_back(double(t.nsecsElapsed()) / 1e9);
+        opened.push_back(s);
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_Open)->Name("Open/100000_catalogue_records")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(false);
+
+void summary() {
+    if (opened.empty()) return;
+    auto sorted = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    const std::vector<double> o = sorted(opened), f = sorted(floors);
+    std::printf("\nThe opening of 100,000 catalogue records (read from memory, records counted and weighed), min / median / max:\n"
+                "  %.0f / %.0f / %.0f ms; floor (the bare reader cutting the same bytes into records) %.0f / %.0f / %.0f ms\n",
+                o.front() * 1e3, o[o.size() / 2] * 1e3, o.back() * 1e3, f.front() * 1e3, f[f.size() / 2] * 1e3, f.back() * 1e3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::printf("files under %s\n", qPrintable(folder()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    summary();
+    return 0;
+}
