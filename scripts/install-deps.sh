@@ -10,7 +10,7 @@ PKGS=(
   libzint-dev libxlsxwriter-dev libfreexl-dev libzip-dev libyaz-dev yaz
   libssl-dev libcurl4-openssl-dev libjpeg-dev libgumbo-dev unixodbc-dev tdsodbc libsqlite3-dev sqlite3
   fonts-noto-cjk libbenchmark-dev libgtest-dev python3-sqlglot libxcb1-dev
-  xvfb xdotool xauth imagemagick zbar-tools poppler-utils unzip
+  xvfb openbox xdotool xauth imagemagick zbar-tools poppler-utils unzip
 )
 
 missing=()
