@@ -142,7 +142,7 @@ bool changesServerConnection(const QString& sql) {
 QStringList derivedParts() {
     QStringList names = bookfiguresstore::parts();
     for (const schema::Table& t : schema::tables())
-        for (const schema::TextSearch& ts : t.textSearches) names << textsearchstore::parts(t, ts);
+        for (const schema::TextSearch& ts : t.textSearches) names << textsearchstore::partNames(t, ts);
     return names;
 }
 

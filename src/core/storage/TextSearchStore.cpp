@@ -379,7 +379,7 @@ QStringList madeNames(const Table& t, const TextSearch& ts) {
 
 }  // namespace
 
-QStringList parts(const Table& t, const TextSearch& ts) {
+QStringList partNames(const Table& t, const TextSearch& ts) {
     QStringList names = madeNames(t, ts);
     // Those of an older kind, and the connection's own (temporary) one that marks its notes.
     for (const char* what : {"ai", "ad", "au", "qb", "qr", "now"})
