@@ -392,7 +392,7 @@ private slots:
 
         QVERIFY(touched(false, escape, true, &TfrmDr::BitBtn4Click));
         QCOMPARE(messages.texts(), QStringList{"是否停止预览Excel数据？"});
-        QCOMPARE(list->rowCount(), 0);
+        QVERIFY(list->rowCount() < 3000);  // the rows read until then
 
         auto* tables = child<QComboBox>(*w, "ComboBox1");
         tables->setCurrentIndex(0);

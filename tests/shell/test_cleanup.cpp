@@ -452,7 +452,11 @@ private slots:
     void typedStatementLeavesDerivedData() {
         QFETCH(QString, sql);
         QFETCH(QString, table);
-        for (const char* title : {"红楼梦", "水浒传"}) c().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)", {QString(title), QString(title)});
+        {
+            Transaction tx(c());
+            for (const char* title : {"红楼梦", "水浒传"}) c().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)", {QString(title), QString(title)});
+            tx.commit();
+        }
         QCOMPARE(typed(sql), QStringList{"语句错误！\n" + cleanupstore::derivedDataRefused(table)});
         // The index agrees with the books, and the figures count them.
         c().exec("insert into [ft_书籍资料] ([ft_书籍资料]) values ('integrity-check')");
