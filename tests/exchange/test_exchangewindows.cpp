@@ -374,12 +374,16 @@ private slots:
         const auto click = [](QWidget* progress) { QTest::mouseClick(progress->findChild<QLabel*>("Image2"), Qt::LeftButton); };
         const auto escape = [](QWidget* progress) { QTest::keyClick(progress, Qt::Key_Escape); };
         // Runs `step` with `act` done once on its progress window, the question answered `yes`.
+        // A step that ended on the worker before its window was first painted asks nothing and
+        // tells nothing: it is run again.
         const auto touched = [&](bool reported, const std::function<void(QWidget*)>& act, bool yes, void (TfrmDr::*step)()) {
-            messages.clear();
-            messages.answers = {yes};
-            ProgressTouch touch(reported, act);
-            (w->*step)();
-            return touch.done;
+            for (int tries = 0;; ++tries) {
+                messages.clear();
+                messages.answers = {yes};
+                ProgressTouch touch(reported, act);
+                (w->*step)();
+                if (!touch.done || !messages.texts().isEmpty() || tries == 4) return touch.done;
+            }
         };
         const QString stopImport = "是否停止导入？停止后不会写入任何数据。";
 
