@@ -13,10 +13,13 @@
 #include <QTimer>
 #include <functional>
 
+#include "MarcBooks.h"
 #include "WorkbookFixture.h"
 #include "core/App.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "exchange/windows/DrMarcdlg.h"
+#include "exchange/windows/PreviewList.h"
 #include "exchange/windows/drDlg.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
@@ -30,13 +33,24 @@ namespace {
 const Connection& db() { return dm->ADOConnection1; }
 int count(const QString& sql) { return db().scalar(sql).toInt(); }
 
-// At the first painting of a widget named `name` (the progress of a run), once: its window is
-// made the active one and, once the server gives it the focus, Escape is typed on the server's
-// keyboard. The questions that one key asked are counted (`asked` tells how many were asked in
+// File dialogs answered with `path`.
+void answerFileDialogs(const QString& path) {
+    registry::set<windows::ModalRunner>(windows::modalRunner([path](QDialog* d) {
+        qobject_cast<QFileDialog*>(d)->selectFile(path);
+        d->accept();
+    }));
+}
+
+// At the first painting of a widget named `name` (the progress of a run), once: its window (or
+// the window of `into`, `into` taking the keyboard's focus) is made the active one and, once the
+// server gives it the focus, Escape is typed on the server's keyboard. The questions that one key asked are counted (`asked` tells how many were asked in
 // all); then a click on the progress asks again, should the run still go on.
 class EscapeOnServer : public QObject {
 public:
-    EscapeOnServer(const char* name, std::function<int()> asked) : name_(name), asked_(std::move(asked)) { qApp->installEventFilter(this); }
+    EscapeOnServer(const char* name, std::function<int()> asked, QWidget* into = nullptr)
+        : name_(name), asked_(std::move(asked)), into_(into) {
+        qApp->installEventFilter(this);
+    }
     ~EscapeOnServer() override { qApp->removeEventFilter(this); }
     bool typed = false;
     int askedByTheKey = -1;
@@ -47,8 +61,10 @@ protected:
         progress_ = static_cast<QWidget*>(o);
         QTimer::singleShot(0, this, [this] {
             const int before = asked_();
-            progress_->window()->activateWindow();
-            (void)QTest::qWaitFor([this] { return xdesktop::windowWithServerFocus() == progress_->window(); }, 5000);
+            QWidget* window = into_ ? into_->window() : progress_->window();
+            window->activateWindow();
+            if (into_) into_->setFocus();
+            (void)QTest::qWaitFor([window] { return xdesktop::windowWithServerFocus() == window; }, 5000);
             typed = xdesktop::typeKeys(QStringLiteral("{Escape}"));
             (void)QTest::qWaitFor([&] { return asked_() > before; }, 10000);
             QTest::qWait(100);
@@ -61,6 +77,7 @@ protected:
 private:
     QString name_;
     std::function<int()> asked_;
+    QPointer<QWidget> into_;
     QPointer<QWidget> progress_;
 };
 
@@ -86,10 +103,7 @@ private slots:
         auto* w = windows::instance<TfrmDr>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        registry::set<windows::ModalRunner>(windows::modalRunner([path](QDialog* d) {
-            qobject_cast<QFileDialog*>(d)->selectFile(path);
-            d->accept();
-        }));
+        answerFileDialogs(path);
         w->Button1Click();
         w->BitBtn4Click();
         auto* tables = child<QComboBox>(*w, "ComboBox1");
@@ -104,6 +118,30 @@ private slots:
         const QString stop = "是否停止导入？停止后不会写入任何数据。";
         QCOMPARE(home.messages.texts(), QStringList({stop, stop}));
         QCOMPARE(count("select count(*) from [书籍资料]"), 0);
+    }
+
+    // 导入图书marc数据's preview of 100,000 records, the key in the list behind the progress.
+    void marcPreviewStopsOnOneKey() {
+        TestHome home;
+        home.createDm();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("many.iso");
+        QVERIFY(marcbooks::writeFile(file, (marcbooks::book({"平凡的世界", "I247.5"}) + "\r\n").repeated(100000)));
+        auto* w = windows::instance<TfrmDrMarc>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        answerFileDialogs(file);
+        w->Button1Click();
+        home.messages.clear();
+        home.messages.answers = {false, true};
+        auto* list = child<PreviewList>(*w, "ListView3");
+        EscapeOnServer escape("frmDaoChu", [&] { return int(home.messages.texts().size()); }, list);
+        w->Button4Click();
+        QVERIFY(escape.typed);
+        QCOMPARE(escape.askedByTheKey, 1);
+        const QString stop = "是否停止预览Marc数据？";
+        QCOMPARE(home.messages.texts(), QStringList({stop, stop}));
+        QVERIFY(list->rowCount() < 100000);
     }
 
     // 执行SQL with a statement that would run for minutes, while its panel shows.
