@@ -18,7 +18,7 @@
 #include "ChildSteps.h"
 #include "exchange/rules/ExcelImport.h"
 #include "exchange/workers/ReadAhead.h"
-#include "exchange/workers/WorkerRun.h"
+#include "shell/workers/WorkerRun.h"
 #include "exchange/storage/ImportStore.h"
 #include "core/Money.h"
 

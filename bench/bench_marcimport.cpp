@@ -38,7 +38,8 @@
 #include "exchange/MarcSamples.h"
 #include "exchange/rules/GbkCodec.h"
 #include "exchange/rules/MarcImport.h"
-#include "exchange/workers/WorkerRun.h"
+#include "shell/workers/WorkerRun.h"
+#include "core/RunStop.h"
 #include "exchange/storage/ImportStore.h"
 
 namespace {
@@ -97,7 +98,7 @@ int stopChild(const QStringList& args) {
     const QString path = args.value(1);
     const bool floor = args.value(3) == QStringLiteral("floor"), counting = args.value(3) == QStringLiteral("counting");
     if (args.value(4) == QStringLiteral("cold")) dropFromCache(path);
-    workerrun::Stop stop;
+    RunStop stop;
     marcimport::MarcFile file;
     QElapsedTimer t;
     qint64 yes = -1;

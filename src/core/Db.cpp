@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -145,7 +146,14 @@ DbError DbError::fromDriver(const QSqlError& e, const QString& sql, bool sqlServ
     const int code = e.nativeErrorCode().toInt(&ok);
     const Kind kind = ok ? kindOfCode(code, sqlServer) : Kind::Other;
     const QString text = e.text();
-    return DbError(kind, kind == Kind::Other ? refusalText(ok ? code : -1, sqlServer, sql, text, e.databaseText().trimmed()) : textOf(kind), text, sql);
+    const QString words = e.databaseText().trimmed();
+    return DbError(kind, kind == Kind::Other ? refusalText(ok ? code : -1, sqlServer, sql, text, words) : textOf(kind), text, sql, words,
+                   ok ? code : -1);
+}
+
+DbError DbError::fromSqlite(int code, const QString& words, const QString& sql) {
+    const Kind kind = kindOfCode(code, false);
+    return DbError(kind, kind == Kind::Other ? refusalText(code, false, sql, words, words) : textOf(kind), words, sql, words, code);
 }
 
 Connection::Connection(const QString& name) : name_(name), changes_(std::make_unique<ChangeNotifier>()) {}
@@ -289,7 +297,17 @@ void Connection::setTicker(std::function<void()> tick) const {
         checkpointBeside_ = false;
         scheduleCheckpoint();
     }
-    if (sqlite3* h = handleOf(db())) sqlite3_progress_handler(h, ticker_ ? kTickSteps : 0, ticker_ ? &Connection::onTick : nullptr, const_cast<Connection*>(this));
+    setProgressHandler();
+}
+
+void Connection::setStopLook(std::function<bool()> stopped) const {
+    stopLook_ = std::move(stopped);
+    setProgressHandler();
+}
+
+void Connection::setProgressHandler() const {
+    const bool wanted = ticker_ || stopLook_;
+    if (sqlite3* h = handleOf(db())) sqlite3_progress_handler(h, wanted ? kTickSteps : 0, wanted ? &Connection::onTick : nullptr, const_cast<Connection*>(this));
 }
 
 void Connection::execBeside(const QString& sql) const {
@@ -312,16 +330,69 @@ void Connection::execBeside(const QString& sql) const {
         }
         sqlite3_free(message);
     });
-    sqlite3_progress_handler(h, kTickSteps, &Connection::onTick, const_cast<Connection*>(this));
+    setProgressHandler();
     if (rc == SQLITE_OK) return;
-    const DbError::Kind kind = DbError::kindOfCode(rc, false);
-    throw DbError(kind == DbError::Kind::Other ? refusalText(rc, false, sql, error, error) : DbError::textOf(kind), sql, kind);
+    throw DbError::fromSqlite(rc, error, sql);
 }
 
 int Connection::onTick(void* self) {
     const Connection* c = static_cast<const Connection*>(self);
+    // A nonzero answer makes the engine end the statement with SQLITE_INTERRUPT.
+    if (c->stopLook_ && c->stopLook_()) return 1;
     if (c->ticker_) c->ticker_();
     return 0;
+}
+
+namespace {
+
+// Whether `text` holds nothing SQLite would run: blanks, comments ("--" to the line's end, "/*"
+// to "*/" or the end) and ";".
+bool nothingToRun(const char* text) {
+    const char* p = text;
+    while (*p) {
+        if (*p == ';' || std::isspace(static_cast<unsigned char>(*p))) {
+            ++p;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n') ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            p = end ? end + 2 : p + std::strlen(p);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Connection::Statement Connection::firstStatement(const QString& sql) const {
+    sqlite3* h = sqliteHandle();
+    if (!h) throw DbError(QStringLiteral("数据库没有连接"), sql);
+    const QByteArray text = sql.toUtf8();
+    const char* const end = text.constData() + text.size();
+    sqlite3_stmt* stmt = nullptr;
+    const char* begin = text.constData();
+    const char* tail = begin;
+    // Empty statements (a lone ";") before the first one are passed over, as the engine does.
+    while (!stmt && tail && tail < end) {
+        begin = tail;
+        if (sqlite3_prepare_v2(h, begin, int(end - begin) + 1, &stmt, &tail) != SQLITE_OK) {
+            const int code = sqlite3_extended_errcode(h);
+            const QString words = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(stmt);
+            throw DbError::fromSqlite(code, words, sql);
+        }
+        if (tail == begin) break;
+    }
+    Statement s;
+    if (stmt) {
+        s.text = QString::fromUtf8(begin, (tail ? tail : end) - begin);
+        s.readOnly = sqlite3_stmt_readonly(stmt) != 0;
+        s.followed = tail && !nothingToRun(tail);
+    }
+    sqlite3_finalize(stmt);
+    return s;
 }
 
 void Connection::interrupt() const {
@@ -595,16 +666,81 @@ bool changesConnection(int action, const char* a, const char* b, const char* dat
 
 }  // namespace
 
-ConnectionStateKept::ConnectionStateKept(const Connection& c) : c_(c), outer_(std::exchange(c.kept_, this)) {}
+ConnectionStateKept::ConnectionStateKept(const Connection& c, const QStringList& kept)
+    : c_(c), outer_(std::exchange(c.kept_, this)) {
+    for (const QString& name : kept) kept_.insert(name.toLower());
+}
 
 ConnectionStateKept::~ConnectionStateKept() { c_.kept_ = outer_; }
 
+bool ConnectionStateKept::isKept(const char* name) const {
+    return name && !kept_.isEmpty() && kept_.contains(QString::fromUtf8(name).toLower());
+}
+
+bool ConnectionStateKept::refuses(int action, const char* a, const char* b, const char* database, const char* trigger) {
+    if (changesConnection(action, a, b, database, trigger)) {
+        refusal_ = Refusal::ConnectionState;
+        return true;
+    }
+    if (kept_.isEmpty()) return false;
+    // The object the action names, and whether it touches one of `kept`: a write of a kept
+    // table other than by a kept trigger, or any change of a kept table or trigger.
+    const char* named = nullptr;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (isMain(database) && isKept(a) && !isKept(trigger)) named = a;
+        break;
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_VTABLE:
+        if (isKept(a)) named = a;
+        break;
+    case SQLITE_ALTER_TABLE:  // the database first, then the table
+        if (isKept(b)) named = b;
+        break;
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:  // the trigger, then its table
+        named = isKept(b) ? b : isKept(a) ? a : nullptr;
+        if (!named && action == SQLITE_CREATE_TRIGGER && a && b) triggersMade_.push_back({QString::fromUtf8(a), QString::fromUtf8(b)});
+        break;
+    default: break;
+    }
+    if (!named) return false;
+    refusal_ = Refusal::KeptTable;
+    refusedName_ = QString::fromUtf8(named);
+    return true;
+}
+
+void ConnectionStateKept::lookIntoTriggersMade() {
+    sqlite3* h = c_.sqliteHandle();
+    if (!h) return;
+    const auto prepared = [h](const QString& sql, const std::function<void(sqlite3_stmt*)>& look = {}) {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()) + 1, &stmt, nullptr) == SQLITE_OK && stmt && look) look(stmt);
+        sqlite3_finalize(stmt);
+    };
+    for (const auto& [trigger, table] : std::as_const(triggersMade_)) {
+        const QString t = Dialect::ident(table);
+        QStringList sets;
+        prepared(QStringLiteral("SELECT * FROM %1").arg(t), [&sets](sqlite3_stmt* stmt) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const QString column = Dialect::ident(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+                sets << column + QLatin1Char('=') + column;
+            }
+        });
+        // Preparing a statement codes the triggers it fires, and the authorizer sees their writes.
+        prepared(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t));
+        if (!sets.isEmpty()) prepared(QStringLiteral("UPDATE %1 SET %2").arg(t, sets.join(QLatin1Char(','))));
+        prepared(QStringLiteral("DELETE FROM %1").arg(t));
+        if (refusal_ != Refusal::None) return;
+    }
+}
+
 int Connection::onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger) {
     const Connection* c = static_cast<const Connection*>(self);
-    if (c->kept_ && changesConnection(action, a, b, database, trigger)) {
-        c->kept_->refused_ = true;
-        return SQLITE_DENY;
-    }
+    if (c->kept_ && c->kept_->refuses(action, a, b, database, trigger)) return SQLITE_DENY;
     WriteWatch* w = c->watch_;
     if (!w) return SQLITE_OK;
     const char* table = a;
@@ -758,8 +894,10 @@ void Transaction::rollback() noexcept {
     }
 }
 
-void Transaction::commit() {
-    if (done_) return;
+void Transaction::commit() { commitUnless({}); }
+
+bool Transaction::commitUnless(const std::function<bool()>& stopped) {
+    if (done_) return true;
     if (!savepoint_.isEmpty()) {
         // The outer transaction decides; SQL Server needs nothing for a savepoint kept.
         if (c_.dialect().isSqlite()) {
@@ -772,11 +910,16 @@ void Transaction::commit() {
         }
         done_ = true;
         --c_.txDepth_;
-        return;
+        return true;
     }
     // The substring indexes brought up to the rows this transaction noted, inside it; their
     // failure never stops the commit (TextSearchStore.h).
     if (c_.dialect().isSqlite()) textsearchstore::catchUpBeforeCommit(c_);
+    // The last moment the caller's stop is heard: everything is undone.
+    if (stopped && stopped()) {
+        rollback();
+        return false;
+    }
     try {
         // A long step's pages are in the file or its log already; they go to the disk beside,
         // so the COMMIT's own flush is short. The COMMIT, which writes the pages still in the
@@ -795,6 +938,7 @@ void Transaction::commit() {
     // The segments the indexes' rows made are merged afterwards, in steps between events.
     if (c_.dialect().isSqlite() && textsearchstore::mergeWaiting(c_)) c_.mergeIndexesWhenIdle();
     c_.changes_->deliverHeld();
+    return true;
 }
 
 QString asText(const QVariant& v) {

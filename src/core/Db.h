@@ -2,8 +2,10 @@
 // A database connection with its dialect, and the few calls every unit uses to run a
 // statement: values always travel as bound parameters, errors as DbError.
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <atomic>
@@ -40,11 +42,19 @@ public:
     // An error the driver reported: the kind comes from its native error code (SQLite's
     // result code, or SQL Server's error number when `sqlServer`).
     static DbError fromDriver(const QSqlError& e, const QString& sql, bool sqlServer);
+    // An error SQLite itself reported with its (extended) result code and its words.
+    static DbError fromSqlite(int code, const QString& words, const QString& sql);
 
     Kind kind() const { return kind_; }
     // What the librarian is shown.
     QString message() const { return message_; }
     QString driverText() const { return driverText_; }
+    // The database's own words alone ("near \"x\": syntax error"), without the driver's; empty
+    // for an error of the program's own.
+    QString databaseText() const { return databaseText_; }
+    // The database's result code (SQLite's extended one, SQL Server's error number); -1 when
+    // none is known.
+    int code() const { return code_; }
     QString sql() const { return sql_; }
 
     // The Chinese text of a kind (empty for Other and Upgrade, whose text is their own).
@@ -52,13 +62,22 @@ public:
     static Kind kindOfCode(int code, bool sqlServer);
 
 private:
-    DbError(Kind kind, const QString& message, const QString& driverText, const QString& sql)
-        : std::runtime_error(driverText.toStdString()), kind_(kind), message_(message), driverText_(driverText), sql_(sql) {}
+    DbError(Kind kind, const QString& message, const QString& driverText, const QString& sql, const QString& databaseText = {},
+            int code = -1)
+        : std::runtime_error(driverText.toStdString()),
+          kind_(kind),
+          message_(message),
+          driverText_(driverText),
+          databaseText_(databaseText),
+          sql_(sql),
+          code_(code) {}
 
     Kind kind_;
     QString message_;
     QString driverText_;
+    QString databaseText_;
     QString sql_;
+    int code_ = -1;
 };
 
 // Values bound to the "?" of a statement, in order. A Money is bound in the form its column
@@ -181,6 +200,23 @@ public:
     // DbError. The one call of a connection that another thread may make, while the
     // connection stays open.
     void interrupt() const;
+    // While set, a statement of this embedded database's connection stops soon after `stopped`
+    // returns true, asked on the connection's thread every so often while the statement runs
+    // (the librarian's stop of a long statement): the statement fails with DbError, and the
+    // caller's transaction undoes what it wrote. An empty function ends the looks. Nothing on
+    // another database.
+    void setStopLook(std::function<bool()> stopped) const;
+
+    // The first statement of `sql` as the embedded database reads it, prepared and not run: its
+    // text up to where the engine's reading of it ended, whether anything but blanks, comments
+    // and ";" follows it, and whether it only reads. Empty text when `sql` holds no statement.
+    // Throws DbError when the engine refuses it (its own words in databaseText()).
+    struct Statement {
+        QString text;
+        bool followed = false;
+        bool readOnly = false;
+    };
+    Statement firstStatement(const QString& sql) const;
 
     // Calls `tick` every so often while a statement of this embedded database's connection
     // runs, on the connection's thread (a long step keeps its progress window painted); an
@@ -215,6 +251,7 @@ private:
     friend class ConnectionStateKept;
     static int onWalCommit(void* self, sqlite3* db, const char* schema, int frames);
     static int onTick(void* self);
+    void setProgressHandler() const;
     struct WriteWatch;
     static int onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger);
     static void onRowWritten(void* self, int op, const char* database, const char* table, long long rowid);
@@ -236,6 +273,7 @@ private:
     mutable std::unique_ptr<QTimer> mergeTimer_;
     std::atomic<sqlite3*> interruptible_{nullptr};
     mutable std::function<void()> ticker_;
+    mutable std::function<bool()> stopLook_;
     mutable WriteWatch* watch_ = nullptr;  // the statement whose writes are being noted
     mutable ConnectionStateKept* kept_ = nullptr;  // statements changing the connection are refused
     StatementSink sink_;
@@ -259,22 +297,44 @@ private:
 // ROLLBACK, END, SAVEPOINT, RELEASE), a PRAGMA setting a value (recursive triggers, foreign
 // keys, the journal, ...; reading one is left alone), ATTACH and DETACH, and what would make,
 // change, drop or write the connection's temporary tables, triggers and views (the program's
-// own keep its lists' keys and bring the substring indexes up). Such a statement fails with
-// DbError before it runs, and refused() says so. For a statement a person typed (高级操作's
-// 执行SQL); nothing on another database.
+// own keep its lists' keys and bring the substring indexes up). It also refuses every write of
+// the tables named in `kept` (the program's derived data), but by the triggers named there:
+// an insert, update or delete, a drop, an alteration, a trigger made on one, and the drop of a
+// trigger named there. Such a statement fails with DbError before it runs, and refusal() says
+// why. For a statement a person typed (高级操作's 执行SQL); nothing on another database.
 class ConnectionStateKept {
 public:
-    explicit ConnectionStateKept(const Connection& c);
+    enum class Refusal {
+        None,
+        ConnectionState,  // the statement would change the connection itself
+        KeptTable,        // it would write a table of `kept`: refusedName()
+    };
+    explicit ConnectionStateKept(const Connection& c, const QStringList& kept = {});
     ~ConnectionStateKept();
     ConnectionStateKept(const ConnectionStateKept&) = delete;
     ConnectionStateKept& operator=(const ConnectionStateKept&) = delete;
-    bool refused() const { return refused_; }
+    bool refused() const { return refusal_ != Refusal::None; }
+    Refusal refusal() const { return refusal_; }
+    // The table (or trigger) of `kept` the refused statement would have written.
+    QString refusedName() const { return refusedName_; }
+
+    // After a statement that made triggers ran (in the caller's transaction): prepares, without
+    // running them, an insert, an update of every column and a delete of each trigger's table,
+    // so that what the new triggers would write is seen; a write of a table of `kept` by one
+    // of them is refused (refusal() says so). Throws nothing.
+    void lookIntoTriggersMade();
 
 private:
     friend class Connection;
+    bool refuses(int action, const char* a, const char* b, const char* database, const char* trigger);
+    bool isKept(const char* name) const;
+
     const Connection& c_;
     ConnectionStateKept* outer_;
-    bool refused_ = false;
+    QSet<QString> kept_;  // in lower case
+    QVector<QPair<QString, QString>> triggersMade_;  // trigger, its table
+    Refusal refusal_ = Refusal::None;
+    QString refusedName_;
 };
 
 // Runs the updates of one user action together: commit() makes them stay, leaving the
@@ -291,6 +351,10 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
+    // The same, unless `stopped` says true when asked, once, the outermost transaction's last
+    // moment before its COMMIT (after the substring indexes were brought up to its rows; a run's
+    // RunStop::lastLook): then everything is undone and false returned.
+    bool commitUnless(const std::function<bool()>& stopped);
     bool isOutermost() const { return savepoint_.isEmpty(); }
 
 private:

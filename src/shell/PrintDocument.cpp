@@ -118,14 +118,19 @@ GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title,
         widthsMm_ << std::max(8.0, c.width * kPxToMm);
     }
     rowCount_ = ds ? ds->recordCount() : 0;
-    // A column holding a number in any row is aligned right on every page.
+    // A column of numbers is aligned right on every page: its first value that is not empty
+    // tells (a column's values are of one kind), so a text column costs a row, not all of them.
+    // A column empty in its first rows is looked at no further.
+    constexpr int kEmptyRowsLooked = 200;
     rightAligned_.fill(false, fields_.size());
     for (int c = 0; ds && c < fields_.size(); ++c) {
         const int column = ds->fieldIndex(fields_[c]);
-        for (int r = 0; column >= 0 && r < rowCount_ && !rightAligned_[c]; ++r) {
+        for (int r = 0; column >= 0 && r < std::min(rowCount_, kEmptyRowsLooked); ++r) {
             const QVariant v = ds->valueAt(r, column);
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) continue;
             rightAligned_[c] = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
                                v.typeId() == QMetaType::Int || isMoney(v);
+            break;
         }
     }
     bool anyFooter = false;

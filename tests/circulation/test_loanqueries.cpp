@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QTest>
@@ -34,10 +35,12 @@
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
+#include "shell/windows/PrintPreview.h"
 #include "shell/windows/findtyDlg.h"
 #include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
+#include "support/TickGaps.h"
 
 using fixture::count;
 using fixture::db;
@@ -72,6 +75,29 @@ QStringList column(const DataSet* ds, const QString& field) {
     for (int r = 0; r < ds->recordCount(); ++r) out << asText(ds->valueAt(r, ds->fieldIndex(field)));
     return out;
 }
+
+// Acts once on the first painting of a widget named `name` (or of one of its children).
+class PaintTouch : public QObject {
+public:
+    PaintTouch(const char* name, std::function<void(QWidget*)> act) : name_(name), act_(std::move(act)) { qApp->installEventFilter(this); }
+    ~PaintTouch() override { qApp->removeEventFilter(this); }
+    bool done = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (done || e->type() != QEvent::Paint) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        for (; w && w->objectName() != name_; w = w->isWindow() ? nullptr : w->parentWidget()) {}
+        if (!w) return false;
+        done = true;
+        act_(w);
+        return false;
+    }
+
+private:
+    QString name_;
+    std::function<void(QWidget*)> act_;
+};
 
 struct Run {
     TestHome home;
@@ -619,6 +645,55 @@ private slots:
         w->exportData();
         QCOMPARE(exported, many + 1);
         QCOMPARE(grid->footerText("书籍编号"), QString::number(many + 1));
+    }
+
+    // 报表打印 of a result still reading: the rest is read behind a panel over the window telling
+    // the rows read, the window keeping its events; one press of Escape in the grid asks once,
+    // 否 reads on and prints every row, 是 prints nothing (the list reads on as before).
+    void printReadsTheRestBehindAPanel() {
+        Run run;
+        fixture::addReader("7", "七");
+        const int many = 20000;
+        {
+            Transaction t(db());
+            db().exec("with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
+                      "insert into [书籍资料] ([书籍编号],[书籍名称]) select 'C'||i, '计算机第'||i||'册' from n",
+                      {many});
+            db().exec("insert into [书籍归还清单] ([读者索引],[书籍索引],[借阅日期],[归还日期],[操作员]) "
+                      "select '7', [ID], ?, ?, 'admin' from [书籍资料]",
+                      {day(-20), day(-1)});
+            t.commit();
+        }
+        auto* w = run.open<Tfrmbookreturnfind>("actBookReturnFind");
+        auto* rows = child<DataSet>(*w, "ADOQuery1");
+        const QString question = "是否停止打印？";
+        for (const bool stop : {false, true}) {
+            child<QLineEdit>(*w, "Edit2")->setText("计算机");
+            w->search();
+            QVERIFY(!rows->isComplete());
+            run.home.messages.clear();
+            run.home.messages.answers = {stop};
+            QString shown;
+            int printed = -1;
+            run.script.steps = {[&](QDialog* d) {
+                if (auto* preview = qobject_cast<PrintPreview*>(d)) printed = preview->document() ? rows->recordCount() : 0;
+                d->reject();
+            }};
+            // At the panel's first painting: what it says, then Escape in the grid.
+            PaintTouch touch("ProgressPanel", [&](QWidget* panel) {
+                shown = panel->findChild<QLabel*>("Label1")->text();
+                QTest::keyClick(child<ListGrid>(*w, "DBGridEh1"), Qt::Key_Escape);
+            });
+            TickGaps gaps;
+            w->printReport();
+            QVERIFY2(touch.done, "the panel showed while the rest was read");
+            QVERIFY2(shown.startsWith("正在读取要打印的资料，已读取 "), qPrintable(shown));
+            QCOMPARE(run.home.messages.texts(), QStringList{question});
+            QCOMPARE(printed, stop ? -1 : many);
+            QVERIFY2(gaps.longest() < TickGaps::kLongestMs, qPrintable(QString::number(gaps.longest())));
+        }
+        QTRY_VERIFY(rows->isComplete());
+        QCOMPARE(rows->recordCount(), many);
     }
 
     // A long result reads on a connection of its own: while 书籍归还查询 is still reading, another

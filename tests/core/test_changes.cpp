@@ -186,7 +186,8 @@ private slots:
              })
             c_->exec(fill);
         seen_.clear();
-        cleanupstore::runTypedStatement(*c_, sql);
+        RunStop stop;
+        cleanupstore::runTypedStatement(*c_, sql, stop);
         QCOMPARE(seenKinds(), changes);
         for (const Change& ch : seen_) QVERIFY(ch.ids.isEmpty());
     }
@@ -211,7 +212,8 @@ private slots:
         QCOMPARE(seenKinds(), QStringList{kindAction(Kind::Reader, Action::Removed)});
         seen_.clear();
 
-        cleanupstore::runTypedStatement(*c_, "update [读者类型] set [无限制]='否'");
+        RunStop stop;
+        cleanupstore::runTypedStatement(*c_, "update [读者类型] set [无限制]='否'", stop);
         QCOMPARE(seenKinds(), QStringList{kindAction(Kind::ReaderType, Action::Changed)});
         seen_.clear();
 

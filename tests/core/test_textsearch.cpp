@@ -305,6 +305,36 @@ private slots:
             QVERIFY2(found.isEmpty() != k.viaIndex, k.part);
         }
     }
+
+    // A run's stop heard at its last moment, after the indexes were brought up to its rows and
+    // before the COMMIT: nothing of it stays, neither the rows nor the index's parts. Not
+    // stopped, the rows and their index stand.
+    void commitUnlessStoppedAtTheLastMoment() {
+        QTemporaryDir dir;
+        Connection c(QStringLiteral("textsearch-stop"));
+        c.openSqlite(dir.filePath(QStringLiteral("t.db")));
+        schemastore::ensureSchema(c);
+        const schema::TextSearch& ts = bookTable().textSearches.first();
+        const QString queue = Dialect::ident(ts.name + QStringLiteral("_待索引")), index = Dialect::ident(ts.name);
+        const auto count = [&](const QString& table) { return c.scalar(QStringLiteral("select count(*) from ") + table).toInt(); };
+        for (const bool stop : {true, false}) {
+            int waitingAtTheLook = -1;
+            bool kept = false;
+            {
+                Transaction tx(c);
+                c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称]) values ('B1','红楼梦')"));
+                kept = tx.commitUnless([&] {
+                    waitingAtTheLook = count(queue);
+                    return stop;
+                });
+            }
+            QCOMPARE(kept, !stop);
+            QCOMPARE(waitingAtTheLook, 0);
+            QCOMPARE(count(QStringLiteral("[书籍资料]")), stop ? 0 : 1);
+            QCOMPARE(count(queue), 0);
+            QCOMPARE(count(index + QStringLiteral(" where ") + index + QStringLiteral(" match '\"红楼\"'")), stop ? 0 : 1);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTextSearch)

@@ -253,15 +253,17 @@ private slots:
         QCOMPARE(x.preview([&](const workbook::SheetRow&) { ++previewed; }, {}, always), stopped);
         QCOMPARE(previewed, 0);
 
-        // Stopped once two rows stand in its transaction (asked on the importing thread, where
-        // the connection is; the rows read ahead on a thread of their own ask too).
-        const std::thread::id importing = std::this_thread::get_id();
-        std::atomic<bool> stop{false};
-        Outcome o = x.import(db(), "书籍资料", {}, [&] {
-            if (std::this_thread::get_id() == importing && !stop && db().scalar("select count(*) from [书籍资料]").toInt() >= 2) stop = true;
-            return stop.load();
-        }, workbook::aheadOnWorker<excelimport::PreparedRow>());
-        QVERIFY(stop);
+        // Stopped once two rows stand in its transaction (the rows read ahead on a thread of
+        // their own, the stop confirmed on the importing thread as the third is taken).
+        RunStop stop;
+        const excelimport::RowFeed ahead = workbook::aheadOnWorker<excelimport::PreparedRow>();
+        Outcome o = x.import(db(), "书籍资料", {}, &stop, [&](itemfeed::Make<excelimport::PreparedRow> make) {
+            return [&, take = ahead(std::move(make))](excelimport::PreparedRow& row) {
+                if (db().scalar("select count(*) from [书籍资料]").toInt() >= 2 && stop.asking()) stop.answer(true);
+                return take(row);
+            };
+        });
+        QVERIFY(stop.confirmed());
         QCOMPARE(o.result, Outcome::Result::Stopped);
         QCOMPARE(o.message, QString("已停止导入，没有写入任何数据！"));
         QCOMPARE(db().scalar("select count(*) from [书籍资料]").toInt(), 0);

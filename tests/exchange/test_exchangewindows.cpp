@@ -101,13 +101,15 @@ protected:
     }
 };
 
-// Acts once on a progress window while it shows: at its first painting, or (`reported`) at the
-// first painting of its bar moved by a report of the running step.
+// Acts once on a progress window while it shows: at its first painting, at the first painting
+// of its bar moved by a report of the running step, or at the first painting of its bar full.
 class ProgressTouch : public QObject {
 public:
-    ProgressTouch(bool reported, std::function<void(QWidget*)> act) : reported_(reported), act_(std::move(act)) {
+    enum When { Shown, Moved, Full };
+    ProgressTouch(When when, std::function<void(QWidget*)> act) : when_(when), act_(std::move(act)) {
         qApp->installEventFilter(this);
     }
+    ProgressTouch(bool moved, std::function<void(QWidget*)> act) : ProgressTouch(moved ? Moved : Shown, std::move(act)) {}
     ~ProgressTouch() override { qApp->removeEventFilter(this); }
     bool done = false;
 
@@ -115,9 +117,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (done || e->type() != QEvent::Paint) return false;
         QWidget* progress = nullptr;
-        if (!reported_ && o->objectName() == "frmDaoChu") progress = static_cast<QWidget*>(o);
-        else if (reported_ && o->objectName() == "pb" && static_cast<QProgressBar*>(o)->value() > 0 && o->parent()->objectName() == "frmDaoChu")
-            progress = static_cast<QWidget*>(o->parent());
+        if (when_ == Shown && o->objectName() == "frmDaoChu") progress = static_cast<QWidget*>(o);
+        else if (when_ != Shown && o->objectName() == "pb" && o->parent()->objectName() == "frmDaoChu") {
+            const auto* bar = static_cast<QProgressBar*>(o);
+            if (when_ == Moved ? bar->value() > 0 : bar->value() == bar->maximum() && bar->maximum() > 1) progress = static_cast<QWidget*>(o->parent());
+        }
         if (!progress) return false;
         done = true;
         act_(progress);
@@ -125,9 +129,12 @@ protected:
     }
 
 private:
-    bool reported_;
+    When when_;
     std::function<void(QWidget*)> act_;
 };
+
+// One press of Escape deep in `window` (in a box inside a group).
+void escapeIn(QWidget* window, const char* box) { QTest::keyClick(window->findChild<QWidget*>(box), Qt::Key_Escape); }
 
 }  // namespace
 
@@ -245,9 +252,21 @@ private slots:
         QCOMPARE(messages.texts(), QStringList({"是否停止打开Marc数据？", "Marc数据打开成功！请点击【预览Marc数据】按钮！"}));
         QCOMPARE(label(*w, "Label6"), QString("100000"));
 
-        QVERIFY(touched(escape, true, &MarcImportWindow::Button4Click));
+        // One press of Escape in the window asks once.
+        QVERIFY(touched([w](QWidget*) { escapeIn(w, "ListView3"); }, true, &MarcImportWindow::Button4Click));
         QCOMPARE(messages.texts(), QStringList{"是否停止预览Marc数据？"});
         QVERIFY(child<PreviewList>(*w, "ListView3")->rowCount() < 100000);
+
+        // The import too (of every record): 是 writes nothing.
+        w->Button4Click();
+        QCOMPARE(child<PreviewList>(*w, "ListView3")->rowCount(), 100000);
+        messages.clear();
+        messages.answers = {true, true};
+        ProgressTouch touch(ProgressTouch::Moved, [w](QWidget*) { escapeIn(w, "ListView3"); });
+        w->Button5Click();
+        QVERIFY(touch.done);
+        QCOMPARE(messages.texts(), (QStringList{"是否确定导入Marc数据到数据库？", "是否停止导入？停止后不会写入任何数据。"}));
+        QCOMPARE(count("select count(*) from [书籍资料]"), 0);
     }
 
     // 导出数据到Marc on an empty catalogue: an empty file with the default extension and
@@ -355,12 +374,16 @@ private slots:
         const auto click = [](QWidget* progress) { QTest::mouseClick(progress->findChild<QLabel*>("Image2"), Qt::LeftButton); };
         const auto escape = [](QWidget* progress) { QTest::keyClick(progress, Qt::Key_Escape); };
         // Runs `step` with `act` done once on its progress window, the question answered `yes`.
+        // A step that ended on the worker before its window was first painted asks nothing and
+        // tells nothing: it is run again.
         const auto touched = [&](bool reported, const std::function<void(QWidget*)>& act, bool yes, void (TfrmDr::*step)()) {
-            messages.clear();
-            messages.answers = {yes};
-            ProgressTouch touch(reported, act);
-            (w->*step)();
-            return touch.done;
+            for (int tries = 0;; ++tries) {
+                messages.clear();
+                messages.answers = {yes};
+                ProgressTouch touch(reported, act);
+                (w->*step)();
+                if (!touch.done || !messages.texts().isEmpty() || tries == 4) return touch.done;
+            }
         };
         const QString stopImport = "是否停止导入？停止后不会写入任何数据。";
 
@@ -373,7 +396,7 @@ private slots:
 
         QVERIFY(touched(false, escape, true, &TfrmDr::BitBtn4Click));
         QCOMPARE(messages.texts(), QStringList{"是否停止预览Excel数据？"});
-        QCOMPARE(list->rowCount(), 0);
+        QVERIFY(list->rowCount() < 3000);  // the rows read until then
 
         auto* tables = child<QComboBox>(*w, "ComboBox1");
         tables->setCurrentIndex(0);
@@ -381,10 +404,32 @@ private slots:
         QVERIFY(touched(false, click, true, &TfrmDr::BitBtn1Click));
         QCOMPARE(messages.texts(), QStringList{stopImport});
         QCOMPARE(count("select count(*) from [书籍资料]"), 0);
-        // Escape in the window while the rows go in; 否 lets them all in.
-        QVERIFY(touched(true, [w](QWidget*) { QTest::keyClick(w, Qt::Key_Escape); }, false, &TfrmDr::BitBtn1Click));
+        // One press of Escape deep in the window while the rows go in asks once; 否 lets them
+        // all in.
+        QVERIFY(touched(true, [w](QWidget*) { escapeIn(w, "Memo1"); }, false, &TfrmDr::BitBtn1Click));
         QCOMPARE(messages.texts(), QStringList({stopImport, "导入数据成功！"}));
         QCOMPARE(count("select count(*) from [书籍资料]"), 3000);
+    }
+
+    // Escape as the last row has gone in: either the question comes before the import's last
+    // look and 是 writes nothing, or it comes no more; never 是 and then "导入数据成功！".
+    void excelImportNeverSucceedsAfterYes() {
+        BooksWorkbook books;
+        QVERIFY(books.written);
+        TfrmDr* w = books.w;
+        w->Button1Click();
+        auto* tables = child<QComboBox>(*w, "ComboBox1");
+        tables->setCurrentIndex(0);
+        emit tables->activated(0);
+        MessageRecorder& messages = books.home.messages;
+        messages.clear();
+        messages.answers = {true};
+        ProgressTouch touch(ProgressTouch::Full, [w](QWidget*) { escapeIn(w, "Memo1"); });
+        w->BitBtn1Click();
+        QVERIFY(touch.done);
+        const bool asked = messages.texts().contains("是否停止导入？停止后不会写入任何数据。");
+        QCOMPARE(messages.texts(), asked ? QStringList{"是否停止导入？停止后不会写入任何数据。"} : QStringList{"导入数据成功！"});
+        QCOMPARE(count("select count(*) from [书籍资料]"), asked ? 0 : 3000);
     }
 
     // The same from the window opened as the main window opens it, modal: a click on the

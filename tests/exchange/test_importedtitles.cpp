@@ -20,7 +20,7 @@
 #include "core/rules/TitleColumns.h"
 #include "exchange/rules/MarcImport.h"
 #include "exchange/storage/MarcImportStore.h"
-#include "exchange/workers/WorkerRun.h"
+#include "shell/workers/WorkerRun.h"
 #include "shell/dmdal.h"
 #include "support/OtherItems.h"
 #include "support/TestHome.h"

@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "core/App.h"
 #include "core/Registry.h"
@@ -16,13 +19,64 @@
 #include "shell/windows/clearDlg.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
+#include "support/TickGaps.h"
 #include "support/WhileOpen.h"
 
 namespace {
 
 const QStringList kTables = {"书籍资料", "书籍借阅清单", "书籍归还清单", "期刊资料", "期刊借阅清单", "期刊归还清单", "读者资料"};
 
+// Acts on the progress panel of a typed statement while it runs: one act at each of its
+// paintings, in order (the bar runs, so it keeps painting), until none is left.
+class PanelActs : public QObject {
+public:
+    explicit PanelActs(QList<std::function<void(QWidget*)>> acts) : acts_(std::move(acts)) { qApp->installEventFilter(this); }
+    ~PanelActs() override { qApp->removeEventFilter(this); }
+    bool done() const { return acts_.isEmpty(); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (acting_ || acts_.isEmpty() || e->type() != QEvent::Paint) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        QWidget* panel = w && w->objectName() == "ProgressPanel" ? w : w && w->parentWidget() && w->parentWidget()->objectName() == "ProgressPanel" ? w->parentWidget() : nullptr;
+        if (!panel) return false;
+        acting_ = true;
+        acts_.takeFirst()(panel);
+        acting_ = false;
+        return false;
+    }
+
+private:
+    QList<std::function<void(QWidget*)>> acts_;
+    bool acting_ = false;
+};
+
+// Ends what runs on `c` after a while, should nothing else end it (a test that fails must not
+// hang the run).
+class Watchdog {
+public:
+    explicit Watchdog(const Connection& c) : thread_([this, &c] {
+        std::unique_lock lock(mutex_);
+        if (!ended_.wait_for(lock, std::chrono::seconds(30), [this] { return over_; })) c.interrupt();
+    }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
+
 
 // 旧数据清理 and 高级操作.
 class TestCleanUp : public QObject {
@@ -221,9 +275,9 @@ private slots:
         QTest::newRow("cancelled") << true << QString() << update << QStringList{ask} << "图书馆";
         QTest::newRow("two statements") << true << "52716" << update + "; delete from [书籍资料]"
                                         << QStringList{ask, "语句错误！\n只能执行一条SQL语句。"} << "图书馆";
-        // The database's own words name what is wrong.
+        // What is wrong, in Chinese, the database's own words after it.
         QTest::newRow("bad statement") << true << "52716" << "update [无此表] set a=1"
-                                       << QStringList{ask, "语句错误！\n数据库没有接受这次修改，数据没有保存！（no such table: 无此表"} << "图书馆";
+                                       << QStringList{ask, "语句错误！\n没有数据表【无此表】。（no such table: 无此表）"} << "图书馆";
     }
     void typedStatement() {
         QFETCH(bool, right);
@@ -253,11 +307,12 @@ private slots:
         QCOMPARE(c().scalar("select 图书馆名称 from [系统信息]").toString(), libraryName);
     }
 
-    // 执行SQL runs the typed statement in a transaction of its own on the session's connection:
+    // 执行SQL runs the typed statement in a transaction of its own on a connection of its own:
     // a statement that would change the connection itself is refused before it runs (the
     // program's saves, its settings and its temporary objects stay as they were), and one that
     // fails half-way leaves nothing written. A REPLACE of a marked item keeps its mark, as an
-    // UPDATE does. After each, the connection still has recursive triggers and saves.
+    // UPDATE does. After each, the session's connection still has recursive triggers, its
+    // temporary table and saves.
     void typedStatementKeepsTheConnection_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("message");  // the last message shown, or how it begins
@@ -269,13 +324,14 @@ private slots:
                                 "pragma recursive_triggers=off", "/* 先 */ PRAGMA foreign_keys=ON",
                                 "explain pragma recursive_triggers=0", "attach 'other.db' as other", "detach other", "vacuum",
                                 "create temp table t (a)", "create table temp.t (a)", "create temporary view v as select 1",
-                                "drop table temp.[临时]", "delete from [临时]", "alter table temp.[临时] add column b"})
+                                "drop trigger temp.[ft_书籍资料_now]", "drop trigger [ft_期刊资料_now]",
+                                "create temp trigger t after insert on [书籍资料] begin select 1; end"})
             QTest::newRow(sql) << sql << refused << numbers << "B1,B2,B3";
         QTest::newRow("fails at its second row") << "update or fail [书籍资料] set [书籍编号]='B9' where [ID] in (1,2,3)"
-                                                 << "语句错误！\n数据库没有接受这次修改，数据没有保存：同样编号或名称的记录已经存在。（"
+                                                 << "语句错误！\n【书籍资料.书籍编号】的值与已有的记录重复。（UNIQUE constraint failed: 书籍资料.书籍编号）"
                                                  << numbers << "B1,B2,B3";
-        QTest::newRow("a read of a temporary table") << "select count(*) from [临时]" << "操作成功！" << "select count(*) from [临时]"
-                                                     << "1";
+        QTest::newRow("a read of the temporary schema") << "select count(*) from temp.[sqlite_master]" << "操作成功！"
+                                                        << "select count(*) from [临时]" << "1";
         QTest::newRow("a pragma read as a table") << "select count(*) from pragma_table_info('书籍资料')" << "操作成功！" << numbers
                                                   << "B1,B2,B3";
         QTest::newRow("a search of the substring index") << "select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"书名\"'"
@@ -319,6 +375,141 @@ private slots:
         c().exec("update [系统信息] set [图书馆名称]='新馆'");
         t.commit();
         QCOMPARE(c().scalar("select [图书馆名称] from [系统信息]").toString(), QString("新馆"));
+    }
+
+    // Runs `sql` through 执行SQL with the password typed; the messages shown after the question.
+    QStringList typed(const QString& sql, const QList<std::function<void(QWidget*)>>& acts = {}, qint64* longestGap = nullptr) {
+        home->messages.clear();
+        whileOpen<TfrmClearAll>([&](TfrmClearAll* w) {
+            child<QPlainTextEdit>(*w, "memo1")->setPlainText(sql);
+            registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
+                qobject_cast<QInputDialog*>(d)->setTextValue("52716");
+                d->accept();
+            }));
+            TickGaps gaps;
+            // The gaps are counted from the panel's first showing on.
+            QList<std::function<void(QWidget*)>> all = acts;
+            if (!all.isEmpty()) all[0] = [&gaps, first = all[0]](QWidget* panel) {
+                first(panel);
+                gaps.restart();
+            };
+            PanelActs panel(all);
+            const Watchdog watchdog(c());
+            child<QPushButton>(*w, "BitBtn8")->click();
+            if (longestGap) *longestGap = gaps.longest();
+            QVERIFY2(panel.done(), "the progress panel showed while the statement ran");
+        });
+        return home->messages.texts().mid(1);
+    }
+
+    // The statement as the engine reads it: a trigger's body with its ";", a comment after the
+    // last ";" and empty statements are one statement; a second one is refused, nothing is
+    // run. The common refusals of the database are said in Chinese, its words after them.
+    void typedStatementAsTheEngineReadsIt_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("triggers");  // triggers of 读者资料 afterwards
+        const QString fails = "语句错误！\n";
+        QTest::newRow("a trigger") << "create trigger [读者_备注] after insert on [读者资料] begin "
+                                      "update [读者资料] set [备注]='新' where [ID]=new.[ID]; end" << "操作成功！" << 1;
+        QTest::newRow("a comment after ;") << "select 1; -- done\n" << "操作成功！" << 0;
+        QTest::newRow("empty statements") << ";; select 1;;" << "操作成功！" << 0;
+        QTest::newRow("two") << "create trigger [读者_备注] after insert on [读者资料] begin select 1; end; select 1" << fails + "只能执行一条SQL语句。" << 0;
+        QTest::newRow("nothing") << " ; /* 无 */" << fails + "没有要执行的SQL语句。" << 0;
+        QTest::newRow("syntax") << "selec 1" << fails + "“selec”附近有语法错误。（near \"selec\": syntax error）" << 0;
+        QTest::newRow("no column") << "update [书籍资料] set [无此列]=1" << fails + "没有字段【无此列】。（no such column: 无此列）" << 0;
+        QTest::newRow("not null") << "insert into [书籍资料] ([书籍名称]) values ('书')"
+                                  << fails + "【书籍资料.书籍编号】不能为空。（NOT NULL constraint failed: 书籍资料.书籍编号）" << 0;
+    }
+    void typedStatementAsTheEngineReadsIt() {
+        QFETCH(QString, sql);
+        QFETCH(QString, message);
+        QFETCH(int, triggers);
+        QCOMPARE(typed(sql), QStringList{message});
+        QCOMPARE(c().scalar("select count(*) from sqlite_master where type='trigger' and tbl_name='读者资料' and name not like '%选中%'").toInt(), triggers);
+    }
+
+    // The program's derived data is written by the program alone: a typed write of an index,
+    // its own tables, its queue, copy or seal, or of the kept figures is refused before it runs
+    // (so is a trigger that would write them), and the searches and the figures stay right.
+    void typedStatementLeavesDerivedData_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("index update") << "update [ft_书籍资料] set [书籍名称]='水浒传外传' where rowid=1" << "ft_书籍资料";
+        QTest::newRow("index delete-all") << "insert into [ft_书籍资料] ([ft_书籍资料]) values ('delete-all')" << "ft_书籍资料";
+        QTest::newRow("index row deleted") << "delete from [ft_书籍资料] where rowid=2" << "ft_书籍资料";
+        QTest::newRow("index row added") << "insert into [ft_书籍资料] (rowid,[书籍名称]) values (9,'红楼')" << "ft_书籍资料";
+        QTest::newRow("index's own table") << "delete from [ft_书籍资料_data]" << "ft_书籍资料_data";
+        QTest::newRow("queue") << "insert into [ft_书籍资料_待索引] ([ID]) values (1)" << "ft_书籍资料_待索引";
+        QTest::newRow("copy") << "update [ft_书籍资料_原文] set [书籍名称]='水浒传外传'" << "ft_书籍资料_原文";
+        QTest::newRow("seal dropped") << "drop table [ft_书籍资料_校验]" << "ft_书籍资料_校验";
+        QTest::newRow("figures") << "update [书籍统计] set [书籍数]=0" << "书籍统计";
+        QTest::newRow("titles altered") << "alter table [书籍种类] add column [备注] text" << "书籍种类";
+        QTest::newRow("noting trigger dropped") << "drop trigger [ft_书籍资料_qi]" << "ft_书籍资料_qi";
+        QTest::newRow("a trigger that would write them")
+            << "create trigger [清空统计] after insert on [读者资料] begin delete from [书籍种类]; end" << "书籍种类";
+    }
+    void typedStatementLeavesDerivedData() {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        {
+            Transaction tx(c());
+            for (const char* title : {"红楼梦", "水浒传"}) c().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)", {QString(title), QString(title)});
+            tx.commit();
+        }
+        QCOMPARE(typed(sql), QStringList{"语句错误！\n" + cleanupstore::derivedDataRefused(table)});
+        // The index agrees with the books, and the figures count them.
+        c().exec("insert into [ft_书籍资料] ([ft_书籍资料]) values ('integrity-check')");
+        QCOMPARE(c().scalar("select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"红楼\" OR \"水浒\"'").toInt(), 2);
+        QCOMPARE(c().scalar("select [书籍数] from [书籍统计]").toInt(), 2);
+        QCOMPARE(c().scalar("select count(*) from sqlite_master where name in ('清空统计','ft_书籍资料_qi','ft_书籍资料_校验')").toInt(), 2);
+        // A write of the books themselves goes on, and the index follows it.
+        QCOMPARE(typed("update [书籍资料] set [书籍名称]='水浒传外传' where [书籍编号]='红楼梦'"), QStringList{"操作成功！"});
+        QCOMPARE(c().scalar("select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"红楼\"'").toInt(), 0);
+        QCOMPARE(c().scalar("select [书籍数] from [书籍统计]").toInt(), 2);
+    }
+
+    // A long typed statement runs behind the progress panel while the window keeps turning: one
+    // Escape (in the memo) asks once and 否 lets it go on, a click on the panel asks once more
+    // and 是 ends it; nothing is written and no success is told. A reading takes no write lock:
+    // another workstation saves meanwhile.
+    void typedStatementStops_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("othersSave");
+        const QString endless = "(with recursive c(x) as (select 1 union all select x+1 from c where x<4000000000) select count(*) from c)";
+        QTest::newRow("reads") << "select " + endless << true;
+        QTest::newRow("writes") << "update [系统信息] set [图书馆名称]=" + endless << false;
+    }
+    void typedStatementStops() {
+        QFETCH(QString, sql);
+        QFETCH(bool, othersSave);
+        const QString stop = "是否停止执行SQL语句？停止后不会写入任何数据。";
+        bool saved = false;
+        const auto otherDesk = [&](QWidget*) {
+            Connection other("other-desk");
+            other.openSqlite(c().sharedFile());
+            const NoWait noWait(other);
+            try {
+                Transaction t(other);
+                other.exec("update [系统信息] set [图书馆名称]=[图书馆名称]");
+                t.commit();
+                saved = true;
+            } catch (const DbError&) {
+                // Held by the statement (a writing one holds the write lock).
+            }
+        };
+        home->messages.answers = {true, false, true};  // the question to run it, then 否, then 是
+        qint64 longest = 0;
+        const QStringList shown = typed(sql,
+                                        {otherDesk,
+                                         [](QWidget* panel) { QTest::keyClick(panel->window()->findChild<QPlainTextEdit*>("memo1"), Qt::Key_Escape); },
+                                         [](QWidget* panel) { QTest::mouseClick(panel, Qt::LeftButton); }},
+                                        &longest);
+        QCOMPARE(shown, (QStringList{stop, stop}));
+        if (othersSave) QVERIFY(saved);
+        QVERIFY2(longest < TickGaps::kLongestMs, qPrintable(QString::number(longest)));
+        QCOMPARE(c().scalar("select 图书馆名称 from [系统信息]").toString(), QString("图书馆"));
+        QCOMPARE(c().scalar("select count(*) from [读者资料]").toInt(), 0);
     }
 
     void singleStatement_data() {

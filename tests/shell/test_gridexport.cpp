@@ -307,8 +307,9 @@ private slots:
 
     // 报表打印 of thousands of rows: the preview opens at once with its first page (the event
     // loop turning meanwhile), draws only the pages it shows and keeps the pictures of a few
-    // however far the librarian pages. Printing them shows its progress and stops on a click on
-    // the progress, on Escape or on 停止, leaving no file; so does a PDF written and stopped.
+    // however far the librarian pages. Printing them shows its progress; a click on the
+    // progress, one press of Escape or 停止 asks once whether to stop, and 是 stops it, leaving
+    // no file (after a 否 it goes on); so does a PDF written and stopped.
     void longReportOpensAtOnceAndStops() {
         const Connection& c = app::session().connection();
         c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 30000) "
@@ -370,18 +371,26 @@ private slots:
             for (const QString& way : ways) {
                 QString shown;
                 bool stopEnabled = false;
-                QTimer::singleShot(0, w, [&] {
-                    auto* panel = view->findChild<QFrame*>("PrintProgress");
+                home->messages.clear();
+                home->messages.answers = {false, true};
+                // The first ask is answered 否 and the pages go on; the second stops them.
+                const auto act = [&] {
+                    auto* panel = view->findChild<QFrame*>("ProgressPanel");
                     if (!panel || !panel->isVisible()) return;
                     shown = panel->findChild<QLabel*>("Label1")->text();
                     stopEnabled = stop->isEnabled();
                     if (way == "click") QTest::mouseClick(panel, Qt::LeftButton);
-                    else if (way == "Escape") QTest::keyClick(view, Qt::Key_Escape);
+                    else if (way == "Escape") QTest::keyClick(view->viewport(), Qt::Key_Escape);
                     else QTest::mouseClick(stop, Qt::LeftButton);
+                };
+                QTimer::singleShot(0, w, [&] {
+                    act();
+                    QTimer::singleShot(0, w, act);
                 });
                 w->findChild<QToolButton*>("SpeedButton8")->click();
                 QVERIFY2(shown.contains(QRegularExpression(QString("^正在打印第 \\d+ 页，共 %1 页……$").arg(pages))), qPrintable(way + ": " + shown));
                 QVERIFY2(stopEnabled, qPrintable(way));
+                QCOMPARE(home->messages.texts(), (QStringList{"是否停止打印？", "是否停止打印？"}));
                 QVERIFY2(!QFile::exists(pdf), qPrintable(way));
                 QVERIFY(!stop->isEnabled());
                 QVERIFY(w->isVisible());

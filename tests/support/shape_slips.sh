@@ -32,7 +32,7 @@ slips=(
   rules '#include "exchange/sources/LookupSettings.h"' 'never includes an outside source'
   storage '#include "exchange/windows/LookupWindows.h"' 'never includes a window'
   rules '#include "exchange/workers/ReadAhead.h"' 'never includes a worker'
-  storage '#include "exchange/workers/WorkerRun.h"' 'never includes a worker'
+  storage '#include "shell/workers/WorkerRun.h"' 'never includes a worker'
 )
 
 passed=0

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -93,25 +92,17 @@ void TfrmDaoChu::setPosition(int step) {
 void TfrmDaoChu::paintNow() {
     if (isVisible()) repaint();
     // Lets the window system map and expose the window; no input reaches the program meanwhile.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // With the caller's event loop turning, that loop does it, and takes each key and click as
+    // it comes: a turn that holds input back here would keep a key waiting (under X until the
+    // next event of the window system).
+    if (!byEventLoop_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     sincePaint_.start();
 }
 
-void TfrmDaoChu::setStopRequest(std::function<void()> request) { stopRequest_ = std::move(request); }
-
 bool TfrmDaoChu::eventFilter(QObject* watched, QEvent* e) {
     if (watched == background_ && e->type() == QEvent::MouseButtonPress) {
-        if (stopRequest_) stopRequest_();
-        else hide();
+        hide();
         return true;
     }
     return QWidget::eventFilter(watched, e);
-}
-
-void TfrmDaoChu::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && stopRequest_) {
-        stopRequest_();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }

@@ -8,11 +8,10 @@
 //     for (int i = 0; i < rows.size(); ++i) { work(rows[i]); progress.setPosition(i + 1); }
 //
 // A click on the window hides it; the caller's work goes on. A caller whose work can be
-// stopped sets a stop request instead: a click or Escape then calls it.
+// stopped takes the click and Escape with a StopQuestion (shell/StopQuestion.h).
 
 #include <QElapsedTimer>
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -34,18 +33,19 @@ public:
     void setPosition(int step);
     // A window saying only its text shows no bar.
     void hideBar();
-    // Called on a click or Escape in place of hiding the window; empty hides it again.
-    void setStopRequest(std::function<void()> request);
+    // The caller's event loop keeps turning while the window shows (the work runs on a
+    // worker): from the next call on the window is painted in these calls without a turn of the
+    // event loop that holds input back, so no key or click waits behind it.
+    void paintByEventLoop() { byEventLoop_ = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void paintNow();
 
     QElapsedTimer sincePaint_;
-    std::function<void()> stopRequest_;
+    bool byEventLoop_ = false;
     QLabel* text_;         // Label1
     QProgressBar* bar_;    // pb, along the bottom edge
     QLabel* icon_;         // Image1, at the left

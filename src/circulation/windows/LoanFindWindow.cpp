@@ -22,6 +22,7 @@
 #include "shell/ListGrid.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
+#include "shell/RowsToEnd.h"
 #include "shell/Windows.h"
 #include "shell/windows/findtyDlg.h"
 #include "shell/windows/frmselectitem.h"
@@ -293,20 +294,10 @@ void LoanFindWindow::advancedQuery() {
 
 void LoanFindWindow::chooseColumns() { ::chooseColumns(grid_, layoutName_); }
 
-bool LoanFindWindow::readWhole() {
-    try {
-        rows_->readAll();
-        return true;
-    } catch (const DbError& e) {
-        msg::error(e.message(), this);
-        return false;
-    }
-}
-
 void LoanFindWindow::printReport() {
-    if (readWhole()) printGrid(grid_, printTitle_, this);
+    if (rowstoend::read(*rows_, this, rowstoend::Purpose::Print)) printGrid(grid_, printTitle_, this);
 }
 
 void LoanFindWindow::exportData() {
-    if (readWhole()) gridexport::exportGrid(grid_, gridexport::Format::Excel, this);
+    if (rowstoend::read(*rows_, this, rowstoend::Purpose::Export)) gridexport::exportGrid(grid_, gridexport::Format::Excel, this);
 }

@@ -50,7 +50,7 @@ public:
     void showAll();        // 显示全部
     void advancedQuery();  // 高级查询
     void chooseColumns();  // 设置列选
-    void printReport();    // 报表打印: every row of the result, read to its end first
+    void printReport();    // 报表打印: every row of the result, the rest read first (shell/RowsToEnd.h)
     void exportData();     // 导出数据: the same
 
 protected:
@@ -79,8 +79,6 @@ protected:
 private:
     // The rows read first of a result, a screenful and more; the rest is read in steps.
     static constexpr int kFirstRows = 100;
-    // Reads the rest of the result; false after showing the database's message.
-    bool readWhole();
     QLayout* filterPanel();
     QLayout* quickSearchPanel();
 

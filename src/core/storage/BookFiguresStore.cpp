@@ -19,10 +19,6 @@ QStringList triggerNames(const QString& table) {
     return {table + QStringLiteral("_ai"), table + QStringLiteral("_ad"), table + QStringLiteral("_au")};
 }
 
-QStringList partNames() {
-    return QStringList{kSummary, kTitles} + triggerNames(kSummary) + triggerNames(kTitles);
-}
-
 void dropTriggers(const Connection& c, const QString& table) {
     for (const QString& t : triggerNames(table)) c.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(id(t)));
 }
@@ -167,9 +163,11 @@ QStringList titleColumns(const QString& kindColumns) {
     return cols.isEmpty() ? kindcolumns::choices() : cols;
 }
 
+QStringList parts() { return QStringList{kSummary, kTitles} + triggerNames(kSummary) + triggerNames(kTitles); }
+
 bool complete(const Connection& c) {
     if (!c.dialect().isSqlite()) return false;
-    const QStringList names = partNames();
+    const QStringList names = parts();
     QStringList marks;
     Params params;
     for (const QString& n : names) {

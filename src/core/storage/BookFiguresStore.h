@@ -35,6 +35,9 @@ struct Figures {
 // malformed text (as kindcolumns::groupBy counts).
 QStringList titleColumns(const QString& kindColumns);
 
+// Both tables and all their triggers, by name: derived data that only the triggers write.
+QStringList parts();
+
 // True when the file has both tables and all their triggers (embedded database only).
 bool complete(const Connection& c);
 

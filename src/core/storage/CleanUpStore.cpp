@@ -1,8 +1,12 @@
 #include "core/storage/CleanUpStore.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "core/Changes.h"
+#include "core/Schema.h"
+#include "core/storage/BookFiguresStore.h"
+#include "core/storage/TextSearchStore.h"
 
 namespace cleanupstore {
 
@@ -124,19 +128,133 @@ QString firstWord(const QString& sql) {
     return sql.mid(i, end - i).toUpper();
 }
 
-// Words that lead a statement changing the connection itself (or, VACUUM, rewriting the whole
-// file, which no transaction can hold). The embedded database's own refusal (ConnectionStateKept)
-// is the sound one; the words say it before anything runs, on SQL Server too.
-bool changesConnection(const QString& sql, const Dialect& d) {
-    static const QStringList words{QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
-                                   QStringLiteral("END"),    QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
-                                   QStringLiteral("PRAGMA"), QStringLiteral("ATTACH"), QStringLiteral("DETACH"),
-                                   QStringLiteral("VACUUM")};
-    // SQL Server's savepoints, session settings and change of catalogue.
-    static const QStringList serverWords{QStringLiteral("SAVE"), QStringLiteral("SET"), QStringLiteral("USE")};
-    const QString first = firstWord(sql);
-    return words.contains(first) || (d.isSqlServer() && serverWords.contains(first));
+// SQL Server's statements that would change the connection itself: transaction control,
+// savepoints, session settings and a change of catalogue. (The embedded database's own refusal,
+// ConnectionStateKept, is the sound one.)
+bool changesServerConnection(const QString& sql) {
+    static const QStringList words{QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
+                                   QStringLiteral("SAVE"),  QStringLiteral("SET"),    QStringLiteral("USE")};
+    return words.contains(firstWord(sql));
 }
+
+// The program's derived data in the file: the substring indexes with their parts, and the kept
+// figures of the books.
+QStringList derivedParts() {
+    QStringList names = bookfiguresstore::parts();
+    for (const schema::Table& t : schema::tables())
+        for (const schema::TextSearch& ts : t.textSearches) names << textsearchstore::partNames(t, ts);
+    return names;
+}
+
+const QString kOneStatement = QStringLiteral("只能执行一条SQL语句。");
+
+// Throws the refusal `kept` noted, if any.
+void throwRefusal(const ConnectionStateKept& kept, const QString& sql) {
+    switch (kept.refusal()) {
+    case ConnectionStateKept::Refusal::None: return;
+    case ConnectionStateKept::Refusal::ConnectionState: throw DbError(connectionStatementRefused(), sql);
+    case ConnectionStateKept::Refusal::KeptTable: throw DbError(derivedDataRefused(kept.refusedName()), sql);
+    }
+}
+
+// The embedded database: the statement as the engine reads it, its refusals before anything
+// runs, a reading statement without the write lock, a writing one in a transaction of its own.
+Typed runOnSqlite(const Connection& c, const QString& sql, RunStop& stop) {
+    const QStringList derived = derivedParts();
+    Connection::Statement st;
+    {
+        const ConnectionStateKept kept(c, derived);
+        try {
+            st = c.firstStatement(sql);
+        } catch (const DbError&) {
+            throwRefusal(kept, sql);
+            throw;
+        }
+    }
+    if (st.text.trimmed().isEmpty()) throw DbError(QStringLiteral("没有要执行的SQL语句。"), sql);
+    if (st.followed) throw DbError(kOneStatement, sql);
+    // VACUUM rewrites the whole file, which no transaction can hold (the engine asks no
+    // authorizer about it).
+    if (firstWord(st.text) == QStringLiteral("VACUUM")) throw DbError(connectionStatementRefused(), sql);
+
+    // The librarian's stop ends the statement between the engine's steps.
+    struct Looking {
+        const Connection& c;
+        ~Looking() { c.setStopLook({}); }
+    } looking{c};
+    c.setStopLook(stop.asker());
+    const auto stoppedOr = [&stop](const DbError& e) {
+        if (stop.confirmed()) return Typed::Stopped;
+        throw e;
+    };
+    if (st.readOnly) {
+        // A reading takes no write lock: other workstations save meanwhile.
+        try {
+            const ConnectionStateKept kept(c, derived);
+            try {
+                c.exec(st.text);
+            } catch (const DbError&) {
+                throwRefusal(kept, sql);
+                throw;
+            }
+        } catch (const DbError& e) {
+            return stoppedOr(e);
+        }
+        return stop.lastLook() ? Typed::Stopped : Typed::Done;
+    }
+    // One transaction: a statement that fails half-way (UPDATE OR FAIL, a trigger's refusal)
+    // leaves nothing written, and what it wrote is announced only once it is committed.
+    try {
+        Transaction tx(c);
+        {
+            ConnectionStateKept kept(c, derived);
+            try {
+                changes::write(c, st.text);
+                kept.lookIntoTriggersMade();
+            } catch (const DbError&) {
+                throwRefusal(kept, sql);
+                throw;
+            }
+            throwRefusal(kept, sql);
+        }
+        // The statement has run: what remains (the indexes brought up to its rows, which must
+        // not be cut short, and the COMMIT) is stopped only at the last look.
+        c.setStopLook({});
+        if (!tx.commitUnless([&stop] { return stop.lastLook(); })) return Typed::Stopped;
+    } catch (const DbError& e) {
+        return stoppedOr(e);
+    }
+    return Typed::Done;
+}
+
+// The words of the database's common refusals, in the program's words ("%1" the name or text
+// the database names).
+struct Words {
+    const char* pattern;
+    const char* text;
+};
+const Words kWords[] = {
+    {R"re(^near "(.*)": syntax error$)re", "“%1”附近有语法错误"},
+    {R"re(^incomplete input$)re", "语句不完整"},
+    {R"re(^unrecognized token: "?(.*?)"?$)re", "无法识别“%1”"},
+    {R"re(^no such table: (.*)$)re", "没有数据表【%1】"},
+    {R"re(^no such view: (.*)$)re", "没有视图【%1】"},
+    {R"re(^no such column: (.*)$)re", "没有字段【%1】"},
+    {R"re(^no such function: (.*)$)re", "没有函数【%1】"},
+    {R"re(^no such trigger: (.*)$)re", "没有触发器【%1】"},
+    {R"re(^no such index: (.*)$)re", "没有索引【%1】"},
+    {R"re(^(?:table|view) (.*) already exists$)re", "数据表【%1】已经存在"},
+    {R"re(^(?:index|trigger) (.*) already exists$)re", "【%1】已经存在"},
+    {R"re(^ambiguous column name: (.*)$)re", "字段【%1】属于多个数据表，请写明数据表"},
+    {R"re(^(?:UNIQUE|PRIMARY KEY) constraint failed: (.*)$)re", "【%1】的值与已有的记录重复"},
+    {R"re(^NOT NULL constraint failed: (.*)$)re", "【%1】不能为空"},
+    {R"re(^CHECK constraint failed: (.*)$)re", "不符合检查条件【%1】"},
+    {R"re(^FOREIGN KEY constraint failed$)re", "不符合数据表之间的关联"},
+    {R"re(^datatype mismatch$)re", "数据类型不符"},
+    {R"re(^table (.*) has (\d+) columns but (\d+) values were supplied$)re", "数据表【%1】有%2个字段，给出的值却有%3个"},
+    {R"re(^(\d+) values for (\d+) columns$)re", "给出了%1个值，字段却有%2个"},
+    {R"re(^table (.*) may not be (?:modified|dropped|altered)$)re", "数据表【%1】不能修改"},
+};
 
 }  // namespace
 
@@ -146,22 +264,41 @@ QString connectionStatementRefused() {
                           "每条语句都单独作为一次修改执行，出错时不保存任何数据。");
 }
 
-void runTypedStatement(const Connection& c, const QString& sql) {
-    if (!isSingleStatement(sql)) throw DbError(QStringLiteral("只能执行一条SQL语句。"), sql);
-    if (changesConnection(sql, c.dialect())) throw DbError(connectionStatementRefused(), sql);
-    // One transaction: a statement that fails half-way (UPDATE OR FAIL, a trigger's refusal)
-    // leaves nothing written, and what it wrote is announced only once it is committed.
+QString derivedDataRefused(const QString& name) {
+    return QStringLiteral("执行SQL不能修改【%1】：它是程序根据书籍、期刊资料自动维护的检索索引或统计数字，"
+                          "随资料的修改自动更新，直接改动会使查找和统计出错。")
+        .arg(name);
+}
+
+Typed runTypedStatement(const Connection& c, const QString& sql, RunStop& stop) {
+    if (c.dialect().isSqlite()) return runOnSqlite(c, sql, stop);
+    // SQL Server: the text itself tells its statements.
+    if (!isSingleStatement(sql)) throw DbError(kOneStatement, sql);
+    if (changesServerConnection(sql)) throw DbError(connectionStatementRefused(), sql);
     Transaction tx(c);
-    {
-        const ConnectionStateKept kept(c);
-        try {
-            changes::write(c, sql);
-        } catch (const DbError&) {
-            if (kept.refused()) throw DbError(connectionStatementRefused(), sql);
-            throw;
+    changes::write(c, sql);
+    return tx.commitUnless([&stop] { return stop.lastLook(); }) ? Typed::Done : Typed::Stopped;
+}
+
+QString typedStatementFailure(const DbError& e) {
+    const QString words = e.databaseText().trimmed();
+    if (words.isEmpty() || e.kind() != DbError::Kind::Other) return e.message();
+    for (const Words& w : kWords) {
+        const QRegularExpression re(QString::fromUtf8(w.pattern));
+        const QRegularExpressionMatch m = re.match(words);
+        if (!m.hasMatch()) continue;
+        // "%n" takes the n-th name the database gave, in one pass (a name may hold "%").
+        const QString pattern = QString::fromUtf8(w.text);
+        QString text;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size() && pattern[i + 1].isDigit()) text += m.captured(pattern[++i].digitValue());
+            else text += pattern[i];
         }
+        return text + QStringLiteral("。（%1）").arg(words);
     }
-    tx.commit();
+    // A refusal the database states in Chinese (a trigger of the library's own) is the reason.
+    if (e.message().contains(words)) return e.message();
+    return e.message() + QStringLiteral("（%1）").arg(words);
 }
 
 }  // namespace cleanupstore

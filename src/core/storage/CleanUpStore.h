@@ -7,6 +7,7 @@
 
 #include "core/Day.h"
 #include "core/Db.h"
+#include "core/RunStop.h"
 
 namespace cleanupstore {
 
@@ -37,15 +38,28 @@ void purge(const Connection& c, Purge p);
 // "10" and "2999" too). Their loan and return rows stay. Returns the rows deleted.
 int deleteBookRange(const Connection& c, const QString& from, const QString& to);
 
-// True when `sql` holds exactly one statement: a ";" outside quotes, brackets and comments
-// may only end it.
+// True when `sql` holds exactly one statement as its text tells (SQL Server's typed statement):
+// a ";" outside quotes, brackets and comments may only end it.
 bool isSingleStatement(const QString& sql);
-// Runs one statement typed by an operator, in a transaction of its own: it writes all its rows
-// or, when it fails, none. Throws DbError; text holding more than one statement, and a statement
-// that would change the connection itself (transaction control, PRAGMA, ATTACH, DETACH, the
-// connection's temporary objects; ConnectionStateKept) or VACUUM the file, is refused before
-// anything is written, with connectionStatementRefused() as its message.
-void runTypedStatement(const Connection& c, const QString& sql);
+
+// Runs one statement typed by an operator (高级操作's 执行SQL), on a connection of its own that
+// the caller opened for it (it may be stopped while it runs). On the embedded database the
+// statement is what the engine reads as its first one: text holding a second statement is
+// refused ("只能执行一条SQL语句。"), as is a statement that would change the connection itself
+// (transaction control, PRAGMA, ATTACH, DETACH, the connection's temporary objects; VACUUM;
+// connectionStatementRefused()) or write the program's derived data (the substring indexes
+// with their parts, the kept figures; derivedDataRefused()), all before anything runs. A
+// statement that only reads runs without the write lock, so other workstations save
+// meanwhile; one that writes runs in a transaction of its own and writes all its rows or none.
+// `stop` ends it between the engine's steps when the librarian confirms (nothing written:
+// Stopped); its last look comes before the commit. Throws DbError.
+enum class Typed { Done, Stopped };
+Typed runTypedStatement(const Connection& c, const QString& sql, RunStop& stop);
 QString connectionStatementRefused();
+QString derivedDataRefused(const QString& name);
+// Why a typed statement failed, in the program's words: the database's common refusals (a
+// syntax error, a table or column missing, a value that clashes or is missing, ...) said in
+// Chinese with its own words after them in brackets.
+QString typedStatementFailure(const DbError& e);
 
 }  // namespace cleanupstore

@@ -379,6 +379,16 @@ QStringList madeNames(const Table& t, const TextSearch& ts) {
 
 }  // namespace
 
+QStringList partNames(const Table& t, const TextSearch& ts) {
+    QStringList names = madeNames(t, ts);
+    // Those of an older kind, and the connection's own (temporary) one that marks its notes.
+    for (const char* what : {"ai", "ad", "au", "qb", "qr", "now"})
+        if (!names.contains(triggerName(ts, what))) names << triggerName(ts, what);
+    // FTS5's own tables beside its table.
+    for (const char* shadow : {"data", "idx", "docsize", "config", "content"}) names << triggerName(ts, shadow);
+    return names;
+}
+
 bool isCurrent(const Connection& c, const Table& t, const TextSearch& ts) {
     if (ts.isEmpty() || !c.dialect().isSqlite()) return false;
     const QStringList names = madeNames(t, ts), wanted = createSql(t, ts);

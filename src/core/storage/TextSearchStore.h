@@ -55,6 +55,11 @@ QStringList createSql(const schema::Table& t, const schema::TextSearch& ts);
 // Whether the file holds the index `ts` exactly as createSql makes it (every part there, none
 // changed by another tool).
 bool isCurrent(const Connection& c, const schema::Table& t, const schema::TextSearch& ts);
+// Every table and trigger of the index `ts` in the file, by name: its FTS5 table and FTS5's
+// own tables, its queue, its copy of the text and the copy's seal, and the triggers that note
+// rows, mark the notes and break the seal (those of an older kind too). Derived data that only
+// the program writes.
+QStringList partNames(const schema::Table& t, const schema::TextSearch& ts);
 // Drops the index `ts` with everything an older kind of it left (its triggers).
 void drop(const Connection& c, const schema::TextSearch& ts);
 // Removes everything of the index `ts` from the file, also when drop() cannot (its FTS5 table

@@ -131,8 +131,9 @@ QString ExcelImport::preview(const std::function<void(const workbook::SheetRow&)
     return reader->error();
 }
 
-Outcome ExcelImport::import(const Connection& c, const QString& table, const Progress& progress,
-                            const workbook::Cancelled& cancelled, const RowFeed& feed) const {
+Outcome ExcelImport::import(const Connection& c, const QString& table, const Progress& progress, RunStop* stop,
+                            const RowFeed& feed) const {
+    const workbook::Cancelled cancelled = stop ? stop->asker() : workbook::Cancelled();
     if (!isOpen()) return refused(QStringLiteral("请先打开Excel文件！"));
     if (!targetTables().contains(table)) return refused(QStringLiteral("请选择要导入的数据表！"));
 
@@ -233,9 +234,7 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
             report.step(p.row.number, p.lastRow);
             if (!importRow(p)) break;
         }
-        // Asked once more before anything is kept: a stop while the question is open waits
-        // for its answer here. The transaction undoes what was written.
-        if (cancelled && cancelled()) return stopped();
+        if (stop && stop->requested()) return stopped();
         // The feed is done with the reader once the last row came.
         if (!read && !reader->error().isEmpty()) {
             // Damaged part-way: what was read of it is not kept either.
@@ -247,7 +246,10 @@ Outcome ExcelImport::import(const Connection& c, const QString& table, const Pro
         // Lists of the table refresh themselves once the rows stand.
         if (o.imported > 0)
             if (const auto kind = changes::kindOfTable(table)) changes::announce(c, *kind, changes::Action::Added);
-        tx.commit();
+        // The last look comes just before the COMMIT: a stop while the question is open waits
+        // for its answer there, and no question comes after it. The transaction undoes what was
+        // written.
+        if (!tx.commitUnless([stop] { return stop && stop->lastLook(); })) return stopped();
     } catch (const DbError& e) {
         // Nothing could be kept (the transaction could not be begun or committed).
         const int row = o.failedRow;

@@ -13,6 +13,7 @@
 #include "exchange/rules/ItemFeed.h"
 #include "exchange/rules/Workbook.h"
 #include "core/Db.h"
+#include "core/RunStop.h"
 #include "core/Schema.h"
 
 namespace excelimport {
@@ -70,8 +71,8 @@ using RowFeed = itemfeed::Feed<PreparedRow>;
 
 class ExcelImport {
 public:
-    // Each run asks `cancelled` as it goes and ends soon after it says true: the opening and
-    // the preview with workbook::stoppedText(), the import with Stopped.
+    // Each run asks `cancelled` (or `stop`) as it goes and ends soon after it says true: the
+    // opening and the preview with workbook::stoppedText(), the import with Stopped.
 
     // Opens the workbook at `path` and reads its column titles (row 1, trimmed). Returns an
     // empty text, or why it cannot be used; then nothing stays open. `progress` hears how much
@@ -91,10 +92,11 @@ public:
     // when the workbook has no number column); when no row is written, the message says why. Each row is written whole; the first cell that
     // does not fit its column (or a row the database refuses) stops the run with a message
     // naming its row and column, and the rows before it stay. A workbook found damaged while
-    // reading writes nothing, nor does a stopped run (whatever it had written is undone).
+    // reading writes nothing, nor does a stopped run (whatever it had written is undone): the
+    // run asks `stop` as it goes, and takes its last look before the commit.
     // Books, periodicals and readers added are announced. The rows are made as `feed` makes them.
-    Outcome import(const Connection& c, const QString& table, const Progress& progress = {},
-                   const workbook::Cancelled& cancelled = {}, const RowFeed& feed = {}) const;
+    Outcome import(const Connection& c, const QString& table, const Progress& progress = {}, RunStop* stop = nullptr,
+                   const RowFeed& feed = {}) const;
 
 private:
     // The workbook standing after its title row: the one open() read the titles from, or the

@@ -500,7 +500,7 @@ Outcome refused(const QString& message) {
 }  // namespace
 
 Outcome import(const Connection& c, const Target& target, const Map& map, const Preview& preview, const Options& options,
-               const Progress& progress) {
+               const Progress& progress, RunStop* stop) {
     if (preview.rows.isEmpty() && preview.leftOut.isEmpty()) return refused(QStringLiteral("请先预览Marc数据！"));
     const schema::Table* table = schema::findTable(target.table);
     if (!table) return refused(QStringLiteral("没有数据表【%1】").arg(target.table));
@@ -525,16 +525,24 @@ Outcome import(const Connection& c, const Target& target, const Map& map, const 
         run.countTitles(preview.rows);
         const int total = int(preview.rows.size());
         ProgressPace report(progress, 0, total);
-        for (int i = 0; i < total; ++i) {
+        bool stopped = false;
+        for (int i = 0; i < total && !(stopped = stop && stop->requested()); ++i) {
             report.step(i + 1, total);
             run.record(preview.rows[i]);
         }
-        if (numbered) run.endNumbering();
-        if (out.rows > 0)
-            if (const auto kind = changes::kindOfTable(table->name)) changes::announce(c, *kind, changes::Action::Added);
-        // The bar stands full while the rows are committed.
-        report.end();
-        tx.commit();
+        if (!stopped) {
+            if (numbered) run.endNumbering();
+            if (out.rows > 0)
+                if (const auto kind = changes::kindOfTable(table->name)) changes::announce(c, *kind, changes::Action::Added);
+            // The bar stands full while the rows are committed.
+            report.end();
+        }
+        // The last look comes just before the COMMIT; the transaction undoes what was written.
+        if (stopped || !tx.commitUnless([stop] { return stop && stop->lastLook(); })) {
+            out = Outcome{};
+            out.result = Outcome::Result::Stopped;
+            return out;
+        }
     } catch (const Stop& s) {
         out = Outcome{};
         out.result = Outcome::Result::Failed;

@@ -30,6 +30,7 @@
 
 #include "core/Day.h"
 #include "core/Db.h"
+#include "core/RunStop.h"
 #include "core/rules/Numbering.h"
 #include "exchange/rules/MarcCharset.h"
 #include "exchange/storage/MarcImportStore.h"
@@ -146,6 +147,7 @@ struct Outcome {
         Done,     // the run went through; skipped says what was not written
         Refused,  // nothing was started (message says why)
         Failed,   // the database gave up; nothing was written
+        Stopped,  // the librarian stopped it; nothing was written
     };
     Result result = Result::Done;
     QString message;
@@ -164,9 +166,10 @@ struct Outcome {
 // the run goes on; so does a record that fills no column (none of the map's fields in it, as a
 // MARC 21 record through a CNMARC map). With manual numbers a cell "B1,B2" writes B2, then B1. Rows of a record
 // share one 种次号: the class's titles (as the database groups the title columns) plus one,
-// counted before the record's first row. Books added are announced.
+// counted before the record's first row. Books added are announced. The run asks `stop` after
+// each record, and takes its last look before the commit.
 Outcome import(const Connection& c, const Target& target, const Map& map, const Preview& preview,
-               const Options& options, const Progress& progress = {});
+               const Options& options, const Progress& progress = {}, RunStop* stop = nullptr);
 
 // The message of a finished run: the counts, why each record or copy left out was left out, the
 // records read with a warning, those cut from the bytes after them, and those whose text may not

@@ -119,16 +119,18 @@ void MarcImportWindow::Button1Click() {
         return;
     }
     // Read and cut into records on a worker: a large file takes a while.
-    workerrun::Stop stop;
+    RunStop stop;
     const QString error = workerprogress::run<QString>(
         this, {QStringLiteral("系统正在为MARC数据换行......"), QStringLiteral("系统正在为MARC数据换行... "), 0},
-        [&](const workerrun::Progress& progress) { return file_.open(path, progress, stop.asker()); }, &stop,
+        [&](const workerrun::Progress& progress) { return file_.open(path, progress, stop.asker()); }, stop,
         QStringLiteral("是否停止打开Marc数据？"));
-    if (!error.isEmpty()) {
+    if (!error.isEmpty() || stop.confirmed()) {
         records_->setText(QStringLiteral("0"));
         state_->setText(QStringLiteral("打开失败！"));
-        // Stopped by the librarian: nothing to say.
-        if (!stop.confirmed()) msg::warn(error, this);
+        // Stopped by the librarian (also as the last records were counted): nothing open,
+        // nothing to say.
+        if (stop.confirmed()) file_.clear();
+        else msg::warn(error, this);
         return;
     }
     records_->setText(QString::number(file_.records()));
@@ -152,10 +154,10 @@ void MarcImportWindow::Button4Click() {
     }
     list_->clearRows();
     // Read on a worker; a stopped preview shows the rows read until then.
-    workerrun::Stop stop;
+    RunStop stop;
     preview_ = workerprogress::run<marcimport::Preview>(
         this, {QStringLiteral("系统正在进行数据分析预览......"), QStringLiteral("系统正在进行数据分析预览... "), file_.records()},
-        [&](const workerrun::Progress& progress) { return marcimport::preview(file_, map, progress, stop.asker()); }, &stop,
+        [&](const workerrun::Progress& progress) { return marcimport::preview(file_, map, progress, stop.asker()); }, stop,
         QStringLiteral("是否停止预览Marc数据？"));
     list_->setRows(int(preview_.rows.size()), [this](int r, int col) { return preview_.rows[r].cell(col); });
     previewed_->setText(QString::number(preview_.rows.size()));
@@ -189,11 +191,13 @@ void MarcImportWindow::runImport(const marcimport::Target& target, const QString
     marcimport::Outcome o;
     try {
         const marcimport::Options opts = options();
+        RunStop stop;
         o = workerprogress::run<marcimport::Outcome>(
             this, c, {progressText, stepText, int(preview_.rows.size())},
             [&](const Connection& own, const workerrun::Progress& progress) {
-                return marcimport::import(own, target, map, preview_, opts, progress);
-            });
+                return marcimport::import(own, target, map, preview_, opts, progress, &stop);
+            },
+            stop, QStringLiteral("是否停止导入？停止后不会写入任何数据。"));
     } catch (const DbError& e) {
         msg::error(QStringLiteral("导入失败，没有导入任何数据！%1").arg(e.message()), this);
         return;
@@ -205,6 +209,8 @@ void MarcImportWindow::runImport(const marcimport::Target& target, const QString
         break;
     case marcimport::Outcome::Result::Refused: msg::warn(o.message, this); break;
     case marcimport::Outcome::Result::Failed: msg::error(o.message, this); break;
+    // Stopped by the librarian, who was told that nothing is written.
+    case marcimport::Outcome::Result::Stopped: break;
     }
 }
 

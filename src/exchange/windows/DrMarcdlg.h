@@ -3,8 +3,8 @@
 // field map [marc] and imports the rows as new books into 书籍资料 (numbers, 种次号, 索书号,
 // prices) or as pre-catalogued books into 书籍预编. The window keeps its records and preview
 // rows from one showing to the next. Opening, preview and import run on a worker behind the
-// progress window (exchange/windows/WorkerProgress.h); opening and preview stop on a click on
-// it or Escape.
+// progress window (exchange/windows/WorkerProgress.h); each stops on a click on it or one
+// press of Escape, once the question is answered 是.
 //
 // MarcImportWindow is the window over any map and target; the periodical import is the same
 // window over [marcqk] and 期刊资料 (a Setup of its own).

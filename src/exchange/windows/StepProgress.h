@@ -4,18 +4,24 @@
 // of the scope.
 
 #include <QString>
-#include <functional>
 
 #include "catalogue/windows/DaoChuDlg.h"
+#include "shell/StopQuestion.h"
 
 class StepProgress {
 public:
+    // How the window is painted: from within its calls (the step runs on the window's thread),
+    // or by the caller's event loop, which keeps turning while a worker runs the step.
+    enum class Painting { Now, ByEventLoop };
+
     // `text` at the start; "`stepText` + n" as records go by; a bar of `steps` steps (the
-    // total a report gives replaces it when known). With `onStop`, a click on the window or
-    // Escape calls it with the window (see TfrmDaoChu::setStopRequest), from the first showing.
-    StepProgress(const QString& text, const QString& stepText, int steps, std::function<void(QWidget* over)> onStop = {})
-        : stepText_(stepText), steps_(steps), onStop_(std::move(onStop)) {
-        if (onStop_) window_.setStopRequest([this] { requestStop(); });
+    // total a report gives replaces it when known). With `question`, a click on the window asks
+    // it from the first showing on.
+    StepProgress(const QString& text, const QString& stepText, int steps, Painting painting = Painting::Now,
+                 StopQuestion* question = nullptr)
+        : stepText_(stepText), steps_(steps) {
+        if (painting == Painting::ByEventLoop) window_.paintByEventLoop();
+        if (question) question->setProgress(&window_);
         window_.start(text, steps);
     }
     void operator()(int done, int total) {
@@ -27,14 +33,9 @@ public:
     }
     // The bar full, as at the end of the step.
     void finish() { window_.setPosition(steps_); }
-    // What a click on the window or Escape does; nothing without `onStop`.
-    void requestStop() {
-        if (onStop_) onStop_(&window_);
-    }
 
 private:
     TfrmDaoChu window_;
     QString stepText_;
     int steps_;
-    std::function<void(QWidget*)> onStop_;
 };

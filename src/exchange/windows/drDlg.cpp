@@ -99,14 +99,16 @@ void TfrmDr::Button1Click() {
     rows_.clear();
     list_->clearColumns();
     // Read on a worker: a large workbook's shared texts take a while.
-    workerrun::Stop stop;
+    RunStop stop;
     const QString error = workerprogress::run<QString>(
         this, {QStringLiteral("系统正在打开Excel文件......"), QStringLiteral("系统正在打开Excel文件... "), 100},
-        [&](const workerrun::Progress& progress) { return workbook_.open(path, progress, stop.asker()); }, &stop,
+        [&](const workerrun::Progress& progress) { return workbook_.open(path, progress, stop.asker()); }, stop,
         QStringLiteral("是否停止打开Excel文件？"));
-    if (!error.isEmpty()) {
-        // Stopped by the librarian: nothing to say.
-        if (!stop.confirmed()) msg::warn(error, this);
+    if (!error.isEmpty() || stop.confirmed()) {
+        // Stopped by the librarian (also as the last rows were read): nothing open, nothing to
+        // say.
+        if (stop.confirmed()) workbook_ = excelimport::ExcelImport();
+        else msg::warn(error, this);
         return;
     }
     list_->setColumns(workbook_.titles(), QVector<int>(workbook_.titles().size(), 100));
@@ -129,7 +131,7 @@ void TfrmDr::BitBtn4Click() {
     list_->clearRows();
     // Read on a worker into rows of its own, handed over when the sheet is read.
     QVector<QString> rows;
-    workerrun::Stop stop;
+    RunStop stop;
     const QString error = workerprogress::run<QString>(
         this, {QStringLiteral("系统正在预览Excel数据......"), QStringLiteral("系统正在预览Excel数据... "), 0},
         [&](const workerrun::Progress& progress) {
@@ -146,7 +148,7 @@ void TfrmDr::BitBtn4Click() {
                 },
                 progress, stop.asker());
         },
-        &stop, QStringLiteral("是否停止预览Excel数据？"));
+        stop, QStringLiteral("是否停止预览Excel数据？"));
     // A stopped preview shows the rows read until then.
     rows_ = std::move(rows);
     list_->setRows(int(rows_.size()), [this](int r, int col) { return rows_[r].section(kCellMark, col, col); });
@@ -168,13 +170,13 @@ void TfrmDr::BitBtn1Click() {
     excelimport::Outcome o;
     try {
         const QString table = table_->currentText();
-        workerrun::Stop stop;
+        RunStop stop;
         o = workerprogress::run<excelimport::Outcome>(
             this, app::session().connection(), {QStringLiteral("系统正在导入到数据库......"), QStringLiteral("系统正在导入到数据库... "), 0},
             [&](const Connection& own, const workerrun::Progress& progress) {
-                return workbook_.import(own, table, progress, stop.asker(), workbook::aheadOnWorker<excelimport::PreparedRow>());
+                return workbook_.import(own, table, progress, &stop, workbook::aheadOnWorker<excelimport::PreparedRow>());
             },
-            &stop, QStringLiteral("是否停止导入？停止后不会写入任何数据。"));
+            stop, QStringLiteral("是否停止导入？停止后不会写入任何数据。"));
     } catch (const DbError& e) {
         msg::warnAs(kWarning, QStringLiteral("数据导入错误！不能连接数据库：%1").arg(e.message()), this);
         return;

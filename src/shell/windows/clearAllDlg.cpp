@@ -15,7 +15,10 @@
 #include "core/storage/OperatorStore.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
+#include "shell/ProgressPanel.h"
+#include "shell/StopQuestion.h"
 #include "shell/Windows.h"
+#include "shell/workers/WorkerRun.h"
 
 namespace {
 
@@ -107,22 +110,30 @@ void TfrmClearAll::BitBtn8Click() {
     const QString password = askPassword(s.OperatorName);
     if (password.isEmpty()) return;
     const Connection& c = app::session().connection();
+    const QString sql = sqlText->toPlainText();
+    cleanupstore::Typed done = cleanupstore::Typed::Done;
     try {
         if (!operatorstore::verify(c, s.OperatorName, password)) {
             msg::warn(QStringLiteral("密码输入错误！"), this);
             return;
         }
-        cleanupstore::runTypedStatement(c, sqlText->toPlainText());
+        // On a worker with a connection of its own, behind the progress panel: the window stays
+        // painted, other windows and workstations go on saving, and a click or Escape asks
+        // whether to stop it.
+        RunStop stop;
+        ProgressPanel panel(this, QStringLiteral("正在执行SQL语句，请稍候……"));
+        const StopQuestion question(this, stop, QStringLiteral("是否停止执行SQL语句？停止后不会写入任何数据。"), &panel);
+        done = workerrun::run<cleanupstore::Typed>(
+            c, [&](const Connection& own, const workerrun::Progress&) { return cleanupstore::runTypedStatement(own, sql, stop); }, {},
+            QEventLoop::AllEvents, Connection::Use::Window);
     } catch (const DbError& e) {
         // Why, in the program's words (nothing was written), and for a statement the database
         // refused its own words too, which name what the operator typed wrong.
-        const bool own = e.driverText() != e.message() && e.kind() == DbError::Kind::Other;
-        msg::errorAs(msg::caption(),
-                     QStringLiteral("语句错误！\n") + e.message() + (own ? QStringLiteral("（%1）").arg(e.driverText().trimmed()) : QString()),
-                     this);
+        msg::errorAs(msg::caption(), QStringLiteral("语句错误！\n") + cleanupstore::typedStatementFailure(e), this);
         return;
     }
-    msg::info(QStringLiteral("操作成功！"), this);
+    // Stopped by the operator, who was told that nothing is written.
+    if (done == cleanupstore::Typed::Done) msg::info(QStringLiteral("操作成功！"), this);
 }
 
 void TfrmClearAll::BitBtn9Click() {

@@ -1,7 +1,8 @@
 #pragma once
-// A long run of the exchange windows (an import, with the counting before it) done on a thread
-// of its own with a connection of its own, while the calling thread's event loop goes on: the
-// window stays painted, its timers fire, the progress window moves.
+// A long run (an import with the counting before it, the reading of a file, a typed statement)
+// done on a thread of its own with a connection of its own, while the calling thread's event
+// loop goes on: the window stays painted, its timers fire, the progress moves, a key or a click
+// is taken at once.
 //
 //     marcimport::Outcome o = workerrun::run<marcimport::Outcome>(
 //         c, [&](const Connection& own, const workerrun::Progress& p) { return marcimport::import(own, ..., p); },
@@ -17,10 +18,7 @@
 // is thrown again by run() on the calling thread.
 
 #include <QEventLoop>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 #include "core/Db.h"
@@ -29,42 +27,17 @@ namespace workerrun {
 
 using Progress = std::function<void(int done, int total)>;
 
-// The librarian's stop of a run. The calling thread asks its question between asking() and
-// answer(); the work asks requested() as it goes, which waits while the question is open, so
-// that the work neither ends nor keeps what it did behind a question not yet answered.
-class Stop {
-public:
-    // On the worker: true once the stop was confirmed. Cheap while no question is open.
-    bool requested() const;
-    // requested() as a function to hand to the work.
-    std::function<bool()> asker() const {
-        return [this] { return requested(); };
-    }
-    // On the calling thread: the question opens; false when one is open already or the run
-    // was stopped (nothing is to be asked then).
-    bool asking();
-    // The question's answer: true stops the run, false lets it go on.
-    void answer(bool stop);
-    bool confirmed() const { return state_.load() == kStopped; }
-
-private:
-    static constexpr int kRunning = 0;
-    static constexpr int kAsking = 1;
-    static constexpr int kStopped = 2;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable answered_;
-    std::atomic<int> state_{kRunning};
-};
-
-// The run without a result. `flags` are those of the calling thread's event loop meanwhile.
+// The run without a result. `flags` are those of the calling thread's event loop meanwhile;
+// `use` is what the worker's connection to an embedded database is opened for (an import
+// writes in bulk; a typed statement runs as the windows' statements do).
 void runVoid(const Connection& c, const std::function<void(const Connection&, const Progress&)>& work, const Progress& progress,
-             QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+             QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents, Connection::Use use = Connection::Use::Bulk);
 
 template <class Result>
 Result run(const Connection& c, const std::function<Result(const Connection&, const Progress&)>& work, const Progress& progress,
-           QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
+           QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents, Connection::Use use = Connection::Use::Bulk) {
     std::optional<Result> result;
-    runVoid(c, [&](const Connection& own, const Progress& p) { result.emplace(work(own, p)); }, progress, flags);
+    runVoid(c, [&](const Connection& own, const Progress& p) { result.emplace(work(own, p)); }, progress, flags, use);
     return std::move(*result);
 }
 

@@ -1,4 +1,4 @@
-#include "exchange/workers/WorkerRun.h"
+#include "shell/workers/WorkerRun.h"
 
 #include <QThread>
 #include <atomic>
@@ -25,13 +25,13 @@ struct Latest {
 
 // How the worker opens its connection on the database `c` is open on: the same file, or the
 // catalogue of the settings with their login, as the data module opens it.
-std::function<void(Connection&)> openerOf(const Connection& c) {
+std::function<void(Connection&)> openerOf(const Connection& c, Connection::Use use) {
     if (!c.isOpen()) throw DbError(QStringLiteral("数据库没有连接"));
     if (c.dialect().isSqlite()) {
         const QString path = c.db().databaseName();
         // A database in memory belongs to its own connection: no other can open it.
-        if (path.isEmpty() || path.startsWith(QLatin1Char(':'))) throw DbError(QStringLiteral("数据库没有保存在文件中，不能在后台导入"));
-        return [path](Connection& own) { own.openSqlite(path, Connection::Use::Bulk); };
+        if (path.isEmpty() || path.startsWith(QLatin1Char(':'))) throw DbError(QStringLiteral("数据库没有保存在文件中，不能在后台执行"));
+        return [path, use](Connection& own) { own.openSqlite(path, use); };
     }
     const SettingValues v = app::settings().values();
     return [v](Connection& own) { own.openSqlServer(v.ServerName, v.ServerUser, v.ServerPassword, v.ServerCatalogue); };
@@ -78,7 +78,7 @@ void onWorker(QObject& here, const std::function<void(const Progress&)>& body, c
             failure = std::current_exception();
         }
     }));
-    thread->setObjectName(QStringLiteral("exchange-worker"));
+    thread->setObjectName(QStringLiteral("long-run"));
     // Queued after everything the worker posted, so the reports and announcements come first.
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
@@ -89,32 +89,9 @@ void onWorker(QObject& here, const std::function<void(const Progress&)>& body, c
 
 }  // namespace
 
-bool Stop::requested() const {
-    const int state = state_.load();
-    if (state != kAsking) return state == kStopped;
-    std::unique_lock lock(mutex_);
-    answered_.wait(lock, [this] { return state_.load() != kAsking; });
-    return state_.load() == kStopped;
-}
-
-bool Stop::asking() {
-    std::lock_guard lock(mutex_);
-    if (state_.load() != kRunning) return false;
-    state_ = kAsking;
-    return true;
-}
-
-void Stop::answer(bool stop) {
-    {
-        std::lock_guard lock(mutex_);
-        state_ = stop ? kStopped : kRunning;
-    }
-    answered_.notify_all();
-}
-
 void runVoid(const Connection& c, const std::function<void(const Connection&, const Progress&)>& work, const Progress& progress,
-             QEventLoop::ProcessEventsFlags flags) {
-    const std::function<void(Connection&)> open = openerOf(c);
+             QEventLoop::ProcessEventsFlags flags, Connection::Use use) {
+    const std::function<void(Connection&)> open = openerOf(c, use);
     const QString name = connectionName();
     QObject here;  // the calling thread's end of the queued calls
     onWorker(

@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -7,9 +11,10 @@
 #include <atomic>
 
 #include "core/Changes.h"
-#include "exchange/workers/WorkerRun.h"
-#include "exchange/windows/WorkerProgress.h"
+#include "core/RunStop.h"
+#include "shell/StopQuestion.h"
 #include "shell/dmdal.h"
+#include "shell/workers/WorkerRun.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -93,38 +98,76 @@ private slots:
         QVERIFY(!ran);
     }
 
-    // While a step runs behind the progress window its window takes no click, key or close;
-    // afterwards it does again.
-    void theWindowTakesNoInputMeanwhile() {
+    // While a run is stopped by its question, its window takes no click, key or close; one
+    // press of Escape deep in the window, or a click on the progress, asks once (the press is
+    // not handed on to the parents), 否 lets the run go on, 是 stops it; a held key repeating
+    // asks nothing more. Past its last look the run asks nothing. Afterwards the window takes
+    // input again.
+    void oneKeyPressAsksOnce() {
         TestHome home;
         home.createDm();
         QWidget window;
-        auto* button = new QPushButton("导入", &window);
-        (new QVBoxLayout(&window))->addWidget(button);
+        auto* group = new QGroupBox("导入", &window);
+        auto* box = new QLineEdit(group);
+        auto* button = new QPushButton("导入", group);
+        auto* layout = new QVBoxLayout(group);
+        layout->addWidget(box);
+        layout->addWidget(button);
+        (new QVBoxLayout(&window))->addWidget(group);
+        QWidget progress;
         window.show();
+        progress.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         int clicks = 0;
         QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-        bool tried = false;
+        const QString question = "是否停止导入？停止后不会写入任何数据。";
         std::atomic<bool> release{false};
+        RunStop stop;
+        home.messages.answers = {false, true};
         QTimer poke;
+        poke.setSingleShot(true);
         QObject::connect(&poke, &QTimer::timeout, [&] {
-            if (tried) return;
-            tried = true;
             QTest::mouseClick(button, Qt::LeftButton);
             QTest::keyClick(button, Qt::Key_Space);
             window.close();
+            QTest::keyClick(box, Qt::Key_Escape);
+            QCOMPARE(home.messages.texts(), QStringList{question});
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(box, &held);
+            QCOMPARE(home.messages.texts(), QStringList{question});
+            QTest::keyClick(box, Qt::Key_Escape);
+            QCOMPARE(home.messages.texts(), (QStringList{question, question}));
+            QVERIFY(stop.confirmed());
             release = true;
         });
         poke.start(10);
-        const bool done = workerprogress::run<bool>(&window, db(), {"系统正在导入......", "系统正在导入... ", 0},
-                                                    [&](const Connection&, const workerrun::Progress&) {
-                                                        while (!release) QThread::msleep(5);
-                                                        return true;
-                                                    });
-        QVERIFY(done && tried);
+        {
+            const StopQuestion asking(&window, stop, question, &progress);
+            const bool stopped = workerrun::run<bool>(db(),
+                                                      [&](const Connection&, const workerrun::Progress&) {
+                                                          while (!release) QThread::msleep(5);
+                                                          return stop.requested();
+                                                      },
+                                                      {});
+            QVERIFY(stopped);
+        }
         QCOMPARE(clicks, 0);
         QVERIFY(window.isVisible());
+
+        // A click on the progress asks; past the last look nothing is asked.
+        RunStop later;
+        home.messages.clear();
+        home.messages.answers = {false};
+        {
+            const StopQuestion again(&window, later, question, &progress);
+            QTest::mouseClick(&progress, Qt::LeftButton);
+            QCOMPARE(home.messages.texts(), QStringList{question});
+            QVERIFY(!later.lastLook());
+            QTest::keyClick(box, Qt::Key_Escape);
+            QTest::mouseClick(&progress, Qt::LeftButton);
+            QCOMPARE(home.messages.texts(), QStringList{question});
+            QVERIFY(!later.confirmed());
+        }
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks, 1);
     }

@@ -1,0 +1,55 @@
+#pragma once
+// The one way a long run is stopped (an import, the opening or preview of a file, a typed
+// statement, a print, the rows read before a print): while it lives, the window the run belongs
+// to takes no click, key or closing, and a click on the progress shown or ONE press of Escape
+// asks the question once, within the next turn of the event loop. 是 stops the run (its work
+// sees RunStop::requested() and ends, keeping nothing), 否 lets it go on. While the question
+// is open, or once the run was stopped or past its last look (RunStop::lastLook), a click or a
+// key asks nothing more.
+//
+//     RunStop stop;
+//     StopQuestion question(this, stop, QStringLiteral("是否停止导入？停止后不会写入任何数据。"), progressWindow);
+//     ... the run, looking at stop.requested() ...
+//
+// A run on a worker (shell/workers/WorkerRun.h) names its window: the program's other windows
+// stay usable. A run on the window's thread itself (a print) names none: every window of the
+// program is kept from input, since anything started in between would run inside the run.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "core/RunStop.h"
+
+class QAbstractButton;
+class QWidget;
+
+class StopQuestion : public QObject {
+public:
+    // `window`: the window kept from input (null: every window). `progress`: the window or panel
+    // a click on which asks (may be given later).
+    StopQuestion(QWidget* window, RunStop& stop, const QString& question, QWidget* progress = nullptr);
+    ~StopQuestion() override;
+    StopQuestion(const StopQuestion&) = delete;
+    StopQuestion& operator=(const StopQuestion&) = delete;
+
+    void setProgress(QWidget* progress) { progress_ = progress; }
+    // A stop button: enabled while the run lasts (as it was afterwards), a click on it asks.
+    void setStopButton(QAbstractButton* button);
+    // What a click or Escape does: the question, once, unless one is open or nothing is left to
+    // stop.
+    void ask();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QPointer<QWidget> window_;
+    bool everyWindow_;
+    RunStop& stop_;
+    QString question_;
+    QPointer<QWidget> progress_;
+    QPointer<QAbstractButton> stopButton_;
+    bool stopButtonWasEnabled_ = false;
+    bool asking_ = false;
+};
