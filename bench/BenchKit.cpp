@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -148,6 +151,21 @@ QString loadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+BusyLoops::BusyLoops(int n) {
+    for (int i = 0; i < n; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            for (;;) asm volatile("" ::: "memory");  // spins until it is ended
+        }
+        if (pid > 0) pids_.push_back(pid);
+    }
+}
+
+BusyLoops::~BusyLoops() {
+    for (int pid : pids_) ::kill(pid, SIGKILL);
+    for (int pid : pids_) ::waitpid(pid, nullptr, 0);
 }
 
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }

@@ -6,7 +6,10 @@
 // from the middle page), a title click on the middle page, a class of the tree, and the quick
 // search by number and by a part of the title (a rare and a common word of three or more
 // characters, a common and a rare word of two, one character), whose hits are marked; each
-// word's hits are counted (untimed) and named beside its figures.
+// word's hits are counted (untimed) and named beside its figures. On the library's
+// common-parts copy (LIBRARY_BENCH_PARTS=common, BigLibrary.h) two common parts, 懂 of the
+// titles and A of the pinyin, are searched with the statistics bar running, quiet and under a
+// load of busy loops, beside the same step by the plain scan.
 // Each figure stands beside its floor measured in the same repetition: the statements the step
 // ran, replayed alone in the engine on a connection of their own, plus a bare Qt table painting
 // the same page; for the new window, a new bare window with a table reading and painting the
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
@@ -144,70 +148,80 @@ void waitForStats() {
     QApplication::processEvents();
 }
 
+// `floorOf` gives the floor's statements of a listing's page from the step's (unchanged where
+// empty).
+using FloorOf = std::function<QStringList(const QStringList&)>;
+
+// The statements of the statistics of `filter`, captured as the worker runs them.
+QStringList statsStatements(const bookliststore::Filter& filter) {
+    benchkit::Capture capture(db());
+    bookliststore::readStats(db(), filter.classRange ? filter : bookliststore::Filter{bookliststore::keepKeys(db(), filter.where), false},
+                             app::settings()->OneToOne == 1, app::settings()->KindColumns);
+    return capture.statements();
+}
+
+// One repetition of a listing step beside its floors (listingStep).
+template <class Prepare, class Step>
+void listingOnce(benchkit::Figure& page, benchkit::Figure* stats, Prepare prepare, Step step, const QStringList& statsSql,
+                 const FloorOf& floorOf) {
+    prepare();
+    QStringList sql;
+    {
+        benchkit::Capture capture(db());
+        step();
+        waitForStats();
+        sql = capture.statements();
+    }
+    prepare();
+    clearStats();
+    const double c0 = benchkit::cpuMs();
+    QElapsedTimer t;
+    t.start();
+    benchkit::PaintWatch watch(grid()->viewport());
+    step();
+    QApplication::processEvents();
+    if (!watch.painted()) grid()->viewport()->repaint();
+    const double painted = watch.drawnMs();
+    page.cpu.push_back(benchkit::cpuMs() - c0);
+    page.painted = true;
+    waitForStats();
+    const double complete = t.nsecsElapsed() / 1e6;
+    if (stats) stats->cpu.push_back(benchkit::cpuMs() - c0);
+    page.values.push_back(painted);
+    prepare();  // the floor starts where the step started (a mark already set costs no write)
+    // The keys the step keeps of its condition (a table of the connection) are the step's own
+    // work, and the floor's marks and page read them: the floor fills them too, else it
+    // would read the keys an earlier step left on the floor's connection.
+    QStringList pageSql = sql;
+    for (const QString& s : statsSql)
+        if (!s.contains(QStringLiteral("temp."), Qt::CaseInsensitive) && !s.startsWith(QStringLiteral("create temp table"), Qt::CaseInsensitive))
+            pageSql.removeOne(s);
+    if (floorOf) pageSql = floorOf(pageSql);
+    double f0 = benchkit::cpuMs();
+    const double sqlMs = engine().run(pageSql);
+    const double sqlCpu = benchkit::cpuMs() - f0;
+    const double paintMs = benchkit::barePaintOf(grid());  // filled untimed, the paint alone timed
+    page.floors.push_back(sqlMs + paintMs);
+    page.floorCpu.push_back(sqlCpu + paintMs);
+    if (stats) {
+        stats->values.push_back(complete);
+        f0 = benchkit::cpuMs();
+        stats->floors.push_back(engine().run(statsSql));
+        stats->floorCpu.push_back(benchkit::cpuMs() - f0);
+    }
+}
+
 // A step that lists books anew (the opening, a search): timed until the first page is painted
 // and until the statistics bar is complete. The floors: the statements without those of the
 // statistics but with the keys kept (and a bare table painting the page), and the statements
 // of the statistics.
-// `floorOf` gives the floor's statements of the page from the step's (unchanged where empty).
-using FloorOf = std::function<QStringList(const QStringList&)>;
-
 template <class Prepare, class Step>
 void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figure* stats, Prepare prepare, Step step,
                  const bookliststore::Filter& filter, const FloorOf& floorOf = {}) {
-    QStringList statsSql;
-    {
-        benchkit::Capture capture(db());
-        bookliststore::readStats(db(), filter.classRange ? filter : bookliststore::Filter{bookliststore::keepKeys(db(), filter.where), false},
-                            app::settings()->OneToOne == 1, app::settings()->KindColumns);
-        statsSql = capture.statements();
-    }
+    const QStringList statsSql = statsStatements(filter);
     for (auto _ : state) {
-        prepare();
-        QStringList sql;
-        {
-            benchkit::Capture capture(db());
-            step();
-            waitForStats();
-            sql = capture.statements();
-        }
-        prepare();
-        clearStats();
-        const double c0 = benchkit::cpuMs();
-        QElapsedTimer t;
-        t.start();
-        benchkit::PaintWatch watch(grid()->viewport());
-        step();
-        QApplication::processEvents();
-        if (!watch.painted()) grid()->viewport()->repaint();
-        const double painted = watch.drawnMs();
-        page.cpu.push_back(benchkit::cpuMs() - c0);
-        page.painted = true;
-        waitForStats();
-        const double complete = t.nsecsElapsed() / 1e6;
-        if (stats) stats->cpu.push_back(benchkit::cpuMs() - c0);
-        state.SetIterationTime(painted / 1000.0);
-        page.values.push_back(painted);
-        prepare();  // the floor starts where the step started (a mark already set costs no write)
-        // The keys the step keeps of its condition (a table of the connection) are the step's own
-        // work, and the floor's marks and page read them: the floor fills them too, else it
-        // would read the keys an earlier step left on the floor's connection.
-        QStringList pageSql = sql;
-        for (const QString& s : statsSql)
-            if (!s.contains(QStringLiteral("temp."), Qt::CaseInsensitive) && !s.startsWith(QStringLiteral("create temp table"), Qt::CaseInsensitive))
-                pageSql.removeOne(s);
-        if (floorOf) pageSql = floorOf(pageSql);
-        double f0 = benchkit::cpuMs();
-        const double sqlMs = engine().run(pageSql);
-        const double sqlCpu = benchkit::cpuMs() - f0;
-        const double paintMs = benchkit::barePaintOf(grid());  // filled untimed, the paint alone timed
-        page.floors.push_back(sqlMs + paintMs);
-        page.floorCpu.push_back(sqlCpu + paintMs);
-        if (stats) {
-            stats->values.push_back(complete);
-            f0 = benchkit::cpuMs();
-            stats->floors.push_back(engine().run(statsSql));
-            stats->floorCpu.push_back(benchkit::cpuMs() - f0);
-        }
+        listingOnce(page, stats, prepare, step, statsSql, floorOf);
+        state.SetIterationTime(page.values.back() / 1000.0);
         state.counters["rows"] = window().TotalRows();
     }
 }
@@ -492,6 +506,63 @@ void commonPartSearch(benchmark::State& state, const Searched& on, const QString
     ratio.unit = QStringLiteral("×");
     if (!page.values.empty() && page.floors.back() > 0) ratio.values.push_back(page.values.back() / page.floors.back());
 }
+
+// The common parts of the library's common-parts copy (LIBRARY_BENCH_PARTS=common: a fifth of
+// the titles hold 懂, a quarter of the pinyin A) with the statistics bar running: each
+// repetition quiet, then under a load made on purpose (LIBRARY_BENCH_LOAD busy loops, 16
+// unless set); the page drawn beside the same step by the plain scan, the bar complete beside
+// its SQL alone (each floor under the same load), and the ratios of each repetition.
+int busyLoops() {
+    const int n = qEnvironmentVariableIntValue("LIBRARY_BENCH_LOAD");
+    return n > 0 ? n : 16;
+}
+
+void commonPartBesideTheBar(benchmark::State& state, const Searched& on, const QString& part) {
+    if (!biglibrary::commonParts()) {
+        state.SkipWithError("on the library's common-parts copy only: LIBRARY_BENCH_PARTS=common");
+        return;
+    }
+    const bookliststore::Filter hits{bookliststore::quickSearch(db(), on.by, part, true), false};
+    const qint64 held = hitsOf(part, on);
+    const QString named = QStringLiteral("%1 (%2 books, %3 %; %4)")
+                              .arg(part)
+                              .arg(held)
+                              .arg(100.0 * double(held) / biglibrary::size().books, 0, 'f', 1)
+                              .arg(hits.where.sql.contains(QStringLiteral(" match ")) ? QStringLiteral("the index chosen") : QStringLiteral("the scan chosen"));
+    const QStringList statsSql = statsStatements(hits);
+    const FloorOf scan = byTheScan(on, part);
+    for (auto _ : state) {
+        for (const int loops : {0, busyLoops()}) {
+            const QString when = loops ? QStringLiteral("under %1 busy loops").arg(loops) : QStringLiteral("quiet");
+            benchkit::Figure& page =
+                figure(QStringLiteral("%1 模糊 %2, %3: page drawn, the statistics bar running").arg(on.caption, named, when),
+                       QStringLiteral("≤ 1.1 × the scan's floor"), 0, kScanAndPaint);
+            benchkit::Figure& stats = figure(QStringLiteral("%1 模糊 %2, %3: statistics bar complete").arg(on.caption, part, when), {}, 0, kStatsSql);
+            benchkit::Figure& pageRatio =
+                figure(QStringLiteral("%1 模糊 %2, %3: page drawn / the scan's floor").arg(on.caption, part, when), QStringLiteral("≤ 1.1"), 1.1, {});
+            benchkit::Figure& statsRatio = figure(QStringLiteral("%1 模糊 %2, %3: statistics bar / its SQL alone").arg(on.caption, part, when), {}, 0, {});
+            benchkit::Figure& load = figure(QStringLiteral("%1 模糊 %2, %3: load average (1 min) after the step").arg(on.caption, part, when), {}, 0, {});
+            pageRatio.unit = statsRatio.unit = QStringLiteral("×");
+            load.unit = {};
+            {
+                std::optional<benchkit::BusyLoops> busy;
+                if (loops) busy.emplace(loops);
+                listingOnce(page, &stats, [&] { unmark(hits.where); }, [&] { quick(on.button, true, part); }, statsSql, scan);
+            }
+            pageRatio.values.push_back(page.values.back() / page.floors.back());
+            statsRatio.values.push_back(stats.values.back() / stats.floors.back());
+            load.values.push_back(benchkit::loadAverage().section(QLatin1Char(' '), 0, 0).toDouble());
+            if (!loops) state.SetIterationTime(page.values.back() / 1000.0);
+        }
+    }
+    unmark(hits.where);
+}
+
+void BM_QuickSearchCommonTitlePartBesideTheBar(benchmark::State& state) { commonPartBesideTheBar(state, kByTitle, QStringLiteral("懂")); }
+REPEATED(BM_QuickSearchCommonTitlePartBesideTheBar);
+
+void BM_QuickSearchCommonPinyinPartBesideTheBar(benchmark::State& state) { commonPartBesideTheBar(state, kByPinyin, QStringLiteral("A")); }
+REPEATED(BM_QuickSearchCommonPinyinPartBesideTheBar);
 
 void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs,
                  const QString& statsTarget = {}, double statsTargetMs = 0) {
