@@ -509,13 +509,16 @@ void commonPartSearch(benchmark::State& state, const Searched& on, const QString
 
 // The common parts of the library's common-parts copy (LIBRARY_BENCH_PARTS=common: a fifth of
 // the titles hold 懂, a quarter of the pinyin A) with the statistics bar running: each
-// repetition quiet, then under a load made on purpose (LIBRARY_BENCH_LOAD busy loops, 16
+// repetition quiet, then under a load made on purpose (LIBRARY_BENCH_LOAD busy loops, 8
 // unless set); the page drawn beside the same step by the plain scan, the bar complete beside
 // its SQL alone (each floor under the same load), and the ratios of each repetition.
 int busyLoops() {
     const int n = qEnvironmentVariableIntValue("LIBRARY_BENCH_LOAD");
-    return n > 0 ? n : 16;
+    return n > 0 ? n : 8;
 }
+
+// Takes every mark off (untimed; the marks of a fifth of the books are many to find again).
+void clearMarks() { db().exec(QStringLiteral("delete from [书籍选中]")); }
 
 void commonPartBesideTheBar(benchmark::State& state, const Searched& on, const QString& part) {
     if (!biglibrary::commonParts()) {
@@ -547,22 +550,29 @@ void commonPartBesideTheBar(benchmark::State& state, const Searched& on, const Q
             {
                 std::optional<benchkit::BusyLoops> busy;
                 if (loops) busy.emplace(loops);
-                listingOnce(page, &stats, [&] { unmark(hits.where); }, [&] { quick(on.button, true, part); }, statsSql, scan);
+                listingOnce(page, &stats, clearMarks, [&] { quick(on.button, true, part); }, statsSql, scan);
             }
             pageRatio.values.push_back(page.values.back() / page.floors.back());
             statsRatio.values.push_back(stats.values.back() / stats.floors.back());
             load.values.push_back(benchkit::loadAverage().section(QLatin1Char(' '), 0, 0).toDouble());
+            std::fprintf(stderr, "bench: %s %s: page %.0f ms (floor %.0f), bar %.0f ms (floor %.0f), load %s\n", qPrintable(part), qPrintable(when),
+                         page.values.back(), page.floors.back(), stats.values.back(), stats.floors.back(), qPrintable(benchkit::loadAverage()));
             if (!loops) state.SetIterationTime(page.values.back() / 1000.0);
         }
     }
-    unmark(hits.where);
+    clearMarks();
 }
 
+// Five repetitions: each one is four listings of a fifth of the books and their floors.
+#define REPEATED_FIVE(b)                                                                                       \
+    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)              \
+        ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true)
+
 void BM_QuickSearchCommonTitlePartBesideTheBar(benchmark::State& state) { commonPartBesideTheBar(state, kByTitle, QStringLiteral("懂")); }
-REPEATED(BM_QuickSearchCommonTitlePartBesideTheBar);
+REPEATED_FIVE(BM_QuickSearchCommonTitlePartBesideTheBar);
 
 void BM_QuickSearchCommonPinyinPartBesideTheBar(benchmark::State& state) { commonPartBesideTheBar(state, kByPinyin, QStringLiteral("A")); }
-REPEATED(BM_QuickSearchCommonPinyinPartBesideTheBar);
+REPEATED_FIVE(BM_QuickSearchCommonPinyinPartBesideTheBar);
 
 void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs,
                  const QString& statsTarget = {}, double statsTargetMs = 0) {
