@@ -563,6 +563,40 @@ void commonPartBesideTheBar(benchmark::State& state, const Searched& on, const Q
     clearMarks();
 }
 
+// The keys of a common part alone, found and kept as the quick search does (its choice of the
+// index or the scan included), beside the same keys kept by the plain scan alone.
+void commonPartKeys(benchmark::State& state, const Searched& on, const QString& part) {
+    if (!biglibrary::commonParts()) {
+        state.SkipWithError("on the library's common-parts copy only: LIBRARY_BENCH_PARTS=common");
+        return;
+    }
+    benchkit::Figure& f = figure(QStringLiteral("%1 模糊 %2: keys found and kept as the quick search does").arg(on.caption, part), {}, 0,
+                                 QStringLiteral("the same keys kept by the plain scan alone"));
+    const auto ms = [](const std::function<void()>& run) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        return t.nsecsElapsed() / 1e6;
+    };
+    bool viaIndex = false;
+    for (auto _ : state) {
+        f.values.push_back(ms([&] {
+            const query::SqlCondition found = bookliststore::quickSearch(db(), on.by, part, true);
+            viaIndex = found.sql.contains(QStringLiteral(" match "));
+            bookliststore::keepKeys(db(), found);
+        }));
+        f.floors.push_back(ms([&] { bookliststore::keepKeys(db(), query::contains(QStringLiteral("[%1]").arg(on.column), part)); }));
+        state.SetIterationTime(f.values.back() / 1000.0);
+        state.counters["via_index"] = viaIndex ? 1 : 0;
+    }
+}
+
+void BM_CommonTitlePartKeys(benchmark::State& state) { commonPartKeys(state, kByTitle, QStringLiteral("懂")); }
+REPEATED(BM_CommonTitlePartKeys);
+
+void BM_CommonPinyinPartKeys(benchmark::State& state) { commonPartKeys(state, kByPinyin, QStringLiteral("A")); }
+REPEATED(BM_CommonPinyinPartKeys);
+
 // Five repetitions: each one is four listings of a fifth of the books and their floors.
 #define REPEATED_FIVE(b)                                                                                       \
     BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)              \
