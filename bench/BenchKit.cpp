@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -154,12 +155,13 @@ QString loadAverage() {
 }
 
 BusyLoops::BusyLoops(int n) {
+    // Spawned, not forked: a forked copy of this process would share its memory until it ends,
+    // and every first write of the benchmark to a page of it would be a copy.
+    char sh[] = "sh", c[] = "-c", loop[] = "while :; do :; done";
+    char* argv[] = {sh, c, loop, nullptr};
     for (int i = 0; i < n; ++i) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            for (;;) asm volatile("" ::: "memory");  // spins until it is ended
-        }
-        if (pid > 0) pids_.push_back(pid);
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) == 0) pids_.push_back(pid);
     }
 }
 

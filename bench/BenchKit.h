@@ -70,8 +70,8 @@ double cpuMs();
 // The 1-, 5- and 15-minute load average ("3.1 2.9 2.5").
 QString loadAverage();
 
-// A load made on purpose while it lives: `n` child processes that only spin, each ended (by
-// its id) at the destruction.
+// A load made on purpose while it lives: `n` shells that only spin, each ended (by its id) at
+// the destruction.
 class BusyLoops {
 public:
     explicit BusyLoops(int n);
