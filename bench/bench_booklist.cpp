@@ -104,9 +104,10 @@ benchkit::Engine& engine() {
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-#define REPEATED(b)                                                                                            \
-    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7)              \
+#define REPEATED_TIMES(b, n)                                                                                   \
+    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(n)              \
         ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true)
+#define REPEATED(b) REPEATED_TIMES(b, 7)
 
 const QString kSqlAndPaint = QStringLiteral("the same SQL alone + a bare table painting the page");
 const QString kNewBareWindow = QStringLiteral("a new bare window with a table, the same page read and painted");
@@ -597,16 +598,12 @@ REPEATED(BM_CommonTitlePartKeys);
 void BM_CommonPinyinPartKeys(benchmark::State& state) { commonPartKeys(state, kByPinyin, QStringLiteral("A")); }
 REPEATED(BM_CommonPinyinPartKeys);
 
-// Five repetitions: each one is four listings of a fifth of the books and their floors.
-#define REPEATED_FIVE(b)                                                                                       \
-    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)              \
-        ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true)
-
 void BM_QuickSearchCommonTitlePartBesideTheBar(benchmark::State& state) { commonPartBesideTheBar(state, kByTitle, QStringLiteral("懂")); }
-REPEATED_FIVE(BM_QuickSearchCommonTitlePartBesideTheBar);
+// Five repetitions: each one is four listings of a fifth of the books and their floors.
+REPEATED_TIMES(BM_QuickSearchCommonTitlePartBesideTheBar, 5);
 
 void BM_QuickSearchCommonPinyinPartBesideTheBar(benchmark::State& state) { commonPartBesideTheBar(state, kByPinyin, QStringLiteral("A")); }
-REPEATED_FIVE(BM_QuickSearchCommonPinyinPartBesideTheBar);
+REPEATED_TIMES(BM_QuickSearchCommonPinyinPartBesideTheBar, 5);
 
 void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs,
                  const QString& statsTarget = {}, double statsTargetMs = 0) {
