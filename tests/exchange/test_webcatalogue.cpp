@@ -2,12 +2,15 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QStringDecoder>
 #include <atomic>
+#include <ctime>
 
 #include "CatalogueFixture.h"
 #include "exchange/sources/CatalogueFrame.h"
 #include "exchange/sources/Covers.h"
 #include "exchange/sources/HtmlText.h"
+#include "exchange/sources/PageClient.h"
 #include "exchange/rules/Marc.h"
 #include "exchange/sources/PageFetch.h"
 #include "exchange/sources/PageReader.h"
@@ -48,6 +51,13 @@ int childProcesses() {
     return n;
 }
 int threadCount() { return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+// Processor time of the calling thread so far.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
 
 // A record as a TMarc.
 struct Read {
@@ -372,6 +382,45 @@ private slots:
         QCOMPARE(searches444, 2);
         QTest::qWait(300);
         QCOMPARE(complete.size(), 1);
+    }
+
+    // An 8 MB record page in GBK is decoded off the frame's thread, which gets what the page
+    // says: over the whole walk the frame's thread spends less processor time than half of what
+    // decoding that page costs it (the catalogue serves from a thread of its own).
+    void frameDecodesOffItsThread() {
+        const QByteArray big = gbkRecordPage(QStringLiteral("大页"), 8'000'000,
+                                             {QStringLiteral("本刊报道医学研究的新成果、新技术和新经验。"),
+                                              QStringLiteral("设有论著、临床经验、综述等栏目，面向各级医务人员。")});
+        QVERIFY(big.size() > 7'900'000 && big.size() < catalogue::kMaxPage);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QVERIFY(!QString(utf8(big)).isEmpty() && utf8.hasError());
+        const double before = threadCpuMs();
+        QVERIFY(lookup::pageText(big).contains(QStringLiteral("大页")));
+        const double decodeMs = threadCpuMs() - before;
+
+        const CatalogueOnItsThread catalogue([&big](CatalogueServer& server) {
+            server.searches["9787111"] = frameHitList(server.address(), server.session, 2, "000321");
+            server.records["000321/000001"] = big;
+            server.records["000321/000002"] = recordPage(periodicalRows(QStringLiteral("第二条")));
+        });
+        lookup::TFrame_GT frame(catalogue.settings());
+        frame.setReadLimit(60000);  // a page this long, on a busy machine
+        QSignalSpy session(&frame, &lookup::TFrame_GT::OnGetSession);
+        QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
+        QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
+        // What the transport sets up once (its thread, the TLS library) is not counted; the
+        // waits sleep in the event loop rather than poll it.
+        frame.GetSession();
+        QVERIFY(session.wait(20000));
+        const double start = threadCpuMs();
+        frame.setIsbns({"9787111"});
+        frame.GetSession();
+        QVERIFY(complete.wait(60000));
+        const double walkMs = threadCpuMs() - start;
+        QStringList titles;
+        for (const auto& args : success) titles << Read(args.first().toByteArray()).value("200", "a");
+        QCOMPARE(titles, QStringList({"大页", "第二条"}));
+        QVERIFY2(walkMs < decodeMs / 2, qPrintable(QString("the frame's thread %1 ms, the decode alone %2 ms").arg(walkMs).arg(decodeMs)));
     }
 
     // A record page of stray end tags (<div></span> over and over, 1 MB), which gumbo would take

@@ -34,14 +34,15 @@ FramePage readRecord(const QString& text) {
 }
 
 FramePage readSearch(const catalogue::Page& page, const QUrl& base, const QString& findCode) {
+    const QString text = page.text();
     const QString address = page.url.toString();
     if (address.endsWith(QStringLiteral("format=001"))) {
-        FramePage p = readRecord(page.text);
+        FramePage p = readRecord(text);
         if (!p.refusal.isEmpty() || !p.record.isEmpty()) return p;
     }
     FramePage p;
-    const QString body = html::bodyHtml(page.text);
-    const html::Folded marks(page.text);
+    const QString body = html::bodyHtml(text);
+    const html::Folded marks(text);
     if (address.contains(QStringLiteral("find_code=") + findCode) &&
         (marks.contains(QStringLiteral("没有找到任何匹配记录")) || marks.contains(QStringLiteral("没有搜索到任何匹配的记录")))) {
         p.search = FramePage::Search::NotFound;
@@ -113,10 +114,10 @@ void TFrame_GT::loaded(const catalogue::Page& page) {
     switch (phase_) {
     case Phase::Session: {
         const QUrl base = settings_.base;
-        const bool ok = page.ok;
-        read([text = page.text, base, ok] {
+        // The page is decoded where it is read, off this thread.
+        read([page, base] {
                  FramePage p;
-                 if (ok) p.session = catalogue::ExtractSession(html::bodyHtml(text), base);
+                 if (page.ok) p.session = catalogue::ExtractSession(html::bodyHtml(page.text()), base);
                  return p;
              },
              [this](const FramePage& p) { sessionRead(p); });
@@ -133,7 +134,7 @@ void TFrame_GT::loaded(const catalogue::Page& page) {
         break;
     case Phase::Records:
         if (!page.ok) watchdogFired();  // the same page again, or the next after the last try
-        else read([text = page.text] { return readRecord(text); }, [this](const FramePage& p) { recordRead(p); });
+        else read([page] { return readRecord(page.text()); }, [this](const FramePage& p) { recordRead(p); });
         break;
     case Phase::Idle: break;
     }

@@ -20,8 +20,9 @@
 // but holds no record is passed over at once: a page that was read is not fetched again. Only
 // pages of the catalogue's own site are loaded.
 //
-// Pages are read (parsed) off the frame's thread, within the bounds of PageReader.h: a page
-// that cannot be read (its markup is too complex, or it is not read within a few seconds) is
+// Pages are decoded and read (parsed) off the frame's thread, within the bounds of
+// PageReader.h; the frame's thread gets what a page says, never its text. A page that cannot be
+// read (its markup is too complex, or it is not read within a few seconds) is
 // refused with OnRefused ("国家图书馆网上书目：" and why) and not asked again: its number counts
 // as not found, its record is passed over, a session page gives no session.
 
