@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QThread>
 #include <QStringDecoder>
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 
@@ -337,7 +338,7 @@ private slots:
     }
 
     // The frame walks its numbers: a list of two hits, no match, a single record in the default
-    // display, a page that never serves; then the record pages, one of which never serves.
+    // display, a page it does not recognise; then the record pages, one of which is no record.
     void frame() {
         CatalogueServer server;
         const QString base = server.address();
@@ -350,14 +351,15 @@ private slots:
         server.records["000321/000002"] = "<html><body>忙</body></html>";
 
         lookup::TFrame_GT frame(server.settings());
-        frame.setWatchdog(500, 1);
+        frame.setWatchdog(2000, 3);  // only a page still coming after two seconds is asked again
         QSignalSpy session(&frame, &lookup::TFrame_GT::OnGetSession);
         QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
         QSignalSpy notFound(&frame, &lookup::TFrame_GT::OnNotFound);
         QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
+        QSignalSpy refused(&frame, &lookup::TFrame_GT::OnRefused);
         frame.setIsbns({"9787111", " 978722x ", "9787333", "9787444"});
         frame.GetSession();
-        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 30000);
         QCOMPARE(session.size(), 1);
         QCOMPARE(frame.GT_Session(), server.session);
         QStringList titles;
@@ -368,9 +370,9 @@ private slots:
         QCOMPARE(frame.NotFoundIsbns(), QStringList({"978722X", "9787444"}));
         QVERIFY(frame.Isbns().isEmpty());
         QVERIFY(!frame.isBusy());
-        // The page that never serves was asked twice (once again by the watchdog); the record
-        // page that is no record was read, so it was not asked again; every search carried the
-        // book code.
+        // Pages that were read were asked for once: the search page not recognised, refused
+        // with a word, and the record page that is no record, passed over without one; every
+        // search carried the book code.
         QCOMPARE(server.recordRequests().count("full-set-set 000321/000002"), 1);
         int searches444 = 0;
         for (const auto& r : server.requests) {
@@ -379,9 +381,63 @@ private slots:
             QCOMPARE(q.queryItemValue("find_code"), QStringLiteral("ISB"));
             searches444 += q.queryItemValue("request") == "9787444";
         }
-        QCOMPARE(searches444, 2);
+        QCOMPARE(searches444, 1);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toString(), QStringLiteral("国家图书馆网上书目：检索 9787444 的结果网页无法识别，已放弃。"));
         QTest::qWait(300);
         QCOMPARE(complete.size(), 1);
+        QCOMPARE(server.requests.size(), 8);
+        QCOMPARE(refused.size(), 1);
+    }
+
+    // A page over its cap is asked for once, in every phase (asked again, it would come as large
+    // again), and the refusal is told: the session page gives no session; the search page's
+    // number counts as not found; the record page is passed over for the next.
+    void framePageOverItsCap_data() {
+        QTest::addColumn<QString>("large");  // the page over the cap: "session", "search" or "record"
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("notFound");
+        QTest::newRow("session page") << "session" << QStringList() << QStringList();
+        QTest::newRow("search page") << "search" << QStringList({"单条记录"}) << QStringList({"9787111"});
+        QTest::newRow("record page") << "record" << QStringList({"单条记录", "第二条"}) << QStringList();
+    }
+    void framePageOverItsCap() {
+        QFETCH(QString, large);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, notFound);
+        const QByteArray tooLarge = "<html><body>" + QByteArray(catalogue::kMaxPage, 'x') + "</body></html>";
+        CatalogueServer server;
+        server.searches["9787111"] = large == "search" ? tooLarge : frameHitList(server.address(), server.session, 2, "000321");
+        server.searches["9787222"] = frameSingleRecord(server.address(), server.session, "000777");
+        server.records["000777/000001"] = recordPage(periodicalRows(QStringLiteral("单条记录")));
+        server.records["000321/000001"] = large == "record" ? tooLarge : recordPage(periodicalRows(QStringLiteral("第一条")));
+        server.records["000321/000002"] = recordPage(periodicalRows(QStringLiteral("第二条")));
+        const LocalHttpServer::Handler pages = server.handler;
+        server.handler = [&](const LocalHttpServer::Request& r) {
+            return large == "session" && r.path == "/F/" ? LocalHttpServer::Reply{200, tooLarge} : pages(r);
+        };
+        const auto asked = [&server](const QByteArray& part) {
+            return int(std::count_if(server.requests.begin(), server.requests.end(),
+                                     [&](const LocalHttpServer::Request& r) { return r.path.contains(part); }));
+        };
+
+        lookup::TFrame_GT frame(server.settings());
+        QSignalSpy session(&frame, &lookup::TFrame_GT::OnGetSession);
+        QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
+        QSignalSpy refused(&frame, &lookup::TFrame_GT::OnRefused);
+        frame.setIsbns({"9787111", "9787222"});
+        frame.GetSession();
+        QTRY_VERIFY_WITH_TIMEOUT(session.size() == 1 && !frame.isBusy(), 20000);
+        if (large == "session") QCOMPARE(asked("/F/"), 1);
+        if (large == "search") QCOMPARE(asked("request=9787111"), 1);
+        if (large == "record") QCOMPARE(server.recordRequests().count("full-set-set 000321/000001"), 1);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toString(), QStringLiteral("国家图书馆网上书目：服务器的回复太大（超过8192KB），已放弃。"));
+        QCOMPARE(frame.GT_Session(), large == "session" ? QString() : server.session);
+        QStringList got;
+        for (const auto& args : success) got << Read(args.first().toByteArray()).value("200", "a");
+        QCOMPARE(got, titles);
+        QCOMPARE(frame.NotFoundIsbns(), notFound);
     }
 
     // An 8 MB record page in GBK is decoded off the frame's thread, which gets what the page
