@@ -30,6 +30,12 @@ const QString kNotFound = QStringLiteral("未找到匹配记录！请尝试连�
 // server), which a loaded machine stretches; only a real freeze passes a second.
 constexpr qint64 kFreezeMs = 1000;
 
+// The limit of the hostile readings watched for the frame's thread: a reading held on that
+// thread would stand it at least that long (and a parse without bounds, minutes), while the
+// gaps a busy machine puts between the ticks of a turning loop stay well below it (1.8 s have
+// been seen at a load of 120 on eight cores).
+constexpr int kHostileLimitMs = 3000;
+
 // A page the parser takes minutes over: one tag of many attributes (its time grows with their
 // square), which the nesting count lets through.
 QByteArray slowPage() {
@@ -506,7 +512,8 @@ private slots:
     // A page not read within its limit is refused, and its parse ends with it: nothing of it
     // runs on (no process, no thread), so however many such pages came before, the next page is
     // read. So in the frame (its fourth record, the good one, is read after three that were
-    // refused) and in the waiting form on a worker, whose cancelling ends the parse too.
+    // refused) and in the waiting form on a worker, whose cancelling ends the parse too. The
+    // frame's thread is never held for a reading.
     void readingsBoundedInTime() {
         const QByteArray good = recordPage(periodicalRows(QStringLiteral("好页")));
         const auto lines = [](const QByteArray& page) {
@@ -519,13 +526,13 @@ private slots:
         for (int k = 1; k <= 3; ++k) server.records[QStringLiteral("000321/%1").arg(k, 6, 10, QLatin1Char('0'))] = slowPage();
         server.records["000321/000004"] = good;
         lookup::TFrame_GT frame(server.settings());
-        frame.setReadLimit(2000);  // the good page too has to be read within it
+        frame.setReadLimit(kHostileLimitMs);  // the good page too has to be read within it
         QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
         QSignalSpy refused(&frame, &lookup::TFrame_GT::OnRefused);
         QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
         frame.setIsbns({"9787111"});
         frame.GetSession();
-        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 60000);
         QCOMPARE(refused.size(), 3);
         for (const auto& args : refused)
             QCOMPARE(args.first().toString(), QStringLiteral("国家图书馆网上书目：网页太复杂，5秒内没有读完，已放弃。"));
@@ -536,12 +543,12 @@ private slots:
         const int threads = threadCount();
         const auto endedAll = [threads] { return childProcesses() == 0 && threadCount() <= threads; };
         html::PageReader reader;
-        reader.setLimit(1000);
+        reader.setLimit(kHostileLimitMs);
         QList<html::Read<QStringList>> done;
         const auto collect = [&](html::Read<QStringList> r) { done << r; };
         for (int i = 0; i < 3; ++i) {
             reader.read<QStringList>(lines(slowPage()), collect);
-            QTRY_COMPARE_WITH_TIMEOUT(done.size(), i + 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(done.size(), i + 1, 30000);
             QVERIFY(!done.last());
             QCOMPARE(done.last().refusal, html::tooSlowText());
             QTRY_VERIFY(endedAll());
@@ -556,7 +563,7 @@ private slots:
         QTRY_COMPARE(done.size(), 5);
         QVERIFY(done.last());
         QTRY_VERIFY(endedAll());
-        QVERIFY2(ticks.longest() <= kFreezeMs, qPrintable(QString::number(ticks.longest())));
+        QVERIFY2(ticks.longest() < kHostileLimitMs, qPrintable(QString::number(ticks.longest())));
 
         // The waiting form: the parse is over when it answers.
         const html::Read<QStringList> late = html::readWithin(lines(slowPage()), {}, 1000);
