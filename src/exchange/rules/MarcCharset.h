@@ -71,6 +71,7 @@ struct Reading {
     qint8 lean = 0;               // Either: its words lean to UTF-8 (above 0) or to GBK (below)
     quint16 foreignLetters = 0;   // SingleByte: letters of a single-byte set read as GBK
     bool escapes = false;         // MARC-8's escapes to other character sets
+    bool big5 = false;            // Gbk: reads as Big5 whole and far more like text
 };
 
 Reading weigh(const marc::Record& record);
@@ -81,6 +82,7 @@ struct Choice {
     bool eitherWay = false;  // an Either record whose reading its own words do not back
     int foreignLetters = 0;
     bool escapes = false;
+    bool big5 = false;
 };
 
 // The records of one file, weighed in file order as it is read; then each record's reading
@@ -105,7 +107,8 @@ private:
 // A record alone, as a file of its own (`fileSaysUtf8`: the file began with a byte-order mark).
 Charset of(const marc::Record& record, bool fileSaysUtf8 = false);
 
-// The text of `bytes`; a byte that starts no character of `charset` becomes U+FFFD.
+// The text of `bytes` (GBK read as GB18030); a byte that starts no character of `charset`
+// becomes U+FFFD.
 QString decode(QByteArrayView bytes, Charset charset);
 
 }  // namespace marccharset
