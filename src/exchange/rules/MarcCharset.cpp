@@ -411,10 +411,13 @@ constexpr int kFarApart = 30;
 // How far ahead the GBK reading of a record may go before it is taken for no Big5.
 constexpr int kNoBig5 = 200;
 
-// Bytes read as GBK whole that read as Big5 whole, and far more like text.
+// Bytes read as GBK whole that read as Big5 whole, and more like text so. Records of a few
+// characters differ by little: a GBK record's Big5 reading is made of rare characters,
+// private-use ones and symbols, a Big5 record's GBK reading so too, and of common hanzi that
+// hardly ever stand together.
 bool readsAsBig5(QByteArrayView bytes) {
     const text::TwoReadings t = text::gb18030AndBig5(bytes, kNoBig5);
-    return t.big5Whole && t.big5 - t.gb18030 >= kFarApart;
+    return t.big5Whole && t.big5 > t.gb18030;
 }
 
 // MARC-8's escape to another character set: ESC and one of ( , $ ) - . / b g p s.
