@@ -42,6 +42,7 @@
 #include "exchange/windows/DrMarcdlg.h"
 #include "exchange/windows/FileChoice.h"
 #include "shell/Windows.h"
+#include "support/TestHome.h"
 #include "exchange/CharsetCorpus.h"
 #include "exchange/rules/MarcImport.h"
 
@@ -229,6 +230,7 @@ std::vector<double> started, dialogEnds;
 void BM_OpenStart(benchmark::State& state) {
     static const QString path = write(catalogueFile(7, 100000), QStringLiteral("open.iso"));
     for (int k = 0; k < 2000; ++k) write(QByteArray::number(k), QStringLiteral("other-%1.iso").arg(k));
+    MessageRecorder messages;  // "Marc数据打开成功！..." recorded, not shown
     TfrmDrMarc window;
     window.show();
     QElapsedTimer sinceAnswer;
@@ -279,6 +281,9 @@ void summary() {
                     "under the progress window, min / median / max:\n  %.1f / %.1f / %.1f ms; the end of a file dialog made for one choice\n"
                     "  (which the window paid there before) %.1f / %.1f / %.1f ms\n",
                     s.front() * 1e3, s[s.size() / 2] * 1e3, s.back() * 1e3, d.front() * 1e3, d[d.size() / 2] * 1e3, d.back() * 1e3);
+        std::printf("  in the order taken:");
+        for (size_t k = 0; k < started.size(); ++k) std::printf(" %.1f (%.1f)", started[k] * 1e3, dialogEnds[k] * 1e3);
+        std::printf(" ms\n");
     }
 }
 
