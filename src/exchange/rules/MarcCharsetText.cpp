@@ -198,19 +198,30 @@ char32_t big5At(const uchar* p, qsizetype i, qsizetype n, int& length) {
 void appendGb18030(QString& out, QByteArrayView bytes) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
-    out.reserve(out.size() + n);
+    const qsizetype start = out.size();
+    out.resize(start + n);  // at most one code unit a byte (two for four bytes)
+    char16_t* const first = reinterpret_cast<char16_t*>(out.data()) + start;
+    char16_t* dst = first;
     for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            *dst++ = p[i++];
+            continue;
+        }
         int length = 0;
         const char32_t cp = gb18030At(p, i, n, length);
         if (length == 0) {
-            out += QChar::ReplacementCharacter;
+            *dst++ = QChar::ReplacementCharacter;
             ++i;
-            continue;
+        } else if (cp < 0x10000) {
+            *dst++ = char16_t(cp);
+            i += length;
+        } else {
+            *dst++ = QChar::highSurrogate(cp);
+            *dst++ = QChar::lowSurrogate(cp);
+            i += length;
         }
-        if (cp < 0x10000) out += QChar(char16_t(cp));
-        else out += QChar::fromUcs4(cp);
-        i += length;
     }
+    out.resize(start + (dst - first));
 }
 
 void Likeness::add(char32_t cp) {

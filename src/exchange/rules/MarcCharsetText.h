@@ -17,8 +17,9 @@
 // after the kana it follows in words), Greek letters 15, a Cyrillic letter in a Cyrillic word
 // 25 (5 alone), a pinyin letter with its tone mark 30 inside a Latin word (0 elsewhere); CJK
 // punctuation and full-width forms 15. So bytes read in the set they were written in weigh
-// far more than read in another: Big5's "網際網路概論" weighs 143 as Big5, 60 as GBK ("呼悔呼
-// 隔阀阶"); GBK's "ドラえもん" 115 as GBK, 52 as Big5 ("玉仿尹手氏").
+// more than read in another: Big5's "網際網路概論" weighs 115 as Big5, 48 as GBK ("呼悔呼隔阀
+// 阶"), "紅樓夢" 42 against -5; GBK's "ドラえもん" 125 as GBK, 52 as Big5 ("玉仿尹手氏"),
+// "统计年鉴" 97 against 6.
 
 #include <QByteArrayView>
 #include <QString>
@@ -49,7 +50,8 @@ private:
 };
 
 // The likeness of `bytes` read as GB18030 and as Big5 until the end, or until the GB18030
-// reading leads by more than `giveUp`; `big5` false when some byte starts no Big5 character.
+// reading leads by more than `giveUp`; `big5Whole` false when some byte starts no Big5
+// character.
 struct TwoReadings {
     int gb18030 = 0;
     int big5 = 0;
