@@ -10,7 +10,6 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <random>
 
 #include "exchange/CharsetCorpus.h"
 
@@ -118,11 +117,10 @@ inline const QStringList& europeanTitles() {
     return w;
 }
 
-class Maker {
+// The records, their choices drawn as the tests' corpus draws them.
+class Maker : public charsetcorpus::Maker {
 public:
-    explicit Maker(unsigned seed) : rng_(seed) {}
-    int number(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-    const QString& pick(const QStringList& l) { return l[number(int(l.size()))]; }
+    explicit Maker(unsigned seed) : charsetcorpus::Maker(seed) {}
 
     // A record of `kind` (its texts as written: 200$a, 200$f, 210$c).
     charsetcorpus::Record make(Kind kind) {
@@ -184,8 +182,6 @@ private:
         default: return text.toUtf8();
         }
     }
-
-    std::mt19937 rng_;
 };
 
 // A file of records of the kinds given by their shares; a file of Utf8Bom records begins

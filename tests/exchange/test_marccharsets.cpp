@@ -52,7 +52,7 @@ QByteArray recordOf(const std::vector<std::pair<QByteArray, QString>>& fields, b
 
 const QString kEitherWay = QStringLiteral("其文字既可按GBK也可按UTF-8读取，已按%1读取，可能解码有误");
 const QString kForeign = QStringLiteral("按GBK读取时有%1处汉字夹在西文字母中，可能是其他字符集（如ISO 8859-1、MARC-8）的西文字母");
-const QString kBig5 = QStringLiteral("其文字按GBK读取多为生僻字和符号，可能是繁体中文（Big5）的文字，已按GBK读取，可能解码有误");
+const QString kBig5 = QStringLiteral("其文字按Big5读取比按GBK读取更通顺，可能是繁体中文（Big5）的文字，已按GBK读取，可能解码有误");
 
 }  // namespace
 
