@@ -13,7 +13,8 @@
 //     records garbled without a word.
 //   - A held-out corpus (CharsetHeldOut.h: other titles and the kinds a library meets besides,
 //     GBK's own letters, GB18030, UTF-8 with units and IPA, a byte-order mark, Big5, the Latin
-//     sets) in files of one kind and mixed, from 10 seeds of its own: correct records imported
+//     sets) in files of one kind and mixed, from 10 seeds of its own (7001 on, or from
+//     LIBRARY_BENCH_HELDOUT_SEED): correct records imported
 //     wrong, records garbled without a word, correct records named.
 //   - The opening of a file of 100,000 catalogue records (read, records counted and weighed),
 //     five times, beside its floor in the same repetition: the same bytes cut into records by
@@ -176,10 +177,12 @@ void judgeHeldOut(const heldout::File& f, std::map<heldout::Kind, HeldOutTally>&
 void heldOutCorpus(benchmark::State& state) {
     std::map<heldout::Kind, HeldOutTally> tallies;
     QStringList examples;
+    // LIBRARY_BENCH_HELDOUT_SEED: the first of the ten seeds (7001 unless set).
+    const unsigned first = qEnvironmentVariableIsEmpty("LIBRARY_BENCH_HELDOUT_SEED") ? 7001u : qEnvironmentVariable("LIBRARY_BENCH_HELDOUT_SEED").toUInt();
     for (auto _ : state)
-        for (unsigned seed = 7001; seed <= 7010; ++seed)
+        for (unsigned seed = first; seed < first + 10; ++seed)
             for (const heldout::File& f : heldout::files(seed, 500)) judgeHeldOut(f, tallies, examples);
-    std::printf("\nThe held-out corpus, 10 seeds, files of 500 records (correct: text of a set the import reads):\n");
+    std::printf("\nThe held-out corpus, seeds %u to %u, files of 500 records (correct: text of a set the import reads):\n", first, first + 9);
     HeldOutTally correct, all;
     for (const auto& [kind, t] : tallies) {
         std::printf("  %-22s %6d records %5d named (%5.2f%%) %5d garbled %4d garbled without a word\n", heldout::name(kind), t.records, t.listed,

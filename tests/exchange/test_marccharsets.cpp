@@ -198,6 +198,8 @@ private slots:
             for (const auto& [name, file] : {std::pair<const char*, QByteArray>{"a UTF-8 file", utf8 + utf8Title(t)}, {"a GBK file", gbk + utf8Title(t)},
                                              {"alone", utf8Title(t) + utf8Title("Java")}})
                 QTest::newRow(qPrintable(t + " in " + name)) << file << 2 - (QByteArray(name) == "alone") << t << "";
+        // Uncommon hanzi whose GBK reading holds a common one and a katakana.
+        QTest::newRow("UTF-8 烹饪 alone") << utf8Title("2011烹饪(Lua)") << 1 << "2011烹饪(Lua)" << "";
         for (const QString abstract : {"10kΩ电阻与100μF电容的选用", "浓度单位为μg/L", "卷舌音[tʂʰ]的发音"})
             QTest::newRow(qPrintable("abstract: " + abstract)) << utf8 + recordOf({{"200", "1 \x1f" "a电子电路设计"}, {"330", "  \x1f" "a" + abstract}})
                                                                << 2 << "电子电路设计" << "";

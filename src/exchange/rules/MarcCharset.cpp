@@ -408,8 +408,13 @@ Letters singleByteLetters(QByteArrayView bytes) {
 // Readings far apart: one reading's likeness (MarcCharsetText.h) above another's by this much
 // says which of them the bytes were written in.
 constexpr int kFarApart = 30;
-// How far ahead the GBK reading of a record may go before it is taken for no Big5.
-constexpr int kNoBig5 = 200;
+// GBK that is valid UTF-8 holding common hanzi is rare: valid UTF-8 holding them is taken for
+// GBK only when its UTF-8 reading is this far below (a title of uncommon hanzi, "烹饪", weighs
+// little).
+constexpr int kFarBelow = 80;
+// How far ahead the GBK reading of a record may go before it is taken for no Big5 (a Big5
+// record's GBK reading falls behind from its first few hanzi on).
+constexpr int kNoBig5 = 100;
 
 // Bytes read as GBK whole that read as Big5 whole, and more like text so. Records of a few
 // characters differ by little: a GBK record's Big5 reading is made of rare characters,
@@ -459,7 +464,7 @@ Reading weigh(const marc::Record& record) {
         r.lean = qint8(std::clamp(wordsLean(bytes) + saysUtf8, -100, 100));
         const int utf8Over = s.cjk ? text::utf8OverGb18030(bytes) : 0;
         if (utf8Over >= kFarApart) r.kind = Kind::Utf8;
-        else if (utf8Over <= -kFarApart) r.kind = Kind::Gbk;
+        else if (utf8Over <= -kFarBelow) r.kind = Kind::Gbk;
         else r.kind = (s.cjk || s.notGb2312 > 0) && r.lean >= 0 ? Kind::Utf8 : Kind::Either;
     }
     r.big5 = r.kind == Kind::Gbk && readsAsBig5(bytes);

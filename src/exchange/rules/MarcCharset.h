@@ -11,7 +11,7 @@
 //     "[tʂʰ]" beside Chinese); valid UTF-8 read whole as GB18030 too holding Chinese, Japanese
 //     or Korean (the common ideographs, kana, hangul, CJK punctuation and full-width forms)
 //     whose UTF-8 reading is far more like text (its likeness, MarcCharsetText.h, 3 points
-//     above), or that is neither far more nor far less so and holds such characters or bytes
+//     above), or that is not far less so (8 points below) and holds such characters or bytes
 //     that are no GB2312 text, its words not leaning to GBK (see Either: a few traditional
 //     hanzi are valid UTF-8 too, "童話" being a combining mark on nothing and "Ԓ", "錄學" a rare
 //     ideograph and "W"); or bytes that neither set reads whole but UTF-8 mostly (three in four
@@ -19,7 +19,8 @@
 //     reads less like text (one damaged byte of UTF-8 damages its character, not the record,
 //     and a few pieces of valid UTF-8 do not turn traditional GBK into UTF-8).
 //   - GBK only: bytes that are no UTF-8, every one of them in a GB18030 character; and valid
-//     UTF-8 holding such characters whose GB18030 reading is far more like text. Named when
+//     UTF-8 holding such characters whose GB18030 reading is far more like text (8 points
+//     above: "烹饪" in UTF-8, two uncommon hanzi, reads as "鐑归オ" in GBK). Named when
 //     its Big5 reading is whole and more like text than its GBK one (a Big5 record's GBK
 //     reading is made of rare hanzi, private-use characters and symbols, or of common hanzi
 //     that hardly ever stand together: "呼悔呼隔阀阶" for "網際網路概論").
@@ -80,7 +81,7 @@ struct Reading {
     qint8 lean = 0;               // Either: its words lean to UTF-8 (above 0) or to GBK (below)
     quint16 foreignLetters = 0;   // SingleByte: letters of a single-byte set read as GBK
     bool escapes = false;         // MARC-8's escapes to other character sets
-    bool big5 = false;            // Gbk: reads as Big5 whole and far more like text
+    bool big5 = false;            // Gbk: reads as Big5 whole and more like text
 };
 
 Reading weigh(const marc::Record& record);

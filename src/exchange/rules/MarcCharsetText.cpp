@@ -100,10 +100,6 @@ void fillWeights(Tables& t) {
     for (char32_t cp = 0x391; cp <= 0x3C9; ++cp) w[cp] = cp == 0x3A2 || (cp > 0x3A9 && cp < 0x3B1) ? 0 : 15;
     for (char32_t cp = 0x400; cp <= 0x45F; ++cp) w[cp] = kBesides;
     for (char32_t cp = 0x3041; cp <= 0x30FC; ++cp) w[cp] = kBesides;
-    for (const QChar c : QStringLiteral("のにはをがとでたしてるいうなかもまことすんれらりくきさよそあおわだじけつやみせめねえどばべぶびぼぱ"
-                                        "ンスルトクリイラドカタシマテコレアロフジプメナミキサオツニバビデブグダパポペゴボガギベゲゾゼザズチヤユヨ"
-                                        "ワヲネヌホヘヒハムモソセケノウエ"))
-        w[c.unicode()] = 25;
     for (char32_t cp = 0; cp < 0x10000; ++cp)
         if (pinyin(cp)) w[cp] = kBesides;
 }
@@ -153,10 +149,19 @@ int weightOf(char32_t before, char32_t cp, char32_t after) {
             return kana(before) && kana(after) ? 15 : -10;
         case 0x30FC:  // ー after katakana
             return katakana(before) ? 25 : -10;
+        case 0x30FB:  // ・ between katakana words
+            return katakana(before) && katakana(after) ? 15 : -10;
         case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049:
         case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7: case 0x30A9:  // ぁ... ァ... after katakana
             return katakana(before) ? 10 : -10;
-        default: return 0;
+        default:
+            // Katakana write words of their own (a lone one between hanzi is none); hiragana
+            // stand alone between kanji, as particles and endings.
+            if (katakana(cp)) return katakana(before) || katakana(after) || before == 0x30FC || after == 0x30FC ? 25 : -10;
+            return QStringView(u"のにはをがとでたしてるいうなかもまことすんれらりくきさよそあおわだじけつやみせめねえどばべぶびぼぱ")
+                           .contains(QChar(char16_t(cp)))
+                       ? 25
+                       : 0;
         }
     }
     // A pinyin letter: inside a Latin word.
@@ -239,6 +244,18 @@ TwoReadings gb18030AndBig5(QByteArrayView bytes, int giveUp) {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            // A run of ASCII weighs nothing; the characters beside it see only its ends.
+            qsizetype end = i + 1;
+            while (end < n && p[end] < 0x80) ++end;
+            for (const qsizetype k : {i, end - 1}) {
+                gb.add(p[k]);
+                big5.add(p[k]);
+                if (end - i == 1) break;
+            }
+            i = end;
+            continue;
+        }
         int big5Length = 0, gbLength = 0;
         const char32_t b = big5At(p, i, n, big5Length);
         const char32_t g = gb18030At(p, i, n, gbLength);
@@ -250,7 +267,7 @@ TwoReadings gb18030AndBig5(QByteArrayView bytes, int giveUp) {
         gb.add(g);
         big5.add(b);
         i += big5Length;
-        if (big5Length > 1 && gb.total() - big5.total() > giveUp) break;
+        if (gb.total() - big5.total() > giveUp) break;
     }
     out.gb18030 = gb.total();
     out.big5 = big5.total();

@@ -13,8 +13,9 @@
 // down to 1); another hanzi of GB2312's or Big5's first level a little against (-5); a rarer
 // hanzi more against (-20); a private-use character or a byte that starts no character much
 // against (-40), box drawing -20. Letters weigh as letters where they stand as text writes
-// them, and hardly otherwise: kana of Japanese words (the common ones 25, a small kana only
-// after the kana it follows in words), Greek letters 15, a Cyrillic letter in a Cyrillic word
+// them, and hardly otherwise: kana of Japanese words (the common hiragana 25, katakana 25 in
+// a word of katakana, -10 alone, a small kana only after the kana it follows in words), Greek
+// letters 15, a Cyrillic letter in a Cyrillic word
 // 25 (5 alone), a pinyin letter with its tone mark 30 inside a Latin word (0 elsewhere); CJK
 // punctuation and full-width forms 15. So bytes read in the set they were written in weigh
 // more than read in another: Big5's "網際網路概論" weighs 115 as Big5, 48 as GBK ("呼悔呼隔阀
