@@ -213,6 +213,19 @@ bool typeKeys(const QString& text) {
     return true;
 }
 
+QProcess* startXdotool(const QStringList& commands, QObject* parent) {
+    auto* p = new QProcess(parent);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral("xdotool"), commands);
+    return p;
+}
+
+QStringList clickCommands(QWidget* widget) {
+    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+    return {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
+            QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")};
+}
+
 bool stackedAbove(QWidget* upper, QWidget* lower) {
     xcb_connection_t* c = qtConnection();
     if (!c || !upper->windowHandle() || !lower->windowHandle()) return false;

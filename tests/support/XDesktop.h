@@ -24,6 +24,7 @@
 
 #include "shell/ProgramMain.h"
 
+class QProcess;
 class QWidget;
 
 namespace xdesktop {
@@ -59,6 +60,16 @@ inline bool managed() { return desktopOfRun() == Desktop::Openbox; }
 // Types `text` on the keyboard (XTest): the keys go to the window that has the X server's focus.
 // Names in braces are keys of their own: "R0005{Return}".
 bool typeKeys(const QString& text);
+
+// Starts one run of xdotool with `commands`, its chain of commands ("keydown Escape sleep 1.2
+// keyup Escape key Shift_L"), without waiting for it: the keys and clicks of one run reach the
+// server one after the other as given, whatever the program does meanwhile. The process
+// belongs to `parent`; its finished() and exit code tell when and whether all of it went.
+QProcess* startXdotool(const QStringList& commands, QObject* parent);
+
+// The xdotool commands that click the middle of `widget` with the left button: the pointer
+// moved onto it relative to its window, wherever a window manager has put that window.
+QStringList clickCommands(QWidget* widget);
 
 // True when top-level window `upper` lies above `lower` on the screen (the server's stacking,
 // the window manager's frames included). Both must be shown.
