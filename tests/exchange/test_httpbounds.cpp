@@ -109,7 +109,7 @@ std::shared_ptr<QObject> download(const QString& base, Result& r) {
 std::shared_ptr<QObject> cataloguePage(const QString& base, Result& r) {
     auto p = std::make_shared<catalogue::PageRequest>(QUrl(base + "/F/"), QUrl(base), 30000);
     QObject::connect(p.get(), &catalogue::PageRequest::done, p.get(),
-                     [&r](const catalogue::Page& page) { r.answer(page.ok, page.ok ? page.text.left(20) : page.error); });
+                     [&r](const catalogue::Page& page) { r.answer(page.ok, page.ok ? page.text().left(20) : page.error); });
     return p;
 }
 
