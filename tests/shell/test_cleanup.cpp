@@ -12,7 +12,9 @@
 #include "core/App.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "core/Schema.h"
 #include "core/storage/CleanUpStore.h"
+#include "core/storage/TextSearchStore.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/clearAllDlg.h"
@@ -467,6 +469,57 @@ private slots:
         QCOMPARE(typed("update [书籍资料] set [书籍名称]='水浒传外传' where [书籍编号]='红楼梦'"), QStringList{"操作成功！"});
         QCOMPARE(c().scalar("select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"红楼\"'").toInt(), 0);
         QCOMPARE(c().scalar("select [书籍数] from [书籍统计]").toInt(), 2);
+    }
+
+    // The substring indexes follow a row a typed statement moves to another key, whatever name
+    // of the row id it gives (a SET list naming none of the indexed columns), also after the
+    // file is opened again.
+    void typedRowMovesKeepTheIndexes_data() {
+        QTest::addColumn<QStringList>("sqls");
+        for (const char* rowid : {"rowid", "_rowid_", "oid", "[OID]"})
+            QTest::newRow(rowid) << QStringList{"delete from [书籍资料] where [ID]=3", QString("update [书籍资料] set %1=3 where [ID]=5").arg(rowid)};
+        QTest::newRow("two books swapped") << QStringList{"update [书籍资料] set rowid=-1 where [ID]=1", "update [书籍资料] set rowid=1 where [ID]=2",
+                                                          "update [书籍资料] set rowid=2 where [ID]=-1"};
+        QTest::newRow("every book moved") << QStringList{"update [书籍资料] set _rowid_=_rowid_+100"};
+        QTest::newRow("an issue") << QStringList{"delete from [期刊资料] where [ID]=3", "update [期刊资料] set oid=3 where [ID]=5"};
+    }
+    void typedRowMovesKeepTheIndexes() {
+        QFETCH(QStringList, sqls);
+        {
+            Transaction tx(c());
+            for (int i = 1; i <= 6; ++i) {
+                c().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音]) values (?,?,?)",
+                         {QString("X%1").arg(i, 7, 10, QChar('0')), QString("红楼梦第%1卷").arg(i), QString("HLM%1").arg(i)});
+                c().exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values (?,?)", {QString("Q%1").arg(i), QString("读者第%1期").arg(i)});
+            }
+            tx.commit();
+        }
+        for (const QString& sql : sqls) QCOMPARE(typed(sql), QStringList{"操作成功！"});
+        // Each index holds the table's rows, each under its key with its text, and FTS5 finds
+        // that text: its searches are the plain test's.
+        const auto indexesFollow = [this](const QString& when) {
+            for (const char* table : {"书籍资料", "期刊资料"}) {
+                const schema::Table& t = *schema::findTable(table);
+                textsearchstore::catchUp(c(), t);
+                for (const schema::TextSearch& ts : t.textSearches) {
+                    const QString what = when + ": " + ts.name;
+                    const QString ft = Dialect::ident(ts.name), copy = Dialect::ident(ts.name + "_原文"), col = Dialect::ident(ts.columns.first());
+                    try {
+                        c().exec(QString("insert into %1(%1) values ('integrity-check')").arg(ft));
+                    } catch (const DbError& e) {
+                        QFAIL(qPrintable(what + ": " + e.driverText()));
+                    }
+                    const QString rows = QString("select [ID],%1 from %2");
+                    const QString differ = QString("select count(*) from (%1 except %2)");
+                    QVERIFY2(c().scalar(differ.arg(rows.arg(col, Dialect::ident(t.name)), rows.arg(col, copy))).toInt() == 0, qPrintable(what));
+                    QVERIFY2(c().scalar(differ.arg(rows.arg(col, copy), rows.arg(col, Dialect::ident(t.name)))).toInt() == 0, qPrintable(what));
+                }
+            }
+        };
+        indexesFollow("at once");
+        home->destroyDm();
+        home->createDm();
+        indexesFollow("after a new start");
     }
 
     // A long typed statement runs behind the progress panel while the window keeps turning: one
