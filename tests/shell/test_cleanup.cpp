@@ -413,7 +413,7 @@ private slots:
         QTest::addColumn<int>("triggers");  // triggers of 读者资料 afterwards
         const QString fails = "语句错误！\n";
         QTest::newRow("a trigger") << "create trigger [读者_备注] after insert on [读者资料] begin "
-                                      "update [读者资料] set [备注]='新' where [ID]=new.[ID]; end" << "操作成功！" << 1;
+                                      "update [读者资料] set [备注信息]='新' where [读者编号]=new.[读者编号]; end" << "操作成功！" << 1;
         QTest::newRow("a comment after ;") << "select 1; -- done\n" << "操作成功！" << 0;
         QTest::newRow("empty statements") << ";; select 1;;" << "操作成功！" << 0;
         QTest::newRow("two") << "create trigger [读者_备注] after insert on [读者资料] begin select 1; end; select 1" << fails + "只能执行一条SQL语句。" << 0;
@@ -422,6 +422,10 @@ private slots:
         QTest::newRow("no column") << "update [书籍资料] set [无此列]=1" << fails + "没有字段【无此列】。（no such column: 无此列）" << 0;
         QTest::newRow("not null") << "insert into [书籍资料] ([书籍名称]) values ('书')"
                                   << fails + "【书籍资料.书籍编号】不能为空。（NOT NULL constraint failed: 书籍资料.书籍编号）" << 0;
+        QTest::newRow("no column named") << "insert into [书籍资料] ([无此列]) values (1)"
+                                         << fails + "数据表【书籍资料】没有字段【无此列】。（table 书籍资料 has no column named 无此列）" << 0;
+        QTest::newRow("an extension") << "select load_extension('x')"
+                                      << fails + "执行SQL不能加载扩展程序，也不能运行数据库不允许的其他操作。（not authorized）" << 0;
     }
     void typedStatementAsTheEngineReadsIt() {
         QFETCH(QString, sql);
@@ -450,6 +454,13 @@ private slots:
         QTest::newRow("noting trigger dropped") << "drop trigger [ft_书籍资料_qi]" << "ft_书籍资料_qi";
         QTest::newRow("a trigger that would write them")
             << "create trigger [清空统计] after insert on [读者资料] begin delete from [书籍种类]; end" << "书籍种类";
+        QTest::newRow("a trigger on the row id by another name")
+            << "create trigger [清空统计] after update of oid on [书籍资料] begin update [书籍统计] set [书籍数]=0; end" << "书籍统计";
+        QTest::newRow("a unique index on the queue") << "create unique index [自建u2] on [ft_书籍资料_待索引]([程序])" << "ft_书籍资料_待索引";
+        QTest::newRow("an index of the copy") << "create index [自建c] on [ft_书籍资料_原文]([书籍名称])" << "ft_书籍资料_原文";
+        QTest::newRow("the titles' index dropped") << "drop index [ix_书籍种类]" << "书籍种类";
+        QTest::newRow("a table under a part's name") << "create table [ft_书籍资料_ai] (x)" << "ft_书籍资料_ai";
+        QTest::newRow("a view under a part's name") << "create view [ft_期刊资料_qb] as select 1" << "ft_期刊资料_qb";
     }
     void typedStatementLeavesDerivedData() {
         QFETCH(QString, sql);
@@ -468,6 +479,56 @@ private slots:
         // A write of the books themselves goes on, and the index follows it.
         QCOMPARE(typed("update [书籍资料] set [书籍名称]='水浒传外传' where [书籍编号]='红楼梦'"), QStringList{"操作成功！"});
         QCOMPARE(c().scalar("select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"红楼\"'").toInt(), 0);
+        QCOMPARE(c().scalar("select [书籍数] from [书籍统计]").toInt(), 2);
+    }
+
+    // A statement that defines the schema is refused when it would leave a trigger that cannot
+    // run (a table or column it names missing, or dropped now): every later save of its table
+    // would fail, or, once the missing part is made, write the derived data. Whatever the
+    // operator does next, the program's saves go on and the index and figures stay right.
+    void typedStatementLeavesTriggersThatRun_data() {
+        QTest::addColumn<QStringList>("sqls");  // typed in turn, the last one refused
+        QTest::addColumn<QString>("table");     // whose triggers it would break ...
+        QTest::addColumn<QString>("words");     // ... as the database says why
+        QTest::addColumn<QString>("then");      // typed afterwards, and done
+        const QString ghost = "insert into [ft_书籍资料](rowid,[书籍名称]) values(new.[ID],'幽灵书名');";
+        QTest::newRow("a table still missing")
+            << QStringList{"create trigger [自建g] after insert on [书籍资料] begin insert into [自建无] values(1); " + ghost + " end"}
+            << "书籍资料" << "no such table: main.自建无" << "create table [自建无](x)";
+        QTest::newRow("a column still missing")
+            << QStringList{"create table [自建表](a)",
+                           "create trigger [自建g] after insert on [书籍资料] begin insert into [自建表]([无列]) values(1); "
+                           "delete from [ft_书籍资料_idx]; end"}
+            << "书籍资料" << "table 自建表 has no column named 无列" << "alter table [自建表] add column [无列]";
+        QTest::newRow("the figures behind a missing table")
+            << QStringList{"create trigger [自建g] after update on [书籍资料] begin insert into [自建无] values(1); "
+                           "update [书籍统计] set [书籍数]=0; end"}
+            << "书籍资料" << "no such table: main.自建无" << "create table [自建无](x)";
+        QTest::newRow("a table a trigger writes dropped")
+            << QStringList{"create table [自建日志](a)", "create trigger [自建记] after insert on [书籍资料] begin insert into [自建日志] values(new.[ID]); end",
+                           "drop table [自建日志]"}
+            << "书籍资料" << "no such table: main.自建日志" << "select 1";
+    }
+    void typedStatementLeavesTriggersThatRun() {
+        QFETCH(QStringList, sqls);
+        QFETCH(QString, table);
+        QFETCH(QString, words);
+        QFETCH(QString, then);
+        for (qsizetype i = 0; i + 1 < sqls.size(); ++i) QCOMPARE(typed(sqls[i]), QStringList{"操作成功！"});
+        QCOMPARE(typed(sqls.last()), QStringList{"语句错误！\n" + cleanupstore::triggersBrokenRefused(table, words)});
+        QCOMPARE(typed(then), QStringList{"操作成功！"});
+        for (const char* title : {"新书甲", "新书乙"}) {
+            Transaction tx(c());
+            c().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)", {QString(title), QString(title)});
+            c().exec("update [书籍资料] set [书籍名称]=[书籍名称]||'集' where [书籍编号]=?", {QString(title)});
+            tx.commit();
+        }
+        c().exec("insert into [ft_书籍资料] ([ft_书籍资料]) values ('integrity-check')");
+        const auto found = [this](const char* part) {
+            return c().scalar(QString("select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"%1\"'").arg(part)).toInt();
+        };
+        QCOMPARE(found("幽灵"), 0);
+        QCOMPARE(found("新书"), 2);
         QCOMPARE(c().scalar("select [书籍数] from [书籍统计]").toInt(), 2);
     }
 
