@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,8 +29,9 @@ namespace {
 
 const QStringList kTables = {"书籍资料", "书籍借阅清单", "书籍归还清单", "期刊资料", "期刊借阅清单", "期刊归还清单", "读者资料"};
 
-// Acts on the progress panel of a typed statement while it runs: one act at each of its
-// paintings, in order (the bar runs, so it keeps painting), until none is left.
+// Acts on the progress panel of a typed statement while it runs (once the password was
+// checked): one act at each of its paintings, in order (the bar runs, so it keeps painting),
+// until none is left.
 class PanelActs : public QObject {
 public:
     explicit PanelActs(QList<std::function<void(QWidget*)>> acts) : acts_(std::move(acts)) { qApp->installEventFilter(this); }
@@ -41,7 +43,7 @@ protected:
         if (acting_ || acts_.isEmpty() || e->type() != QEvent::Paint) return false;
         auto* w = qobject_cast<QWidget*>(o);
         QWidget* panel = w && w->objectName() == "ProgressPanel" ? w : w && w->parentWidget() && w->parentWidget()->objectName() == "ProgressPanel" ? w->parentWidget() : nullptr;
-        if (!panel) return false;
+        if (!panel || !panel->findChild<QLabel*>("Label1")->text().startsWith("正在执行SQL语句")) return false;
         acting_ = true;
         acts_.takeFirst()(panel);
         acting_ = false;
@@ -581,6 +583,17 @@ private slots:
         home->destroyDm();
         home->createDm();
         indexesFollow("after a new start");
+    }
+
+    // The password typed again is checked off the window's thread: a stored hash of many rounds
+    // keeps the window turning while it is worked out, and a wrong password is told.
+    void passwordCheckKeepsTheWindowTurning() {
+        const QString zeros16 = QByteArray(16, '\0').toBase64(), zeros32 = QByteArray(32, '\0').toBase64();
+        c().exec("update [管理员] set [密码]=? where [用户名]='admin'", {"pbkdf2-sha256$10000000$" + zeros16 + "$" + zeros32});
+        qint64 longest = 0;
+        QCOMPARE(typed("update [系统信息] set [图书馆名称]='新馆'", {}, &longest), QStringList{"密码输入错误！"});
+        QVERIFY2(longest < TickGaps::kLongestMs, qPrintable(QString::number(longest)));
+        QCOMPARE(c().scalar("select [图书馆名称] from [系统信息]").toString(), QString("图书馆"));
     }
 
     // A long typed statement runs behind the progress panel while the window keeps turning: one
