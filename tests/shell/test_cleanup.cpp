@@ -8,6 +8,7 @@
 #include <QTest>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/App.h"
@@ -615,7 +616,11 @@ private slots:
         const auto otherDesk = [&](QWidget*) {
             Connection other("other-desk");
             other.openSqlite(c().sharedFile());
-            const NoWait noWait(other);
+            // Beside a reading statement the other desk waits for a write lock as the program's
+            // saves do (a helper of the file may hold it for a moment); beside a writing one it
+            // asks once, since the statement holds the lock until it is stopped.
+            std::optional<NoWait> noWait;
+            if (!othersSave) noWait.emplace(other);
             try {
                 Transaction t(other);
                 other.exec("update [系统信息] set [图书馆名称]=[图书馆名称]");

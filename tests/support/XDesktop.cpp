@@ -244,6 +244,13 @@ QWidget* windowWithServerFocus() {
 }
 
 int runOnDesktop(int argc, char** argv, const std::function<int(int, char**)>& run) {
+    // Asked only for the list of its cases (by the build): no desktop is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-functions") == 0 || qstrcmp(argv[i], "-datatags") == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return run(argc, argv);
+        }
+    }
     // Run without a desktop named (by hand, or by a CTest that has not seen the program end
     // with X_TEST_MAIN yet): the program runs itself once on each.
     if (!qEnvironmentVariableIsSet("LIBRARY_TEST_DESKTOP")) {
