@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QWidget>
 #include <QWindow>
@@ -230,6 +231,37 @@ bool stackedAbove(QWidget* upper, QWidget* lower) {
     }
     free(r);
     return ia >= 0 && ib >= 0 && ia > ib;
+}
+
+bool uncovered(QWidget* w) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || !w->windowHandle()) return false;
+    xcb_flush(c);
+    // The rectangle of a child of the root on the screen, its border included; empty unless shown.
+    const auto shownRect = [c](xcb_window_t x) {
+        QRect rect;
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, x), nullptr);
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, x), nullptr);
+        if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            rect = QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+        free(a);
+        free(g);
+        return rect;
+    };
+    const xcb_window_t top = topOf(c, xcb_window_t(w->winId()));
+    const QRect own = shownRect(top);
+    if (own.isEmpty()) return false;
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, rootOf(c)), nullptr);
+    if (!r) return false;
+    // The root's children from the bottom of the stack to its top: those after `w` lie above it.
+    const xcb_window_t* children = xcb_query_tree_children(r);
+    const int count = xcb_query_tree_children_length(r);
+    int i = 0;
+    while (i < count && children[i] != top) ++i;
+    bool clear = i < count;
+    for (++i; clear && i < count; ++i) clear = !shownRect(children[i]).intersects(own);
+    free(r);
+    return clear;
 }
 
 QWidget* windowWithServerFocus() {

@@ -64,6 +64,11 @@ bool typeKeys(const QString& text);
 // the window manager's frames included). Both must be shown.
 bool stackedAbove(QWidget* upper, QWidget* lower);
 
+// True when no shown window lies above top-level window `w` over any part of it: what the
+// librarian sees of it is all of it (the server's stacking and geometry, the window manager's
+// frames included). `w` must be shown.
+bool uncovered(QWidget* w);
+
 // The top-level widget whose window has the X server's input focus (nullptr: none of the program's).
 QWidget* windowWithServerFocus();
 
