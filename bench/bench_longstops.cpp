@@ -373,7 +373,7 @@ void BM_TypedStatementPasswordCheck(benchmark::State& state) {
     clearAll();  // made and shown before the figures
     QApplication::processEvents();
     for (auto _ : state) {
-        questions() = {};
+        questions().reset();
         QElapsedTimer whole;
         whole.start();
         const double held = longestHold([] { typedStatement(clearAll(), QStringLiteral("select 1"), [](QWidget*) {}); });
