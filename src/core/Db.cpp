@@ -247,8 +247,9 @@ void Connection::openSqlite(const QString& path, Use use) {
     q.finish();
     if (wal) {
         // The log's checkpoints run on a thread of their own (core/LogCheckpoints.h), never in a
-        // commit: SQLite's own checkpoint at a commit is off, and the hook notes each commit.
-        for (const QString& pragma : {QStringLiteral("PRAGMA wal_autocheckpoint=0"), QStringLiteral("PRAGMA journal_size_limit=67108864")}) {
+        // commit: SQLite's own checkpoint at a commit is off, and the hook notes each commit. No
+        // commit cuts the log's file either (its truncation takes long on a busy disk).
+        for (const QString& pragma : {QStringLiteral("PRAGMA wal_autocheckpoint=0"), QStringLiteral("PRAGMA journal_size_limit=-1")}) {
             if (!q.exec(pragma)) q.finish();
             q.finish();
         }
@@ -829,6 +830,8 @@ Transaction::Transaction(const Connection& c) : c_(c) {
     const bool sqlite = c_.dialect().isSqlite();
     if (c_.txDepth_ == 0) {
         if (sqlite) {
+            // The log being started anew (core/LogCheckpoints.h): it begins afterwards.
+            if (sqlite3* h = c_.sqliteHandle()) logcheckpoints::beforeWrite(QByteArray(sqlite3_db_filename(h, "main")));
             // A merger of the substring indexes in a step on the file gives way: the
             // transaction waits for none of its steps.
             textsearchstore::makeWayFor(c_);

@@ -178,7 +178,7 @@ public:
     // kIdleCheckpointMs after the last commit, so it never lands on a scan at the counter and
     // most commits append to the log instead of starting it anew (which costs a second disk
     // flush); at once for commits that never pause, and a log past kWalLimitPages is started
-    // anew (its file cut to nothing when it grew longer).
+    // anew.
     static constexpr int kIdleCheckpointMs = 200;
     static constexpr int kIdleCheckpointPages = 1000;
     static constexpr int kWalLimitPages = 4096;

@@ -1,7 +1,6 @@
 #include "core/LogCheckpoints.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <QHash>
 #include <chrono>
@@ -19,10 +18,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRetries = 50;
 
-// What one round on the file did.
-struct Round {
-    bool done = false;  // the log was copied whole (and started anew when asked)
-};
+// Before the log is started anew, copies follow each other while each leaves more than this many
+// pages committed meanwhile, kPasses at most.
+constexpr int kLittleLeft = 256;
+constexpr int kPasses = 8;
 
 // The file's log and the thread that copies it.
 class Keeper {
@@ -30,22 +29,21 @@ public:
     explicit Keeper(QByteArray file) : file_(std::move(file)) {}
 
     void committed(int frames) {
-        std::unique_lock<std::mutex> locked(mutex_);
-        frames_ = frames;
+        const std::lock_guard<std::mutex> locked(mutex_);
+        frames_ = noted_ = frames;
         lastCommit_ = Clock::now();
         retries_ = 0;
-        if (frames < Connection::kIdleCheckpointPages && !restarting_) return;
+        if (frames < Connection::kIdleCheckpointPages) return;
         if (!started_) {
             std::thread([this] { run(); }).detach();
             started_ = true;
         }
         wake_.notify_all();
-        // The log being started anew, or the commits outpacing the copy under way (a round
-        // that began with the log a limit's length shorter): this commit waits for the round.
-        if (restarting_ || (inRound_ && frames - roundFrom_ >= Connection::kWalLimitPages)) {
-            const quint64 round = rounds_;
-            ended_.wait_for(locked, std::chrono::milliseconds(kLimitWaitMs), [&] { return rounds_ != round; });
-        }
+    }
+
+    void beforeWrite() {
+        std::unique_lock<std::mutex> locked(mutex_);
+        if (holding_) ended_.wait_for(locked, std::chrono::milliseconds(kLimitWaitMs), [this] { return !holding_; });
     }
 
     bool waiting() {
@@ -74,88 +72,80 @@ private:
                 continue;
             }
             const bool anew = frames_ >= Connection::kWalLimitPages;
-            roundFrom_ = frames_;
             frames_ = 0;
             inRound_ = true;
             locked.unlock();
-            const Round r = round(anew);
+            const bool done = round(anew);
             locked.lock();
             inRound_ = false;
-            ++rounds_;
-            ended_.notify_all();
-            if (!r.done && frames_ == 0 && ++retries_ < kRetries) {
-                // Another checkpoint under way, or readers in the way: again a moment later,
-                // unless a commit asks sooner.
-                frames_ = Connection::kIdleCheckpointPages;
+            if (!done && frames_ == 0 && ++retries_ < kRetries) {
+                // Another checkpoint under way, readers in the way, or commits while the log was to
+                // be started anew: again a moment later, unless a commit asks sooner.
+                frames_ = std::max(noted_, Connection::kIdleCheckpointPages);
                 retryAt_ = Clock::now() + std::chrono::milliseconds(Connection::kIdleCheckpointMs);
             }
         }
     }
 
-    // The log's file is longer than its limit, in pages of `pageSize` bytes.
-    bool logFileLong(qint64 pageSize) const {
-        struct stat s {};
-        return ::stat((file_ + "-wal").constData(), &s) == 0 && s.st_size > qint64(Connection::kWalLimitPages) * (pageSize + 24) + 32;
+    void hold(bool on) {
+        const std::lock_guard<std::mutex> locked(mutex_);
+        holding_ = on;
+        if (!on) ended_.notify_all();
     }
 
-    static qint64 pageSizeOf(sqlite3* h) {
-        qint64 size = 4096;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "PRAGMA page_size", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            size = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        return size;
-    }
-
-    // Copies the log into the file; with `anew`, or when the log's file is long, starts it anew
-    // (cut to nothing for a long file), the program's commits waiting meanwhile.
-    Round round(bool anew) {
-        Round r;
+    // Copies the log into the file, and with `anew` starts it anew while the program's
+    // transactions wait to begin; true when done.
+    bool round(bool anew) {
         sqlite3* own = nullptr;
         struct Closer {
             sqlite3*& h;
             ~Closer() { sqlite3_close(h); }
         } closer{own};
-        if (sqlite3_open_v2(file_.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            r.done = true;  // the file is gone or cannot be written: nothing to copy
-            return r;
-        }
+        // The file gone or not to be written: nothing to copy.
+        if (sqlite3_open_v2(file_.constData(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) return true;
         sqlite3_busy_timeout(own, kRestartWaitMs);
         // A first read opens the file's log.
-        if (sqlite3_exec(own, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) return r;
+        if (sqlite3_exec(own, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
         int logged = -1, copied = -1;
-        if (sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) != SQLITE_OK || logged < 0) return r;
-        const bool cut = logFileLong(pageSizeOf(own));
-        if (!anew && !cut) {
-            r.done = copied == logged;
-            return r;
+        // The pages committed so far copied; true when none is left (none a reader still needs).
+        const auto copy = [&] {
+            return sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK && logged >= 0 &&
+                   copied == logged;
+        };
+        if (!copy()) return false;
+        if (!anew) return true;
+        // What was committed during that copy copied too, again while each copy leaves much
+        // behind; a log a commit started anew meanwhile needs nothing more.
+        for (int length = logged, passes = 0; logged - length > kLittleLeft || passes == 0; ++passes) {
+            length = logged;
+            if (passes == kPasses || !copy()) return false;
+            if (logged < length) return true;
         }
-        {
-            const std::lock_guard<std::mutex> locked(mutex_);
-            restarting_ = true;
+        // The little committed during the last copy copied with the program's transactions held
+        // at their begin, and then nothing more (a copy that finds nothing to do writes and
+        // flushes nothing): the log is started anew, the write lock held for no copy and no flush.
+        hold(true);
+        int rc = SQLITE_BUSY;
+        if (copy()) {
+            const int length = logged;
+            if (copy() && logged == length) rc = sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         }
-        const int rc = sqlite3_wal_checkpoint_v2(own, "main", cut ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART, &logged, &copied);
-        {
-            const std::lock_guard<std::mutex> locked(mutex_);
-            restarting_ = false;
-        }
-        r.done = rc == SQLITE_OK;
-        return r;
+        hold(false);
+        return rc == SQLITE_OK;
     }
 
     const QByteArray file_;
     std::mutex mutex_;
     std::condition_variable wake_;   // the thread's: a commit came
-    std::condition_variable ended_;  // the commits': a round ended
+    std::condition_variable ended_;  // the transactions': the hold ended
     bool started_ = false;
     int frames_ = 0;                  // the log's length the last commit noted; 0 once taken
+    int noted_ = 0;                   // the same, kept
     Clock::time_point lastCommit_{};
     Clock::time_point retryAt_{};
     int retries_ = 0;
-    quint64 rounds_ = 0;
-    int roundFrom_ = 0;               // the log's length when the round under way began
     bool inRound_ = false;
-    bool restarting_ = false;
+    bool holding_ = false;            // the program's transactions wait to begin
 };
 
 // The keepers by file (never destroyed: a connection may commit after the program's static
@@ -174,6 +164,10 @@ Keeper& keeperOf(const QByteArray& file) {
 void committed(const QByteArray& file, int frames) {
     if (file.isEmpty()) return;
     keeperOf(file).committed(frames);
+}
+
+void beforeWrite(const QByteArray& file) {
+    if (!file.isEmpty()) keeperOf(file).beforeWrite();
 }
 
 bool waiting(const QByteArray& file) { return !file.isEmpty() && keeperOf(file).waiting(); }

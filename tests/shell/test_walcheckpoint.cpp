@@ -77,11 +77,11 @@ private slots:
         const int burst = Connection::kIdleCheckpointPages / 10 + 1;  // commits of about ten pages
         commits(c, burst, 40000);
         QVERIFY(logcheckpoints::waiting(fileOf(c)));
-        QTRY_VERIFY(!logcheckpoints::waiting(fileOf(c)));
+        QTRY_VERIFY_WITH_TIMEOUT(!logcheckpoints::waiting(fileOf(c)), 30000);
         commits(c, burst, 40000);
         const qint64 size = logSize(file);
         for (int i = 0; i < 5; ++i) {
-            QTRY_VERIFY(!logcheckpoints::waiting(fileOf(c)));
+            QTRY_VERIFY_WITH_TIMEOUT(!logcheckpoints::waiting(fileOf(c)), 30000);
             commits(c, burst, 40000);
         }
         QCOMPARE(logSize(file), size);
@@ -129,24 +129,29 @@ private slots:
         QCOMPARE(c.scalar("select count(*) from [t]").toInt(), 5 * Connection::kWalLimitPages / pages + otherWrites);
     }
 
-    // A transaction far past the log's limit (an import): once it is committed, the log is
-    // copied and its file cut to nothing, beside the window's commits.
-    void longLogCutOnceCopied() {
+    // A transaction far past the log's limit (an import): the log is copied and started anew by
+    // the log's thread, so the commits after it write from the log's start; none of them cuts
+    // the log's file (a truncation that takes long on a busy disk).
+    void longLogStartedAnewNeverCutByACommit() {
         QTemporaryDir dir;
         const QString file = dir.filePath("x.db");
         Connection c("wal");
         c.openSqlite(file);
         c.exec("create table [t] ([id] integer primary key, [v] blob)");
-        const int rows = 3 * Connection::kWalLimitPages / 20;  // rows of about ten pages: 1.5 times the limit
+        const int rows = 5 * Connection::kWalLimitPages / 10;  // rows of about ten pages: past 64 MB
         {
             Transaction tx(c);
             for (int i = 0; i < rows; ++i) c.exec("insert into [t] ([v]) values (zeroblob(40000))");
             tx.commit();
         }
-        QTRY_COMPARE(logSize(file), 0);
+        const qint64 size = logSize(file);
+        QVERIFY(size > 64 << 20);
+        QTRY_VERIFY_WITH_TIMEOUT(!logcheckpoints::waiting(fileOf(c)), 30000);
+        commits(c, 50, 40000);
+        QCOMPARE(logSize(file), size);
         Connection other("wal2");
         other.openSqlite(file);
-        QCOMPARE(other.scalar("select count(*) from [t]").toInt(), rows);
+        QCOMPARE(other.scalar("select count(*) from [t]").toInt(), rows + 50);
     }
 
     // A long step (an upgrade, with its window ticking) commits a transaction far past the
