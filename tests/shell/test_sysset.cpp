@@ -287,6 +287,38 @@ private slots:
         QCOMPARE(app::settings()->KindColumns, QString("书籍名称"));
     }
 
+    // A row the database refuses (a rule another tool put on 参数设置) saves nothing: the
+    // settings file and the run's values stay as they were, and so do the kept titles; with the
+    // same title columns (saved on the window's thread) and with others (on the worker) alike.
+    void refusedRowLeavesTheSettingsFile_data() {
+        QTest::addColumn<QString>("kinds");
+        QTest::newRow("same title columns") << kindcolumns::defaultText();
+        QTest::newRow("other title columns") << "书籍名称";
+    }
+    void refusedRowLeavesTheSettingsFile() {
+        QFETCH(QString, kinds);
+        TestHome home;
+        home.createDm();
+        const Connection& c = app::session().connection();
+        c.exec("create trigger [refuse] before update on [参数设置] begin select raise(abort, '参数设置不能修改'); end");
+        TfrmsysSet w;
+        w.show();
+        child<QLineEdit>(w, "Edit5")->setText(kinds);
+        child<QCheckBox>(w, "CheckBox7")->setChecked(true);
+        child<QRadioButton>(w, "RadioButton11")->setChecked(true);
+        child<QPushButton>(w, "BitBtn1")->click();
+        QCOMPARE(home.messages.shown.size(), 1);
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Error);
+        QVERIFY2(home.messages.last().contains("参数设置不能修改"), qPrintable(home.messages.last()));
+        QVERIFY(w.isVisible());
+        QVERIFY(!app::settings().hasIniKey("setnet", "chongfu"));
+        QVERIFY(!QSettings(home.file("set_ini/init_ini.ini"), QSettings::IniFormat).contains("setnet/chongfu"));
+        QCOMPARE(app::settings()->Chongfu, 0);
+        QCOMPARE(app::settings()->ReturnMode, 1);
+        QCOMPARE(param("还书").toInt(), 1);
+        QCOMPARE(c.scalar("select [种类条件] from [书籍统计]").toString(), kindcolumns::defaultText());
+    }
+
     void cardReaderSwitchIsWrittenAtOnce() {
         TestHome home;
         home.createDm();
