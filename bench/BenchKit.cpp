@@ -2,7 +2,11 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -148,6 +152,22 @@ QString loadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+BusyLoops::BusyLoops(int n) {
+    // Spawned, not forked: a forked copy of this process would share its memory until it ends,
+    // and every first write of the benchmark to a page of it would be a copy.
+    char sh[] = "sh", c[] = "-c", loop[] = "while :; do :; done";
+    char* argv[] = {sh, c, loop, nullptr};
+    for (int i = 0; i < n; ++i) {
+        pid_t pid = 0;
+        if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) == 0) pids_.push_back(pid);
+    }
+}
+
+BusyLoops::~BusyLoops() {
+    for (int pid : pids_) ::kill(pid, SIGKILL);
+    for (int pid : pids_) ::waitpid(pid, nullptr, 0);
 }
 
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }

@@ -69,6 +69,19 @@ bool handlePaintRequest(QObject* o, QEvent* e);
 double cpuMs();
 // The 1-, 5- and 15-minute load average ("3.1 2.9 2.5").
 QString loadAverage();
+
+// A load made on purpose while it lives: `n` shells that only spin, each ended (by its id) at
+// the destruction.
+class BusyLoops {
+public:
+    explicit BusyLoops(int n);
+    ~BusyLoops();
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::vector<int> pids_;
+};
 double median(std::vector<double> v);
 double minOf(const std::vector<double>& v);
 double maxOf(const std::vector<double>& v);

@@ -64,9 +64,11 @@ const Size& size() {
     return s;
 }
 
-QString folderName() {
+// The library's folder (that of its common-parts copy with `copy`).
+QString folderName(bool copy = commonParts()) {
     const QString set = qEnvironmentVariable("LIBRARY_BENCH_FOLDER");
-    return set.isEmpty() ? QStringLiteral("/tmp/library-bench-v%1-%2").arg(kDataVersion).arg(size().tag) : set;
+    const QString library = set.isEmpty() ? QStringLiteral("/tmp/library-bench-v%1-%2").arg(kDataVersion).arg(size().tag) : set;
+    return copy ? library + QStringLiteral("-common-parts") : library;
 }
 
 void copyFile(const QString& from, const QString& to) {
@@ -80,6 +82,8 @@ void copyFile(const QString& from, const QString& to) {
     QFile copy(to);
     if (copy.open(QIODevice::ReadWrite)) ::fsync(copy.handle());
 }
+
+bool commonParts() { return qEnvironmentVariable("LIBRARY_BENCH_PARTS") == QLatin1String("common"); }
 
 QString databaseFile() { return folderName() + QStringLiteral("/excel/excel.cab"); }
 
@@ -128,8 +132,49 @@ void describe() {
 }
 QString previousFile() { return folderName() + QStringLiteral("/previous/excel.cab"); }
 
-QString programFolder(const QString& stageDir) {
-    const QString dir = folderName();
+namespace {
+
+// The common-parts copy of the library in `library` (a finished program folder) made at `dir`
+// unless it is there complete: the file copied whole, then by a plain handle (the file's own
+// triggers note the rows, and the program's first start brings the indexes up to them or
+// builds them anew) a fifth of the titles, spread over the keys, given a phrase holding 懂
+// before or after the title, and the pinyin of as many other books as make a quarter of all
+// hold A given an A at a place of its own.
+void makeCommonParts(const QString& library, const QString& dir, const QString& stageDir) {
+    const QString done = dir + QStringLiteral("/complete");
+    if (QFile::exists(done)) return;
+    QDir(dir).removeRecursively();
+    for (const char* f : {"set_ini", "excel", "database", "report", "photo", "bookpic", "skin", "backup"}) QDir(dir).mkpath(QString::fromLatin1(f));
+    copyTree(stageDir, dir);
+    std::fprintf(stderr, "bench data: making %s, the library with common parts (takes a minute or two, kept for later runs)\n", qPrintable(dir));
+    const auto run = [](const QString& file, const QString& sql) {
+        sqlite3* h = nullptr;
+        char* error = nullptr;
+        if (sqlite3_open(file.toUtf8().constData(), &h) != SQLITE_OK || sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "bench data: %s\n", error ? error : sqlite3_errmsg(h));
+            std::exit(1);
+        }
+        sqlite3_close(h);
+    };
+    const QString from = library + QStringLiteral("/excel/excel.cab"), to = dir + QStringLiteral("/excel/excel.cab");
+    run(from, QStringLiteral("pragma wal_checkpoint(truncate)"));  // the whole library in the one file copied
+    copyFile(from, to);
+    run(to, QStringLiteral(
+                "begin; "
+                "update [书籍资料] set [书籍名称]=case when [ID]%2=0 then p||[书籍名称] else [书籍名称]||p end from "
+                "(select column1 as k, column2 as p from (values (0,'通俗易懂的'),(1,'一看就懂：'),(2,'（读懂系列）'),(3,'看得懂的'),(4,'弄懂'),(5,'（懂行人说）'))) "
+                "where k=[ID]%6 and ([ID]*2654435761)%1000<200; "
+                "create temp table a as select (select count(*) from [书籍资料]) as n, "
+                "(select count(*) from [书籍资料] where instr(upper([拼音]),'A')>0) as held; "
+                "update [书籍资料] set [拼音]=substr([拼音],1,[ID]%(length([拼音])+1))||'A'||substr([拼音],[ID]%(length([拼音])+1)+1) "
+                "where instr(upper([拼音]),'A')=0 and ([ID]*40503)%100000 < (select (n/4.0-held)*100000/(n-held) from a); "
+                "commit;"));
+    QFile f(done);
+    f.open(QIODevice::WriteOnly);
+}
+
+// The library's program folder at `dir`, made when missing.
+void makeLibrary(const QString& dir, const QString& stageDir) {
     const QString db = dir + QStringLiteral("/excel/excel.cab");
     const QString done = dir + QStringLiteral("/complete");
     if (!QFile::exists(done)) {
@@ -161,7 +206,14 @@ QString programFolder(const QString& stageDir) {
     } else if (!stageDir.isEmpty() && !QDir(dir + QStringLiteral("/skin")).entryList(QDir::Files).size()) {
         copyTree(stageDir, dir);
     }
-    return dir;
+}
+
+}  // namespace
+
+QString programFolder(const QString& stageDir) {
+    makeLibrary(folderName(false), stageDir);
+    if (commonParts()) makeCommonParts(folderName(false), folderName(), stageDir);
+    return folderName();
 }
 
 void openDataModule(const QString& stageDir) {

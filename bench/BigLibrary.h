@@ -36,6 +36,12 @@ struct Size {
 };
 const Size& size();
 
+// With LIBRARY_BENCH_PARTS=common the benchmark runs on a copy of the library (its folder's name
+// ending in "-common-parts", made from the library at the first use) in which two parts a
+// quick search may be given are common: a fifth of the titles hold 懂 (in phrases such as
+// 通俗易懂的 and （读懂系列）, before or after the title) and a quarter of the pinyin hold A.
+bool commonParts();
+
 // The program folder (LIBRARY_HOME) holding the large database, made when missing. The
 // folder's installation data (pictures, skins, reports) is copied from `stageDir` when given.
 QString programFolder(const QString& stageDir = {});

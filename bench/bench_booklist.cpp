@@ -6,7 +6,10 @@
 // from the middle page), a title click on the middle page, a class of the tree, and the quick
 // search by number and by a part of the title (a rare and a common word of three or more
 // characters, a common and a rare word of two, one character), whose hits are marked; each
-// word's hits are counted (untimed) and named beside its figures.
+// word's hits are counted (untimed) and named beside its figures. On the library's
+// common-parts copy (LIBRARY_BENCH_PARTS=common, BigLibrary.h) two common parts, 懂 of the
+// titles and A of the pinyin, are searched with the statistics bar running, quiet and under a
+// load of busy loops, beside the same step by the plain scan.
 // Each figure stands beside its floor measured in the same repetition: the statements the step
 // ran, replayed alone in the engine on a connection of their own, plus a bare Qt table painting
 // the same page; for the new window, a new bare window with a table reading and painting the
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
@@ -100,9 +104,10 @@ benchkit::Engine& engine() {
 double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
-#define REPEATED(b)                                                                                            \
-    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7)              \
+#define REPEATED_TIMES(b, n)                                                                                   \
+    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(n)              \
         ->ComputeStatistics("min", minOf)->ComputeStatistics("max", maxOf)->ReportAggregatesOnly(true)
+#define REPEATED(b) REPEATED_TIMES(b, 7)
 
 const QString kSqlAndPaint = QStringLiteral("the same SQL alone + a bare table painting the page");
 const QString kNewBareWindow = QStringLiteral("a new bare window with a table, the same page read and painted");
@@ -144,70 +149,80 @@ void waitForStats() {
     QApplication::processEvents();
 }
 
+// `floorOf` gives the floor's statements of a listing's page from the step's (unchanged where
+// empty).
+using FloorOf = std::function<QStringList(const QStringList&)>;
+
+// The statements of the statistics of `filter`, captured as the worker runs them.
+QStringList statsStatements(const bookliststore::Filter& filter) {
+    benchkit::Capture capture(db());
+    bookliststore::readStats(db(), filter.classRange ? filter : bookliststore::Filter{bookliststore::keepKeys(db(), filter.where), false},
+                             app::settings()->OneToOne == 1, app::settings()->KindColumns);
+    return capture.statements();
+}
+
+// One repetition of a listing step beside its floors (listingStep).
+template <class Prepare, class Step>
+void listingOnce(benchkit::Figure& page, benchkit::Figure* stats, Prepare prepare, Step step, const QStringList& statsSql,
+                 const FloorOf& floorOf) {
+    prepare();
+    QStringList sql;
+    {
+        benchkit::Capture capture(db());
+        step();
+        waitForStats();
+        sql = capture.statements();
+    }
+    prepare();
+    clearStats();
+    const double c0 = benchkit::cpuMs();
+    QElapsedTimer t;
+    t.start();
+    benchkit::PaintWatch watch(grid()->viewport());
+    step();
+    QApplication::processEvents();
+    if (!watch.painted()) grid()->viewport()->repaint();
+    const double painted = watch.drawnMs();
+    page.cpu.push_back(benchkit::cpuMs() - c0);
+    page.painted = true;
+    waitForStats();
+    const double complete = t.nsecsElapsed() / 1e6;
+    if (stats) stats->cpu.push_back(benchkit::cpuMs() - c0);
+    page.values.push_back(painted);
+    prepare();  // the floor starts where the step started (a mark already set costs no write)
+    // The keys the step keeps of its condition (a table of the connection) are the step's own
+    // work, and the floor's marks and page read them: the floor fills them too, else it
+    // would read the keys an earlier step left on the floor's connection.
+    QStringList pageSql = sql;
+    for (const QString& s : statsSql)
+        if (!s.contains(QStringLiteral("temp."), Qt::CaseInsensitive) && !s.startsWith(QStringLiteral("create temp table"), Qt::CaseInsensitive))
+            pageSql.removeOne(s);
+    if (floorOf) pageSql = floorOf(pageSql);
+    double f0 = benchkit::cpuMs();
+    const double sqlMs = engine().run(pageSql);
+    const double sqlCpu = benchkit::cpuMs() - f0;
+    const double paintMs = benchkit::barePaintOf(grid());  // filled untimed, the paint alone timed
+    page.floors.push_back(sqlMs + paintMs);
+    page.floorCpu.push_back(sqlCpu + paintMs);
+    if (stats) {
+        stats->values.push_back(complete);
+        f0 = benchkit::cpuMs();
+        stats->floors.push_back(engine().run(statsSql));
+        stats->floorCpu.push_back(benchkit::cpuMs() - f0);
+    }
+}
+
 // A step that lists books anew (the opening, a search): timed until the first page is painted
 // and until the statistics bar is complete. The floors: the statements without those of the
 // statistics but with the keys kept (and a bare table painting the page), and the statements
 // of the statistics.
-// `floorOf` gives the floor's statements of the page from the step's (unchanged where empty).
-using FloorOf = std::function<QStringList(const QStringList&)>;
-
 template <class Prepare, class Step>
 void listingStep(benchmark::State& state, benchkit::Figure& page, benchkit::Figure* stats, Prepare prepare, Step step,
                  const bookliststore::Filter& filter, const FloorOf& floorOf = {}) {
-    QStringList statsSql;
-    {
-        benchkit::Capture capture(db());
-        bookliststore::readStats(db(), filter.classRange ? filter : bookliststore::Filter{bookliststore::keepKeys(db(), filter.where), false},
-                            app::settings()->OneToOne == 1, app::settings()->KindColumns);
-        statsSql = capture.statements();
-    }
+    const QStringList statsSql = statsStatements(filter);
     for (auto _ : state) {
-        prepare();
-        QStringList sql;
-        {
-            benchkit::Capture capture(db());
-            step();
-            waitForStats();
-            sql = capture.statements();
-        }
-        prepare();
-        clearStats();
-        const double c0 = benchkit::cpuMs();
-        QElapsedTimer t;
-        t.start();
-        benchkit::PaintWatch watch(grid()->viewport());
-        step();
-        QApplication::processEvents();
-        if (!watch.painted()) grid()->viewport()->repaint();
-        const double painted = watch.drawnMs();
-        page.cpu.push_back(benchkit::cpuMs() - c0);
-        page.painted = true;
-        waitForStats();
-        const double complete = t.nsecsElapsed() / 1e6;
-        if (stats) stats->cpu.push_back(benchkit::cpuMs() - c0);
-        state.SetIterationTime(painted / 1000.0);
-        page.values.push_back(painted);
-        prepare();  // the floor starts where the step started (a mark already set costs no write)
-        // The keys the step keeps of its condition (a table of the connection) are the step's own
-        // work, and the floor's marks and page read them: the floor fills them too, else it
-        // would read the keys an earlier step left on the floor's connection.
-        QStringList pageSql = sql;
-        for (const QString& s : statsSql)
-            if (!s.contains(QStringLiteral("temp."), Qt::CaseInsensitive) && !s.startsWith(QStringLiteral("create temp table"), Qt::CaseInsensitive))
-                pageSql.removeOne(s);
-        if (floorOf) pageSql = floorOf(pageSql);
-        double f0 = benchkit::cpuMs();
-        const double sqlMs = engine().run(pageSql);
-        const double sqlCpu = benchkit::cpuMs() - f0;
-        const double paintMs = benchkit::barePaintOf(grid());  // filled untimed, the paint alone timed
-        page.floors.push_back(sqlMs + paintMs);
-        page.floorCpu.push_back(sqlCpu + paintMs);
-        if (stats) {
-            stats->values.push_back(complete);
-            f0 = benchkit::cpuMs();
-            stats->floors.push_back(engine().run(statsSql));
-            stats->floorCpu.push_back(benchkit::cpuMs() - f0);
-        }
+        listingOnce(page, stats, prepare, step, statsSql, floorOf);
+        state.SetIterationTime(page.values.back() / 1000.0);
         state.counters["rows"] = window().TotalRows();
     }
 }
@@ -492,6 +507,103 @@ void commonPartSearch(benchmark::State& state, const Searched& on, const QString
     ratio.unit = QStringLiteral("×");
     if (!page.values.empty() && page.floors.back() > 0) ratio.values.push_back(page.values.back() / page.floors.back());
 }
+
+// The common parts of the library's common-parts copy (LIBRARY_BENCH_PARTS=common: a fifth of
+// the titles hold 懂, a quarter of the pinyin A) with the statistics bar running: each
+// repetition quiet, then under a load made on purpose (LIBRARY_BENCH_LOAD busy loops, 8
+// unless set); the page drawn beside the same step by the plain scan, the bar complete beside
+// its SQL alone (each floor under the same load), and the ratios of each repetition.
+int busyLoops() {
+    const int n = qEnvironmentVariableIntValue("LIBRARY_BENCH_LOAD");
+    return n > 0 ? n : 8;
+}
+
+// Takes every mark off (untimed; the marks of a fifth of the books are many to find again).
+void clearMarks() { db().exec(QStringLiteral("delete from [书籍选中]")); }
+
+void commonPartBesideTheBar(benchmark::State& state, const Searched& on, const QString& part) {
+    if (!biglibrary::commonParts()) {
+        state.SkipWithError("on the library's common-parts copy only: LIBRARY_BENCH_PARTS=common");
+        return;
+    }
+    const bookliststore::Filter hits{bookliststore::quickSearch(db(), on.by, part, true), false};
+    const qint64 held = hitsOf(part, on);
+    const QString named = QStringLiteral("%1 (%2 books, %3 %; %4)")
+                              .arg(part)
+                              .arg(held)
+                              .arg(100.0 * double(held) / biglibrary::size().books, 0, 'f', 1)
+                              .arg(hits.where.sql.contains(QStringLiteral(" match ")) ? QStringLiteral("the index chosen") : QStringLiteral("the scan chosen"));
+    const QStringList statsSql = statsStatements(hits);
+    const FloorOf scan = byTheScan(on, part);
+    for (auto _ : state) {
+        for (const int loops : {0, busyLoops()}) {
+            const QString when = loops ? QStringLiteral("under %1 busy loops").arg(loops) : QStringLiteral("quiet");
+            benchkit::Figure& page =
+                figure(QStringLiteral("%1 模糊 %2, %3: page drawn, the statistics bar running").arg(on.caption, named, when),
+                       QStringLiteral("≤ 1.1 × the scan's floor"), 0, kScanAndPaint);
+            benchkit::Figure& stats = figure(QStringLiteral("%1 模糊 %2, %3: statistics bar complete").arg(on.caption, part, when), {}, 0, kStatsSql);
+            benchkit::Figure& pageRatio =
+                figure(QStringLiteral("%1 模糊 %2, %3: page drawn / the scan's floor").arg(on.caption, part, when), QStringLiteral("≤ 1.1"), 1.1, {});
+            benchkit::Figure& statsRatio = figure(QStringLiteral("%1 模糊 %2, %3: statistics bar / its SQL alone").arg(on.caption, part, when), {}, 0, {});
+            benchkit::Figure& load = figure(QStringLiteral("%1 模糊 %2, %3: load average (1 min) after the step").arg(on.caption, part, when), {}, 0, {});
+            pageRatio.unit = statsRatio.unit = QStringLiteral("×");
+            load.unit = {};
+            {
+                std::optional<benchkit::BusyLoops> busy;
+                if (loops) busy.emplace(loops);
+                listingOnce(page, &stats, clearMarks, [&] { quick(on.button, true, part); }, statsSql, scan);
+            }
+            pageRatio.values.push_back(page.values.back() / page.floors.back());
+            statsRatio.values.push_back(stats.values.back() / stats.floors.back());
+            load.values.push_back(benchkit::loadAverage().section(QLatin1Char(' '), 0, 0).toDouble());
+            std::fprintf(stderr, "bench: %s %s: page %.0f ms (floor %.0f), bar %.0f ms (floor %.0f), load %s\n", qPrintable(part), qPrintable(when),
+                         page.values.back(), page.floors.back(), stats.values.back(), stats.floors.back(), qPrintable(benchkit::loadAverage()));
+            if (!loops) state.SetIterationTime(page.values.back() / 1000.0);
+        }
+    }
+    clearMarks();
+}
+
+// The keys of a common part alone, found and kept as the quick search does (its choice of the
+// index or the scan included), beside the same keys kept by the plain scan alone.
+void commonPartKeys(benchmark::State& state, const Searched& on, const QString& part) {
+    if (!biglibrary::commonParts()) {
+        state.SkipWithError("on the library's common-parts copy only: LIBRARY_BENCH_PARTS=common");
+        return;
+    }
+    benchkit::Figure& f = figure(QStringLiteral("%1 模糊 %2: keys found and kept as the quick search does").arg(on.caption, part), {}, 0,
+                                 QStringLiteral("the same keys kept by the plain scan alone"));
+    const auto ms = [](const std::function<void()>& run) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        return t.nsecsElapsed() / 1e6;
+    };
+    bool viaIndex = false;
+    for (auto _ : state) {
+        f.values.push_back(ms([&] {
+            const query::SqlCondition found = bookliststore::quickSearch(db(), on.by, part, true);
+            viaIndex = found.sql.contains(QStringLiteral(" match "));
+            bookliststore::keepKeys(db(), found);
+        }));
+        f.floors.push_back(ms([&] { bookliststore::keepKeys(db(), query::contains(QStringLiteral("[%1]").arg(on.column), part)); }));
+        state.SetIterationTime(f.values.back() / 1000.0);
+        state.counters["via_index"] = viaIndex ? 1 : 0;
+    }
+}
+
+void BM_CommonTitlePartKeys(benchmark::State& state) { commonPartKeys(state, kByTitle, QStringLiteral("懂")); }
+REPEATED(BM_CommonTitlePartKeys);
+
+void BM_CommonPinyinPartKeys(benchmark::State& state) { commonPartKeys(state, kByPinyin, QStringLiteral("A")); }
+REPEATED(BM_CommonPinyinPartKeys);
+
+void BM_QuickSearchCommonTitlePartBesideTheBar(benchmark::State& state) { commonPartBesideTheBar(state, kByTitle, QStringLiteral("懂")); }
+// Five repetitions: each one is four listings of a fifth of the books and their floors.
+REPEATED_TIMES(BM_QuickSearchCommonTitlePartBesideTheBar, 5);
+
+void BM_QuickSearchCommonPinyinPartBesideTheBar(benchmark::State& state) { commonPartBesideTheBar(state, kByPinyin, QStringLiteral("A")); }
+REPEATED_TIMES(BM_QuickSearchCommonPinyinPartBesideTheBar, 5);
 
 void titleSearch(benchmark::State& state, const QString& word, const QString& what, const QString& target, double targetMs,
                  const QString& statsTarget = {}, double statsTargetMs = 0) {

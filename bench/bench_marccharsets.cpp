@@ -11,22 +11,39 @@
 //     traditional with Latin words, some valid UTF-8 too; foreign records in UTF-8, ISO 8859-1
 //     and MARC-8) in files of one kind and mixed, from 20 seeds: per kind, records named and
 //     records garbled without a word.
+//   - A held-out corpus (CharsetHeldOut.h: other titles and the kinds a library meets besides,
+//     GBK's own letters, GB18030, UTF-8 with units and IPA, a byte-order mark, Big5, the Latin
+//     sets) in files of one kind and mixed, from 10 seeds of its own (7001 on, or from
+//     LIBRARY_BENCH_HELDOUT_SEED): correct records imported
+//     wrong, records garbled without a word, correct records named.
 //   - The opening of a file of 100,000 catalogue records (read, records counted and weighed),
 //     five times, beside its floor in the same repetition: the same bytes cut into records by
 //     the bare reader, nothing weighed.
+//   - The start of that opening in 导入图书marc数据 (offscreen), seven times: from the file
+//     dialog's answer to the first turn of the window's event loop under the progress window,
+//     beside what the end of a file dialog made for the one choice costs in the same run (the
+//     window paid it there before it kept its dialog), the dialog's folder holding 2,000 files.
 //
 // The files are written to /dev/shm when there is one (the machine's disk is shared), else to
 // a temporary folder.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 
+#include "CharsetHeldOut.h"
 #include "CnmarcRecords.h"
+#include "core/Registry.h"
+#include "exchange/windows/DrMarcdlg.h"
+#include "exchange/windows/FileChoice.h"
+#include "shell/Windows.h"
+#include "support/TestHome.h"
 #include "exchange/CharsetCorpus.h"
 #include "exchange/rules/MarcImport.h"
 
@@ -130,8 +147,61 @@ void corpus(benchmark::State& state) {
     std::printf("  foreign records garbled without a word: %d of %d\n", foreign.garbledUnnamed, foreign.records);
 }
 
+// Previews a held-out file as the window does; adds what became of each record.
+struct HeldOutTally {
+    int records = 0, listed = 0, wrong = 0, garbledUnnamed = 0;
+};
+void judgeHeldOut(const heldout::File& f, std::map<heldout::Kind, HeldOutTally>& tallies, QStringList& examples) {
+    const QString path = write(f.bytes, QStringLiteral("heldout.iso"));
+    marcimport::MarcFile file;
+    if (!file.open(path).isEmpty()) qFatal("not opened");
+    const marcimport::Preview p = marcimport::preview(file, charsetcorpus::textMap());
+    if (p.rows.size() != qsizetype(f.records.size())) qFatal("held-out file not read whole");
+    QSet<int> named;
+    for (const marcimport::Skip& s : p.undecoded) named.insert(s.record);
+    for (size_t i = 0; i < f.records.size(); ++i) {
+        HeldOutTally& t = tallies[f.kinds[i]];
+        const bool listed = named.contains(int(i) + 1), garbled = p.rows[qsizetype(i)].cells() != f.records[i].texts;
+        ++t.records;
+        t.listed += listed;
+        t.wrong += garbled;
+        t.garbledUnnamed += garbled && !listed;
+        // Examples of what went wrong: a correct record garbled, any record garbled without a word.
+        if (garbled && (heldout::correct(f.kinds[i]) || !listed) && examples.size() < 12)
+            examples << QStringLiteral("%1%2: %3 → %4").arg(QString::fromLatin1(heldout::name(f.kinds[i])), listed ? QStringLiteral(" (named)") : QString(),
+                                                           f.records[i].texts.join(QLatin1Char('|')), p.rows[qsizetype(i)].cells().join(QLatin1Char('|')));
+    }
+    QFile::remove(path);
+}
+
+void heldOutCorpus(benchmark::State& state) {
+    std::map<heldout::Kind, HeldOutTally> tallies;
+    QStringList examples;
+    // LIBRARY_BENCH_HELDOUT_SEED: the first of the ten seeds (7001 unless set).
+    const unsigned first = qEnvironmentVariableIsEmpty("LIBRARY_BENCH_HELDOUT_SEED") ? 7001u : qEnvironmentVariable("LIBRARY_BENCH_HELDOUT_SEED").toUInt();
+    for (auto _ : state)
+        for (unsigned seed = first; seed < first + 10; ++seed)
+            for (const heldout::File& f : heldout::files(seed, 500)) judgeHeldOut(f, tallies, examples);
+    std::printf("\nThe held-out corpus, seeds %u to %u, files of 500 records (correct: text of a set the import reads):\n", first, first + 9);
+    HeldOutTally correct, all;
+    for (const auto& [kind, t] : tallies) {
+        std::printf("  %-22s %6d records %5d named (%5.2f%%) %5d garbled %4d garbled without a word\n", heldout::name(kind), t.records, t.listed,
+                    100.0 * t.listed / std::max(t.records, 1), t.wrong, t.garbledUnnamed);
+        HeldOutTally& sum = heldout::correct(kind) ? correct : all;
+        sum.records += t.records;
+        sum.listed += t.listed;
+        sum.wrong += t.wrong;
+        sum.garbledUnnamed += t.garbledUnnamed;
+    }
+    std::printf("  correct records imported wrong: %d of %d; garbled without a word: %d of %d; correct records named: %d (%.2f%%)\n",
+                correct.wrong, correct.records, correct.garbledUnnamed + all.garbledUnnamed, correct.records + all.records, correct.listed,
+                100.0 * correct.listed / std::max(correct.records, 1));
+    for (const QString& e : examples) std::printf("    %s\n", qPrintable(e));
+}
+
 BENCHMARK(cleanGbk)->Name("Counts/clean_gbk_2000000_records")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(corpus)->Name("Counts/corpus_20_seeds")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(heldOutCorpus)->Name("Counts/held_out_10_seeds")->Unit(benchmark::kSecond)->Iterations(1);
 
 std::vector<double> opened, floors;
 
@@ -157,22 +227,74 @@ void BM_Open(benchmark::State& state) {
 BENCHMARK(BM_Open)->Name("Open/100000_catalogue_records")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(false);
 
+std::vector<double> started, dialogEnds;
+
+// 导入图书marc数据's opening, its dialog answered at once with the file of 100,000 records.
+void BM_OpenStart(benchmark::State& state) {
+    static const QString path = write(catalogueFile(7, 100000), QStringLiteral("open.iso"));
+    for (int k = 0; k < 2000; ++k) write(QByteArray::number(k), QStringLiteral("other-%1.iso").arg(k));
+    MessageRecorder messages;  // "Marc数据打开成功！..." recorded, not shown
+    TfrmDrMarc window;
+    window.show();
+    QElapsedTimer sinceAnswer;
+    qint64 held = -1;
+    registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+        qobject_cast<QFileDialog*>(d)->selectFile(path);
+        d->accept();
+        sinceAnswer.start();
+        held = -1;
+        QTimer::singleShot(0, [&] {
+            if (held < 0) held = sinceAnswer.nsecsElapsed();
+        });
+    }));
+    for (auto _ : state) {
+        window.Button1Click();
+        if (held < 0) qFatal("the event loop never turned");
+        started.push_back(double(held) / 1e9);
+        state.SetIterationTime(double(held) / 1e9);
+        // The floor: a dialog made for the one choice, and its end.
+        QElapsedTimer t;
+        {
+            QFileDialog dlg(&window);
+            dlg.setDirectory(folder());
+            filechoice::run(dlg, "OP1");
+            t.start();
+        }
+        dialogEnds.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    registry::set<windows::ModalRunner>(nullptr);
+}
+BENCHMARK(BM_OpenStart)->Name("Open/start_in_the_window")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
+    ->ReportAggregatesOnly(false);
+
 void summary() {
-    if (opened.empty()) return;
-    auto sorted = [](std::vector<double> v) {
+    const auto sorted = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v;
     };
-    const std::vector<double> o = sorted(opened), f = sorted(floors);
-    std::printf("\nThe opening of 100,000 catalogue records (read from memory, records counted and weighed), min / median / max:\n"
-                "  %.0f / %.0f / %.0f ms; floor (the bare reader cutting the same bytes into records) %.0f / %.0f / %.0f ms\n",
-                o.front() * 1e3, o[o.size() / 2] * 1e3, o.back() * 1e3, f.front() * 1e3, f[f.size() / 2] * 1e3, f.back() * 1e3);
+    if (!opened.empty()) {
+        const std::vector<double> o = sorted(opened), f = sorted(floors);
+        std::printf("\nThe opening of 100,000 catalogue records (read from memory, records counted and weighed), min / median / max:\n"
+                    "  %.0f / %.0f / %.0f ms; floor (the bare reader cutting the same bytes into records) %.0f / %.0f / %.0f ms\n",
+                    o.front() * 1e3, o[o.size() / 2] * 1e3, o.back() * 1e3, f.front() * 1e3, f[f.size() / 2] * 1e3, f.back() * 1e3);
+    }
+    if (!started.empty()) {
+        const std::vector<double> s = sorted(started), d = sorted(dialogEnds);
+        std::printf("\nThe start of that opening in 导入图书marc数据, from the dialog's answer to the first turn of the window's event loop\n"
+                    "under the progress window, min / median / max:\n  %.1f / %.1f / %.1f ms; the end of a file dialog made for one choice\n"
+                    "  (which the window paid there before) %.1f / %.1f / %.1f ms\n",
+                    s.front() * 1e3, s[s.size() / 2] * 1e3, s.back() * 1e3, d.front() * 1e3, d[d.size() / 2] * 1e3, d.back() * 1e3);
+        std::printf("  in the order taken:");
+        for (size_t k = 0; k < started.size(); ++k) std::printf(" %.1f (%.1f)", started[k] * 1e3, dialogEnds[k] * 1e3);
+        std::printf(" ms\n");
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     std::printf("files under %s\n", qPrintable(folder()));
     benchmark::RunSpecifiedBenchmarks();

@@ -15,15 +15,28 @@
 //                  there), and the processor time of the ended page reader
 //   after 20       the good page read right after 20 hostile pages in a row (the three shapes
 //                  in turn, 1 MB, each refused at the 5-second limit)
+//   8 MB in GBK    the catalogue frame (TFrame_GT) walking one number to a list of two records,
+//                  the first a record page of 8 MB in GBK (the record, then paragraphs of 20 to
+//                  120 Chinese characters), served from a thread of its own: the window's
+//                  thread's longest time between two ticks of a 10 ms timer and its processor
+//                  time, from the session request to the end of the walk; the floor, in the same
+//                  repetition, is decoding that page alone on the window's thread (what the frame
+//                  did there)
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <chrono>
 #include <sys/resource.h>
 
 #include "BenchKit.h"
+#include "LibraryWords.h"
+#include "exchange/CatalogueFixture.h"
+#include "exchange/sources/CatalogueFrame.h"
+#include "exchange/sources/Covers.h"
 #include "exchange/sources/HtmlParse.h"
 #include "exchange/sources/HtmlText.h"
 #include "exchange/sources/PageReader.h"
@@ -195,9 +208,93 @@ void BM_GoodAfterTwentyHostile(benchmark::State& state) {
     readGoodPage(state, QStringLiteral("the record page read right after them"));
 }
 
+// Paragraphs of a long note as a catalogue page shows them: 20 to 120 characters of title words
+// and common characters, drawn with a fixed seed.
+QStringList notes() {
+    namespace w = biglibrary::words;
+    QRandomGenerator random(20261216);
+    QStringList out;
+    for (int i = 0; i < 4000; ++i) {
+        QString p;
+        const int length = 20 + int(random.bounded(100));
+        while (p.size() < length) {
+            p += random.bounded(3) == 0 ? w::hanzi().at(int(random.bounded(w::kCommonHanzi)))
+                                        : w::rankedTitleWords().at(int(random.bounded(qsizetype(w::rankedTitleWords().size()))));
+            if (random.bounded(12) == 0) p += QStringLiteral("，");
+        }
+        out << p + QStringLiteral("。");
+    }
+    return out;
+}
+
+void BM_GbkPageInFrame(benchmark::State& state) {
+    const QByteArray big = catalogue_test::gbkRecordPage(QStringLiteral("内科学"), 8'000'000, notes());
+    // The catalogue on a thread of its own: the window's thread does the frame's work alone.
+    const catalogue_test::CatalogueOnItsThread catalogue([&big](catalogue_test::CatalogueServer& server) {
+        server.searches["9787111"] = catalogue_test::frameHitList(server.address(), server.session, 2, "000321");
+        server.records["000321/000001"] = big;
+        server.records["000321/000002"] = catalogue_test::recordPage(catalogue_test::periodicalRows(QStringLiteral("中华医学杂志")));
+    });
+    const catalogue::WebSettings settings = catalogue.settings(60000);
+
+    const QString name = QStringLiteral("a record page of %1 MB in GBK through the catalogue frame").arg(double(big.size()) / 1e6, 0, 'f', 1);
+    benchkit::Figure& gap = benchkit::figure(name + QStringLiteral(": the window's longest time between two ticks"));
+    gap.floorIs = QStringLiteral("the page decoded alone on the window's thread");
+    benchkit::Figure& cpuFigure = benchkit::figure(name + QStringLiteral(": the window's thread's processor time"));
+    cpuFigure.floorIs = QStringLiteral("the page decoded alone on the window's thread, its processor time");
+    benchkit::Figure& walk = benchkit::figure(name + QStringLiteral(": from the request to the end of the walk"));
+    benchkit::Figure& records = benchkit::figure(name + QStringLiteral(": records read"));
+    records.unit = QString();
+    for (auto _ : state) {
+        const double decodeCpu0 = benchkit::cpuMs();
+        const Clock::time_point d0 = Clock::now();
+        const bool decoded = lookup::pageText(big).contains(QStringLiteral("内科学"));
+        const double decodeMs = msSince(d0);
+        const double decodeCpu = benchkit::cpuMs() - decodeCpu0;
+
+        lookup::TFrame_GT frame(settings);
+        frame.setReadLimit(60000);
+        int read = 0;
+        QEventLoop loop;
+        QObject::connect(&frame, &lookup::TFrame_GT::OnDownSuccess, &frame, [&read] { ++read; });
+        QObject::connect(&frame, &lookup::TFrame_GT::OnDownComplete, &loop, &QEventLoop::quit);
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = qMax(longest, sinceTick.elapsed());
+            sinceTick.start();
+        });
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        const double cpu0 = benchkit::cpuMs();
+        const Clock::time_point t0 = Clock::now();
+        sinceTick.start();
+        tick.start(10);
+        frame.setIsbns({"9787111"});
+        frame.GetSession();
+        loop.exec();
+        const double ms = msSince(t0);
+        const double cpu = benchkit::cpuMs() - cpu0;
+        longest = qMax(longest, sinceTick.elapsed());
+        tick.stop();
+        if (!decoded || read != 2) {
+            state.SkipWithError("the page was not read");
+            break;
+        }
+        gap.values.push_back(double(longest));
+        gap.floors.push_back(decodeMs);
+        cpuFigure.values.push_back(cpu);
+        cpuFigure.floors.push_back(decodeCpu);
+        walk.values.push_back(ms);
+        records.values.push_back(read);
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
 }  // namespace
 
 BENCHKIT_REPEATED(BM_GoodPage, 20);
+BENCHKIT_REPEATED(BM_GbkPageInFrame, 7);
 BENCHKIT_REPEATED(BM_Hostile, 5)->ArgsProduct({{Attributes, Spans, Reopened}, {1, 8}});
 BENCHMARK(BM_GoodAfterTwentyHostile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

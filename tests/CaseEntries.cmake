@@ -1,37 +1,50 @@
 # Read by CTest as it starts (a test include file, see tests/CMakeLists.txt): the QTest program
-# PROGRAM as one CTest entry per test function, and per row of a function's table of cases,
-# named NAME:function or NAME:function:row, each run alone with ENVIRONMENT within TIMEOUT. The
-# cases of a long program then run side by side, and each has the limit the whole had. The
-# entries are the program's own list of its cases (-datatags), so a case added is run at once.
+# PROGRAM as one CTest entry per case of the list CASES that its build wrote (ListCases.cmake):
+# per test function, named NAME:function, or, for a program listed by its rows, per row of a
+# function's table of cases, named NAME:function:row. Each entry runs alone with ENVIRONMENT
+# within TIMEOUT, so that the cases of a program run side by side and each stays short however
+# busy the machine is. A program on a real X server (DESKTOPS "bare;openbox") has its entries
+# once per desktop, named NAME_bare:function and NAME_openbox:function. Without a list (not built,
+# or it could not list its cases) the program is one entry, which fails as it does.
 
-set(properties ENVIRONMENT "${ENVIRONMENT}" TIMEOUT ${TIMEOUT})
-if(EXISTS "${PROGRAM}")
-  # (CTest's own environment, put back at once: the entries have theirs.)
-  set(platform "$ENV{QT_QPA_PLATFORM}")
-  set(ENV{QT_QPA_PLATFORM} offscreen)
-  execute_process(COMMAND "${PROGRAM}" -datatags OUTPUT_VARIABLE listed ERROR_QUIET RESULT_VARIABLE listing TIMEOUT 120)
-  set(ENV{QT_QPA_PLATFORM} "${platform}")
-endif()
-if(NOT EXISTS "${PROGRAM}" OR NOT listing EQUAL 0)
-  # Not built, or it cannot list its cases: the whole program, which fails as it does.
-  add_test("${NAME}" "${PROGRAM}")
-  set_tests_properties("${NAME}" PROPERTIES ${properties})
-  return()
+if(DESKTOPS STREQUAL "")
+  set(runs "-")
+else()
+  set(runs ${DESKTOPS})
 endif()
 
-# One line per case: the test class, the function, and the row when the function has a table.
-string(REPLACE ";" "\\;" listed "${listed}")
-string(REPLACE "\n" ";" listed "${listed}")
-foreach(line IN LISTS listed)
-  if(NOT line MATCHES "^[^ ]+ ([^ ]+)( (.*))?$")
+# The cases, each as the program selects it: "function" or "function:row".
+set(selections "")
+if(EXISTS "${CASES}")
+  file(READ "${CASES}" listed)
+  string(REPLACE ";" "\\;" listed "${listed}")
+  string(REPLACE "\n" ";" listed "${listed}")
+  foreach(line IN LISTS listed)
+    # -functions: "function()"; -datatags: the test class, the function, and the row of its table.
+    if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)\\(\\)$")
+      list(APPEND selections "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^[^ ]+ ([^ ]+) (.+)$")
+      list(APPEND selections "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^[^ ]+ ([^ ]+)$")
+      list(APPEND selections "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endif()
+
+foreach(run IN LISTS runs)
+  set(name "${NAME}")
+  set(environment "${ENVIRONMENT}")
+  if(NOT run STREQUAL "-")
+    set(name "${NAME}_${run}")
+    set(environment "LIBRARY_TEST_DESKTOP=${run};${ENVIRONMENT}")
+  endif()
+  if(selections STREQUAL "")
+    add_test("${name}" "${PROGRAM}")
+    set_tests_properties("${name}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${TIMEOUT})
     continue()
   endif()
-  set(name "${NAME}:${CMAKE_MATCH_1}")
-  set(selected "${CMAKE_MATCH_1}")
-  if(NOT CMAKE_MATCH_3 STREQUAL "")
-    string(APPEND name ":${CMAKE_MATCH_3}")
-    string(APPEND selected ":${CMAKE_MATCH_3}")
-  endif()
-  add_test("${name}" "${PROGRAM}" "${selected}")
-  set_tests_properties("${name}" PROPERTIES ${properties})
+  foreach(selected IN LISTS selections)
+    add_test("${name}:${selected}" "${PROGRAM}" "${selected}")
+    set_tests_properties("${name}:${selected}" PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${TIMEOUT})
+  endforeach()
 endforeach()

@@ -134,12 +134,16 @@ private:
 };
 
 const char* const kLowered = "windows_lowered";
+const char* const kBeside = "windows_beside";
+const char* const kLifted = "windows_lifted";
 
-// A window that stays on top (a counter, the overdue list) goes among the others while a modal
-// window or a message box blocks it, and back on top once nothing blocks it: a window manager
-// keeps a stay-on-top window above every other one, so a modal window opened after it would
-// lie underneath, out of sight, while the window on top takes no input. Only the desktop's
-// window changes; the widget keeps its flags, geometry and state, and is not shown again.
+// The windows that stay on top (a counter, the overdue list), and the windows used beside them.
+//
+// A window that stays on top goes among the others while a modal window or a message box
+// blocks it, and back on top once nothing blocks it: a window manager keeps a stay-on-top
+// window above every other one, so a modal window opened after it would lie underneath, out of
+// sight, while the window on top takes no input. Only the desktop's window changes; the widget
+// keeps its flags, geometry and state, and is not shown again.
 //
 // Such windows keep their order meanwhile, the one the librarian used last on top (a window
 // goes on top of the others when it is shown or activated): once the modal window is shown,
@@ -148,19 +152,33 @@ const char* const kLowered = "windows_lowered";
 // once nothing blocks them, unless a window that was not blocked took it meanwhile (one opened
 // after the modal window): without a window manager nothing would give it back, and a window
 // manager may give it to another window.
-class OnTopBelowModal final : public QObject {
+//
+// A modeless window that does not stay on top (the audio-visual counter, a hand-out register)
+// comes above the stay-on-top windows shown while it has the keyboard: opened at the same
+// corner as a counter, it would otherwise lie under the counter with the keyboard, and the
+// next scan would go into a window out of sight. It stays on top as they do, the last of them,
+// until another window of the program that is not modal takes the keyboard (a counter the
+// librarian turns to, the main window) or it is hidden; then it goes among the others again
+// ("lifted" below while it is on top).
+// A box it raises comes above it as above the counters, and it is back on top after the box.
+class OnTopWindows final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (!o->isWindowType()) return false;
         auto* w = static_cast<QWindow*>(o);
         switch (e->type()) {
-        case QEvent::Show:
         case QEvent::FocusIn:
+            if (!QGuiApplication::modalWindow() && usual(w)) keyboardTo(w);
+            [[fallthrough]];
+        case QEvent::Show:
             if (staysOnTop(w)) {
                 order_.removeAll(w);
                 order_ << w;
             }
+            break;
+        case QEvent::Hide:
+            if (w->property(kLifted).toBool()) drop(w);
             break;
         case QEvent::WindowBlocked:
             blocked_ << w;
@@ -169,7 +187,7 @@ public:
             w->setProperty(kLowered, true);
             w->setFlags(w->flags() & ~Qt::WindowStaysOnTopHint);
             lowered_ << w;
-            QTimer::singleShot(0, this, &OnTopBelowModal::raiseUnderModal);
+            QTimer::singleShot(0, this, &OnTopWindows::raiseUnderModal);
             break;
         case QEvent::WindowUnblocked:
             if (!w->property(kLowered).toBool()) {
@@ -177,9 +195,10 @@ public:
                 break;
             }
             w->setProperty(kLowered, QVariant());
-            w->setFlags(w->flags() | Qt::WindowStaysOnTopHint);
+            // A window used beside them that lost the keyboard meanwhile stays among the others.
+            if (!w->property(kBeside).toBool() || w->property(kLifted).toBool()) w->setFlags(w->flags() | Qt::WindowStaysOnTopHint);
             lowered_.removeAll(w);
-            if (lowered_.isEmpty()) QTimer::singleShot(0, this, &OnTopBelowModal::backOnTop);
+            if (lowered_.isEmpty()) QTimer::singleShot(0, this, &OnTopWindows::backOnTop);
             break;
         default: break;
         }
@@ -187,10 +206,38 @@ public:
     }
 
 private:
+    static bool usual(const QWindow* w) { return w->type() == Qt::Window || w->type() == Qt::Dialog; }
+
     static bool staysOnTop(const QWindow* w) {
         const Qt::WindowType type = w->type();
         return (w->flags() & Qt::WindowStaysOnTopHint || w->property(kLowered).toBool()) &&
                (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+    }
+
+    // `w`, a usual window of the program, took the keyboard while nothing modal is open.
+    void keyboardTo(QWindow* w) {
+        for (const QPointer<QWindow>& other : QList(order_))
+            if (other && other != w && other->property(kLifted).toBool()) drop(other);
+        if (!w->property(kBeside).toBool()) return;
+        if (!w->property(kLifted).toBool()) {
+            // Above the shown windows that stay on top of their own; with none, nothing covers it.
+            const bool onTopShown = std::any_of(order_.cbegin(), order_.cend(), [w](const QPointer<QWindow>& on) {
+                return on && on != w && on->isVisible() && !on->property(kBeside).toBool();
+            });
+            if (!onTopShown) return;
+            w->setProperty(kLifted, true);
+            w->setFlags(w->flags() | Qt::WindowStaysOnTopHint);
+        }
+        // Without a window manager taking the keyboard raises nothing.
+        w->raise();
+    }
+
+    // `w` goes among the other windows again.
+    void drop(QWindow* w) {
+        w->setProperty(kLifted, QVariant());
+        // A blocked one has it already, and does not get it back.
+        if (!w->property(kLowered).toBool()) w->setFlags(w->flags() & ~Qt::WindowStaysOnTopHint);
+        order_.removeAll(w);
     }
 
     // Raises the shown stay-on-top windows from the lowest to the top.
@@ -221,7 +268,7 @@ private:
         blocked_.clear();
     }
 
-    QList<QPointer<QWindow>> order_;    // the stay-on-top windows, the top one last
+    QList<QPointer<QWindow>> order_;    // the stay-on-top windows (a lifted one too), the top one last
     QList<QPointer<QWindow>> lowered_;  // those among the others for a modal window
     QList<QPointer<QWindow>> blocked_;  // every window blocked meanwhile
     QPointer<QWindow> asker_;           // the window with the keyboard when they were lowered
@@ -230,7 +277,7 @@ private:
 void watchFrames() {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app->installEventFilter(new FrameWatch(app));
-        app->installEventFilter(new OnTopBelowModal(app));
+        app->installEventFilter(new OnTopWindows(app));
     }
 }
 Q_COREAPP_STARTUP_FUNCTION(watchFrames)
@@ -347,6 +394,9 @@ void showOverModal(QWidget* w) {
 
 void showModeless(QWidget* w) {
     keepInside(w);
+    // The desktop's window, which is told whether the window is used beside those on top.
+    w->winId();
+    if (QWindow* handle = w->windowHandle()) handle->setProperty(kBeside, !(w->windowFlags() & Qt::WindowStaysOnTopHint));
     w->show();
     w->raise();
     w->activateWindow();

@@ -21,6 +21,7 @@
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "shell/ListGrid.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "support/FindChild.h"
@@ -60,46 +61,54 @@ void withdraw(const QString& number) {
 
 // Who reads while a listing runs, from the moment it is armed: the list's connection, on the
 // window's thread, and the connections opened meanwhile on other threads (the statistics),
-// each noted through SQLite's hook on every connection opened. The first statement of the
-// list's connection waits (at most two seconds) until another thread has read; the first
-// statement of each other thread waits until a second other thread has read. A wait in vain
-// is noted: the reading it waited for came only after it, not beside it.
-struct SideBySide {
+// each noted through SQLite's hook on every connection opened, against the first paint of the
+// list's grid after the arming. The first statement of the list's connection gives the other
+// threads a second to read before it; the first statement of each other thread notes whether
+// the page was drawn before it, and waits (at most two seconds) until a second other thread
+// has read; a wait in vain is noted: the reading it waited for came only after it, not beside
+// it.
+struct SideBySide : QObject {
     static inline SideBySide* armed = nullptr;
     sqlite3* list;
+    QWidget* page;
     std::thread::id window = std::this_thread::get_id();
     std::mutex mutex;
     std::set<std::thread::id> others;  // the other threads that read
-    bool listHeld = false;
+    bool listHeld = false, drawn = false;
     QStringList inVain;
 
-    explicit SideBySide(const Connection& c) : list(c.sqliteHandle()) {
+    SideBySide(const Connection& c, QWidget* pageView) : list(c.sqliteHandle()), page(pageView) {
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(&SideBySide::opened));
         sqlite3_trace_v2(list, SQLITE_TRACE_STMT, &SideBySide::onStatement, nullptr);
+        page->installEventFilter(this);
     }
-    ~SideBySide() {
+    ~SideBySide() override {
         armed = nullptr;
         sqlite3_trace_v2(list, 0, nullptr, nullptr);
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&SideBySide::opened));
     }
     void arm() { armed = this; }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (armed == this && o == page && e->type() == QEvent::Paint) {
+            std::lock_guard<std::mutex> lock(mutex);
+            drawn = true;
+        }
+        return false;
+    }
     static int opened(sqlite3* db, char**, const sqlite3_api_routines*) {
         sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &SideBySide::onStatement, nullptr);
         return SQLITE_OK;
     }
-    // Waits until `enough` (under the lock) or two seconds; notes `what` when in vain.
+    // Waits until `enough` (under the lock) or `ms`; true when it came.
     template <class Enough>
-    void waitFor(Enough enough, const QString& what) {
+    bool waitFor(Enough enough, int ms) {
         QElapsedTimer waited;
         waited.start();
         for (;;) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (enough()) return;
-                if (waited.elapsed() > 2000) {
-                    inVain << what;
-                    return;
-                }
+                if (enough()) return true;
+                if (waited.elapsed() > ms) return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -107,21 +116,24 @@ struct SideBySide {
     static int onStatement(unsigned, void*, void*, void*) {
         SideBySide* s = armed;
         if (!s) return 0;
-        const std::thread::id me = std::this_thread::get_id();
-        if (me == s->window) {
+        if (std::this_thread::get_id() == s->window) {
             {
                 std::lock_guard<std::mutex> lock(s->mutex);
                 if (s->listHeld) return 0;
                 s->listHeld = true;
             }
-            s->waitFor([s] { return !s->others.empty(); }, QStringLiteral("the list read before the statistics"));
+            s->waitFor([s] { return !s->others.empty(); }, 1000);
             return 0;
         }
         {
             std::lock_guard<std::mutex> lock(s->mutex);
-            if (!s->others.insert(me).second) return 0;
+            if (!s->others.insert(std::this_thread::get_id()).second) return 0;
+            if (!s->drawn) s->inVain << QStringLiteral("a part of the statistics read before the page was drawn");
         }
-        s->waitFor([s] { return s->others.size() > 1; }, QStringLiteral("one part of the statistics read before the other"));
+        if (!s->waitFor([s] { return s->others.size() > 1; }, 2000)) {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            s->inVain << QStringLiteral("one part of the statistics read before the other");
+        }
         return 0;
     }
 };
@@ -183,10 +195,11 @@ private slots:
         windows::destroyAll();
     }
 
-    // The figures of a listing are read while the list finds its books and reads its page, and
-    // the counts and sums beside the number of titles, each on a connection of its own; they
-    // come all at once, right.
-    void statisticsReadBesideThePage() {
+    // The figures of a listing are read once the list has found its books and drawn its page,
+    // so that they never take the processors the page is found with; the counts and sums
+    // beside the number of titles, each on a connection of its own; they come all at once,
+    // right.
+    void statisticsReadAfterThePageIsDrawn() {
         TestHome home;
         home.createDm();
         add("B001", "I247", 1000);
@@ -194,12 +207,14 @@ private slots:
         add("B003", "TP3", 2000);
         Tfrmbook w;
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(bar(w), (QStringList{"3", "3", "￥ 32.50"}));
-        SideBySide reading(db());
+        SideBySide reading(db(), child<ListGrid>(w, "DBGridEh1")->viewport());
         reading.arm();
         w.elseFind(bookliststore::classCondition("I247", db().dialect()));
         QCOMPARE(bar(w), (QStringList{"2", "2", "￥ 12.50"}));
         QCOMPARE(child<QLabel>(w, "Label14")->text(), QString("2"));
+        QCOMPARE(reading.others.size(), size_t(2));
         QCOMPARE(reading.inVain, QStringList{});
         windows::destroyAll();
     }

@@ -4,8 +4,13 @@
 // record pages in the MARC display, one table row per field (tag cell, content cell).
 
 #include <QHash>
+#include <QMetaObject>
+#include <QThread>
 #include <QUrlQuery>
+#include <functional>
+#include <memory>
 
+#include "core/rules/TextRoutines.h"
 #include "exchange/sources/CataloguePages.h"
 #include "support/LocalHttpServer.h"
 
@@ -55,6 +60,18 @@ inline QByteArray tableRows(const QList<Row>& rows) {
 inline QByteArray recordPage(const QList<Row>& rows) {
     return "<html><head><title>MARC</title><script>var a = '<tr><td>999</td></tr>';</script></head>\n<body>\n"
            "<table>\n" + tableRows(rows) + "</table>\n</body></html>";
+}
+
+// A record page in GBK (so not valid UTF-8) of nearly `bytes`: the record, then paragraphs of
+// Chinese text up to that size, each paragraph a line of the page's text.
+inline QByteArray gbkRecordPage(const QString& title, qsizetype bytes, const QStringList& paragraphs) {
+    const QByteArray page = toGbk(QString::fromUtf8(recordPage(periodicalRows(title))));
+    const qsizetype end = page.lastIndexOf("</body>");
+    QByteArray text;
+    text.reserve(bytes);
+    for (qsizetype k = 0; end + text.size() + 300 < bytes;)
+        text += toGbk(QStringLiteral("<p>%1</p>\n").arg(paragraphs.at(k++ % paragraphs.size())));
+    return page.left(end) + text + page.mid(end);
 }
 
 // Search pages of the page fetch.
@@ -150,6 +167,37 @@ public:
         }
         return out;
     }
+};
+
+// The catalogue served from a thread of its own, so that the thread of a frame does the frame's
+// work alone; `fill` sets its pages, on that thread, before the first request.
+class CatalogueOnItsThread {
+public:
+    explicit CatalogueOnItsThread(const std::function<void(CatalogueServer&)>& fill) {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &context_,
+            [&] {
+                server_ = std::make_unique<CatalogueServer>();
+                fill(*server_);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~CatalogueOnItsThread() {
+        QMetaObject::invokeMethod(&context_, [this] { server_.reset(); }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    CatalogueOnItsThread(const CatalogueOnItsThread&) = delete;
+    CatalogueOnItsThread& operator=(const CatalogueOnItsThread&) = delete;
+
+    catalogue::WebSettings settings(int pageTimeoutMs = 3000) const { return server_->settings(pageTimeoutMs); }
+
+private:
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<CatalogueServer> server_;
 };
 
 }  // namespace catalogue_test

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -209,6 +210,32 @@ private slots:
         QCOMPARE(label(*w, "Label6"), QString("0"));
         QCOMPARE(label(*w, "Label16"), QString("未打开！"));
         QCOMPARE(list->rowCount(), 3);
+    }
+
+    // 导入图书marc数据 keeps its file dialog from one opening to the next: a dialog's end waits
+    // for the thread reading its folder, which would hold the window once the file is chosen,
+    // before the progress of the opening shows.
+    void marcOpenKeepsItsFileDialog() {
+        TestHome home;
+        home.createDm();
+        QTemporaryDir dir;
+        const QString file = dir.filePath("books.iso");
+        QVERIFY(marcbooks::writeFile(file, marcbooks::book({"平凡的世界", "I247.5"})));
+        auto* w = windows::instance<TfrmDrMarc>();
+        w->show();
+        QList<QPointer<QFileDialog>> seen;
+        registry::set<windows::ModalRunner>(windows::modalRunner([&](QDialog* d) {
+            auto* f = qobject_cast<QFileDialog*>(d);
+            seen << f;
+            f->selectFile(file);
+            d->accept();
+        }));
+        w->Button1Click();
+        QVERIFY2(seen.size() == 1 && seen[0], "the dialog ended with the choice");
+        w->Button1Click();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[1].data(), seen[0].data());
+        QCOMPARE(label(*w, "Label6"), QString("1"));
     }
 
     // 导入图书marc数据 opens and previews on a worker behind the progress window: the window's

@@ -109,7 +109,7 @@ std::shared_ptr<QObject> download(const QString& base, Result& r) {
 std::shared_ptr<QObject> cataloguePage(const QString& base, Result& r) {
     auto p = std::make_shared<catalogue::PageRequest>(QUrl(base + "/F/"), QUrl(base), 30000);
     QObject::connect(p.get(), &catalogue::PageRequest::done, p.get(),
-                     [&r](const catalogue::Page& page) { r.answer(page.ok, page.ok ? page.text.left(20) : page.error); });
+                     [&r](const catalogue::Page& page) { r.answer(page.ok, page.ok ? page.text().left(20) : page.error); });
     return p;
 }
 
@@ -217,43 +217,43 @@ private slots:
     // bounded, for every caller, in every round, also when the caller's thread stands still just
     // after the request went out. Each row runs in a process of its own, so its peak memory is
     // its own; the server has sent little more than the cap when the answer is told (what the
-    // sockets' buffers hold). The rows' processes run side by side: each mostly waits.
+    // sockets' buffers hold). The rows are cases of their own, run side by side as the test
+    // runner allows.
+    void endlessAnswers_data() {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < rows().size(); ++i) QTest::newRow(rows().at(i).name) << i;
+    }
     void endlessAnswers() {
-        std::vector<std::unique_ptr<QProcess>> children;
-        for (int i = 0; i < rows().size(); ++i) {
-            auto& child = *children.emplace_back(std::make_unique<QProcess>());
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("HTTPBOUNDS_ROW", QString::number(i));
-            child.setProcessEnvironment(env);
-            child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QFETCH(int, row);
+        const Stream& stream = rows().at(row);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HTTPBOUNDS_ROW", QString::number(row));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        // Twenty rounds of at most the callers' own limits; the child ends far sooner.
+        QVERIFY2(child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(QStringLiteral("%1: %2").arg(stream.name, QString::fromLocal8Bit(child.readAllStandardError()))));
+        int rounds = 0;
+        std::optional<qint64> grown;
+        qint64 mostSent = 0;
+        for (const QByteArray& raw : child.readAllStandardOutput().split('\n')) {
+            const QStringList f = QString::fromUtf8(raw).split('\t');
+            if (f.first() == "grown") grown = f.value(1).toLongLong();
+            if (f.first() != "round") continue;
+            const QString at = QStringLiteral("%1, round %2").arg(stream.name).arg(++rounds);
+            QVERIFY2(f.value(1) == "failed", qPrintable(at + ": " + f.value(1)));
+            QVERIFY2(f.value(3) == stream.failure, qPrintable(at + ": " + f.value(3)));
+            // Without the bound before the first byte, a stalled caller let the transfer take in
+            // hundreds of MB of the 512 MB stream.
+            QVERIFY2(f.value(2).toLongLong() < stream.cap + 16 * kCap, qPrintable(at + ": sent " + f.value(2)));
+            mostSent = qMax(mostSent, f.value(2).toLongLong());
         }
-        for (int i = 0; i < rows().size(); ++i) {
-            const Stream& stream = rows().at(i);
-            QProcess& child = *children[i];
-            QVERIFY2(child.waitForFinished(240000) && child.exitCode() == 0,
-                     qPrintable(QStringLiteral("%1: %2").arg(stream.name, QString::fromLocal8Bit(child.readAllStandardError()))));
-            int rounds = 0;
-            std::optional<qint64> grown;
-            qint64 mostSent = 0;
-            for (const QByteArray& raw : child.readAllStandardOutput().split('\n')) {
-                const QStringList f = QString::fromUtf8(raw).split('\t');
-                if (f.first() == "grown") grown = f.value(1).toLongLong();
-                if (f.first() != "round") continue;
-                const QString at = QStringLiteral("%1, round %2").arg(stream.name).arg(++rounds);
-                QVERIFY2(f.value(1) == "failed", qPrintable(at + ": " + f.value(1)));
-                QVERIFY2(f.value(3) == stream.failure, qPrintable(at + ": " + f.value(3)));
-                // Without the bound before the first byte, a stalled caller let the transfer take in
-                // hundreds of MB of the 512 MB stream.
-                QVERIFY2(f.value(2).toLongLong() < stream.cap + 16 * kCap, qPrintable(at + ": sent " + f.value(2)));
-                mostSent = qMax(mostSent, f.value(2).toLongLong());
-            }
-            QVERIFY2(grown, stream.name);
-            qInfo("%s: grew by %lld KB, at most %lld KB sent when the answer came", stream.name, *grown, mostSent / 1024);
-            QCOMPARE(rounds, kRounds);
-            // The cap and what libcurl and Qt need for a transfer (a few hundred KB).
-            QVERIFY2(*grown < stream.cap / 1024 + 4 * 1024,
-                     qPrintable(QStringLiteral("%1: grew by %2 KB").arg(stream.name).arg(*grown)));
-        }
+        QVERIFY2(grown, stream.name);
+        qInfo("%s: grew by %lld KB, at most %lld KB sent when the answer came", stream.name, *grown, mostSent / 1024);
+        QCOMPARE(rounds, kRounds);
+        // The cap and what libcurl and Qt need for a transfer (a few hundred KB).
+        QVERIFY2(*grown < stream.cap / 1024 + 4 * 1024, qPrintable(QStringLiteral("%1: grew by %2 KB").arg(stream.name).arg(*grown)));
     }
 
     // Every web look-up follows a redirect on the site it asked (a POST stays a POST with its

@@ -24,6 +24,7 @@
 #include "core/Schema.h"
 #include "core/storage/SchemaStore.h"
 #include "exchange/rules/IsbnText.h"
+#include "exchange/sources/PageClient.h"
 #include "exchange/windows/BookEntryLookups.h"
 #include "exchange/windows/findlhbBookDlg.h"
 #include "exchange/windows/selwebbookDlg.h"
@@ -409,10 +410,12 @@ private slots:
     }
 
     // Each showing opens the national library's session; choosing 备服务器 asks the web
-    // catalogue for one when it is set.
+    // catalogue for one when it is set. A session page over its cap is asked for once, and the
+    // librarian is told why.
     void sessions() {
         LookupHome h;
         PathServer nlcweb;
+        nlcweb.pages["/F/"] = {200, "<html><body>" + QByteArray(catalogue::kMaxPage, 'x')};
         h.home.setIni("nlcweb", "address", nlcweb.address());
         Entry e(h);
         QTRY_COMPARE(e.nlc->sessions.load(), 1);
@@ -420,7 +423,9 @@ private slots:
         e.w.show();
         QTRY_COMPARE(e.nlc->sessions.load(), 2);
         e.choose("RadioButton3");
-        QTRY_COMPARE(nlcweb.requests.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(h.home.messages.iconsAndTexts(),
+                                  QStringList({"warning: 国家图书馆网上书目：服务器的回复太大（超过8192KB），已放弃。"}), 10000);
+        QCOMPARE(nlcweb.requests.size(), 1);
         QCOMPARE(nlcweb.requests.first().path, QByteArray("/F/"));
     }
 

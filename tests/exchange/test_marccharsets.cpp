@@ -2,6 +2,8 @@
 // file, what the librarian is told, and a corpus of correct Chinese and foreign records in
 // files of one kind and mixed.
 #include <QTemporaryDir>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTest>
 
 #include "CharsetCorpus.h"
@@ -37,8 +39,20 @@ marcimport::Preview previewOf(const QByteArray& bytes) {
     return marcimport::preview(file, titleMap);
 }
 
+// Bytes of another set, and GB18030's reading of them (as the import reads GBK records).
+QByteArray big5(const QString& t) { return QStringEncoder("Big5").encode(t); }
+QString gb18030(const QByteArray& bytes) { return QStringDecoder("GB18030").decode(bytes); }
+
+// A record of fields given as text, in UTF-8 or (gbk true) GBK.
+QByteArray recordOf(const std::vector<std::pair<QByteArray, QString>>& fields, bool gbk = false) {
+    std::vector<std::pair<QByteArray, QByteArray>> raw;
+    for (const auto& [tag, text] : fields) raw.push_back({tag, gbk ? gbk::encode(text) : text.toUtf8()});
+    return marcsamples::rawRecord(raw);
+}
+
 const QString kEitherWay = QStringLiteral("其文字既可按GBK也可按UTF-8读取，已按%1读取，可能解码有误");
 const QString kForeign = QStringLiteral("按GBK读取时有%1处汉字夹在西文字母中，可能是其他字符集（如ISO 8859-1、MARC-8）的西文字母");
+const QString kBig5 = QStringLiteral("其文字按Big5读取比按GBK读取更通顺，可能是繁体中文（Big5）的文字，已按GBK读取，可能解码有误");
 
 }  // namespace
 
@@ -166,6 +180,75 @@ private slots:
         for (const marcimport::Skip& s : p.undecoded)
             if (s.record == record) told = s.why;
         QCOMPARE(told, doubt);
+    }
+
+    // Readings that decode whole beat those that break: valid UTF-8 holding Chinese whose GBK
+    // reading breaks is UTF-8 without a word, whatever words beside it (units, Greek and Latin
+    // mixed, phonetic letters) and whatever its file; one damaged byte of UTF-8 damages its
+    // character alone. A GBK record is read as GB18030 (GBK's characters kept in private use
+    // come out as themselves). Big5 records are read as GBK and named.
+    void wholeReadingsFirst_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("doubt");
+        const QByteArray gbk = gbkTitle("统计年鉴"), utf8 = utf8Title("统计年鉴");
+        for (const QString t : {"PM2.5：2.5μm与10μm颗粒物监测", "μC/OS-Ⅲ嵌入式实时操作系统", "5μA/10μs脉冲电路", "热力学ΔG/ΔS计算",
+                                "ΔT/ΔH测量方法", "汉语拼音ɑ与ɡ的写法", "声调ń、ň的读法"})
+            for (const auto& [name, file] : {std::pair<const char*, QByteArray>{"a UTF-8 file", utf8 + utf8Title(t)}, {"a GBK file", gbk + utf8Title(t)},
+                                             {"alone", utf8Title(t) + utf8Title("Java")}})
+                QTest::newRow(qPrintable(t + " in " + name)) << file << 2 - (QByteArray(name) == "alone") << t << "";
+        // Uncommon hanzi whose GBK reading holds a common one and a katakana.
+        QTest::newRow("UTF-8 烹饪 alone") << utf8Title("2011烹饪(Lua)") << 1 << "2011烹饪(Lua)" << "";
+        for (const QString abstract : {"10kΩ电阻与100μF电容的选用", "浓度单位为μg/L", "卷舌音[tʂʰ]的发音"})
+            QTest::newRow(qPrintable("abstract: " + abstract)) << utf8 + recordOf({{"200", "1 \x1f" "a电子电路设计"}, {"330", "  \x1f" "a" + abstract}})
+                                                               << 2 << "电子电路设计" << "";
+        QTest::newRow("Café in a file of both sets") << utf8 + gbk + utf8Title("Café") << 3 << "Café" << kEitherWay.arg("UTF-8");
+        QTest::newRow("Les misérables in a file of both sets") << utf8 + gbk + utf8Title("Les misérables") + gbk << 3 << "Les misérables"
+                                                               << kEitherWay.arg("UTF-8");
+        const QString francois = QString("François").normalized(QString::NormalizationForm_D);
+        QTest::newRow("NFD François in a UTF-8 file") << utf8 + utf8Title(francois) << 2 << francois << "";
+        QByteArray damaged = QString("Java编程思想").toUtf8();
+        damaged[5] = '\xFF';
+        QTest::newRow("UTF-8 with one damaged byte") << utf8 + title(damaged) << 2 << "Java" + QString(3, QChar::ReplacementCharacter) + "程思想"
+                                                     << "按UTF-8读取时有3处无法解码，已显示为替换字符“\uFFFD”";
+        QTest::newRow("GB18030's euro sign") << gbk + title("\xC5\xB7\xD4\xAA\xA2\xE3\xD3\xEB\xC8\xCB\xC3\xF1\xB1\xD2") << 2 << "欧元€与人民币" << "";
+        QTest::newRow("GB18030's four bytes") << gbk + title("Erd\x81\x30\x93\x32s P\xA8\xA2l \x95\x32\x82\x36") << 2 << "Erdős Pál \U00020000" << "";
+        const QStringList big5Titles = {"臺灣開發史", "網際網路概論", "香港掌故"};
+        QByteArray big5File;
+        for (const QString& t : big5Titles) big5File += title(big5(t));
+        for (int k = 1; k <= 3; ++k)
+            QTest::newRow(qPrintable("a Big5 file: " + big5Titles[k - 1])) << big5File << k << gb18030(big5(big5Titles[k - 1])) << kBig5;
+        for (const QString t : {"臺灣開發史", "網際網路概論", "香港掌故", "資料結構與演算法", "紅樓夢"})
+            QTest::newRow(qPrintable("Big5 among GBK: " + t)) << gbk + title(big5(t)) + gbk << 2 << gb18030(big5(t)) << kBig5;
+        for (const QString t : {"ドラえもん", "Zhōngguó lìshǐ", "α粒子与β衰变", "Война и мир", "日本のカタチ", "ΔΗ与ΔΤ", "计算机网络", "論語"})
+            QTest::newRow(qPrintable("GBK's own letters: " + t)) << gbk + gbkTitle(t) << 2 << t << "";
+    }
+    void wholeReadingsFirst() { readWithItsFile(); }
+
+    // An import of three UTF-8 records, the second holding units: every text as written, and
+    // nothing named.
+    void importOfUtf8WithUnits() {
+        TestHome home;
+        home.createDm();
+        const marcimport::Map map = {{1, "200", "a", "书籍名称", 80, "书籍名称"}, {2, "200", "f", "作者信息", 80, "作者信息"},
+                                     {3, "210", "c", "出版社名", 80, "出版社名"}};
+        const QByteArray file = recordOf({{"200", "1 \x1f" "a大气污染控制工程\x1f" "f郝吉明"}}) +
+                                recordOf({{"200", "1 \x1f" "aPM2.5：2.5μm与10μm颗粒物监测\x1f" "f郝吉明"}, {"210", "  \x1f" "a北京\x1f" "c中国环境出版社"}}) +
+                                recordOf({{"200", "1 \x1f" "a环境监测\x1f" "f奚旦立"}});
+        QTemporaryDir dir;
+        QFile f(dir.filePath("units.iso"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(file) == file.size());
+        f.close();
+        marcimport::MarcFile marc;
+        QCOMPARE(marc.open(f.fileName()), QString());
+        marcimport::Options o;
+        o.today = *Day::parse("2024-03-15");
+        o.titleColumns = kindcolumns::defaultText();
+        const marcimport::Outcome out = marcimport::import(dm->ADOConnection1, marcimport::Target::preCatalogue(), map, marcimport::preview(marc, map), o);
+        QCOMPARE(out.message, QString("导入数据成功！共导入3条记录。"));
+        QCOMPARE(dm->ADOConnection1.scalar("select [书籍名称]||'|'||[作者信息]||'|'||[出版社名] from [书籍预编] where [书籍名称] like 'PM%'").toString(),
+                 QString("PM2.5：2.5μm与10μm颗粒物监测|郝吉明|中国环境出版社"));
     }
 
     // What the librarian is told at the end of an import: the records whose text may not have

@@ -2,12 +2,16 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QStringDecoder>
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 
 #include "CatalogueFixture.h"
 #include "exchange/sources/CatalogueFrame.h"
 #include "exchange/sources/Covers.h"
 #include "exchange/sources/HtmlText.h"
+#include "exchange/sources/PageClient.h"
 #include "exchange/rules/Marc.h"
 #include "exchange/sources/PageFetch.h"
 #include "exchange/sources/PageReader.h"
@@ -25,6 +29,12 @@ const QString kNotFound = QStringLiteral("未找到匹配记录！请尝试连�
 // The longest the frame's thread may stand: it serves the pages of these tests too (the test's
 // server), which a loaded machine stretches; only a real freeze passes a second.
 constexpr qint64 kFreezeMs = 1000;
+
+// The limit of the hostile readings watched for the frame's thread: a reading held on that
+// thread would stand it at least that long (and a parse without bounds, minutes), while the
+// gaps a busy machine puts between the ticks of a turning loop stay well below it (1.8 s have
+// been seen at a load of 120 on eight cores).
+constexpr int kHostileLimitMs = 3000;
 
 // A page the parser takes minutes over: one tag of many attributes (its time grows with their
 // square), which the nesting count lets through.
@@ -48,6 +58,13 @@ int childProcesses() {
     return n;
 }
 int threadCount() { return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+// Processor time of the calling thread so far.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
 
 // A record as a TMarc.
 struct Read {
@@ -327,7 +344,7 @@ private slots:
     }
 
     // The frame walks its numbers: a list of two hits, no match, a single record in the default
-    // display, a page that never serves; then the record pages, one of which never serves.
+    // display, a page it does not recognise; then the record pages, one of which is no record.
     void frame() {
         CatalogueServer server;
         const QString base = server.address();
@@ -340,14 +357,15 @@ private slots:
         server.records["000321/000002"] = "<html><body>忙</body></html>";
 
         lookup::TFrame_GT frame(server.settings());
-        frame.setWatchdog(500, 1);
+        frame.setWatchdog(2000, 3);  // only a page still coming after two seconds is asked again
         QSignalSpy session(&frame, &lookup::TFrame_GT::OnGetSession);
         QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
         QSignalSpy notFound(&frame, &lookup::TFrame_GT::OnNotFound);
         QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
+        QSignalSpy refused(&frame, &lookup::TFrame_GT::OnRefused);
         frame.setIsbns({"9787111", " 978722x ", "9787333", "9787444"});
         frame.GetSession();
-        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 30000);
         QCOMPARE(session.size(), 1);
         QCOMPARE(frame.GT_Session(), server.session);
         QStringList titles;
@@ -358,9 +376,9 @@ private slots:
         QCOMPARE(frame.NotFoundIsbns(), QStringList({"978722X", "9787444"}));
         QVERIFY(frame.Isbns().isEmpty());
         QVERIFY(!frame.isBusy());
-        // The page that never serves was asked twice (once again by the watchdog); the record
-        // page that is no record was read, so it was not asked again; every search carried the
-        // book code.
+        // Pages that were read were asked for once: the search page not recognised, refused
+        // with a word, and the record page that is no record, passed over without one; every
+        // search carried the book code.
         QCOMPARE(server.recordRequests().count("full-set-set 000321/000002"), 1);
         int searches444 = 0;
         for (const auto& r : server.requests) {
@@ -369,9 +387,102 @@ private slots:
             QCOMPARE(q.queryItemValue("find_code"), QStringLiteral("ISB"));
             searches444 += q.queryItemValue("request") == "9787444";
         }
-        QCOMPARE(searches444, 2);
+        QCOMPARE(searches444, 1);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toString(), QStringLiteral("国家图书馆网上书目：检索 9787444 的结果网页无法识别，已放弃。"));
         QTest::qWait(300);
         QCOMPARE(complete.size(), 1);
+        QCOMPARE(server.requests.size(), 8);
+        QCOMPARE(refused.size(), 1);
+    }
+
+    // A page over its cap is asked for once, in every phase (asked again, it would come as large
+    // again), and the refusal is told: the session page gives no session; the search page's
+    // number counts as not found; the record page is passed over for the next.
+    void framePageOverItsCap_data() {
+        QTest::addColumn<QString>("large");  // the page over the cap: "session", "search" or "record"
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("notFound");
+        QTest::newRow("session page") << "session" << QStringList() << QStringList();
+        QTest::newRow("search page") << "search" << QStringList({"单条记录"}) << QStringList({"9787111"});
+        QTest::newRow("record page") << "record" << QStringList({"单条记录", "第二条"}) << QStringList();
+    }
+    void framePageOverItsCap() {
+        QFETCH(QString, large);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, notFound);
+        const QByteArray tooLarge = "<html><body>" + QByteArray(catalogue::kMaxPage, 'x') + "</body></html>";
+        CatalogueServer server;
+        server.searches["9787111"] = large == "search" ? tooLarge : frameHitList(server.address(), server.session, 2, "000321");
+        server.searches["9787222"] = frameSingleRecord(server.address(), server.session, "000777");
+        server.records["000777/000001"] = recordPage(periodicalRows(QStringLiteral("单条记录")));
+        server.records["000321/000001"] = large == "record" ? tooLarge : recordPage(periodicalRows(QStringLiteral("第一条")));
+        server.records["000321/000002"] = recordPage(periodicalRows(QStringLiteral("第二条")));
+        const LocalHttpServer::Handler pages = server.handler;
+        server.handler = [&](const LocalHttpServer::Request& r) {
+            return large == "session" && r.path == "/F/" ? LocalHttpServer::Reply{200, tooLarge} : pages(r);
+        };
+        const auto asked = [&server](const QByteArray& part) {
+            return int(std::count_if(server.requests.begin(), server.requests.end(),
+                                     [&](const LocalHttpServer::Request& r) { return r.path.contains(part); }));
+        };
+
+        lookup::TFrame_GT frame(server.settings());
+        QSignalSpy session(&frame, &lookup::TFrame_GT::OnGetSession);
+        QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
+        QSignalSpy refused(&frame, &lookup::TFrame_GT::OnRefused);
+        frame.setIsbns({"9787111", "9787222"});
+        frame.GetSession();
+        QTRY_VERIFY_WITH_TIMEOUT(session.size() == 1 && !frame.isBusy(), 20000);
+        if (large == "session") QCOMPARE(asked("/F/"), 1);
+        if (large == "search") QCOMPARE(asked("request=9787111"), 1);
+        if (large == "record") QCOMPARE(server.recordRequests().count("full-set-set 000321/000001"), 1);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toString(), QStringLiteral("国家图书馆网上书目：服务器的回复太大（超过8192KB），已放弃。"));
+        QCOMPARE(frame.GT_Session(), large == "session" ? QString() : server.session);
+        QStringList got;
+        for (const auto& args : success) got << Read(args.first().toByteArray()).value("200", "a");
+        QCOMPARE(got, titles);
+        QCOMPARE(frame.NotFoundIsbns(), notFound);
+    }
+
+    // An 8 MB record page in GBK is decoded off the frame's thread, which gets what the page
+    // says: over the whole walk the frame's thread spends less processor time than half of what
+    // decoding that page costs it (the catalogue serves from a thread of its own).
+    void frameDecodesOffItsThread() {
+        const QByteArray big = gbkRecordPage(QStringLiteral("大页"), 8'000'000,
+                                             {QStringLiteral("本刊报道医学研究的新成果、新技术和新经验。"),
+                                              QStringLiteral("设有论著、临床经验、综述等栏目，面向各级医务人员。")});
+        QVERIFY(big.size() > 7'900'000 && big.size() < catalogue::kMaxPage);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        QVERIFY(!QString(utf8(big)).isEmpty() && utf8.hasError());
+        const double before = threadCpuMs();
+        QVERIFY(lookup::pageText(big).contains(QStringLiteral("大页")));
+        const double decodeMs = threadCpuMs() - before;
+
+        const CatalogueOnItsThread catalogue([&big](CatalogueServer& server) {
+            server.searches["9787111"] = frameHitList(server.address(), server.session, 2, "000321");
+            server.records["000321/000001"] = big;
+            server.records["000321/000002"] = recordPage(periodicalRows(QStringLiteral("第二条")));
+        });
+        lookup::TFrame_GT frame(catalogue.settings());
+        frame.setReadLimit(60000);  // a page this long, on a busy machine
+        QSignalSpy session(&frame, &lookup::TFrame_GT::OnGetSession);
+        QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
+        QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
+        // What the transport sets up once (its thread, the TLS library) is not counted; the
+        // waits sleep in the event loop rather than poll it.
+        frame.GetSession();
+        QVERIFY(session.wait(20000));
+        const double start = threadCpuMs();
+        frame.setIsbns({"9787111"});
+        frame.GetSession();
+        QVERIFY(complete.wait(60000));
+        const double walkMs = threadCpuMs() - start;
+        QStringList titles;
+        for (const auto& args : success) titles << Read(args.first().toByteArray()).value("200", "a");
+        QCOMPARE(titles, QStringList({"大页", "第二条"}));
+        QVERIFY2(walkMs < decodeMs / 2, qPrintable(QString("the frame's thread %1 ms, the decode alone %2 ms").arg(walkMs).arg(decodeMs)));
     }
 
     // A record page of stray end tags (<div></span> over and over, 1 MB), which gumbo would take
@@ -401,7 +512,8 @@ private slots:
     // A page not read within its limit is refused, and its parse ends with it: nothing of it
     // runs on (no process, no thread), so however many such pages came before, the next page is
     // read. So in the frame (its fourth record, the good one, is read after three that were
-    // refused) and in the waiting form on a worker, whose cancelling ends the parse too.
+    // refused) and in the waiting form on a worker, whose cancelling ends the parse too. The
+    // frame's thread is never held for a reading.
     void readingsBoundedInTime() {
         const QByteArray good = recordPage(periodicalRows(QStringLiteral("好页")));
         const auto lines = [](const QByteArray& page) {
@@ -414,13 +526,13 @@ private slots:
         for (int k = 1; k <= 3; ++k) server.records[QStringLiteral("000321/%1").arg(k, 6, 10, QLatin1Char('0'))] = slowPage();
         server.records["000321/000004"] = good;
         lookup::TFrame_GT frame(server.settings());
-        frame.setReadLimit(2000);  // the good page too has to be read within it
+        frame.setReadLimit(kHostileLimitMs);  // the good page too has to be read within it
         QSignalSpy success(&frame, &lookup::TFrame_GT::OnDownSuccess);
         QSignalSpy refused(&frame, &lookup::TFrame_GT::OnRefused);
         QSignalSpy complete(&frame, &lookup::TFrame_GT::OnDownComplete);
         frame.setIsbns({"9787111"});
         frame.GetSession();
-        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(complete.size(), 1, 60000);
         QCOMPARE(refused.size(), 3);
         for (const auto& args : refused)
             QCOMPARE(args.first().toString(), QStringLiteral("国家图书馆网上书目：网页太复杂，5秒内没有读完，已放弃。"));
@@ -431,12 +543,12 @@ private slots:
         const int threads = threadCount();
         const auto endedAll = [threads] { return childProcesses() == 0 && threadCount() <= threads; };
         html::PageReader reader;
-        reader.setLimit(1000);
+        reader.setLimit(kHostileLimitMs);
         QList<html::Read<QStringList>> done;
         const auto collect = [&](html::Read<QStringList> r) { done << r; };
         for (int i = 0; i < 3; ++i) {
             reader.read<QStringList>(lines(slowPage()), collect);
-            QTRY_COMPARE_WITH_TIMEOUT(done.size(), i + 1, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(done.size(), i + 1, 30000);
             QVERIFY(!done.last());
             QCOMPARE(done.last().refusal, html::tooSlowText());
             QTRY_VERIFY(endedAll());
@@ -451,7 +563,7 @@ private slots:
         QTRY_COMPARE(done.size(), 5);
         QVERIFY(done.last());
         QTRY_VERIFY(endedAll());
-        QVERIFY2(ticks.longest() <= kFreezeMs, qPrintable(QString::number(ticks.longest())));
+        QVERIFY2(ticks.longest() < kHostileLimitMs, qPrintable(QString::number(ticks.longest())));
 
         // The waiting form: the parse is over when it answers.
         const html::Read<QStringList> late = html::readWithin(lines(slowPage()), {}, 1000);

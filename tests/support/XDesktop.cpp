@@ -2,7 +2,9 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QWidget>
 #include <QWindow>
@@ -213,6 +215,51 @@ bool typeKeys(const QString& text) {
     return true;
 }
 
+QProcess* startXdotool(const QStringList& commands, QObject* parent) {
+    auto* p = new QProcess(parent);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral("xdotool"), commands);
+    return p;
+}
+
+QStringList clickCommands(QWidget* widget) {
+    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+    return {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
+            QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")};
+}
+
+KeysGot::KeysGot() { qApp->installEventFilter(this); }
+
+KeysGot::~KeysGot() { qApp->removeEventFilter(this); }
+
+int KeysGot::presses(int key) const {
+    const QMutexLocker lock(&mutex_);
+    return presses_.value(key);
+}
+
+int KeysGot::releases(int key) const {
+    const QMutexLocker lock(&mutex_);
+    return releases_.value(key);
+}
+
+QWindow* KeysGot::firstWindow(int key) const {
+    const QMutexLocker lock(&mutex_);
+    return first_.value(key);
+}
+
+bool KeysGot::eventFilter(QObject* o, QEvent* e) {
+    if (!o->isWindowType() || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const QMutexLocker lock(&mutex_);
+    if (e->type() == QEvent::KeyRelease) {
+        ++releases_[key];
+    } else {
+        ++presses_[key];
+        if (!first_.contains(key)) first_.insert(key, static_cast<QWindow*>(o));
+    }
+    return false;
+}
+
 bool stackedAbove(QWidget* upper, QWidget* lower) {
     xcb_connection_t* c = qtConnection();
     if (!c || !upper->windowHandle() || !lower->windowHandle()) return false;
@@ -232,6 +279,37 @@ bool stackedAbove(QWidget* upper, QWidget* lower) {
     return ia >= 0 && ib >= 0 && ia > ib;
 }
 
+bool uncovered(QWidget* w) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || !w->windowHandle()) return false;
+    xcb_flush(c);
+    // The rectangle of a child of the root on the screen, its border included; empty unless shown.
+    const auto shownRect = [c](xcb_window_t x) {
+        QRect rect;
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, x), nullptr);
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, x), nullptr);
+        if (a && g && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            rect = QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+        free(a);
+        free(g);
+        return rect;
+    };
+    const xcb_window_t top = topOf(c, xcb_window_t(w->winId()));
+    const QRect own = shownRect(top);
+    if (own.isEmpty()) return false;
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, rootOf(c)), nullptr);
+    if (!r) return false;
+    // The root's children from the bottom of the stack to its top: those after `w` lie above it.
+    const xcb_window_t* children = xcb_query_tree_children(r);
+    const int count = xcb_query_tree_children_length(r);
+    int i = 0;
+    while (i < count && children[i] != top) ++i;
+    bool clear = i < count;
+    for (++i; clear && i < count; ++i) clear = !shownRect(children[i]).intersects(own);
+    free(r);
+    return clear;
+}
+
 QWidget* windowWithServerFocus() {
     xcb_connection_t* c = qtConnection();
     if (!c) return nullptr;
@@ -244,6 +322,13 @@ QWidget* windowWithServerFocus() {
 }
 
 int runOnDesktop(int argc, char** argv, const std::function<int(int, char**)>& run) {
+    // Asked only for the list of its cases (by the build): no desktop is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-functions") == 0 || qstrcmp(argv[i], "-datatags") == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return run(argc, argv);
+        }
+    }
     // Run without a desktop named (by hand, or by a CTest that has not seen the program end
     // with X_TEST_MAIN yet): the program runs itself once on each.
     if (!qEnvironmentVariableIsSet("LIBRARY_TEST_DESKTOP")) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 
 #include "catalogue/rules/ItemList.h"
 #include "catalogue/storage/StatsFetcher.h"
@@ -22,8 +23,9 @@ using ui::named;
 
 namespace itemlistview {
 
-StatsBar::StatsBar(const itemliststore::ListTable& table, bool titles, const QString& valueCaption, QWidget* window)
-    : QObject(window), table_(table), window_(window) {
+StatsBar::StatsBar(const itemliststore::ListTable& table, bool titles, const QString& valueCaption, ListGrid* page, QWidget* window)
+    : QObject(window), table_(table), window_(window), pageView_(page->viewport()) {
+    pageView_->installEventFilter(this);
     bar_ = named<QFrame>(nullptr, "Panel4");
     rows_ = figureLabel("Label4");
     copies_ = figureLabel("Label17");
@@ -64,7 +66,19 @@ StatsBar::~StatsBar() = default;
 void StatsBar::request(const Connection& c, const itemliststore::Filter& items, bool oneToOne, const QString& kindColumns) {
     setWaiting(true);
     last_ = Request{items, oneToOne, kindColumns};
-    fetcher_->request(c, table_, items, oneToOne, kindColumns);
+    // The figures of an earlier listing are no longer wanted: their reading stops now, before
+    // this listing's page is found.
+    fetcher_->cancel();
+    waiting_ = &c;
+    const quint64 serial = ++serial_;
+    if (!pageCanBeDrawn()) {
+        QTimer::singleShot(0, this, [this, serial] { begin(serial); });
+        return;
+    }
+    // Counted from the first turn of the event loop after the listing (the page is found and
+    // read before it), in case the page is never drawn.
+    QMetaObject::invokeMethod(
+        this, [this, serial] { QTimer::singleShot(500, this, [this, serial] { begin(serial); }); }, Qt::QueuedConnection);
 }
 
 void StatsBar::requestAgain(const Connection& c) {
@@ -74,11 +88,33 @@ void StatsBar::requestAgain(const Connection& c) {
 }
 
 void StatsBar::cancel() {
+    waiting_ = nullptr;
     fetcher_->cancel();
     setWaiting(false);
 }
 
-bool StatsBar::pending() const { return fetcher_->pending(); }
+bool StatsBar::pending() const { return waiting_ || fetcher_->pending(); }
+
+bool StatsBar::pageCanBeDrawn() const {
+    const QWindow* w = pageView_->window()->windowHandle();
+    return pageView_->isVisible() && w && w->isExposed();
+}
+
+bool StatsBar::eventFilter(QObject* watched, QEvent* event) {
+    // After the paint: the reading begins at the next turn of the event loop.
+    if (watched == pageView_ && event->type() == QEvent::Paint && waiting_) {
+        const quint64 serial = serial_;
+        QMetaObject::invokeMethod(this, [this, serial] { begin(serial); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void StatsBar::begin(quint64 serial) {
+    if (serial != serial_ || !waiting_) return;
+    const Connection& c = *waiting_;
+    waiting_ = nullptr;
+    fetcher_->request(c, table_, last_->items, last_->oneToOne, last_->kindColumns);
+}
 
 void StatsBar::setWaiting(bool waiting) {
     for (QLabel* l : {rows_, copies_, lent_, remaining_, titles_, value_})

@@ -22,6 +22,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QEvent;
 class QWidget;
 class StatsFetcher;
 
@@ -32,9 +33,14 @@ namespace itemlistview {
 // holds after `valueCaption` or the window places itself (valueFigure()) when that is empty.
 // The figures of the last listing stay, greyed, until the new ones come. A list that follows
 // changes of its items (shell/ChangeFollower.h) reads them again through the same request.
+// The figures are read only once `page` (the list's grid) has drawn the listing's page, so that
+// their reading never takes the processors the page is found and read with; an earlier
+// request's reading stops at once. A page that cannot be drawn (its window hidden or not on the
+// screen) lets them be read at the next turn of the event loop, and so does a page left undrawn
+// half a second after the listing.
 class StatsBar : public QObject {
 public:
-    StatsBar(const itemliststore::ListTable& table, bool titles, const QString& valueCaption, QWidget* window);
+    StatsBar(const itemliststore::ListTable& table, bool titles, const QString& valueCaption, ListGrid* page, QWidget* window);
     ~StatsBar() override;
 
     QFrame* bar() const { return bar_; }
@@ -48,11 +54,17 @@ public:
     void requestAgain(const Connection& c);
     // Stops the request running (the window closed); the figures stay as they are.
     void cancel();
+    // True from a request until its figures (or its failure) are shown or it is cancelled.
     bool pending() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void show(const itemliststore::Stats& s);
     void setWaiting(bool waiting);
+    // Hands the request waiting for the page (`serial`, unless a newer one came) to the fetcher.
+    void begin(quint64 serial);
+    bool pageCanBeDrawn() const;
 
     const itemliststore::ListTable& table_;
     QWidget* window_;
@@ -65,6 +77,9 @@ private:
         QString kindColumns;
     };
     std::optional<Request> last_;
+    QWidget* pageView_;                    // the viewport of the list's grid
+    const Connection* waiting_ = nullptr;  // the request waits for the page to be drawn, on this connection
+    quint64 serial_ = 0;                   // the newest request
 };
 
 // The current item's tabs (PageControl1): 借阅人信息 (DBGridEh2 on ADOQuery4) and 借阅历史

@@ -170,7 +170,7 @@ Tfrmbook::Tfrmbook(QWidget* parent) : FormDialog(parent) {
             [this](const QPoint& p) { gridMenu_->popup(grid_->viewport()->mapToGlobal(p)); });
 
     // Statistics bar.
-    stats_ = new itemlistview::StatsBar(itemliststore::books(), true, {}, this);
+    stats_ = new itemlistview::StatsBar(itemliststore::books(), true, {}, grid_, this);
 
     // Paging bar.
     auto* pagingBar = named<QFrame>(nullptr, "Panel7");
@@ -313,9 +313,9 @@ void Tfrmbook::list(const bookliststore::Filter& books, bool lastPage, bool mark
     ListQuery& q = pages();
     WaitCursor wait;
     const Connection& c = app::session().connection();
-    // The figures of the whole filter are read from a connection of their own while this one
-    // finds the books and reads the page (its kept keys are its own, so the filter goes as it
-    // was given); the page shows first, the figures at a later turn of the event loop.
+    // The figures of the whole filter are read on connections of their own once this one has
+    // found the books and the page is drawn (its kept keys are its own, so the filter goes as
+    // it was given); those of the listing before stop now.
     const auto requestStats = [&](const bookliststore::Filter& filter) {
         if (mode_ == booklist::Mode::Full) stats_->request(c, filter, app::settings()->OneToOne == 1, app::settings()->KindColumns);
     };

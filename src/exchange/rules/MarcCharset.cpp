@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "exchange/rules/GbkCodec.h"
+#include "exchange/rules/MarcCharsetText.h"
 #include "exchange/rules/MarcReader.h"
 
 namespace marccharset {
@@ -50,12 +50,12 @@ bool cjkBlock(char32_t cp) { return (cp >= 0x2E80 && cp <= 0x9FFF) || cjk(cp); }
 
 // --- UTF-8 or GBK ----------------------------------------------------------------------------
 
-// A record's bytes read as UTF-8, and where they are not UTF-8, as GB2312.
+// A record's bytes read as UTF-8, and as GB2312 and GB18030.
 struct Scan {
     qsizetype beyondAscii = 0;
     qsizetype notUtf8 = 0;    // bytes beyond ASCII in no valid UTF-8 character
     qsizetype notGb2312 = 0;  // bytes beyond ASCII in no GB2312 pair
-    qsizetype notGbk = 0;     // bytes beyond ASCII in no GBK character
+    qsizetype notGb = 0;      // bytes beyond ASCII in no GB18030 character
     bool cjk = false;         // a Chinese, Japanese or Korean character read as UTF-8
     bool notMostlyUtf8 = false;  // too few bytes left to make three in four of them UTF-8: not read on
 };
@@ -82,7 +82,7 @@ Scan scan(QByteArrayView bytes) {
         // GBK text: most of its bytes are no UTF-8, so this is known long before the end.
         if (3 * s.notUtf8 > s.beyondAscii - s.notUtf8 + (n - i)) {
             s.notMostlyUtf8 = true;
-            return s;
+            break;
         }
     }
     if (s.beyondAscii == 0) return s;
@@ -95,19 +95,24 @@ Scan scan(QByteArrayView bytes) {
             i += 2;
             continue;
         }
-        // A pair of GBK's extension counts both its bytes, a byte that starts nothing one.
-        const bool extension = i + 1 < n && p[i] >= 0x81 && p[i] <= 0xFE && p[i + 1] >= 0x40 && p[i + 1] != 0x7F && p[i + 1] != 0xFF;
-        s.notGb2312 += extension ? 2 : 1;
-        s.notGbk += !extension;
-        i += extension ? 2 : 1;
+        // A character of GBK's extension or of four bytes counts all its bytes, a byte that
+        // starts nothing one.
+        int length = 0;
+        text::gb18030At(p, i, n, length);
+        s.notGb2312 += std::max(length, 1);
+        s.notGb += length == 0;
+        i += std::max(length, 1);
     }
     return s;
 }
 
-// Bytes that are not UTF-8 throughout: UTF-8 when most of them are, GB2312 fits them worse and
-// GBK breaks as often (valid GBK with a few pieces of valid UTF-8 in it is GBK).
-bool mostlyUtf8(const Scan& s) {
-    return !s.notMostlyUtf8 && s.notUtf8 * 4 <= s.beyondAscii && s.notUtf8 < s.notGb2312 && s.notUtf8 <= s.notGbk;
+// Bytes that neither set reads whole: UTF-8 when most of them are UTF-8, GB2312 fits them worse
+// and GB18030 breaks as often, or its reading is less like text (UTF-8 whose one damaged byte
+// breaks its character into three bytes of nothing is UTF-8; valid GBK with a few pieces of
+// valid UTF-8 in it is GBK).
+bool mostlyUtf8(const Scan& s, QByteArrayView bytes) {
+    return !s.notMostlyUtf8 && s.notUtf8 * 4 <= s.beyondAscii && s.notUtf8 < s.notGb2312 &&
+           (s.notUtf8 <= s.notGb || text::utf8OverGb18030(bytes) > 0);
 }
 
 // The case of the letters of one word: "abc", "Abc" and "ABC" are words, "aBc" and "éMoutai" not.
@@ -400,14 +405,24 @@ Letters singleByteLetters(QByteArrayView bytes) {
     return out;
 }
 
-// Every byte beyond ASCII in a GBK character.
-bool gbkThroughout(QByteArrayView bytes) {
-    for (qsizetype i = 0; i < bytes.size();) {
-        const int length = uchar(bytes[i]) < 0x80 ? 1 : gbk::charLength(bytes.sliced(i));
-        if (length == 1 && uchar(bytes[i]) >= 0x80) return false;
-        i += length;
-    }
-    return true;
+// Readings far apart: one reading's likeness (MarcCharsetText.h) above another's by this much
+// says which of them the bytes were written in.
+constexpr int kFarApart = 30;
+// GBK that is valid UTF-8 holding common hanzi is rare: valid UTF-8 holding them is taken for
+// GBK only when its UTF-8 reading is this far below (a title of uncommon hanzi, "烹饪", weighs
+// little).
+constexpr int kFarBelow = 80;
+// How far ahead the GBK reading of a record may go before it is taken for no Big5 (a Big5
+// record's GBK reading falls behind from its first few hanzi on).
+constexpr int kNoBig5 = 100;
+
+// Bytes read as GBK whole that read as Big5 whole, and more like text so. Records of a few
+// characters differ by little: a GBK record's Big5 reading is made of rare characters,
+// private-use ones and symbols, a Big5 record's GBK reading so too, and of common hanzi that
+// hardly ever stand together.
+bool readsAsBig5(QByteArrayView bytes) {
+    const text::TwoReadings t = text::gb18030AndBig5(bytes, kNoBig5);
+    return t.big5Whole && t.big5 > t.gb18030;
 }
 
 // MARC-8's escape to another character set: ESC and one of ( , $ ) - . / b g p s.
@@ -427,22 +442,32 @@ Reading weigh(const marc::Record& record) {
     if (s.beyondAscii == 0) {
         r.kind = r.escapes ? Kind::SingleByte : Kind::Ascii;
     } else if (s.notUtf8 > 0) {
-        if (mostlyUtf8(s)) {
+        // A reading that decodes whole beats one that breaks.
+        if (s.notGb > 0 && mostlyUtf8(s, bytes)) {
             r.kind = Kind::Utf8;
         } else {
             const Letters l = singleByteLetters(bytes);
             const bool latin = l.latin > 0 && l.latin > l.chinese;
-            r.kind = latin || r.escapes ? Kind::SingleByte : gbkThroughout(bytes) ? Kind::Gbk : Kind::Neither;
+            r.kind = latin || r.escapes ? Kind::SingleByte : s.notGb == 0 ? Kind::Gbk : Kind::Neither;
             r.foreignLetters = quint16(latin ? std::min(l.latin, 0xFFFF) : 0);
         }
+    } else if (s.notGb > 0) {
+        // Valid UTF-8 that GB18030 breaks: UTF-8, whatever its words ("μm", "ΔG/ΔS", "[tʂʰ]").
+        r.kind = Kind::Utf8;
     } else {
-        // Valid UTF-8: UTF-8 only when it holds Chinese or bytes no GB2312 text holds and its
-        // words do not lean to GBK (a few traditional hanzi may be valid UTF-8 too: "童話" is
-        // a combining mark on nothing and "Ԓ").
+        // Valid UTF-8 read whole as GB18030 too: UTF-8 when it holds Chinese that reads far
+        // more like text than its GB18030 reading, GBK when that reads far more so; else UTF-8
+        // only when it holds Chinese or bytes no GB2312 text holds and its words do not lean to
+        // GBK (a few traditional hanzi may be valid UTF-8 too: "童話" is a combining mark on
+        // nothing and "Ԓ").
         const int saysUtf8 = record.leader().size() > 9 && record.leader()[9] == 'a';
         r.lean = qint8(std::clamp(wordsLean(bytes) + saysUtf8, -100, 100));
-        r.kind = (s.cjk || s.notGb2312 > 0) && r.lean >= 0 ? Kind::Utf8 : Kind::Either;
+        const int utf8Over = s.cjk ? text::utf8OverGb18030(bytes) : 0;
+        if (utf8Over >= kFarApart) r.kind = Kind::Utf8;
+        else if (utf8Over <= -kFarBelow) r.kind = Kind::Gbk;
+        else r.kind = (s.cjk || s.notGb2312 > 0) && r.lean >= 0 ? Kind::Utf8 : Kind::Either;
     }
+    r.big5 = r.kind == Kind::Gbk && readsAsBig5(bytes);
     return r;
 }
 
@@ -470,6 +495,7 @@ Choice FileCharsets::choose(qsizetype index) const {
     const Reading& r = records_[size_t(index)];
     c.foreignLetters = r.foreignLetters;
     c.escapes = r.escapes;
+    c.big5 = r.big5;
     if (r.kind == Kind::Utf8) c.charset = Charset::Utf8;
     if (r.kind != Kind::Either) return c;
 
@@ -507,10 +533,9 @@ Charset of(const marc::Record& record, bool fileSaysUtf8) {
 
 QString decode(QByteArrayView bytes, Charset charset) {
     if (charset == Charset::Utf8) return QString::fromUtf8(bytes);
-    QString text = gbk::decode(bytes);
-    for (QChar& ch : text)
-        if (gbk::isEscapedByte(ch)) ch = QChar::ReplacementCharacter;
-    return text;
+    QString out;
+    text::appendGb18030(out, bytes);
+    return out;
 }
 
 }  // namespace marccharset

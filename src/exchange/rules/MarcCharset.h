@@ -1,19 +1,29 @@
 #pragma once
 // The character set of a MARC record's text: GBK, as the catalogue's files are written, or
 // UTF-8, as many other systems write them (and as a GBK file becomes once a text tool has
-// converted it). Records of a single-byte Latin set (ISO 8859-1, MARC-8) are read as GBK and
-// named, never decoded as what they may be.
+// converted it). GBK is read as GB18030, its superset (MarcCharsetText.h). Records of a
+// single-byte Latin set (ISO 8859-1, MARC-8) and of Big5 are read as GBK and named, never
+// decoded as what they may be.
 //
-// Each record is weighed on its own bytes first (weigh()):
-//   - UTF-8 only: valid UTF-8 holding Chinese, Japanese or Korean (the common ideographs, kana,
-//     hangul, CJK punctuation and full-width forms: GBK text is practically never valid UTF-8
-//     then) or bytes that are no GB2312 text, whose words do not lean to GBK (see Either: a few
-//     traditional hanzi are valid UTF-8 too, "童話" being a combining mark on nothing and "Ԓ",
-//     "錄學" a rare ideograph and "W"); or bytes that are not UTF-8 throughout but mostly (three
-//     in four of the bytes beyond ASCII), that fit GB2312 worse and that GBK breaks as often
-//     (one broken byte does not turn UTF-8 into GBK, and a few pieces of valid UTF-8 do not turn
-//     whole traditional GBK into UTF-8).
-//   - GBK only: bytes that are no UTF-8, every one of them in a GBK character.
+// Each record is weighed on its own bytes first (weigh()). A reading that decodes whole beats
+// one that breaks:
+//   - UTF-8 only: valid UTF-8 whose GB18030 reading breaks, whatever its words ("μm", "ΔG/ΔS",
+//     "[tʂʰ]" beside Chinese); valid UTF-8 read whole as GB18030 too holding Chinese, Japanese
+//     or Korean (the common ideographs, kana, hangul, CJK punctuation and full-width forms)
+//     whose UTF-8 reading is far more like text (its likeness, MarcCharsetText.h, 3 points
+//     above), or that is not far less so (8 points below) and holds such characters or bytes
+//     that are no GB2312 text, its words not leaning to GBK (see Either: a few traditional
+//     hanzi are valid UTF-8 too, "童話" being a combining mark on nothing and "Ԓ", "錄學" a rare
+//     ideograph and "W"); or bytes that neither set reads whole but UTF-8 mostly (three in four
+//     of the bytes beyond ASCII), that fit GB2312 worse and that GB18030 breaks as often or
+//     reads less like text (one damaged byte of UTF-8 damages its character, not the record,
+//     and a few pieces of valid UTF-8 do not turn traditional GBK into UTF-8).
+//   - GBK only: bytes that are no UTF-8, every one of them in a GB18030 character; and valid
+//     UTF-8 holding such characters whose GB18030 reading is far more like text (8 points
+//     above: "烹饪" in UTF-8, two uncommon hanzi, reads as "鐑归オ" in GBK). Named when
+//     its Big5 reading is whole and more like text than its GBK one (a Big5 record's GBK
+//     reading is made of rare hanzi, private-use characters and symbols, or of common hanzi
+//     that hardly ever stand together: "呼悔呼隔阀阶" for "網際網路概論").
 //   - A single-byte Latin set: bytes that are no UTF-8 whose stretches beyond ASCII sit in Latin
 //     words as letters of ISO 8859-1 (with Windows-1252's letters) or MARC-8 more often than
 //     they read as Chinese: "Größe" in ISO 8859-1 is "Gr鲞e" read as GBK, MARC-8's acute and
@@ -38,7 +48,7 @@
 //     common ideograph beside them; another lone letter ("Å", a Greek or Cyrillic one), words
 //     of ASCII and full-width letters, Chinese itself and symbols ("20°C") weigh nothing.
 //     MARC 21's leader/09 "a" leans to UTF-8.
-//   - Neither: bytes that are no UTF-8 and that GBK breaks too: read as GBK.
+//   - Neither: bytes that are no UTF-8 and that GB18030 breaks too: read as GBK.
 // Then the file decides what a record's own bytes leave open (FileCharsets): an Either record
 // is read as the records read one way only around it: their set, when they are all of one in
 // the file; in a file of both sets, the set of the nearest before and after it, when they
@@ -64,13 +74,14 @@ enum class Charset { Gbk, Utf8 };
 
 // What one record's bytes say of their character set.
 struct Reading {
-    // Neither: no UTF-8, nor GBK throughout (a byte that starts no GBK character), nor a
+    // Neither: no UTF-8, nor GB18030 throughout (a byte that starts no character), nor a
     // single-byte Latin set: read as GBK, and no guide to its file's other records.
     enum class Kind : quint8 { Ascii, Utf8, Gbk, Either, SingleByte, Neither };
     Kind kind = Kind::Ascii;
     qint8 lean = 0;               // Either: its words lean to UTF-8 (above 0) or to GBK (below)
     quint16 foreignLetters = 0;   // SingleByte: letters of a single-byte set read as GBK
     bool escapes = false;         // MARC-8's escapes to other character sets
+    bool big5 = false;            // Gbk: reads as Big5 whole and more like text
 };
 
 Reading weigh(const marc::Record& record);
@@ -81,6 +92,7 @@ struct Choice {
     bool eitherWay = false;  // an Either record whose reading its own words do not back
     int foreignLetters = 0;
     bool escapes = false;
+    bool big5 = false;
 };
 
 // The records of one file, weighed in file order as it is read; then each record's reading
@@ -105,7 +117,8 @@ private:
 // A record alone, as a file of its own (`fileSaysUtf8`: the file began with a byte-order mark).
 Charset of(const marc::Record& record, bool fileSaysUtf8 = false);
 
-// The text of `bytes`; a byte that starts no character of `charset` becomes U+FFFD.
+// The text of `bytes` (GBK read as GB18030); a byte that starts no character of `charset`
+// becomes U+FFFD.
 QString decode(QByteArrayView bytes, Charset charset);
 
 }  // namespace marccharset

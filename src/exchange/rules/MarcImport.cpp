@@ -191,6 +191,7 @@ QString doubtsOf(const marccharset::Choice& choice, const QStringList& cells) {
     if (choice.foreignLetters > 0)
         doubts << QStringLiteral("按GBK读取时有%1处汉字夹在西文字母中，可能是其他字符集（如ISO 8859-1、MARC-8）的西文字母").arg(choice.foreignLetters);
     if (choice.escapes) doubts << QStringLiteral("含有MARC-8切换字符集的转义符(1B)，其后的文字没有按MARC-8读取，可能有误");
+    if (choice.big5) doubts << QStringLiteral("其文字按Big5读取比按GBK读取更通顺，可能是繁体中文（Big5）的文字，已按GBK读取，可能解码有误");
     return doubts.join(QStringLiteral("；"));
 }
 

@@ -101,8 +101,8 @@ struct Preview {
     QVector<Skip> warnings;  // records read with a warning of the reader (lengths, directory)
     QVector<Skip> cutApart;  // records whose record end was missing, cut from the bytes after them
     // Records whose cells hold bytes their character set could not decode, whose bytes read
-    // either way without their words backing the way read, or that hold letters or escapes of
-    // a single-byte set read as GBK (see MarcCharset.h).
+    // either way without their words backing the way read, that hold letters or escapes of a
+    // single-byte set read as GBK, or that read more like text as Big5 (see MarcCharset.h).
     QVector<Skip> undecoded;
 };
 

@@ -33,15 +33,17 @@ FramePage readRecord(const QString& text) {
     return p;
 }
 
-FramePage readSearch(const catalogue::Page& page, const QUrl& base, const QString& findCode) {
+// A search page of `number`: refused when it is none of the pages the frame knows.
+FramePage readSearch(const catalogue::Page& page, const QUrl& base, const QString& findCode, const QString& number) {
+    const QString text = page.text();
     const QString address = page.url.toString();
     if (address.endsWith(QStringLiteral("format=001"))) {
-        FramePage p = readRecord(page.text);
+        FramePage p = readRecord(text);
         if (!p.refusal.isEmpty() || !p.record.isEmpty()) return p;
     }
     FramePage p;
-    const QString body = html::bodyHtml(page.text);
-    const html::Folded marks(page.text);
+    const QString body = html::bodyHtml(text);
+    const html::Folded marks(text);
     if (address.contains(QStringLiteral("find_code=") + findCode) &&
         (marks.contains(QStringLiteral("没有找到任何匹配记录")) || marks.contains(QStringLiteral("没有搜索到任何匹配的记录")))) {
         p.search = FramePage::Search::NotFound;
@@ -55,6 +57,9 @@ FramePage readSearch(const catalogue::Page& page, const QUrl& base, const QStrin
         p.marc = catalogue::marcDisplayAddress(body, base);
         if (p.marc.isValid()) p.search = FramePage::Search::MarcDisplay;
     }
+    // Asked again, the catalogue would most likely send the same page.
+    if (p.search == FramePage::Search::Nothing)
+        p.refusal = QStringLiteral("检索 %1 的结果网页无法识别，已放弃。").arg(number);
     return p;
 }
 
@@ -110,41 +115,49 @@ void TFrame_GT::loaded(const catalogue::Page& page) {
     } else {
         return;
     }
+    // Search pages are ignored without a session (the watchdog asks again).
+    if (phase_ == Phase::Search && page.ok && session_.isEmpty()) return;
+    // The page is here: its reading has bounds of its own.
+    watchdog_.stop();
+    // What reads the page (decoded there, off this thread), and what takes what it says.
+    std::function<FramePage()> reading;
+    std::function<void(const FramePage&)> then;
+    const QUrl base = settings_.base;
     switch (phase_) {
-    case Phase::Session: {
-        const QUrl base = settings_.base;
-        const bool ok = page.ok;
-        read([text = page.text, base, ok] {
-                 FramePage p;
-                 if (ok) p.session = catalogue::ExtractSession(html::bodyHtml(text), base);
-                 return p;
-             },
-             [this](const FramePage& p) { sessionRead(p); });
+    case Phase::Session:
+        reading = [page, base] {
+            FramePage p;
+            if (page.ok) p.session = catalogue::ExtractSession(html::bodyHtml(page.text()), base);
+            return p;
+        };
+        then = [this](const FramePage& p) { sessionRead(p); };
+        break;
+    case Phase::Search: {
+        const QString number = isbns_.value(currentIndex_).trimmed().toUpper().left(255);
+        reading = [page, base, code = findCode_, number] { return readSearch(page, base, code, number); };
+        then = [this](const FramePage& p) { searchRead(p); };
         break;
     }
-    case Phase::Search:
-        if (!page.ok) {
-            watchdogFired();
-        } else if (!session_.isEmpty()) {
-            const QUrl base = settings_.base;
-            read([page, base, code = findCode_] { return readSearch(page, base, code); },
-                 [this](const FramePage& p) { searchRead(p); });
-        }
-        break;
     case Phase::Records:
-        if (!page.ok) watchdogFired();  // the same page again, or the next after the last try
-        else read([text = page.text] { return readRecord(text); }, [this](const FramePage& p) { recordRead(p); });
+        reading = [page] { return readRecord(page.text()); };
+        then = [this](const FramePage& p) { recordRead(p); };
         break;
-    case Phase::Idle: break;
+    case Phase::Idle: return;
     }
+    if (page.tooLarge) told(refused(page.error), then);  // asked again, it would come as large again
+    else if (!page.ok && phase_ != Phase::Session) watchdogFired();  // the same page again, or the next after the last try
+    else read(std::move(reading), std::move(then));
 }
 
 void TFrame_GT::read(std::function<FramePage()> reading, std::function<void(const FramePage&)> then) {
     reader_.read<FramePage>(std::move(reading), [this, then = std::move(then)](html::Read<FramePage> p) {
-        const FramePage page = p ? *p : refused(p.refusal);
-        if (!page.refusal.isEmpty()) emit OnRefused(catalogue::pageRefusedText(page.refusal));
-        then(page);
+        told(p ? *p : refused(p.refusal), then);
     });
+}
+
+void TFrame_GT::told(const FramePage& page, const std::function<void(const FramePage&)>& then) {
+    if (!page.refusal.isEmpty()) emit OnRefused(catalogue::pageRefusedText(page.refusal));
+    then(page);
 }
 
 void TFrame_GT::watchdogFired() {
@@ -199,13 +212,13 @@ void TFrame_GT::searchRead(const FramePage& page) {
         return;
     }
     switch (page.search) {
-    case FramePage::Search::NotFound: notFound(); break;
+    case FramePage::Search::NotFound:
+    case FramePage::Search::Nothing: notFound(); break;
     case FramePage::Search::Addresses:
         recordUrls_ += page.addresses;
         NextNumber();
         break;
     case FramePage::Search::MarcDisplay: load(page.marc); break;
-    case FramePage::Search::Nothing: break;  // the watchdog asks again
     }
 }
 

@@ -13,17 +13,22 @@
 //   record phase   each gathered address in turn; each record page gives OnDownSuccess
 //   end            OnDownComplete; the numbers and addresses are cleared
 //
-// A search page that gives nothing usable is requested again by a watchdog (by default after
-// 21 s), at most three times; then the number counts as not found. A page that failed (no
-// connection, an error answer, a redirect to another site) counts as such a try at once, a
-// record page too, whose address is passed over after the last try. A record page that was read
-// but holds no record is passed over at once: a page that was read is not fetched again. Only
-// pages of the catalogue's own site are loaded.
+// A page that was read is not fetched again: a record page that holds no record is passed over,
+// and a search page that is none of the pages above is refused ("检索 " number " 的结果网页
+// 无法识别，已放弃。"), its number counted as not found. A page over its cap (PageClient.h) is
+// not fetched again either: it would come as large again. A page that failed otherwise (no
+// connection, an error answer, a redirect to another site) is requested again at once, and so
+// is one still coming when the watchdog fires (by default 21 s after it was asked for), at most
+// three times in all; after the last try its number counts as not found, or its record's
+// address is passed over. Once a page has come, the watchdog waits no more: its reading has
+// bounds of its own. Only pages of the catalogue's own site are loaded.
 //
-// Pages are read (parsed) off the frame's thread, within the bounds of PageReader.h: a page
-// that cannot be read (its markup is too complex, or it is not read within a few seconds) is
-// refused with OnRefused ("国家图书馆网上书目：" and why) and not asked again: its number counts
-// as not found, its record is passed over, a session page gives no session.
+// Pages are decoded and read (parsed) off the frame's thread, within the bounds of PageReader.h;
+// the frame's thread gets what a page says, never its text. A page that cannot be read (its
+// markup is too complex, or it is not read within a few seconds), one over its cap and a search
+// page that is not recognised are refused with OnRefused ("国家图书馆网上书目：" and why) and not
+// asked again: its number counts as not found, its record is passed over, a session page gives
+// no session.
 
 #include <QByteArray>
 #include <QObject>
@@ -66,7 +71,8 @@ public:
     void setGT_Session(const QString& session) { session_ = session; }
 
     void GetSession();
-    // The watchdog: a page is requested again after `ms`, at most `repeats` times.
+    // The watchdog: a page still coming after `ms` is requested again; a page is requested again
+    // at most `repeats` times.
     void setWatchdog(int ms, int repeats);
     // The time a page may take to be read (html::kReadLimitMs unless a test sets another).
     void setReadLimit(int ms) { reader_.setLimit(ms); }
@@ -88,6 +94,8 @@ private:
     void loaded(const catalogue::Page& page);
     // Reads a page off the frame's thread; `then` gets what it says, on this thread.
     void read(std::function<FramePage()> reading, std::function<void(const FramePage&)> then);
+    // Tells a page's refusal (when it has one) and hands it to `then`.
+    void told(const FramePage& page, const std::function<void(const FramePage&)>& then);
     void sessionRead(const FramePage& page);
     void searchRead(const FramePage& page);
     void recordRead(const FramePage& page);

@@ -7,8 +7,6 @@ namespace catalogue {
 
 namespace {
 
-constexpr qint64 kMaxPage = 8 * 1024 * 1024;
-
 net::HttpRequest pageRequest(const QUrl& url, int timeoutMs) {
     net::HttpRequest request = net::HttpRequest::get(url, kMaxPage);
     request.idleTimeoutMs = timeoutMs;
@@ -16,13 +14,15 @@ net::HttpRequest pageRequest(const QUrl& url, int timeoutMs) {
 }
 
 Page pageOf(const net::HttpAnswer& a) {
-    if (!a.ok) return {false, {}, a.url, a.error};
-    return {true, lookup::pageText(a.body), a.url, {}};
+    if (!a.ok) return {false, {}, a.url, a.error, a.tooLarge};
+    return {true, a.body, a.url, {}};
 }
 
 Page otherSite() { return {false, {}, {}, net::redirectRefusedText()}; }
 
 }  // namespace
+
+QString Page::text() const { return lookup::pageText(body); }
 
 PageRequest::PageRequest(const QUrl& url, const QUrl& base, int timeoutMs, QObject* parent) : QObject(parent) {
     qRegisterMetaType<catalogue::Page>();

@@ -1,13 +1,18 @@
 #pragma once
 // Fetching one page of the national library's web catalogue (HTTP GET, no proxy) through the
 // program's HTTP transfers (shell/Http.h): a redirect is followed only on the catalogue's own
-// site (at most five); one to another site ends the fetch as failed. The page is read as UTF-8
-// (GBK when it is not valid UTF-8); pages over 8 MB fail, and so does a page that sends nothing
-// for the page time-out.
+// site (at most five); one to another site ends the fetch as failed. Pages over 8 MB fail (the
+// cap holds before their first byte), and so does a page that sends nothing for the page
+// time-out.
+//
+// A page is handed over as it came; its text (UTF-8, GBK when it is not valid UTF-8) is decoded
+// by whoever reads it, on the thread that reads it: an 8 MB page in GBK costs a quarter of a
+// second, which a window's thread never spends.
 //
 // PageRequest answers asynchronously on its thread; fetchPage blocks a worker thread until the
 // page is there.
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,11 +25,17 @@ class HttpCall;
 
 namespace catalogue {
 
+constexpr qint64 kMaxPage = 8 * 1024 * 1024;
+
 struct Page {
     bool ok = false;
-    QString text;
-    QUrl url;       // the address the page came from (after redirects on the site)
-    QString error;  // when !ok: what went wrong, without the address
+    QByteArray body;        // the page's bytes as the server sent them
+    QUrl url;               // the address the page came from (after redirects on the site)
+    QString error;          // when !ok: what went wrong, without the address
+    bool tooLarge = false;  // it passed kMaxPage and was dropped: asked again, it would be again
+
+    // The page's text, decoded now (UTF-8, GBK when it is not valid UTF-8): on a reading thread.
+    QString text() const;
 };
 
 class PageRequest : public QObject {

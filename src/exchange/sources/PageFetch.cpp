@@ -53,7 +53,7 @@ ThreadedFetcher::Job THtmlThreade::job(const Request& r) {
         if (!page.ok) return {S::NotFound, notFoundText()};
         const auto refused = [](const QString& why) { return Outcome{S::Failed, catalogue::pageRefusedText(why)}; };
         const html::Read<QStringList> addresses = html::readWithin<QStringList>(
-            [text = page.text, base = settings.base, session] { return catalogue::ParsePage(text, base, session); },
+            [page, base = settings.base, session] { return catalogue::ParsePage(page.text(), base, session); },
             cancelled);
         if (context.cancelled()) return {S::Cancelled, QString()};
         if (!addresses) return refused(addresses.refusal);
@@ -69,7 +69,7 @@ ThreadedFetcher::Job THtmlThreade::job(const Request& r) {
                 break;
             }
             const html::Read<QByteArray> marc =
-                html::readWithin<QByteArray>([text = record.text] { return catalogue::PageToMarc(text); }, cancelled);
+                html::readWithin<QByteArray>([record] { return catalogue::PageToMarc(record.text()); }, cancelled);
             if (context.cancelled()) return {S::Cancelled, QString()};
             if (!marc) return refused(marc.refusal);
             if (marc->isEmpty()) missed = true;

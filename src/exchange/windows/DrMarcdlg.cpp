@@ -111,14 +111,15 @@ void MarcImportWindow::FormShow() {
 }
 
 void MarcImportWindow::Button1Click() {
-    file_.clear();
-    const QString path = filechoice::toOpen(this, "OP1", {QStringLiteral("iso (*.iso)")});
+    const QString path = chooser_.choose(this);
     if (path.isEmpty()) {
+        file_.clear();
         records_->setText(QStringLiteral("0"));
         state_->setText(QStringLiteral("打开失败！"));
         return;
     }
-    // Read and cut into records on a worker: a large file takes a while.
+    // Read and cut into records on a worker (which lets go of the file open before, too): a
+    // large file takes a while.
     RunStop stop;
     const QString error = workerprogress::run<QString>(
         this, {QStringLiteral("系统正在为MARC数据换行......"), QStringLiteral("系统正在为MARC数据换行... "), 0},

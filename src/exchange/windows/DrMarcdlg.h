@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "exchange/rules/MarcImport.h"
+#include "exchange/windows/FileChoice.h"
 #include "shell/DlgKit.h"
 
 class PreviewList;
@@ -49,6 +50,7 @@ private:
     marcimport::Options options() const;
 
     Setup setup_;
+    filechoice::KeptToOpen chooser_{"OP1", {QStringLiteral("iso (*.iso)")}};
     marcimport::MarcFile file_;      // the record list
     marcimport::Preview preview_;    // the preview rows
     QPushButton* preCatalogueButton_;  // Button3

@@ -89,7 +89,7 @@ TfrmqiKan::TfrmqiKan(QWidget* parent) : FormDialog(parent) {
     rightLayout->setSpacing(2);
     rightLayout->addWidget(searchBar);
     rightLayout->addWidget(grid_, 1);
-    stats_ = new itemlistview::StatsBar(periodicals(), false, QStringLiteral("期刊总价："), this);
+    stats_ = new itemlistview::StatsBar(periodicals(), false, QStringLiteral("期刊总价："), grid_, this);
     rightLayout->addWidget(stats_->bar());
     rightLayout->addWidget(buildPaging());
     rightLayout->addWidget(current);
