@@ -6,6 +6,9 @@
 //  - Another workstation's save (a one-row update committed on a connection of its own, on
 //    another thread, waiting for the lock as the program does) while a typed endless SELECT
 //    runs. Floor: the same save with nothing running.
+//  - 执行SQL's password typed again (a wrong one): the window's thread's longest hold while its
+//    hash is checked on a worker. Floor: the same timer over an idle loop as long; beside it the
+//    check on the window's thread, as it held the window before.
 //  - 导入Excel数据 of a workbook of 150,000 books, one Escape at a random moment of the import:
 //    the questions that Escape asked (1 each), the rows written after 是 (0) and the time from
 //    the key to the question. Floor: the same key to a bare window with nothing running. 20
@@ -50,6 +53,7 @@
 #include "core/App.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "core/rules/PasswordHash.h"
 #include "exchange/windows/drDlg.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
@@ -95,6 +99,18 @@ Questions& questions() {
     return q;
 }
 
+// The password box of 执行SQL, `password` typed at once; any other dialog is rejected.
+std::shared_ptr<windows::ModalRunner> passwordTyped(const QString& password) {
+    return windows::modalRunner([password](QDialog* d) {
+        if (auto* box = qobject_cast<QInputDialog*>(d)) {
+            box->setTextValue(password);
+            box->accept();
+        } else {
+            d->reject();
+        }
+    });
+}
+
 QWidget* shownWindow(const QString& name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->objectName() == name) return w;
@@ -124,15 +140,7 @@ const Connection& library() {
     dm = new Tdm();
     app::session().logIn(QStringLiteral("admin"), Rights::all());
     msg::setHandler(&tell);
-    // The password box of 执行SQL, typed at once.
-    registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
-        if (auto* box = qobject_cast<QInputDialog*>(d)) {
-            box->setTextValue(QStringLiteral("52716"));
-            box->accept();
-        } else {
-            d->reject();
-        }
-    }));
+    registry::set<windows::ModalRunner>(passwordTyped(QStringLiteral("52716")));
     return dm->ADOConnection1;
 }
 
@@ -334,6 +342,58 @@ void BM_OtherDeskSavesDuringTypedSelect(benchmark::State& state) {
     }
 }
 BENCHKIT_REPEATED(BM_OtherDeskSavesDuringTypedSelect, 5);
+
+// The longest time between two ticks of a 1 ms timer on this thread while `step` runs.
+double longestHold(const std::function<void()>& step) {
+    QElapsedTimer clock;
+    clock.start();
+    double last = 0, longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(1);
+    step();
+    return std::max(longest, double(clock.nsecsElapsed()) / 1e6 - last);
+}
+
+// 执行SQL's password typed again (a wrong one, so that the click ends at its check): the
+// window's thread's longest hold while the click runs, the hash of the operator's password
+// (PBKDF2, 120,000 rounds) worked out on a worker. Floor: the same timer over an idle event
+// loop as long; beside it, the check on this thread, as the window held it before.
+void BM_TypedStatementPasswordCheck(benchmark::State& state) {
+    library();
+    auto& hold = benchkit::figure(QStringLiteral("执行SQL 核对密码：窗口线程最长停顿"));
+    hold.floorIs = QStringLiteral("同一计时器在空闲的事件循环中（同样长）");
+    auto& before = benchkit::figure(QStringLiteral("执行SQL 核对密码：在窗口线程上核对（以前的停顿）"));
+    const QString stored = library().scalar(QStringLiteral("select [密码] from [管理员] where [用户名]='admin'")).toString();
+    registry::set<windows::ModalRunner>(passwordTyped(QStringLiteral("12345")));
+    clearAll();  // made and shown before the figures
+    QApplication::processEvents();
+    for (auto _ : state) {
+        questions().reset();
+        QElapsedTimer whole;
+        whole.start();
+        const double held = longestHold([] { typedStatement(clearAll(), QStringLiteral("select 1"), [](QWidget*) {}); });
+        const qint64 ms = whole.elapsed();
+        if (questions().others != QStringList{QStringLiteral("密码输入错误！")}) qFatal("told %s", qPrintable(questions().others.join('|')));
+        hold.values.push_back(held);
+        hold.floors.push_back(longestHold([ms] {
+            QEventLoop idle;
+            QTimer::singleShot(int(ms), &idle, &QEventLoop::quit);
+            idle.exec();
+        }));
+        QElapsedTimer check;
+        check.start();
+        if (password::verify(QStringLiteral("12345"), stored)) qFatal("the wrong password matched");
+        before.values.push_back(double(check.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(held / 1000);
+    }
+    registry::set<windows::ModalRunner>(passwordTyped(QStringLiteral("52716")));
+}
+BENCHKIT_REPEATED(BM_TypedStatementPasswordCheck, 7);
 
 // ---- 导入Excel数据 --------------------------------------------------------------------------
 
