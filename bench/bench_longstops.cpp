@@ -6,11 +6,20 @@
 //  - Another workstation's save (a one-row update committed on a connection of its own, on
 //    another thread, waiting for the lock as the program does) while a typed endless SELECT
 //    runs. Floor: the same save with nothing running.
+//  - 执行SQL's password typed again (a wrong one): the window's thread's longest hold while its
+//    hash is checked on a worker. Floor: the same timer over an idle loop as long; beside it the
+//    check on the window's thread, as it held the window before.
 //  - 导入Excel数据 of a workbook of 150,000 books, one Escape at a random moment of the import:
 //    the questions that Escape asked (1 each), the rows written after 是 (0) and the time from
 //    the key to the question. Floor: the same key to a bare window with nothing running. 20
 //    tries; the import without a stop is timed once first (the tries' moments lie within it).
-// Questions are answered 是 by the message facade's handler at once. Under the xcb platform
+//  - The same import, Escape held down 1.5 s at a random moment (through the X server, which
+//    repeats the key), the question shown as the program shows it (its own box): the questions
+//    the held key asked (1 each), whether the question was still open once the key was let go,
+//    and the rows written after a click on 是 (0; all of them when no question was left open
+//    to answer). Under xcb only. `LIBRARY_BENCH_DESKTOP=bare|openbox` runs the benchmark on a
+//    virtual desktop of its own (Xvfb 1024x768, with or without the window manager).
+// Questions are answered 是 by the message facade's handler at once but for the held key's. Under the xcb platform
 // (`--xvfb`) the key and the click go through the X server as a person's do (xdotool, the pointer
 // moved onto the window first); elsewhere they are posted into the window's event queue from
 // another thread. Each figure is repeated at least 5 times; min, median and max are reported.
@@ -24,6 +33,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -34,6 +44,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <sqlite3.h>
 #include <thread>
 #include <xlsxwriter.h>
@@ -42,11 +53,14 @@
 #include "core/App.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "core/rules/PasswordHash.h"
 #include "exchange/windows/drDlg.h"
 #include "shell/Messages.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/clearAllDlg.h"
+#include "support/RealBox.h"
+#include "support/XDesktop.h"
 
 namespace {
 
@@ -64,15 +78,59 @@ double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The questions asked, with the moment each was asked; each answered 是.
+// The questions asked, with the moment each was asked; each answered 是 but for the one shown on
+// the screen.
 struct Questions {
     QStringList texts;
     QVector<double> at;
-    QStringList others;  // every other message
+    QStringList others;       // every other message
+    QString onScreen;         // the question shown as the program's own box
+    std::atomic<bool> open{false};  // that box is open
+    void reset() {
+        texts.clear();
+        at.clear();
+        others.clear();
+        onScreen.clear();
+        open = false;
+    }
 };
 Questions& questions() {
     static Questions q;
     return q;
+}
+
+// The password box of 执行SQL, `password` typed at once; any other dialog is rejected.
+std::shared_ptr<windows::ModalRunner> passwordTyped(const QString& password) {
+    return windows::modalRunner([password](QDialog* d) {
+        if (auto* box = qobject_cast<QInputDialog*>(d)) {
+            box->setTextValue(password);
+            box->accept();
+        } else {
+            d->reject();
+        }
+    });
+}
+
+QWidget* shownWindow(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == name) return w;
+    return nullptr;
+}
+
+bool tell(const msg::Shown& s) {
+    if (s.kind != msg::Kind::Question) {
+        questions().others << s.text;
+        return true;
+    }
+    if (!s.text.startsWith(QStringLiteral("是否停止"))) return true;
+    questions().texts << s.text;
+    questions().at << nowMs();
+    if (s.text != questions().onScreen) return true;
+    // The program's own box, over the run's progress as the run's question is.
+    questions().open = true;
+    const bool yes = realbox::ask(s.text, shownWindow(QStringLiteral("frmDaoChu")));
+    questions().open = false;
+    return yes;
 }
 
 const Connection& library() {
@@ -81,24 +139,8 @@ const Connection& library() {
     for (const char* f : {"set_ini", "excel", "database", "report", "bookpic"}) QDir(home().path()).mkpath(QString::fromLatin1(f));
     dm = new Tdm();
     app::session().logIn(QStringLiteral("admin"), Rights::all());
-    msg::setHandler([](const msg::Shown& s) {
-        if (s.kind == msg::Kind::Question && s.text.startsWith(QStringLiteral("是否停止"))) {
-            questions().texts << s.text;
-            questions().at << nowMs();
-        } else if (s.kind != msg::Kind::Question) {
-            questions().others << s.text;
-        }
-        return true;
-    });
-    // The password box of 执行SQL, typed at once.
-    registry::set<windows::ModalRunner>(windows::modalRunner([](QDialog* d) {
-        if (auto* box = qobject_cast<QInputDialog*>(d)) {
-            box->setTextValue(QStringLiteral("52716"));
-            box->accept();
-        } else {
-            d->reject();
-        }
-    }));
+    msg::setHandler(&tell);
+    registry::set<windows::ModalRunner>(passwordTyped(QStringLiteral("52716")));
     return dm->ADOConnection1;
 }
 
@@ -233,7 +275,7 @@ void BM_TypedStatementStopped(benchmark::State& state) {
     auto& whole = benchkit::figure(QStringLiteral("执行SQL 无尽语句：单击面板 → 工作结束"));
     whole.target = QStringLiteral("≤ 300 ms + 作答");
     for (auto _ : state) {
-        questions() = {};
+        questions().reset();
         const double afterMs = 300 + QRandomGenerator::global()->bounded(1700);
         std::unique_ptr<Input> click;
         typedStatement(clearAll(), kEndless, [&](QWidget* panel) { click = std::make_unique<Input>(Input::Click, panel, afterMs); });
@@ -274,7 +316,7 @@ void BM_OtherDeskSavesDuringTypedSelect(benchmark::State& state) {
     save.floorIs = QStringLiteral("同样的保存，没有语句运行");
     const QString file = library().sharedFile();
     for (auto _ : state) {
-        questions() = {};
+        questions().reset();
         std::atomic<double> ms{-1};
         std::thread desk;
         std::unique_ptr<Input> click;
@@ -300,6 +342,58 @@ void BM_OtherDeskSavesDuringTypedSelect(benchmark::State& state) {
     }
 }
 BENCHKIT_REPEATED(BM_OtherDeskSavesDuringTypedSelect, 5);
+
+// The longest time between two ticks of a 1 ms timer on this thread while `step` runs.
+double longestHold(const std::function<void()>& step) {
+    QElapsedTimer clock;
+    clock.start();
+    double last = 0, longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start(1);
+    step();
+    return std::max(longest, double(clock.nsecsElapsed()) / 1e6 - last);
+}
+
+// 执行SQL's password typed again (a wrong one, so that the click ends at its check): the
+// window's thread's longest hold while the click runs, the hash of the operator's password
+// (PBKDF2, 120,000 rounds) worked out on a worker. Floor: the same timer over an idle event
+// loop as long; beside it, the check on this thread, as the window held it before.
+void BM_TypedStatementPasswordCheck(benchmark::State& state) {
+    library();
+    auto& hold = benchkit::figure(QStringLiteral("执行SQL 核对密码：窗口线程最长停顿"));
+    hold.floorIs = QStringLiteral("同一计时器在空闲的事件循环中（同样长）");
+    auto& before = benchkit::figure(QStringLiteral("执行SQL 核对密码：在窗口线程上核对（以前的停顿）"));
+    const QString stored = library().scalar(QStringLiteral("select [密码] from [管理员] where [用户名]='admin'")).toString();
+    registry::set<windows::ModalRunner>(passwordTyped(QStringLiteral("12345")));
+    clearAll();  // made and shown before the figures
+    QApplication::processEvents();
+    for (auto _ : state) {
+        questions().reset();
+        QElapsedTimer whole;
+        whole.start();
+        const double held = longestHold([] { typedStatement(clearAll(), QStringLiteral("select 1"), [](QWidget*) {}); });
+        const qint64 ms = whole.elapsed();
+        if (questions().others != QStringList{QStringLiteral("密码输入错误！")}) qFatal("told %s", qPrintable(questions().others.join('|')));
+        hold.values.push_back(held);
+        hold.floors.push_back(longestHold([ms] {
+            QEventLoop idle;
+            QTimer::singleShot(int(ms), &idle, &QEventLoop::quit);
+            idle.exec();
+        }));
+        QElapsedTimer check;
+        check.start();
+        if (password::verify(QStringLiteral("12345"), stored)) qFatal("the wrong password matched");
+        before.values.push_back(double(check.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(held / 1000);
+    }
+    registry::set<windows::ModalRunner>(passwordTyped(QStringLiteral("52716")));
+}
+BENCHKIT_REPEATED(BM_TypedStatementPasswordCheck, 7);
 
 // ---- 导入Excel数据 --------------------------------------------------------------------------
 
@@ -350,40 +444,48 @@ TfrmDr* importWindow() {
 
 int books() { return library().scalar(QStringLiteral("select count(*) from [书籍资料]")).toInt(); }
 
+// A figure counted, not timed: its unit and the value wanted.
+benchkit::Figure& counted(const QString& name, const QString& unit, const QString& target) {
+    auto& f = benchkit::figure(name);
+    f.unit = unit;
+    f.target = target;
+    return f;
+}
+
+// The import without a stop, timed once: the moments of the keys lie within it.
+double importMs() {
+    static const double ms = [] {
+        auto& whole = benchkit::figure(QStringLiteral("导入Excel数据 150,000 行（不停止）"));
+        whole.unit = QStringLiteral("s");
+        TfrmDr* w = importWindow();
+        library().exec(QStringLiteral("delete from [书籍资料]"));
+        questions().reset();
+        const double start = nowMs();
+        w->BitBtn1Click();
+        const double took = nowMs() - start;
+        if (books() != kBooks) qFatal("the import wrote %d rows", books());
+        whole.values.push_back(took / 1000);
+        return took;
+    }();
+    return ms;
+}
+
 void BM_ExcelImportEscape(benchmark::State& state) {
     TfrmDr* w = importWindow();
-    auto& whole = benchkit::figure(QStringLiteral("导入Excel数据 150,000 行（不停止）"));
-    whole.unit = QStringLiteral("s");
     auto& toQuestion = benchkit::figure(QStringLiteral("导入Excel数据：Esc（随机时刻）→ 问题出现"));
     toQuestion.target = QStringLiteral("≤ 300 ms");
     toQuestion.targetValue = 300;
     toQuestion.floorIs = QStringLiteral("同一键到空闲的空白窗口");
-    auto& asked = benchkit::figure(QStringLiteral("导入Excel数据：一次 Esc 问的次数"));
-    asked.unit = QStringLiteral("次");
-    asked.target = QStringLiteral("= 1");
-    auto& written = benchkit::figure(QStringLiteral("导入Excel数据：答“是”后写入的行数"));
-    written.unit = QStringLiteral("行");
-    written.target = QStringLiteral("= 0");
-    auto& kept = benchkit::figure(QStringLiteral("导入Excel数据：Esc 晚于最后一看（不再问，全部写入）"));
-    kept.unit = QStringLiteral("次");
+    auto& asked = counted(QStringLiteral("导入Excel数据：一次 Esc 问的次数"), QStringLiteral("次"), QStringLiteral("= 1"));
+    auto& written = counted(QStringLiteral("导入Excel数据：答“是”后写入的行数"), QStringLiteral("行"), QStringLiteral("= 0"));
+    auto& kept = counted(QStringLiteral("导入Excel数据：Esc 晚于最后一看（不再问，全部写入）"), QStringLiteral("次"), {});
 
-    // The import without a stop, once: the moments of the keys lie within it.
-    static const double importMs = [&] {
-        library().exec(QStringLiteral("delete from [书籍资料]"));
-        questions() = {};
-        const double start = nowMs();
-        w->BitBtn1Click();
-        const double ms = nowMs() - start;
-        if (books() != kBooks) qFatal("the import wrote %d rows", books());
-        whole.values.push_back(ms / 1000);
-        return ms;
-    }();
     QWidget* memo = w->findChild<QWidget*>(QStringLiteral("Memo1"));
     static int late = 0;
     for (auto _ : state) {
         library().exec(QStringLiteral("delete from [书籍资料]"));
-        questions() = {};
-        const double afterMs = 200 + QRandomGenerator::global()->bounded(std::max(1, int(importMs * 0.9) - 200));
+        questions().reset();
+        const double afterMs = 200 + QRandomGenerator::global()->bounded(std::max(1, int(importMs() * 0.9) - 200));
         double sent = -1;
         double start = -1;
         {
@@ -410,9 +512,103 @@ void BM_ExcelImportEscape(benchmark::State& state) {
 }
 BENCHKIT_REPEATED(BM_ExcelImportEscape, 20);
 
+// Runs xdotool with `commands`, waiting for it.
+void xdotool(const QStringList& commands) {
+    if (QProcess::execute(QStringLiteral("xdotool"), commands) != 0) qFatal("xdotool %s failed", qPrintable(commands.join(' ')));
+}
+
+void BM_ExcelImportHeldEscape(benchmark::State& state) {
+    if (!underX()) {
+        state.SkipWithError("the key's repeats come from an X server: run under xcb");
+        return;
+    }
+    TfrmDr* w = importWindow();
+    auto& asked = counted(QStringLiteral("导入Excel数据：按住 Esc 1.5 秒问的次数"), QStringLiteral("次"), QStringLiteral("= 1"));
+    auto& open = counted(QStringLiteral("导入Excel数据：松开 Esc 时问题仍开着"), QStringLiteral("是=1"), QStringLiteral("= 1"));
+    auto& written = counted(QStringLiteral("导入Excel数据：按住 Esc，单击“是”后写入的行数"), QStringLiteral("行"), QStringLiteral("= 0"));
+    auto& late = counted(QStringLiteral("导入Excel数据：按住的 Esc 晚于最后一看（不再问，全部写入）"), QStringLiteral("次"), {});
+    if (late.values.empty()) late.values = {0};
+    const QString stop = QStringLiteral("是否停止导入？停止后不会写入任何数据。");
+    const double whole = importMs();
+    for (auto _ : state) {
+        library().exec(QStringLiteral("delete from [书籍资料]"));
+        questions().reset();
+        questions().onScreen = stop;
+        // The window has the keyboard, as after the librarian's click on 导入到数据库.
+        w->activateWindow();
+        for (QElapsedTimer t; !t.isValid() || (xdesktop::windowWithServerFocus() != w && t.elapsed() < 10000);) {
+            if (!t.isValid()) t.start();
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        if (xdesktop::windowWithServerFocus() != w) qFatal("the import window did not get the keyboard");
+        const double afterMs = 500 + QRandomGenerator::global()->bounded(std::max(1, int(whole * 0.5) - 500));
+        xdesktop::KeysGot keys;
+        std::atomic<bool> importing{true};
+        bool openAtLetGo = false;
+        const double start = nowMs();
+        std::thread librarian([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(qint64(afterMs * 1000)));
+            if (!importing) return;
+            // Held, let go, then Shift: the mark that all of it has come.
+            xdotool({"keydown", "Escape", "sleep", "1.5", "keyup", "Escape", "sleep", "0.1", "key", "Shift_L"});
+            for (QElapsedTimer t; !t.isValid() || (keys.releases(Qt::Key_Shift) == 0 && t.elapsed() < 30000);) {
+                if (!t.isValid()) t.start();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            // Keys lost after the import's end (the window that had them gone) make a late try.
+            if (keys.releases(Qt::Key_Shift) == 0 || keys.presses(Qt::Key_Escape) == 0) {
+                if (importing) qFatal("the keys did not reach the program");
+                return;
+            }
+            openAtLetGo = questions().open;
+            if (!openAtLetGo) return;
+            // 是, clicked through the server.
+            QStringList click;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    for (QWidget* t : QApplication::topLevelWidgets())
+                        if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible())
+                            click = xdesktop::clickCommands(box->button(QMessageBox::Yes));
+                },
+                Qt::BlockingQueuedConnection);
+            if (click.isEmpty()) qFatal("the question's box is not on the screen");
+            xdotool(click);
+        });
+        w->BitBtn1Click();
+        importing = false;
+        librarian.join();
+        if (questions().texts.isEmpty()) {
+            // The key came after the import's last look (or after its end): nothing was asked.
+            ++late.values[0];
+            if (books() != kBooks || !questions().others.contains(QStringLiteral("导入数据成功！"))) qFatal("a late key lost rows");
+        } else {
+            asked.values.push_back(questions().texts.size());
+            open.values.push_back(openAtLetGo ? 1 : 0);
+            written.values.push_back(books());
+            fprintf(stderr, "held Escape after %.0f ms: asked %lld, %s when let go, %d rows written\n", afterMs,
+                    qlonglong(questions().texts.size()), openAtLetGo ? "open" : "not open", books());
+        }
+        state.SetIterationTime((nowMs() - start) / 1000);
+    }
+}
+BENCHKIT_REPEATED(BM_ExcelImportHeldEscape, 6);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // On a virtual desktop of its own, with or without the window manager.
+    std::unique_ptr<xdesktop::VirtualDesktop> desktop;
+    if (const QByteArray kind = qgetenv("LIBRARY_BENCH_DESKTOP"); !kind.isEmpty()) {
+        desktop = std::make_unique<xdesktop::VirtualDesktop>(kind == "openbox" ? xdesktop::Desktop::Openbox : xdesktop::Desktop::Bare);
+        if (!desktop->ok()) {
+            fprintf(stderr, "no virtual desktop: %s\n", qPrintable(desktop->error()));
+            return 1;
+        }
+        fprintf(stderr, "Windows on Xvfb %s, 1024x768, %s\n", qPrintable(desktop->display()), kind == "openbox" ? "openbox" : "no window manager");
+        qputenv("DISPLAY", desktop->display().toLatin1());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     return benchkit::runMain(argc, argv, {.open = [] { library(); }, .close = [] {
                                               delete clearAllMade;
                                               delete importMade;

@@ -682,9 +682,9 @@ bool ConnectionStateKept::refuses(int action, const char* a, const char* b, cons
         refusal_ = Refusal::ConnectionState;
         return true;
     }
-    if (kept_.isEmpty()) return false;
     // The object the action names, and whether it touches one of `kept`: a write of a kept
-    // table other than by a kept trigger, or any change of a kept table or trigger.
+    // table other than by a kept trigger, or any change of a kept table or trigger, or of the
+    // indexes on a kept table; and whether it defines a part of the file's schema.
     const char* named = nullptr;
     switch (action) {
     case SQLITE_INSERT:
@@ -692,17 +692,25 @@ bool ConnectionStateKept::refuses(int action, const char* a, const char* b, cons
     case SQLITE_DELETE:
         if (isMain(database) && isKept(a) && !isKept(trigger)) named = a;
         break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:  // the table, then its module
     case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_VIEW:
     case SQLITE_DROP_VTABLE:
+        definesSchema_ = true;
         if (isKept(a)) named = a;
         break;
     case SQLITE_ALTER_TABLE:  // the database first, then the table
+        definesSchema_ = true;
         if (isKept(b)) named = b;
         break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_DROP_INDEX:
     case SQLITE_CREATE_TRIGGER:
-    case SQLITE_DROP_TRIGGER:  // the trigger, then its table
+    case SQLITE_DROP_TRIGGER:  // the index or trigger, then its table
+        definesSchema_ = true;
         named = isKept(b) ? b : isKept(a) ? a : nullptr;
-        if (!named && action == SQLITE_CREATE_TRIGGER && a && b) triggersMade_.push_back({QString::fromUtf8(a), QString::fromUtf8(b)});
         break;
     default: break;
     }
@@ -710,32 +718,6 @@ bool ConnectionStateKept::refuses(int action, const char* a, const char* b, cons
     refusal_ = Refusal::KeptTable;
     refusedName_ = QString::fromUtf8(named);
     return true;
-}
-
-void ConnectionStateKept::lookIntoTriggersMade() {
-    sqlite3* h = c_.sqliteHandle();
-    if (!h) return;
-    const auto prepared = [h](const QString& sql, const std::function<void(sqlite3_stmt*)>& look = {}) {
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(h, text.constData(), int(text.size()) + 1, &stmt, nullptr) == SQLITE_OK && stmt && look) look(stmt);
-        sqlite3_finalize(stmt);
-    };
-    for (const auto& [trigger, table] : std::as_const(triggersMade_)) {
-        const QString t = Dialect::ident(table);
-        QStringList sets;
-        prepared(QStringLiteral("SELECT * FROM %1").arg(t), [&sets](sqlite3_stmt* stmt) {
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const QString column = Dialect::ident(QString::fromUtf8(sqlite3_column_name(stmt, i)));
-                sets << column + QLatin1Char('=') + column;
-            }
-        });
-        // Preparing a statement codes the triggers it fires, and the authorizer sees their writes.
-        prepared(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t));
-        if (!sets.isEmpty()) prepared(QStringLiteral("UPDATE %1 SET %2").arg(t, sets.join(QLatin1Char(','))));
-        prepared(QStringLiteral("DELETE FROM %1").arg(t));
-        if (refusal_ != Refusal::None) return;
-    }
 }
 
 int Connection::onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger) {

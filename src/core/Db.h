@@ -299,9 +299,12 @@ private:
 // change, drop or write the connection's temporary tables, triggers and views (the program's
 // own keep its lists' keys and bring the substring indexes up). It also refuses every write of
 // the tables named in `kept` (the program's derived data), but by the triggers named there:
-// an insert, update or delete, a drop, an alteration, a trigger made on one, and the drop of a
-// trigger named there. Such a statement fails with DbError before it runs, and refusal() says
-// why. For a statement a person typed (高级操作's 执行SQL); nothing on another database.
+// an insert, update or delete, a drop, an alteration, an index made or dropped on one, a
+// trigger made on one, and a table, view, index or trigger made or dropped under one of those
+// names. Such a statement fails with DbError before it runs, and refusal() says why. Whatever
+// the connection prepares while it lives is looked at so: the writes of the triggers a
+// statement fires among them. For a statement a person typed (高级操作's 执行SQL); nothing on
+// another database.
 class ConnectionStateKept {
 public:
     enum class Refusal {
@@ -317,12 +320,9 @@ public:
     Refusal refusal() const { return refusal_; }
     // The table (or trigger) of `kept` the refused statement would have written.
     QString refusedName() const { return refusedName_; }
-
-    // After a statement that made triggers ran (in the caller's transaction): prepares, without
-    // running them, an insert, an update of every column and a delete of each trigger's table,
-    // so that what the new triggers would write is seen; a write of a table of `kept` by one
-    // of them is refused (refusal() says so). Throws nothing.
-    void lookIntoTriggersMade();
+    // Whether a statement prepared while it lived makes, changes or drops a part of the file's
+    // schema (a table, view, index or trigger of its own).
+    bool definesSchema() const { return definesSchema_; }
 
 private:
     friend class Connection;
@@ -332,9 +332,9 @@ private:
     const Connection& c_;
     ConnectionStateKept* outer_;
     QSet<QString> kept_;  // in lower case
-    QVector<QPair<QString, QString>> triggersMade_;  // trigger, its table
     Refusal refusal_ = Refusal::None;
     QString refusedName_;
+    bool definesSchema_ = false;
 };
 
 // Runs the updates of one user action together: commit() makes them stay, leaving the

@@ -398,7 +398,7 @@ private slots:
     }
 
     // The start's check finds an index whose rows are not the table's, though every part of it
-    // is as the program makes it and nothing waits in its queue; it reads no copy of the text.
+    // is as the program makes it and nothing waits in its queue; it counts no copy of the text.
     void startFindsIndexesThatLostRows() {
         const Damage damages[] = {
             {"books deleted unnoted", "drop trigger [ft_书籍资料_qd]; delete from [书籍资料] where [书籍编号] in ('B3','B4');"},
@@ -430,6 +430,65 @@ private slots:
             figuresCountEveryBookOnce(d.name);
             searchesEqualThePlainTest(d.name);
         }
+    }
+
+    // The start's check finds an index that answers wrong while its settings, seal and number of
+    // rows agree (a tool emptied FTS5's table of terms, or took its pages): it builds it anew,
+    // and the searches of a library whose index spans many pages find the plain test's books.
+    void startFindsIndexesThatAnswerWrong() {
+        const Damage damages[] = {
+            {"its terms' table emptied", "delete from [ft_书籍资料_idx]"},
+            {"its segments' pages gone", "delete from [ft_书籍资料_data] where [id]>=(1<<37)"},
+        };
+        for (const auto& d : damages) {
+            TestHome home;
+            home.createDm();
+            QStringList titles;
+            {
+                Transaction tx(db());
+                for (int i = 0; i < 3000; ++i) {
+                    QString title;
+                    for (int k = 0; k < 4; ++k) title += QChar(0x4E00 + (i * 7919 + k * 104729) % 3000);
+                    titles << title;
+                    db().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)", {QStringLiteral("B%1").arg(i), title});
+                }
+                tx.commit();
+            }
+            QVERIFY(tool(home, d.sql).isEmpty());
+            restart(home, d.name);
+            for (int i = 0; i < titles.size(); i += 97) {
+                const QString part = titles[i].mid(1, 2);
+                QVERIFY2(keysOf("书籍资料", bookliststore::quickSearch(db(), bookliststore::SearchBy::Title, part, true)) ==
+                             keysOf("书籍资料", query::contains("[书籍名称]", part)),
+                         qPrintable(QStringLiteral("%1: %2").arg(d.name, part)));
+            }
+            indexesAreSound(d.name);
+        }
+    }
+
+    // The start's look at a sample of an index's rows finds every row of hostile texts (not
+    // UTF-8, NUL, one character, FTS5's syntax, numbers, a blob): a sound index is kept.
+    void startKeepsSoundIndexesOfHostileTexts() {
+        TestHome home;
+        home.createDm();
+        const char* texts[] = {"cast(x'E4616263' as text)", "cast(x'C080C0AF41' as text)", "cast(x'F4908080F8888080806162' as text)",
+                               "cast(x'EDA080EDBFBF' as text)", "cast(x'80818283' as text)", "cast(x'41004200' as text)",
+                               "cast(x'0041' as text)", "x'00414243'", "1.5", "12345", "'红'", "'\"a\" OR b*'", "'AB'",
+                               "cast(x'F8' || x'808080808080808080' || x'41' as text)", "'\xEF\xBF\xBD数据'", "'ÿÄ'"};
+        QString sql;
+        for (int i = 0; i < int(std::size(texts)); ++i)
+            sql += QStringLiteral("insert into [书籍资料] ([ID],[书籍编号],[书籍名称],[拼音]) values (%1,%2||'%1',%2,%2);"
+                                  "insert into [期刊资料] ([ID],[期刊编号],[期刊名称]) values (%1,'Q%1',%2);")
+                       .arg(i + 1)
+                       .arg(QString::fromUtf8(texts[i]));
+        QVERIFY(tool(home, sql).isEmpty());
+        restart(home, "hostile texts");
+        for (const char* table : {"书籍资料", "期刊资料"})
+            for (const schema::TextSearch& ts : schema::findTable(table)->textSearches)
+                QVERIFY2(textsearchstore::findsItsRows(db(), ts), qPrintable(ts.name));
+        const Statements start(db());
+        schemastore::ensureSchema(db());
+        QCOMPARE(start.indexWrites(), 0);
     }
 
     // A tool that writes the index's own copy of the text (which the index reads to take a row

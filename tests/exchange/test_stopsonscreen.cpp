@@ -1,16 +1,22 @@
-// Long runs stopped on a real X server, with and without a window manager: one press of Escape,
-// through the server to the window that has its focus as a librarian's, asks once and 否 lets
-// the run go on; a click then asks again and 是 ends it, nothing written and no success told.
+// Long runs stopped on a real X server, with and without a window manager, by Escape held down
+// as a librarian holds it: the key goes through the server to the window that has its focus,
+// and the server repeats it. Held, it asks once, and the question is still open once the key
+// is let go; a fresh press answers 否 and the run goes on; a click on the progress asks again,
+// and a click on 是 ends the run, nothing written and no success told.
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "MarcBooks.h"
@@ -21,10 +27,12 @@
 #include "exchange/windows/DrMarcdlg.h"
 #include "exchange/windows/PreviewList.h"
 #include "exchange/windows/drDlg.h"
+#include "shell/Messages.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/clearAllDlg.h"
 #include "support/FindChild.h"
+#include "support/RealBox.h"
 #include "support/TestHome.h"
 #include "support/XDesktop.h"
 
@@ -41,43 +49,179 @@ void answerFileDialogs(const QString& path) {
     }));
 }
 
-// At the first painting of a widget named `name` (the progress of a run), once: its window (or
-// the window of `into`, `into` taking the keyboard's focus) is made the active one and, once the
-// server gives it the focus, Escape is typed on the server's keyboard. The questions that one key asked are counted (`asked` tells how many were asked in
-// all); then a click on the progress asks again, should the run still go on.
-class EscapeOnServer : public QObject {
-public:
-    EscapeOnServer(const char* name, std::function<int()> asked, QWidget* into = nullptr)
-        : name_(name), asked_(std::move(asked)), into_(into) {
-        qApp->installEventFilter(this);
+// What the program told: the questions and the other messages. The run's question is shown as
+// the program shows it (the message facade's own box on the X server, over the run's progress
+// as the run's question is); other questions are answered 是, other messages only noted. Once a
+// test gives up, the run's question too is answered 是 at once, so that the run ends.
+struct Told {
+    QStringList questions;
+    QStringList others;
+    QString onScreen;
+    QPointer<QWidget> over;
+    bool givingUp = false;
+};
+Told& told() {
+    static Told t;
+    return t;
+}
+bool tellOnScreen(const msg::Shown& shown) {
+    if (shown.kind != msg::Kind::Question) {
+        told().others << shown.text;
+        return true;
     }
-    ~EscapeOnServer() override { qApp->removeEventFilter(this); }
-    bool typed = false;
-    int askedByTheKey = -1;
+    told().questions << shown.text;
+    if (told().givingUp || shown.text != told().onScreen) return true;
+    return realbox::ask(shown.text, told().over);
+}
+class TellOnScreen {
+public:
+    TellOnScreen() : before_(msg::setHandler(&tellOnScreen)) { told() = {}; }
+    ~TellOnScreen() { msg::setHandler(before_); }
+    TellOnScreen(const TellOnScreen&) = delete;
+    TellOnScreen& operator=(const TellOnScreen&) = delete;
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (progress_ || e->type() != QEvent::Paint || o->objectName() != name_) return false;
-        progress_ = static_cast<QWidget*>(o);
-        QTimer::singleShot(0, this, [this] {
-            const int before = asked_();
-            QWidget* window = into_ ? into_->window() : progress_->window();
-            window->activateWindow();
-            if (into_) into_->setFocus();
-            (void)QTest::qWaitFor([window] { return xdesktop::windowWithServerFocus() == window; }, 5000);
-            typed = xdesktop::typeKeys(QStringLiteral("{Escape}"));
-            (void)QTest::qWaitFor([&] { return asked_() > before; }, 10000);
-            QTest::qWait(100);
-            askedByTheKey = asked_() - before;
-            if (progress_) QTest::mouseClick(progress_, Qt::LeftButton);
-        });
-        return false;
+private:
+    msg::Handler before_;
+};
+
+// The box of question `text` open on the screen (nullptr when none is).
+QMessageBox* openQuestion(const QString& text) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == text) return box;
+    return nullptr;
+}
+
+// The visible widget named `name`, a window or in one.
+QWidget* shown(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (top->objectName() == name) return top;
+        if (auto* w = top->findChild<QWidget*>(name); w && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+// What the librarian does while a run goes on, step by step, each once what it waits for is
+// there, looked at from a timer of whichever event loop turns (the run's, or the open
+// question's): nothing waits in place, so that the run and its question go on as they would.
+// A step that waits longer than only a fault makes it wait, or finds the screen not as it
+// should be, ends the script with the fault named; the run is then ended with 是.
+class Librarian : public QObject {
+public:
+    struct Step {
+        QString awaited;
+        std::function<bool()> ready;
+        std::function<QString()> act;  // the fault found, empty when none
+    };
+
+    ~Librarian() override {
+        for (QProcess* p : findChildren<QProcess*>()) p->waitForFinished(kLimitMs);
+    }
+
+    // While the run whose progress is named `progressName` goes on: its window (of `into`,
+    // which takes the keyboard's focus, or of the progress) made the active one; once the
+    // server gives it the focus, Escape held down for 1.2 s and let go, then Shift (the mark
+    // that all of it has come); the question `question` then asked once and still open; a
+    // fresh press of Escape answers it 否; a click on the progress asks again; a click on 是
+    // ends the run.
+    void holdEscape(const QString& progressName, const QString& question, QWidget* into = nullptr) {
+        told().onScreen = question;
+        steps_ = {
+            {QStringLiteral("the progress on the screen"),
+             [=] {
+                 QWidget* p = shown(progressName);
+                 return p && p->window()->windowHandle() && p->window()->windowHandle()->isExposed();
+             },
+             [=, this] {
+                 progress_ = told().over = shown(progressName);
+                 window_ = into ? into->window() : progress_->window();
+                 window_->activateWindow();
+                 if (into) into->setFocus();
+                 return QString();
+             }},
+            {QStringLiteral("the X server's focus on the run's window"),
+             [this] { return window_ && xdesktop::windowWithServerFocus() == window_; },
+             [this] {
+                 xdotool({"keydown", "Escape", "sleep", "1.2", "keyup", "Escape", "sleep", "0.1", "key", "Shift_L"});
+                 return QString();
+             }},
+            {QStringLiteral("the held Escape and the Shift after it"), [this] { return keys_.releases(Qt::Key_Shift) > 0; },
+             [=, this] {
+                 QWindow* got = keys_.firstWindow(Qt::Key_Escape);
+                 if (!window_ || got != window_->windowHandle())
+                     return QStringLiteral("Escape went to another window than the run's: %1").arg(got ? got->title() : QStringLiteral("none"));
+                 if (const auto asked = told().questions.count(question); asked != 1)
+                     return QStringLiteral("the held Escape asked %1 times").arg(asked);
+                 if (!openQuestion(question)) return QStringLiteral("no question open once the key was let go");
+                 xdotool({"key", "Escape"});
+                 return QString();
+             }},
+            {QStringLiteral("the question answered 否 by a fresh press of Escape"), [=] { return !openQuestion(question); },
+             [this] {
+                 if (!progress_) return QStringLiteral("the run ended after 否");
+                 xdotool(xdesktop::clickCommands(progress_));
+                 return QString();
+             }},
+            {QStringLiteral("the question asked again by a click on the progress"),
+             [=] {
+                 QMessageBox* box = openQuestion(question);
+                 return box && box->windowHandle() && box->windowHandle()->isExposed();
+             },
+             [=, this] {
+                 if (const auto asked = told().questions.count(question); asked != 2)
+                     return QStringLiteral("asked %1 times in all").arg(asked);
+                 xdotool(xdesktop::clickCommands(openQuestion(question)->button(QMessageBox::Yes)));
+                 return QString();
+             }},
+        };
+        connect(&tick_, &QTimer::timeout, this, [this] { next(); });
+        tick_.start(10);
+    }
+
+    // The fault found, or the step still awaited once the run has ended.
+    QString fault() const {
+        if (!fault_.isEmpty()) return fault_;
+        return steps_.isEmpty() ? QString() : QStringLiteral("the run ended before %1").arg(steps_.first().awaited);
     }
 
 private:
-    QString name_;
-    std::function<int()> asked_;
-    QPointer<QWidget> into_;
+    static constexpr int kLimitMs = 60000;
+
+    // xdotool run with `commands`; one that fails is a fault.
+    void xdotool(const QStringList& commands) {
+        QProcess* p = xdesktop::startXdotool(commands, this);
+        connect(p, &QProcess::finished, this, [this, commands](int code, QProcess::ExitStatus status) {
+            if (code != 0 || status != QProcess::NormalExit) fail(QStringLiteral("xdotool %1 failed").arg(commands.join(' ')));
+        });
+    }
+    void next() {
+        if (steps_.isEmpty() || !fault_.isEmpty()) return;
+        if (!steps_.first().ready()) {
+            if (deadline_.hasExpired()) fail(QStringLiteral("waited in vain for %1").arg(steps_.first().awaited));
+            return;
+        }
+        const Step step = steps_.takeFirst();
+        deadline_ = QDeadlineTimer(kLimitMs);
+        if (const QString f = step.act(); !f.isEmpty()) fail(f);
+    }
+    void fail(const QString& fault) {
+        if (!fault_.isEmpty()) return;
+        fault_ = fault;
+        tick_.stop();
+        told().givingUp = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) box->button(QMessageBox::Yes)->click();
+        QTimer::singleShot(0, this, [this] {
+            if (progress_) QTest::mouseClick(progress_, Qt::LeftButton);
+        });
+    }
+
+    QList<Step> steps_;
+    QString fault_;
+    QDeadlineTimer deadline_{kLimitMs};
+    QTimer tick_;
+    xdesktop::KeysGot keys_;
+    QPointer<QWidget> window_;
     QPointer<QWidget> progress_;
 };
 
@@ -91,8 +235,8 @@ private slots:
         windows::destroyAll();
     }
 
-    // 导入数据 of a workbook of 60,000 books, while its progress window shows.
-    void excelImportStopsOnOneKey() {
+    // 导入数据 of a workbook of 60,000 books, Escape in its progress window.
+    void excelImportStopsOnHeldKey() {
         TestHome home;
         home.createDm();
         QTemporaryDir dir;
@@ -109,19 +253,19 @@ private slots:
         auto* tables = child<QComboBox>(*w, "ComboBox1");
         tables->setCurrentIndex(0);
         emit tables->activated(0);
-        home.messages.clear();
-        home.messages.answers = {false, true};  // 否 to the key's question, 是 to the click's
-        EscapeOnServer escape("frmDaoChu", [&] { return int(home.messages.texts().size()); });
-        w->BitBtn1Click();
-        QVERIFY(escape.typed);
-        QCOMPARE(escape.askedByTheKey, 1);
+        const TellOnScreen tell;
         const QString stop = "是否停止导入？停止后不会写入任何数据。";
-        QCOMPARE(home.messages.texts(), QStringList({stop, stop}));
+        Librarian librarian;
+        librarian.holdEscape("frmDaoChu", stop);
+        w->BitBtn1Click();
+        QVERIFY2(librarian.fault().isEmpty(), qPrintable(librarian.fault()));
+        QCOMPARE(told().questions, QStringList({stop, stop}));
+        QCOMPARE(told().others, QStringList());
         QCOMPARE(count("select count(*) from [书籍资料]"), 0);
     }
 
-    // 导入图书marc数据's preview of 100,000 records, the key in the list behind the progress.
-    void marcPreviewStopsOnOneKey() {
+    // 导入图书marc数据's preview of 100,000 records, Escape in the list behind the progress.
+    void marcPreviewStopsOnHeldKey() {
         TestHome home;
         home.createDm();
         QTemporaryDir dir;
@@ -132,20 +276,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         answerFileDialogs(file);
         w->Button1Click();
-        home.messages.clear();
-        home.messages.answers = {false, true};
-        auto* list = child<PreviewList>(*w, "ListView3");
-        EscapeOnServer escape("frmDaoChu", [&] { return int(home.messages.texts().size()); }, list);
-        w->Button4Click();
-        QVERIFY(escape.typed);
-        QCOMPARE(escape.askedByTheKey, 1);
+        const TellOnScreen tell;
         const QString stop = "是否停止预览Marc数据？";
-        QCOMPARE(home.messages.texts(), QStringList({stop, stop}));
+        auto* list = child<PreviewList>(*w, "ListView3");
+        Librarian librarian;
+        librarian.holdEscape("frmDaoChu", stop, list);
+        w->Button4Click();
+        QVERIFY2(librarian.fault().isEmpty(), qPrintable(librarian.fault()));
+        QCOMPARE(told().questions, QStringList({stop, stop}));
+        QCOMPARE(told().others, QStringList());
         QVERIFY(list->rowCount() < 100000);
     }
 
-    // 执行SQL with a statement that would run for minutes, while its panel shows.
-    void typedStatementStopsOnOneKey() {
+    // 执行SQL with a statement that would run for minutes, Escape in its window.
+    void typedStatementStopsOnHeldKey() {
         TestHome home;
         home.createDm();
         app::session().logIn("admin", Rights::all());
@@ -159,13 +303,15 @@ private slots:
             qobject_cast<QInputDialog*>(d)->setTextValue("52716");
             d->accept();
         }));
-        home.messages.answers = {true, false, true};  // the question to run it, 否 to the key's, 是 to the click's
-        EscapeOnServer escape("ProgressPanel", [&] { return int(home.messages.texts().size()); });
-        child<QPushButton>(*w, "BitBtn8")->click();
-        QVERIFY(escape.typed);
-        QCOMPARE(escape.askedByTheKey, 1);
+        const TellOnScreen tell;
         const QString stop = "是否停止执行SQL语句？停止后不会写入任何数据。";
-        QCOMPARE(home.messages.texts().mid(1), QStringList({stop, stop}));
+        Librarian librarian;
+        librarian.holdEscape("ProgressPanel", stop);
+        child<QPushButton>(*w, "BitBtn8")->click();
+        QVERIFY2(librarian.fault().isEmpty(), qPrintable(librarian.fault()));
+        // The first question is whether to run the statement at all.
+        QCOMPARE(told().questions.mid(1), QStringList({stop, stop}));
+        QCOMPARE(told().others, QStringList());
         QCOMPARE(db().scalar("select [图书馆名称] from [系统信息]").toString(), QString("图书馆"));
     }
 };

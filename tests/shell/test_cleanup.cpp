@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -13,7 +14,9 @@
 #include "core/App.h"
 #include "core/Registry.h"
 #include "core/Session.h"
+#include "core/Schema.h"
 #include "core/storage/CleanUpStore.h"
+#include "core/storage/TextSearchStore.h"
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/clearAllDlg.h"
@@ -27,8 +30,9 @@ namespace {
 
 const QStringList kTables = {"书籍资料", "书籍借阅清单", "书籍归还清单", "期刊资料", "期刊借阅清单", "期刊归还清单", "读者资料"};
 
-// Acts on the progress panel of a typed statement while it runs: one act at each of its
-// paintings, in order (the bar runs, so it keeps painting), until none is left.
+// Acts on the progress panel of a typed statement while it runs (once the password was
+// checked): one act at each of its paintings, in order (the bar runs, so it keeps painting),
+// until none is left.
 class PanelActs : public QObject {
 public:
     explicit PanelActs(QList<std::function<void(QWidget*)>> acts) : acts_(std::move(acts)) { qApp->installEventFilter(this); }
@@ -40,7 +44,7 @@ protected:
         if (acting_ || acts_.isEmpty() || e->type() != QEvent::Paint) return false;
         auto* w = qobject_cast<QWidget*>(o);
         QWidget* panel = w && w->objectName() == "ProgressPanel" ? w : w && w->parentWidget() && w->parentWidget()->objectName() == "ProgressPanel" ? w->parentWidget() : nullptr;
-        if (!panel) return false;
+        if (!panel || !panel->findChild<QLabel*>("Label1")->text().startsWith("正在执行SQL语句")) return false;
         acting_ = true;
         acts_.takeFirst()(panel);
         acting_ = false;
@@ -412,7 +416,7 @@ private slots:
         QTest::addColumn<int>("triggers");  // triggers of 读者资料 afterwards
         const QString fails = "语句错误！\n";
         QTest::newRow("a trigger") << "create trigger [读者_备注] after insert on [读者资料] begin "
-                                      "update [读者资料] set [备注]='新' where [ID]=new.[ID]; end" << "操作成功！" << 1;
+                                      "update [读者资料] set [备注信息]='新' where [读者编号]=new.[读者编号]; end" << "操作成功！" << 1;
         QTest::newRow("a comment after ;") << "select 1; -- done\n" << "操作成功！" << 0;
         QTest::newRow("empty statements") << ";; select 1;;" << "操作成功！" << 0;
         QTest::newRow("two") << "create trigger [读者_备注] after insert on [读者资料] begin select 1; end; select 1" << fails + "只能执行一条SQL语句。" << 0;
@@ -421,6 +425,10 @@ private slots:
         QTest::newRow("no column") << "update [书籍资料] set [无此列]=1" << fails + "没有字段【无此列】。（no such column: 无此列）" << 0;
         QTest::newRow("not null") << "insert into [书籍资料] ([书籍名称]) values ('书')"
                                   << fails + "【书籍资料.书籍编号】不能为空。（NOT NULL constraint failed: 书籍资料.书籍编号）" << 0;
+        QTest::newRow("no column named") << "insert into [书籍资料] ([无此列]) values (1)"
+                                         << fails + "数据表【书籍资料】没有字段【无此列】。（table 书籍资料 has no column named 无此列）" << 0;
+        QTest::newRow("an extension") << "select load_extension('x')"
+                                      << fails + "执行SQL不能加载扩展程序，也不能运行数据库不允许的其他操作。（not authorized）" << 0;
     }
     void typedStatementAsTheEngineReadsIt() {
         QFETCH(QString, sql);
@@ -449,6 +457,13 @@ private slots:
         QTest::newRow("noting trigger dropped") << "drop trigger [ft_书籍资料_qi]" << "ft_书籍资料_qi";
         QTest::newRow("a trigger that would write them")
             << "create trigger [清空统计] after insert on [读者资料] begin delete from [书籍种类]; end" << "书籍种类";
+        QTest::newRow("a trigger on the row id by another name")
+            << "create trigger [清空统计] after update of oid on [书籍资料] begin update [书籍统计] set [书籍数]=0; end" << "书籍统计";
+        QTest::newRow("a unique index on the queue") << "create unique index [自建u2] on [ft_书籍资料_待索引]([程序])" << "ft_书籍资料_待索引";
+        QTest::newRow("an index of the copy") << "create index [自建c] on [ft_书籍资料_原文]([书籍名称])" << "ft_书籍资料_原文";
+        QTest::newRow("the titles' index dropped") << "drop index [ix_书籍种类]" << "书籍种类";
+        QTest::newRow("a table under a part's name") << "create table [ft_书籍资料_ai] (x)" << "ft_书籍资料_ai";
+        QTest::newRow("a view under a part's name") << "create view [ft_期刊资料_qb] as select 1" << "ft_期刊资料_qb";
     }
     void typedStatementLeavesDerivedData() {
         QFETCH(QString, sql);
@@ -468,6 +483,118 @@ private slots:
         QCOMPARE(typed("update [书籍资料] set [书籍名称]='水浒传外传' where [书籍编号]='红楼梦'"), QStringList{"操作成功！"});
         QCOMPARE(c().scalar("select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"红楼\"'").toInt(), 0);
         QCOMPARE(c().scalar("select [书籍数] from [书籍统计]").toInt(), 2);
+    }
+
+    // A statement that defines the schema is refused when it would leave a trigger that cannot
+    // run (a table or column it names missing, or dropped now): every later save of its table
+    // would fail, or, once the missing part is made, write the derived data. Whatever the
+    // operator does next, the program's saves go on and the index and figures stay right.
+    void typedStatementLeavesTriggersThatRun_data() {
+        QTest::addColumn<QStringList>("sqls");  // typed in turn, the last one refused
+        QTest::addColumn<QString>("table");     // whose triggers it would break ...
+        QTest::addColumn<QString>("words");     // ... as the database says why
+        QTest::addColumn<QString>("then");      // typed afterwards, and done
+        const QString ghost = "insert into [ft_书籍资料](rowid,[书籍名称]) values(new.[ID],'幽灵书名');";
+        QTest::newRow("a table still missing")
+            << QStringList{"create trigger [自建g] after insert on [书籍资料] begin insert into [自建无] values(1); " + ghost + " end"}
+            << "书籍资料" << "no such table: main.自建无" << "create table [自建无](x)";
+        QTest::newRow("a column still missing")
+            << QStringList{"create table [自建表](a)",
+                           "create trigger [自建g] after insert on [书籍资料] begin insert into [自建表]([无列]) values(1); "
+                           "delete from [ft_书籍资料_idx]; end"}
+            << "书籍资料" << "table 自建表 has no column named 无列" << "alter table [自建表] add column [无列]";
+        QTest::newRow("the figures behind a missing table")
+            << QStringList{"create trigger [自建g] after update on [书籍资料] begin insert into [自建无] values(1); "
+                           "update [书籍统计] set [书籍数]=0; end"}
+            << "书籍资料" << "no such table: main.自建无" << "create table [自建无](x)";
+        QTest::newRow("a table a trigger writes dropped")
+            << QStringList{"create table [自建日志](a)", "create trigger [自建记] after insert on [书籍资料] begin insert into [自建日志] values(new.[ID]); end",
+                           "drop table [自建日志]"}
+            << "书籍资料" << "no such table: main.自建日志" << "select 1";
+    }
+    void typedStatementLeavesTriggersThatRun() {
+        QFETCH(QStringList, sqls);
+        QFETCH(QString, table);
+        QFETCH(QString, words);
+        QFETCH(QString, then);
+        for (qsizetype i = 0; i + 1 < sqls.size(); ++i) QCOMPARE(typed(sqls[i]), QStringList{"操作成功！"});
+        QCOMPARE(typed(sqls.last()), QStringList{"语句错误！\n" + cleanupstore::triggersBrokenRefused(table, words)});
+        QCOMPARE(typed(then), QStringList{"操作成功！"});
+        for (const char* title : {"新书甲", "新书乙"}) {
+            Transaction tx(c());
+            c().exec("insert into [书籍资料] ([书籍编号],[书籍名称]) values (?,?)", {QString(title), QString(title)});
+            c().exec("update [书籍资料] set [书籍名称]=[书籍名称]||'集' where [书籍编号]=?", {QString(title)});
+            tx.commit();
+        }
+        c().exec("insert into [ft_书籍资料] ([ft_书籍资料]) values ('integrity-check')");
+        const auto found = [this](const char* part) {
+            return c().scalar(QString("select count(*) from [ft_书籍资料] where [ft_书籍资料] match '\"%1\"'").arg(part)).toInt();
+        };
+        QCOMPARE(found("幽灵"), 0);
+        QCOMPARE(found("新书"), 2);
+        QCOMPARE(c().scalar("select [书籍数] from [书籍统计]").toInt(), 2);
+    }
+
+    // The substring indexes follow a row a typed statement moves to another key, whatever name
+    // of the row id it gives (a SET list naming none of the indexed columns), also after the
+    // file is opened again.
+    void typedRowMovesKeepTheIndexes_data() {
+        QTest::addColumn<QStringList>("sqls");
+        for (const char* rowid : {"rowid", "_rowid_", "oid", "[OID]"})
+            QTest::newRow(rowid) << QStringList{"delete from [书籍资料] where [ID]=3", QString("update [书籍资料] set %1=3 where [ID]=5").arg(rowid)};
+        QTest::newRow("two books swapped") << QStringList{"update [书籍资料] set rowid=-1 where [ID]=1", "update [书籍资料] set rowid=1 where [ID]=2",
+                                                          "update [书籍资料] set rowid=2 where [ID]=-1"};
+        QTest::newRow("every book moved") << QStringList{"update [书籍资料] set _rowid_=_rowid_+100"};
+        QTest::newRow("an issue") << QStringList{"delete from [期刊资料] where [ID]=3", "update [期刊资料] set oid=3 where [ID]=5"};
+    }
+    void typedRowMovesKeepTheIndexes() {
+        QFETCH(QStringList, sqls);
+        {
+            Transaction tx(c());
+            for (int i = 1; i <= 6; ++i) {
+                c().exec("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音]) values (?,?,?)",
+                         {QString("X%1").arg(i, 7, 10, QChar('0')), QString("红楼梦第%1卷").arg(i), QString("HLM%1").arg(i)});
+                c().exec("insert into [期刊资料] ([期刊编号],[期刊名称]) values (?,?)", {QString("Q%1").arg(i), QString("读者第%1期").arg(i)});
+            }
+            tx.commit();
+        }
+        for (const QString& sql : sqls) QCOMPARE(typed(sql), QStringList{"操作成功！"});
+        // Each index holds the table's rows, each under its key with its text, and FTS5 finds
+        // that text: its searches are the plain test's.
+        const auto indexesFollow = [this](const QString& when) {
+            for (const char* table : {"书籍资料", "期刊资料"}) {
+                const schema::Table& t = *schema::findTable(table);
+                textsearchstore::catchUp(c(), t);
+                for (const schema::TextSearch& ts : t.textSearches) {
+                    const QString what = when + ": " + ts.name;
+                    const QString ft = Dialect::ident(ts.name), copy = Dialect::ident(ts.name + "_原文"), col = Dialect::ident(ts.columns.first());
+                    try {
+                        c().exec(QString("insert into %1(%1) values ('integrity-check')").arg(ft));
+                    } catch (const DbError& e) {
+                        QFAIL(qPrintable(what + ": " + e.driverText()));
+                    }
+                    const QString rows = QString("select [ID],%1 from %2");
+                    const QString differ = QString("select count(*) from (%1 except %2)");
+                    QVERIFY2(c().scalar(differ.arg(rows.arg(col, Dialect::ident(t.name)), rows.arg(col, copy))).toInt() == 0, qPrintable(what));
+                    QVERIFY2(c().scalar(differ.arg(rows.arg(col, copy), rows.arg(col, Dialect::ident(t.name)))).toInt() == 0, qPrintable(what));
+                }
+            }
+        };
+        indexesFollow("at once");
+        home->destroyDm();
+        home->createDm();
+        indexesFollow("after a new start");
+    }
+
+    // The password typed again is checked off the window's thread: a stored hash of many rounds
+    // keeps the window turning while it is worked out, and a wrong password is told.
+    void passwordCheckKeepsTheWindowTurning() {
+        const QString zeros16 = QByteArray(16, '\0').toBase64(), zeros32 = QByteArray(32, '\0').toBase64();
+        c().exec("update [管理员] set [密码]=? where [用户名]='admin'", {"pbkdf2-sha256$10000000$" + zeros16 + "$" + zeros32});
+        qint64 longest = 0;
+        QCOMPARE(typed("update [系统信息] set [图书馆名称]='新馆'", {}, &longest), QStringList{"密码输入错误！"});
+        QVERIFY2(longest < TickGaps::kLongestMs, qPrintable(QString::number(longest)));
+        QCOMPARE(c().scalar("select [图书馆名称] from [系统信息]").toString(), QString("图书馆"));
     }
 
     // A long typed statement runs behind the progress panel while the window keeps turning: one

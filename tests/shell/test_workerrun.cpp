@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,9 +13,11 @@
 
 #include "core/Changes.h"
 #include "core/RunStop.h"
+#include "shell/Messages.h"
 #include "shell/StopQuestion.h"
 #include "shell/dmdal.h"
 #include "shell/workers/WorkerRun.h"
+#include "support/RealBox.h"
 #include "support/TestHome.h"
 
 namespace {
@@ -32,6 +35,33 @@ void writeBooks(const Connection& c, const workerrun::Progress& progress, int n,
     }
     changes::announce(c, changes::Kind::Book, changes::Action::Added);
     tx.commit();
+}
+
+// The questions asked, each shown as the real box of the message facade.
+QStringList& asked() {
+    static QStringList texts;
+    return texts;
+}
+bool askOnScreen(const msg::Shown& shown) {
+    asked() << shown.text;
+    return realbox::ask(shown.text);
+}
+class QuestionsOnScreen {
+public:
+    QuestionsOnScreen() : before_(msg::setHandler(&askOnScreen)) { asked().clear(); }
+    ~QuestionsOnScreen() { msg::setHandler(before_); }
+    QuestionsOnScreen(const QuestionsOnScreen&) = delete;
+    QuestionsOnScreen& operator=(const QuestionsOnScreen&) = delete;
+
+private:
+    msg::Handler before_;
+};
+
+// A key event of Escape as the window system gives it: stamped with the server's time.
+void sendEscape(QWidget* to, QEvent::Type type, unsigned long time, bool flagged = false) {
+    QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier, QString(), flagged);
+    key.setTimestamp(time);
+    QApplication::sendEvent(to, &key);
 }
 
 }  // namespace
@@ -170,6 +200,63 @@ private slots:
         }
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks, 1);
+    }
+
+    // Escape held down, as the X server repeats it (a release and a press stamped with one time,
+    // flagged by Qt or not, or presses alone), the repeats reaching the question's box and the
+    // run's window in turn: it asks once and the repeats leave the question open; let go and
+    // pressed again, Escape answers 否, and a later press asks again.
+    void heldEscapeAsksOnce_data() {
+        QTest::addColumn<bool>("pairs");
+        QTest::addColumn<bool>("flagged");
+        QTest::addColumn<int>("pressAfterRelease");  // ms between a repeat's release and press
+        QTest::newRow("pairs, unflagged") << true << false << 0;
+        QTest::newRow("pairs, flagged") << true << true << 0;
+        QTest::newRow("pairs stamped a millisecond apart") << true << false << 1;
+        QTest::newRow("presses alone") << false << false << 0;
+    }
+    void heldEscapeAsksOnce() {
+        QFETCH(bool, pairs);
+        QFETCH(bool, flagged);
+        QFETCH(int, pressAfterRelease);
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString question = "是否停止导入？停止后不会写入任何数据。";
+        const QuestionsOnScreen onScreen;
+        RunStop stop;
+        const StopQuestion asking(&window, stop, question);
+        const unsigned long down = 100000;
+        unsigned long at = down + 660;
+        bool openThroughout = true;
+        bool openWhenLetGo = false;
+        QTimer::singleShot(0, [&] {
+            for (int i = 0; i < 12; ++i, at += 40) {
+                QWidget* box = QApplication::activeModalWidget();
+                QWidget* to = i % 2 || !box ? &window : box;
+                if (pairs) sendEscape(to, QEvent::KeyRelease, at, flagged);
+                sendEscape(to, QEvent::KeyPress, at + pressAfterRelease, flagged);
+                openThroughout = openThroughout && QApplication::activeModalWidget();
+            }
+            sendEscape(&window, QEvent::KeyRelease, at);
+            openWhenLetGo = QApplication::activeModalWidget();
+            if (openWhenLetGo) sendEscape(QApplication::activeModalWidget(), QEvent::KeyPress, at + 150);
+        });
+        sendEscape(&window, QEvent::KeyPress, down);
+        QCOMPARE(asked(), QStringList{question});
+        QVERIFY(openThroughout);
+        QVERIFY(openWhenLetGo);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!stop.confirmed());
+
+        // Let go and pressed once more, it asks again; 是 stops the run.
+        sendEscape(&window, QEvent::KeyRelease, at + 200);
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Yes)->click();
+        });
+        sendEscape(&window, QEvent::KeyPress, at + 600);
+        QCOMPARE(asked(), QStringList({question, question}));
+        QVERIFY(stop.confirmed());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -212,6 +213,51 @@ bool typeKeys(const QString& text) {
         if (!p.waitForFinished(kStartLimitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
     }
     return true;
+}
+
+QProcess* startXdotool(const QStringList& commands, QObject* parent) {
+    auto* p = new QProcess(parent);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral("xdotool"), commands);
+    return p;
+}
+
+QStringList clickCommands(QWidget* widget) {
+    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+    return {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(widget->window()->winId()),
+            QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")};
+}
+
+KeysGot::KeysGot() { qApp->installEventFilter(this); }
+
+KeysGot::~KeysGot() { qApp->removeEventFilter(this); }
+
+int KeysGot::presses(int key) const {
+    const QMutexLocker lock(&mutex_);
+    return presses_.value(key);
+}
+
+int KeysGot::releases(int key) const {
+    const QMutexLocker lock(&mutex_);
+    return releases_.value(key);
+}
+
+QWindow* KeysGot::firstWindow(int key) const {
+    const QMutexLocker lock(&mutex_);
+    return first_.value(key);
+}
+
+bool KeysGot::eventFilter(QObject* o, QEvent* e) {
+    if (!o->isWindowType() || (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const QMutexLocker lock(&mutex_);
+    if (e->type() == QEvent::KeyRelease) {
+        ++releases_[key];
+    } else {
+        ++presses_[key];
+        if (!first_.contains(key)) first_.insert(key, static_cast<QWindow*>(o));
+    }
+    return false;
 }
 
 bool stackedAbove(QWidget* upper, QWidget* lower) {

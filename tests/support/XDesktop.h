@@ -16,6 +16,9 @@
 // server to the window that has its focus, and the stacking is the server's.
 
 #include <QApplication>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -24,7 +27,9 @@
 
 #include "shell/ProgramMain.h"
 
+class QProcess;
 class QWidget;
+class QWindow;
 
 namespace xdesktop {
 
@@ -59,6 +64,39 @@ inline bool managed() { return desktopOfRun() == Desktop::Openbox; }
 // Types `text` on the keyboard (XTest): the keys go to the window that has the X server's focus.
 // Names in braces are keys of their own: "R0005{Return}".
 bool typeKeys(const QString& text);
+
+// Starts one run of xdotool with `commands`, its chain of commands ("keydown Escape sleep 1.2
+// keyup Escape key Shift_L"), without waiting for it: the keys and clicks of one run reach the
+// server one after the other as given, whatever the program does meanwhile. The process
+// belongs to `parent`; its finished() and exit code tell when and whether all of it went.
+QProcess* startXdotool(const QStringList& commands, QObject* parent);
+
+// The xdotool commands that click the middle of `widget` with the left button: the pointer
+// moved onto it relative to its window, wherever a window manager has put that window.
+QStringList clickCommands(QWidget* widget);
+
+// The keys the program's windows get from the server, each once, as a window gets it before
+// handing it to a widget (whatever a widget's event filter then does with it): a key sent that
+// never came, or came to another window, is told apart from one a window ignored.
+class KeysGot : public QObject {
+public:
+    KeysGot();
+    ~KeysGot() override;
+    // Presses and releases of `key` (Qt::Key) got so far; read from any thread.
+    int presses(int key) const;
+    int releases(int key) const;
+    // The window the first press of `key` went to (nullptr: none yet).
+    QWindow* firstWindow(int key) const;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    mutable QMutex mutex_;
+    QHash<int, int> presses_;
+    QHash<int, int> releases_;
+    QHash<int, QPointer<QWindow>> first_;
+};
 
 // True when top-level window `upper` lies above `lower` on the screen (the server's stacking,
 // the window manager's frames included). Both must be shown.

@@ -1,6 +1,9 @@
 #include "core/storage/CleanUpStore.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include "core/Changes.h"
@@ -157,11 +160,84 @@ void throwRefusal(const ConnectionStateKept& kept, const QString& sql) {
     }
 }
 
+// What the file's schema would do after a statement that defines a part of it, as the engine
+// reads it: the program's derived data present by name, and each write that fires the triggers
+// of a table or view (not those of the derived data, which are the program's own) with the
+// database's words where the engine cannot prepare it (a table or column its triggers name is
+// missing). The writes are prepared, never run: preparing a statement codes the triggers it
+// fires, and a ConnectionStateKept alive meanwhile sees what they would write.
+struct SchemaLook {
+    QSet<QString> derivedPresent;      // in lower case
+    QHash<QString, QString> failures;  // a write's statement → the database's words
+    QHash<QString, QString> tableOf;   // a write's statement → its table
+};
+
+// The database's words when the engine cannot prepare `sql`; empty when it can.
+QString preparing(const Connection& c, const QString& sql) {
+    QSqlQuery q(c.db());
+    try {
+        c.prepare(q, sql);
+    } catch (const DbError& e) {
+        return e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+    }
+    return {};
+}
+
+SchemaLook lookAtSchema(const Connection& c, const QStringList& derived) {
+    SchemaLook look;
+    QSet<QString> derivedNames;
+    for (const QString& name : derived) derivedNames.insert(name.toLower());
+    QHash<QString, QString> typeOf;  // a table's or view's name in lower case → its type
+    for (const Row& r : c.rows(QStringLiteral("select name, type from sqlite_master where type in ('table','view','index','trigger')"))) {
+        const QString name = asText(r[0]).toLower(), type = asText(r[1]);
+        if (derivedNames.contains(name)) look.derivedPresent.insert(name);
+        if (type == QStringLiteral("table") || type == QStringLiteral("view")) typeOf.insert(name, type);
+    }
+    for (const Row& r : c.rows(QStringLiteral("select distinct tbl_name from sqlite_master where type='trigger'"))) {
+        const QString table = asText(r[0]);
+        if (derivedNames.contains(table.toLower())) continue;
+        const QString type = typeOf.value(table.toLower());
+        if (type.isEmpty()) continue;
+        const QString t = Dialect::ident(table);
+        QStringList sets;
+        for (const Row& col : c.rows(QStringLiteral("select name from pragma_table_xinfo(?) where hidden=0"), {table})) {
+            const QString column = Dialect::ident(asText(col[0]));
+            sets << column + QLatin1Char('=') + column;
+        }
+        QStringList writes{QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t), QStringLiteral("DELETE FROM %1").arg(t)};
+        if (!sets.isEmpty()) writes << QStringLiteral("UPDATE %1 SET %2").arg(t, sets.join(QLatin1Char(',')));
+        // A trigger on the change of the row id may name it by any of its names.
+        if (type == QStringLiteral("table") && preparing(c, QStringLiteral("SELECT rowid FROM %1").arg(t)).isEmpty())
+            for (const char* rowid : {"rowid", "_rowid_", "oid"})
+                writes << QStringLiteral("UPDATE %1 SET %2=%2").arg(t, QLatin1String(rowid));
+        for (const QString& sql : std::as_const(writes)) {
+            const QString words = preparing(c, sql);
+            // A view without a trigger for that write takes none.
+            if (words.isEmpty() || (type == QStringLiteral("view") && words.startsWith(QStringLiteral("cannot modify ")))) continue;
+            look.failures.insert(sql, words);
+            look.tableOf.insert(sql, table);
+        }
+    }
+    return look;
+}
+
+// Throws the refusal of a statement after which the schema holds a part of the derived data
+// it did not hold (made under its name, or a table renamed to it), or triggers that cannot run
+// where they ran before.
+void refuseWhatBroke(const SchemaLook& before, const SchemaLook& after, const QStringList& derived, const QString& sql) {
+    for (const QString& name : derived)
+        if (after.derivedPresent.contains(name.toLower()) && !before.derivedPresent.contains(name.toLower()))
+            throw DbError(derivedDataRefused(name), sql);
+    for (auto it = after.failures.cbegin(); it != after.failures.cend(); ++it)
+        if (before.failures.value(it.key()) != it.value()) throw DbError(triggersBrokenRefused(after.tableOf.value(it.key()), it.value()), sql);
+}
+
 // The embedded database: the statement as the engine reads it, its refusals before anything
 // runs, a reading statement without the write lock, a writing one in a transaction of its own.
 Typed runOnSqlite(const Connection& c, const QString& sql, RunStop& stop) {
     const QStringList derived = derivedParts();
     Connection::Statement st;
+    bool definesSchema = false;
     {
         const ConnectionStateKept kept(c, derived);
         try {
@@ -170,6 +246,7 @@ Typed runOnSqlite(const Connection& c, const QString& sql, RunStop& stop) {
             throwRefusal(kept, sql);
             throw;
         }
+        definesSchema = kept.definesSchema();
     }
     if (st.text.trimmed().isEmpty()) throw DbError(QStringLiteral("没有要执行的SQL语句。"), sql);
     if (st.followed) throw DbError(kOneStatement, sql);
@@ -206,11 +283,20 @@ Typed runOnSqlite(const Connection& c, const QString& sql, RunStop& stop) {
     // leaves nothing written, and what it wrote is announced only once it is committed.
     try {
         Transaction tx(c);
+        // A statement that defines a part of the schema may leave triggers that write the
+        // derived data or cannot run (a table they name still missing, or dropped now): every
+        // trigger of the file is looked at after it, against how it was before.
+        SchemaLook before;
+        if (definesSchema) before = lookAtSchema(c, derived);
         {
             ConnectionStateKept kept(c, derived);
             try {
                 changes::write(c, st.text);
-                kept.lookIntoTriggersMade();
+                if (definesSchema) {
+                    const SchemaLook after = lookAtSchema(c, derived);
+                    throwRefusal(kept, sql);
+                    refuseWhatBroke(before, after, derived, sql);
+                }
             } catch (const DbError&) {
                 throwRefusal(kept, sql);
                 throw;
@@ -254,7 +340,43 @@ const Words kWords[] = {
     {R"re(^table (.*) has (\d+) columns but (\d+) values were supplied$)re", "数据表【%1】有%2个字段，给出的值却有%3个"},
     {R"re(^(\d+) values for (\d+) columns$)re", "给出了%1个值，字段却有%2个"},
     {R"re(^table (.*) may not be (?:modified|dropped|altered)$)re", "数据表【%1】不能修改"},
+    {R"re(^table (.*) has no column named (.*)$)re", "数据表【%1】没有字段【%2】"},
+    {R"re(^duplicate column name: (.*)$)re", "字段【%1】重复"},
+    {R"re(^there is already another table or index with this name: (.*)$)re", "已经有名为【%1】的数据表或索引"},
+    {R"re(^object name reserved for internal use: (.*)$)re", "【%1】是数据库自己使用的名称"},
+    {R"re(^cannot modify (.*) because it is a view$)re", "【%1】是视图，不能修改"},
+    {R"re(^no such module: (.*)$)re", "没有虚拟表模块【%1】"},
+    {R"re(^no such collation sequence: (.*)$)re", "没有排序规则【%1】"},
+    {R"re(^wrong number of arguments to function (.*?)(?:\(\))?$)re", "函数【%1】的参数个数不对"},
+    {R"re(^misuse of aggregate(?: function)?:? (.*?)(?:\(\))?$)re", "汇总函数【%1】用错了地方"},
+    {R"re(^unsafe use of (.*?)(?:\(\))?$)re", "触发器和视图里不能使用【%1】"},
+    {R"re(^sub-select returns (\d+) columns - expected (\d+)$)re", "子查询有%1个字段，应当有%2个"},
+    {R"re(^SELECTs to the left and right of (.*) do not have the same number of result columns$)re", "【%1】两边的查询字段个数不同"},
+    {R"re(^integer overflow$)re", "整数超出范围"},
+    {R"re(^parser stack overflow$)re", "语句嵌套太深"},
+    {R"re(^malformed JSON$)re", "JSON内容的格式不对"},
+    // The database's own refusal (loading an extension, a function or statement it does not allow).
+    {R"re(^not authorized$)re", "执行SQL不能加载扩展程序，也不能运行数据库不允许的其他操作"},
 };
+
+// The database's words in the program's ("%n" the n-th name they give), or empty when they are
+// none of its common refusals.
+QString saidInChinese(const QString& words) {
+    for (const Words& w : kWords) {
+        const QRegularExpression re(QString::fromUtf8(w.pattern));
+        const QRegularExpressionMatch m = re.match(words);
+        if (!m.hasMatch()) continue;
+        // "%n" takes the n-th name the database gave, in one pass (a name may hold "%").
+        const QString pattern = QString::fromUtf8(w.text);
+        QString text;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size() && pattern[i + 1].isDigit()) text += m.captured(pattern[++i].digitValue());
+            else text += pattern[i];
+        }
+        return text;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -280,22 +402,18 @@ Typed runTypedStatement(const Connection& c, const QString& sql, RunStop& stop) 
     return tx.commitUnless([&stop] { return stop.lastLook(); }) ? Typed::Done : Typed::Stopped;
 }
 
+QString triggersBrokenRefused(const QString& table, const QString& words) {
+    const QString said = saidInChinese(words);
+    return QStringLiteral("执行SQL不能执行这条语句：执行之后，数据表【%1】的触发器不能运行（%2），以后保存【%1】的资料都会出错。"
+                          "触发器用到的数据表和字段要先建立；要删除它们，先删除用到它们的触发器。")
+        .arg(table, said.isEmpty() ? words : said + QStringLiteral("：") + words);
+}
+
 QString typedStatementFailure(const DbError& e) {
     const QString words = e.databaseText().trimmed();
     if (words.isEmpty() || e.kind() != DbError::Kind::Other) return e.message();
-    for (const Words& w : kWords) {
-        const QRegularExpression re(QString::fromUtf8(w.pattern));
-        const QRegularExpressionMatch m = re.match(words);
-        if (!m.hasMatch()) continue;
-        // "%n" takes the n-th name the database gave, in one pass (a name may hold "%").
-        const QString pattern = QString::fromUtf8(w.text);
-        QString text;
-        for (qsizetype i = 0; i < pattern.size(); ++i) {
-            if (pattern[i] == QLatin1Char('%') && i + 1 < pattern.size() && pattern[i + 1].isDigit()) text += m.captured(pattern[++i].digitValue());
-            else text += pattern[i];
-        }
-        return text + QStringLiteral("。（%1）").arg(words);
-    }
+    const QString said = saidInChinese(words);
+    if (!said.isEmpty()) return said + QStringLiteral("。（%1）").arg(words);
     // A refusal the database states in Chinese (a trigger of the library's own) is the reason.
     if (e.message().contains(words)) return e.message();
     return e.message() + QStringLiteral("（%1）").arg(words);

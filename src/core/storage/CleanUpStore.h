@@ -48,15 +48,21 @@ bool isSingleStatement(const QString& sql);
 // refused ("只能执行一条SQL语句。"), as is a statement that would change the connection itself
 // (transaction control, PRAGMA, ATTACH, DETACH, the connection's temporary objects; VACUUM;
 // connectionStatementRefused()) or write the program's derived data (the substring indexes
-// with their parts, the kept figures; derivedDataRefused()), all before anything runs. A
-// statement that only reads runs without the write lock, so other workstations save
-// meanwhile; one that writes runs in a transaction of its own and writes all its rows or none.
-// `stop` ends it between the engine's steps when the librarian confirms (nothing written:
-// Stopped); its last look comes before the commit. Throws DbError.
+// with their parts, the kept figures; derivedDataRefused()), directly or through the triggers
+// it fires, all before anything runs. A statement that defines a part of the schema is undone
+// when, after it, a trigger of the file would write the derived data, a part of the derived
+// data is made or named anew, or a trigger that could run before cannot (a table or column it
+// names is missing: triggersBrokenRefused()), so that no later save of the program fails or
+// writes the derived data. A statement that only reads runs without the write lock, so other
+// workstations save meanwhile; one that writes runs in a transaction of its own and writes
+// all its rows or none. `stop` ends it between the engine's steps when the librarian confirms
+// (nothing written: Stopped); its last look comes before the commit. Throws DbError.
 enum class Typed { Done, Stopped };
 Typed runTypedStatement(const Connection& c, const QString& sql, RunStop& stop);
 QString connectionStatementRefused();
 QString derivedDataRefused(const QString& name);
+// `table`'s triggers cannot run after the statement; `words` the database's.
+QString triggersBrokenRefused(const QString& table, const QString& words);
 // Why a typed statement failed, in the program's words: the database's common refusals (a
 // syntax error, a table or column missing, a value that clashes or is missing, ...) said in
 // Chinese with its own words after them in brackets.

@@ -555,10 +555,10 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
     // The derived data checked from what is small: the rows an outside tool changed indexed now
     // (their step shows like an upgrade's), or the index built anew when that is quicker; an
     // index in doubt, whose copy of the text lost its seal, or whose keys are not the table's,
-    // made anew; the kept figures counted
-    // anew when they were set aside after another tool's writes or disagree with the books. The
-    // number of books is the kept figures' and each index's own count; the table is counted
-    // only when they disagree.
+    // made anew, as is one that does not find a sample of its own rows (its own tables emptied
+    // or damaged by a tool); the kept figures counted anew when they were set aside after
+    // another tool's writes or disagree with the books. The number of books is the kept
+    // figures' and each index's own count; the table is counted only when they disagree.
     const QString booksName = QStringLiteral("书籍资料");
     // (-1: not known.) The kept number of books is read as it is after the catch-ups (one of
     // them may set the figures aside).
@@ -604,6 +604,7 @@ void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress&
                 } else if (sound) {
                     sound = textsearchstore::keysMatch(c, t, ts, count());
                 }
+                sound = sound && textsearchstore::findsItsRows(c, ts);
             } catch (const DbError&) {
                 sound = false;
             }

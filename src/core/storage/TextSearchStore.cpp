@@ -336,7 +336,9 @@ QStringList createSql(const Table& t, const TextSearch& ts) {
         QStringLiteral("CREATE TABLE %1 ([ID] INTEGER PRIMARY KEY, %2 INTEGER)").arg(queue, byProgram()),
         QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qi")), table, noteSql(ts, QStringLiteral("new.") + key)),
         QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END").arg(id(triggerName(ts, "qd")), table, noteSql(ts, QStringLiteral("old.") + key)),
-        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2,%3 ON %4 WHEN old.%2 IS NOT new.%2 OR %5 BEGIN %6 %7 END")
+        // A row moved to another key: its SET list may name the key by any of the row id's
+        // names (a trigger's list of columns is matched by the names the SET list gives).
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2,rowid,_rowid_,oid,%3 ON %4 WHEN old.%2 IS NOT new.%2 OR %5 BEGIN %6 %7 END")
             .arg(id(triggerName(ts, "qu")), key, changed.join(QLatin1Char(',')), table, differs.join(QStringLiteral(" OR ")),
                  noteSql(ts, QStringLiteral("old.") + key), noteSql(ts, QStringLiteral("new.") + key)),
     };
@@ -583,6 +585,85 @@ bool keysMatch(const Connection& c, const Table& t, const TextSearch& ts, qint64
 
 bool sealed(const Connection& c, const TextSearch& ts) {
     return c.scalar(QStringLiteral("select count(*)=1 and max(%1)=0 from %2").arg(writing(), id(sealName(ts)))).toBool();
+}
+
+namespace {
+
+// A statement of SQLite itself, finalized with its scope; a failure throws DbError.
+class Prepared {
+public:
+    Prepared(sqlite3* h, const QString& sql) : h_(h), sql_(sql) {
+        const QByteArray text = sql.toUtf8();
+        check(sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st_, nullptr));
+    }
+    ~Prepared() { sqlite3_finalize(st_); }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+    // Runs it again from its start with `key` bound to ?1 (and `text` to ?2 when given).
+    void bind(qint64 key, const QByteArray& text = {}) {
+        sqlite3_reset(st_);
+        sqlite3_bind_int64(st_, 1, key);
+        if (!text.isNull()) sqlite3_bind_text(st_, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    // Steps to its next row; false when none is left.
+    bool next() {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        check(rc == SQLITE_DONE ? SQLITE_OK : rc);
+        return false;
+    }
+
+private:
+    void check(int rc) const {
+        if (rc != SQLITE_OK) throw DbError::fromSqlite(sqlite3_extended_errcode(h_), QString::fromUtf8(sqlite3_errmsg(h_)), sql_);
+    }
+    sqlite3* h_;
+    QString sql_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// The phrase by which a search looks for the first characters of a row's `text` (its first pair,
+// or its one character: the token its last character gives), quoted for FTS5; empty for a text
+// without a character.
+QByteArray firstPhrase(const char* text, int size) {
+    int chars = 0, end = 0;
+    eachChar(text, size, [&](const Coded&, int, int charEnd) {
+        if (chars++ < 2) end = charEnd;
+    });
+    if (chars == 0) return {};
+    QByteArray phrase(text, end);
+    phrase.replace('"', "\"\"");
+    return '"' + phrase + '"';
+}
+
+}  // namespace
+
+bool findsItsRows(const Connection& c, const TextSearch& ts) {
+    sqlite3* h = c.sqliteHandle();
+    if (!h || pending(c, ts)) return true;
+    constexpr int kSampleRows = 16;
+    const QString copy = id(copyName(ts));
+    const QVariant least = c.scalar(QStringLiteral("select min([ID]) from %1").arg(copy));
+    const QVariant greatest = c.scalar(QStringLiteral("select max([ID]) from %1").arg(copy));
+    if (least.isNull() || greatest.isNull()) return true;
+    // The sampled keys spread evenly from the least to the greatest (their span counted in 64
+    // bits without a sign); from each, the first of a few rows that has a character.
+    const auto from = quint64(least.toLongLong()), step = (quint64(greatest.toLongLong()) - from) / (kSampleRows - 1);
+    Prepared rows(h, QStringLiteral("SELECT [ID], %1 FROM %2 WHERE [ID]>=?1 ORDER BY [ID] LIMIT 4").arg(id(ts.columns.first()), copy));
+    Prepared found(h, QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?1 AND %1 MATCH ?2").arg(id(ts.name)));
+    for (int i = 0; i < kSampleRows; ++i) {
+        rows.bind(i == kSampleRows - 1 ? greatest.toLongLong() : qint64(from + step * quint64(i)));
+        while (rows.next()) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 1));
+            const QByteArray phrase = text ? firstPhrase(text, sqlite3_column_bytes(rows.get(), 1)) : QByteArray();
+            if (phrase.isEmpty()) continue;
+            found.bind(sqlite3_column_int64(rows.get(), 0), phrase);
+            if (!found.next()) return false;
+            break;
+        }
+    }
+    return true;
 }
 
 namespace {

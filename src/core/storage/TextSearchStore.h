@@ -84,6 +84,13 @@ bool keysMatch(const Connection& c, const schema::Table& t, const schema::TextSe
 // the program left it: one small row, which the copy's own triggers take out at any other
 // write, as a plain SQLite tool makes it). Throws DbError when the seal cannot be read.
 bool sealed(const Connection& c, const schema::TextSearch& ts);
+// Whether the index finds its own rows as a search would: a sample of rows spread over the
+// keys of its copy of the text, each looked up by its key and the first pair of characters of
+// its text (a text of one character by that character). An index whose own tables a tool
+// emptied or damaged answers wrong while its settings, seal and number of rows still agree.
+// Rows still noted in the queue are left to the catch-up. Throws DbError when SQLite cannot
+// read the index.
+bool findsItsRows(const Connection& c, const schema::TextSearch& ts);
 
 // Gives the connection what tells it that rows were noted (temporary triggers on the queues),
 // for each index the file has. Without effect on another database.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/App.h"
 #include "core/Session.h"
@@ -111,29 +112,40 @@ void TfrmClearAll::BitBtn8Click() {
     if (password.isEmpty()) return;
     const Connection& c = app::session().connection();
     const QString sql = sqlText->toPlainText();
-    cleanupstore::Typed done = cleanupstore::Typed::Done;
+    const QString operatorName = s.OperatorName;
+    // What came of it: none when the password did not match.
+    std::optional<cleanupstore::Typed> done;
     try {
-        if (!operatorstore::verify(c, s.OperatorName, password)) {
-            msg::warn(QStringLiteral("密码输入错误！"), this);
-            return;
-        }
-        // On a worker with a connection of its own, behind the progress panel: the window stays
-        // painted, other windows and workstations go on saving, and a click or Escape asks
-        // whether to stop it.
+        // On workers with connections of their own, behind the progress panel: the password's
+        // hash is worked out (a part of a second, by design) and the statement run while the
+        // window stays painted, other windows and workstations go on saving, and a click or
+        // Escape asks whether to stop.
         RunStop stop;
-        ProgressPanel panel(this, QStringLiteral("正在执行SQL语句，请稍候……"));
+        ProgressPanel panel(this, QStringLiteral("正在核对密码，请稍候……"));
         const StopQuestion question(this, stop, QStringLiteral("是否停止执行SQL语句？停止后不会写入任何数据。"), &panel);
-        done = workerrun::run<cleanupstore::Typed>(
-            c, [&](const Connection& own, const workerrun::Progress&) { return cleanupstore::runTypedStatement(own, sql, stop); }, {},
+        const bool matches = workerrun::run<bool>(
+            c, [&](const Connection& own, const workerrun::Progress&) { return operatorstore::verify(own, operatorName, password); }, {},
             QEventLoop::AllEvents, Connection::Use::Window);
+        if (stop.confirmed()) {
+            done = cleanupstore::Typed::Stopped;
+        } else if (matches) {
+            panel.setText(QStringLiteral("正在执行SQL语句，请稍候……"));
+            done = workerrun::run<cleanupstore::Typed>(
+                c, [&](const Connection& own, const workerrun::Progress&) { return cleanupstore::runTypedStatement(own, sql, stop); }, {},
+                QEventLoop::AllEvents, Connection::Use::Window);
+        }
     } catch (const DbError& e) {
         // Why, in the program's words (nothing was written), and for a statement the database
         // refused its own words too, which name what the operator typed wrong.
         msg::errorAs(msg::caption(), QStringLiteral("语句错误！\n") + cleanupstore::typedStatementFailure(e), this);
         return;
     }
+    if (!done) {
+        msg::warn(QStringLiteral("密码输入错误！"), this);
+        return;
+    }
     // Stopped by the operator, who was told that nothing is written.
-    if (done == cleanupstore::Typed::Done) msg::info(QStringLiteral("操作成功！"), this);
+    if (*done == cleanupstore::Typed::Done) msg::info(QStringLiteral("操作成功！"), this);
 }
 
 void TfrmClearAll::BitBtn9Click() {
