@@ -72,6 +72,17 @@ QString folderName(bool copy = commonParts()) {
 }
 
 void copyFile(const QString& from, const QString& to) {
+    // A log left beside the file by a run that ended with its connection open holds pages the
+    // file alone lacks (a copy may have brought some of them in already): copied into the file
+    // first, or the file alone would be a damaged one.
+    if (QFile::exists(from + QStringLiteral("-wal"))) {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(from.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(h, 60000);
+            sqlite3_exec(h, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(h);
+    }
     QFile::remove(to);
     if (!QFile::copy(from, to)) {
         std::fprintf(stderr, "bench data: cannot copy %s to %s\n", qPrintable(from), qPrintable(to));

@@ -186,13 +186,12 @@ void bareUpdate() {
     tx.commit();
 }
 
-// What the program does while the librarian takes the next item: its pending events, and the
-// checkpoint the last commit left for its idle moment (run now instead of after its delay).
+// What the program does while the librarian takes the next item: its pending events (the log's
+// checkpoints run on a thread of their own).
 double idle() {
     QElapsedTimer t;
     t.start();
     QCoreApplication::processEvents();
-    db().runPendingCheckpoint();
     return t.nsecsElapsed() / 1e6;
 }
 

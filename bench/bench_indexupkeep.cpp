@@ -22,10 +22,15 @@
 //   20,000 in one (as an import commits them), beside the inserts themselves; then, while the
 //   indexes' segments are merged until none is left, the longest time the window's thread
 //   was held (between two turns of its event loop), and, after 20,000 books deleted in one
-//   transaction, one-book saves made while the merging runs.
+//   transaction, one-book saves made while the merging runs;
+// - one-book saves every 20 ms while the indexes merge what 20,000 books saved and deleted twice
+//   over left (the log grows past its limit meanwhile): the longest save, the 99th percentile,
+//   the longest COMMIT and the longest wait for the log's start anew, beside the same saves with
+//   nothing merging; then the program's processor time over two idle seconds.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -36,10 +41,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QThread>
 
 #include "BenchKit.h"
 #include "BigLibrary.h"
 #include "catalogue/storage/BookListStore.h"
+#include "core/LogCheckpoints.h"
 #include "core/Schema.h"
 #include "core/storage/BookFiguresStore.h"
 #include "core/storage/SchemaStore.h"
@@ -262,12 +269,57 @@ void BM_WindowAfterOutsideWrites(benchmark::State& state) {
     }
 }
 
-// One book saved on the window's connection, as the book entry window saves it.
-void saveOneBook(const Connection& c, int n) {
+// One book saved on the window's connection, as the book entry window saves it: the milliseconds
+// of its COMMIT (the indexes' upkeep before it, which the commit would do first, left out) and of
+// its wait for the log's start anew (LogCheckpoints.h: before its begin, which then waits no
+// more). A save of more than 100 ms is told with its parts: that wait, the begin (the write lock,
+// the indexes' merging giving way), the insert, the indexes' upkeep and the COMMIT.
+struct Saved {
+    double commitMs = 0, logWaitMs = 0;
+};
+Saved saveOneBook(const Connection& c, int n) {
+    QElapsedTimer t;
+    t.start();
+    logcheckpoints::beforeWrite(QByteArray(sqlite3_db_filename(c.sqliteHandle(), "main")));
+    const double logWait = msSince(t);
     Transaction tx(c);
+    const double begun = msSince(t) - logWait;
     c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) values (?,'窗口保存的书','CKBCDS',1,1)"),
            {QStringLiteral("SAVED-ONE-%1").arg(n)});
+    const double inserted = msSince(t);
+    textsearchstore::catchUpBeforeCommit(c);
+    const double caught = msSince(t);
+    t.start();
     tx.commit();
+    const double ms = msSince(t);
+    if (caught + ms > 100)
+        std::fprintf(stderr, "  a save of %.1f ms: the log's start anew %.1f, begin %.1f, insert %.1f, the indexes' upkeep %.1f, COMMIT %.1f\n",
+                     caught + ms, logWait, begun, inserted - begun - logWait, caught - inserted, ms);
+    return {ms, logWait};
+}
+
+// The books saved in the n-th transaction of `books` each (copies of the library's), and all of
+// them taken out again (a commit).
+void insertSaved(const Connection& c, int n, int books) {
+    c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) "
+                          "select 'SAVED'||[ID],[书籍名称],[拼音],1,1 from [书籍资料] where [ID]>? and [ID]<=?"),
+           {n * books, (n + 1) * books});
+}
+void deleteSaved(const Connection& c) {
+    Transaction tx(c);
+    c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'SAVED%'"));
+    tx.commit();
+}
+// Segments of four commits left to merge: `books` books saved and deleted again, twice.
+void savedAndDeletedTwice(const Connection& c, int books) {
+    for (int round = 0; round < 2; ++round) {
+        {
+            Transaction tx(c);
+            insertSaved(c, 0, books);
+            tx.commit();
+        }
+        deleteSaved(c);
+    }
 }
 
 // The window's thread while what its connection wrote is merged: its event loop turned by a
@@ -278,7 +330,7 @@ void saveOneBook(const Connection& c, int n) {
 struct Turns {
     double longestMs = 0;
     double mergedMs = 0;
-    std::vector<double> saves;
+    std::vector<double> saves, commits, logWaits;
 };
 Turns turnWhileMerging(const Connection& c, int savesEveryMs = 0, int idleMs = 0) {
     static int saved = 0;
@@ -294,7 +346,9 @@ Turns turnWhileMerging(const Connection& c, int savesEveryMs = 0, int idleMs = 0
         out.longestMs = std::max(out.longestMs, now - last);
         const bool merging = textsearchstore::mergeWaiting(c);
         if (savesEveryMs > 0 && now >= due && (merging || idleMs > 0)) {
-            saveOneBook(c, ++saved);
+            const Saved one = saveOneBook(c, ++saved);
+            out.commits.push_back(one.commitMs);
+            out.logWaits.push_back(one.logWaitMs);
             out.saves.push_back(msSince(clock) - due);
             due = msSince(clock) + savesEveryMs;
         }
@@ -327,17 +381,6 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
         saves->floorIs = QStringLiteral("the same save, nothing merging");
     }
     const int transactions = books == 1 ? 200 : 1;
-    // The books saved in the n-th transaction, and all of them taken out again (each a commit).
-    const auto insert = [&](const Connection& c, int n) {
-        c.exec(QStringLiteral("insert into [书籍资料] ([书籍编号],[书籍名称],[拼音],[藏书总量],[馆内剩余]) "
-                              "select 'SAVED'||[ID],[书籍名称],[拼音],1,1 from [书籍资料] where [ID]>? and [ID]<=?"),
-               {n * books, (n + 1) * books});
-    };
-    const auto deleteSaved = [](const Connection& c) {
-        Transaction tx(c);
-        c.exec(QStringLiteral("delete from [书籍资料] where [书籍编号] like 'SAVED%'"));
-        tx.commit();
-    };
     for (auto _ : state) {
         Connection c(QStringLiteral("window"));
         c.openSqlite(copyPath());
@@ -351,7 +394,7 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
                 Transaction tx(c);
                 QElapsedTimer t;
                 t.start();
-                insert(c, n);
+                insertSaved(c, n, books);
                 f.floors.push_back(msSince(t));
                 t.start();
                 textsearchstore::catchUpBeforeCommit(c);
@@ -375,14 +418,7 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
         state.SetIterationTime(upkeep / 1000);
         if (!saves) continue;
         // Segments of four commits left to merge, one-book saves made meanwhile.
-        for (int round = 0; round < 2; ++round) {
-            {
-                Transaction tx(c);
-                insert(c, 0);
-                tx.commit();
-            }
-            deleteSaved(c);
-        }
+        savedAndDeletedTwice(c, books);
         const Turns during = turnWhileMerging(c, 100);
         saves->values.insert(saves->values.end(), during.saves.begin(), during.saves.end());
         for (int i = 0; i < 5; ++i) {
@@ -399,8 +435,79 @@ void BM_SavedBooksIndexed(benchmark::State& state, int books) {
     }
 }
 
+// One-book saves every 20 ms while the indexes merge what 20,000 books saved and deleted twice
+// over left, as long as the merging lasts, four times a repetition: the longest save (from when
+// it was due to its commit's end), the 99th percentile, the longest COMMIT and the longest wait
+// for the log's start anew, beside the same saves as long with nothing merging.
+void BM_SavesWhileMerging(benchmark::State& state) {
+    prepareCopy();
+    const QString what = QStringLiteral("%1 books, one-book saves every 20 ms while the indexes merge after 20,000 books saved and deleted twice over: ").arg(booksText());
+    benchkit::Figure& longest = benchkit::figure(what + QStringLiteral("the longest save"));
+    longest.target = QStringLiteral("≤ 100 ms");
+    longest.targetValue = 100;
+    longest.floorIs = QStringLiteral("the same saves as long, nothing merging");
+    benchkit::Figure& p99 = benchkit::figure(what + QStringLiteral("the 99th percentile of the saves"));
+    p99.floorIs = longest.floorIs;
+    benchkit::Figure& commit = benchkit::figure(what + QStringLiteral("the longest COMMIT"));
+    commit.floorIs = longest.floorIs;
+    benchkit::Figure& logWait = benchkit::figure(what + QStringLiteral("the longest wait for the log's start anew, before the begin"));
+    logWait.target = QStringLiteral("≤ 50 ms");
+    logWait.targetValue = 50;
+    logWait.floorIs = longest.floorIs;
+    benchkit::Figure& count = benchkit::figure(what + QStringLiteral("saves made"));
+    count.unit = QString();
+    benchkit::Figure& idleCpu = benchkit::figure(QStringLiteral("the same: processor time of the whole program over the 2 s after the merging and the log's copy, idle"));
+    const auto processMs = [] {
+        rusage u {};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    for (auto _ : state) {
+        Connection c(QStringLiteral("window"));
+        c.openSqlite(copyPath());
+        textsearchstore::mergeLater(c);
+        turnWhileMerging(c);
+        // Four times over, the saves of each pooled.
+        Turns during, idle;
+        for (int cycle = 0; cycle < 4; ++cycle) {
+            savedAndDeletedTwice(c, 20000);
+            const Turns merging = turnWhileMerging(c, 20);
+            const Turns resting = turnWhileMerging(c, 20, int(std::clamp(merging.mergedMs, 1000.0, 20000.0)));
+            during.mergedMs += merging.mergedMs;
+            for (const auto& [to, from] : {std::pair{&during, &merging}, std::pair{&idle, &resting}}) {
+                to->saves.insert(to->saves.end(), from->saves.begin(), from->saves.end());
+                to->commits.insert(to->commits.end(), from->commits.begin(), from->commits.end());
+                to->logWaits.insert(to->logWaits.end(), from->logWaits.begin(), from->logWaits.end());
+            }
+            deleteSaved(c);
+            turnWhileMerging(c);
+        }
+        if (during.saves.empty()) {
+            state.SkipWithError("the merging ended before the first save");
+            return;
+        }
+        longest.values.push_back(benchkit::maxOf(during.saves));
+        longest.floors.push_back(benchkit::maxOf(idle.saves));
+        p99.values.push_back(benchkit::percentile(during.saves, 0.99));
+        p99.floors.push_back(benchkit::percentile(idle.saves, 0.99));
+        commit.values.push_back(benchkit::maxOf(during.commits));
+        commit.floors.push_back(benchkit::maxOf(idle.commits));
+        logWait.values.push_back(benchkit::maxOf(during.logWaits));
+        logWait.floors.push_back(benchkit::maxOf(idle.logWaits));
+        count.values.push_back(double(during.saves.size()));
+        state.SetIterationTime(benchkit::maxOf(during.saves) / 1000);
+        std::fprintf(stderr, "merged in %.0f ms with %zu saves: longest %.1f ms, p99 %.1f ms, longest COMMIT %.1f ms\n", during.mergedMs,
+                     during.saves.size(), benchkit::maxOf(during.saves), benchkit::percentile(during.saves, 0.99), benchkit::maxOf(during.commits));
+        while (logcheckpoints::waiting(QByteArray(sqlite3_db_filename(c.sqliteHandle(), "main")))) QThread::msleep(50);
+        const double before = processMs();
+        QThread::msleep(2000);
+        idleCpu.values.push_back(processMs() - before);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_SavesWhileMerging)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK_CAPTURE(BM_StartChecks, warm, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(7);
 BENCHMARK_CAPTURE(BM_StartChecks, cold, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_StartWithFiguresSetWrong)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);

@@ -38,8 +38,11 @@
 #include <map>
 
 #include "CharsetHeldOut.h"
+#include "CharsetLibraryRecords.h"
 #include "CnmarcRecords.h"
 #include "core/Registry.h"
+#include "core/rules/TitleColumns.h"
+#include "shell/dmdal.h"
 #include "exchange/windows/DrMarcdlg.h"
 #include "exchange/windows/FileChoice.h"
 #include "shell/Windows.h"
@@ -199,9 +202,117 @@ void heldOutCorpus(benchmark::State& state) {
     for (const QString& e : examples) std::printf("    %s\n", qPrintable(e));
 }
 
+// The second held-out set (CharsetLibraryRecords.h): what became of each kind of record in
+// the preview, and for the first seed in the database of an import as the window does it.
+struct LibraryTally {
+    int records = 0, listed = 0, wrong = 0, wrongUnnamed = 0, big5Named = 0, stored = 0, storedWrong = 0;
+};
+
+void judgeLibraryFile(const libraryrecords::File& f, std::map<libraryrecords::Kind, LibraryTally>& tallies, std::map<QByteArray, LibraryTally>& shapes,
+                      std::map<libraryrecords::Kind, QStringList>& examples, bool import) {
+    using libraryrecords::Kind;
+    const QString path = write(f.bytes, QStringLiteral("library.iso"));
+    marcimport::MarcFile file;
+    if (!file.open(path).isEmpty()) qFatal("not opened");
+    const marcimport::Preview p = marcimport::preview(file, libraryrecords::textMap());
+    QFile::remove(path);
+    if (p.rows.size() != qsizetype(f.records.size())) qFatal("library file not read whole: %s", f.shape);
+    QHash<int, QString> why;
+    for (const marcimport::Skip& s : p.undecoded) why[s.record] = s.why;
+    // The import into a fresh database: the rows as stored, in record order.
+    QVector<QStringList> stored;
+    if (import) {
+        TestHome home;
+        home.createDm();
+        marcimport::Options o;
+        o.today = *Day::parse("2024-03-15");
+        o.titleColumns = kindcolumns::defaultText();
+        o.price = false;
+        o.callNumbers = false;
+        const marcimport::Outcome out = marcimport::import(dm->ADOConnection1, marcimport::Target::preCatalogue(), libraryrecords::textMap(), p, o);
+        if (out.result != marcimport::Outcome::Result::Done || out.records != int(f.records.size())) qFatal("not imported: %s", qPrintable(out.message));
+        QStringList columns;
+        for (const auto& c : libraryrecords::storedColumns()) columns << QLatin1Char('[') + c.second + QLatin1Char(']');
+        for (const Row& row : dm->ADOConnection1.rows(QStringLiteral("select %1 from [书籍预编] order by ID").arg(columns.join(QLatin1Char(','))))) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << v.toString();
+            stored << cells;
+        }
+        if (stored.size() != qsizetype(f.records.size())) qFatal("rows lost in the import: %s", f.shape);
+        home.destroyDm();
+    }
+    for (size_t i = 0; i < f.records.size(); ++i) {
+        const libraryrecords::Record& r = f.records[i];
+        const QStringList cells = p.rows[qsizetype(i)].cells();
+        const bool listed = why.contains(int(i) + 1), wrong = cells != r.texts;
+        for (LibraryTally* t : {&tallies[r.kind], &shapes[f.shape]}) {
+            ++t->records;
+            t->listed += listed;
+            t->wrong += wrong;
+            t->wrongUnnamed += wrong && !listed;
+            t->big5Named += listed && why[int(i) + 1].contains(QLatin1String("Big5"));
+        }
+        if (import) {
+            QStringList expected;
+            for (const auto& c : libraryrecords::storedColumns()) expected << r.texts[c.first];
+            const bool storedWrong = stored[qsizetype(i)] != expected;
+            ++tallies[r.kind].stored;
+            tallies[r.kind].storedWrong += storedWrong;
+            if (storedWrong && libraryrecords::correct(r.kind) && examples[r.kind].size() < 3)
+                examples[r.kind] << QStringLiteral("stored %1: %2 → %3").arg(QString::fromLatin1(libraryrecords::name(r.kind)), expected.join(QLatin1Char('|')),
+                                                                      stored[qsizetype(i)].join(QLatin1Char('|')));
+        }
+        if (wrong && (libraryrecords::correct(r.kind) || !listed) && examples[r.kind].size() < 3)
+            examples[r.kind] << QStringLiteral("%1 in %2%3: %4 → %5").arg(QString::fromLatin1(libraryrecords::name(r.kind)), QString::fromLatin1(f.shape),
+                                                                  listed ? QStringLiteral(" (named: ") + why[int(i) + 1] + ')' : QString(),
+                                                                  r.texts.join(QLatin1Char('|')), cells.join(QLatin1Char('|')));
+        else if (listed && (libraryrecords::correct(r.kind) || (r.kind == Kind::Big5) != why[int(i) + 1].contains(QLatin1String("Big5"))) &&
+                 examples[r.kind].size() < 3)
+            examples[r.kind] << QStringLiteral("named %1 in %2: %3 (%4)").arg(QString::fromLatin1(libraryrecords::name(r.kind)), QString::fromLatin1(f.shape),
+                                                                     r.texts.join(QLatin1Char('|')), why[int(i) + 1]);
+    }
+}
+
+void libraryRecords(benchmark::State& state) {
+    using libraryrecords::Kind;
+    std::map<Kind, LibraryTally> tallies;
+    std::map<QByteArray, LibraryTally> shapes;
+    std::map<Kind, QStringList> examples;
+    // LIBRARY_BENCH_LIBRARY_SEED: the first of the ten seeds (9001 unless set).
+    const unsigned first = qEnvironmentVariableIsEmpty("LIBRARY_BENCH_LIBRARY_SEED") ? 9001u : qEnvironmentVariable("LIBRARY_BENCH_LIBRARY_SEED").toUInt();
+    for (auto _ : state)
+        for (unsigned seed = first; seed < first + 10; ++seed)
+            for (const libraryrecords::File& f : libraryrecords::files(seed, 400)) judgeLibraryFile(f, tallies, shapes, examples, seed == first);
+    std::printf("\nThe library records, seeds %u to %u, files of 400 records (correct: text of a set the import reads, written whole;\n"
+                "stored: the first seed imported into a fresh database as the window does, rows as the records hold them):\n", first, first + 9);
+    LibraryTally correct, damaged, foreign;
+    for (const auto& [kind, t] : tallies) {
+        std::printf("  %-16s %6d records %5d named (%5.2f%%) %5d garbled %4d garbled without a word; stored %4d, %d wrong%s\n",
+                    libraryrecords::name(kind), t.records, t.listed, 100.0 * t.listed / std::max(t.records, 1), t.wrong, t.wrongUnnamed, t.stored,
+                    t.storedWrong, t.big5Named ? qPrintable(QStringLiteral("; named as Big5: %1").arg(t.big5Named)) : "");
+        LibraryTally& sum = libraryrecords::correct(kind) ? correct : libraryrecords::foreign(kind) ? foreign : damaged;
+        sum.records += t.records;
+        sum.listed += t.listed;
+        sum.wrong += t.wrong;
+        sum.wrongUnnamed += t.wrongUnnamed;
+        sum.storedWrong += libraryrecords::correct(kind) ? t.storedWrong : 0;
+    }
+    std::printf("  by file:\n");
+    for (const auto& [shape, t] : shapes)
+        std::printf("    %-20s %6d records %5d named %5d garbled %4d garbled without a word\n", shape.constData(), t.records, t.listed, t.wrong, t.wrongUnnamed);
+    std::printf("  correct records imported wrong: %d of %d (stored wrong in the first seed's import: %d); garbled without a word: %d of %d;\n"
+                "  correct records named: %d (%.2f%%); damaged UTF-8 read otherwise than one character replaced: %d of %d\n",
+                correct.wrong, correct.records, correct.storedWrong, correct.wrongUnnamed + damaged.wrongUnnamed + foreign.wrongUnnamed,
+                correct.records + damaged.records + foreign.records, correct.listed, 100.0 * correct.listed / std::max(correct.records, 1),
+                damaged.wrong, damaged.records);
+    for (const auto& [kind, list] : examples)
+        for (const QString& e : list) std::printf("    %s\n", qPrintable(e));
+}
+
 BENCHMARK(cleanGbk)->Name("Counts/clean_gbk_2000000_records")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(corpus)->Name("Counts/corpus_20_seeds")->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(heldOutCorpus)->Name("Counts/held_out_10_seeds")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(libraryRecords)->Name("Counts/library_records_10_seeds")->Unit(benchmark::kSecond)->Iterations(1);
 
 std::vector<double> opened, floors;
 

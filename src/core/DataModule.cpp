@@ -35,7 +35,7 @@ void DataModule::openMain() {
     const QString path = paths::file(QStringLiteral("excel/excel.cab"));
     paths::createPrivateFile(path);  // a new database is SQLite's empty file, readable by its owner only
     ADOConnection1.openSqlite(path);
-    schemastore::ensureSchema(ADOConnection1, seedOptions(), upgradeProgress);
+    schemastore::ensureSchema(ADOConnection1, seedOptions(), upgradeProgress, upkeepProgress);
 }
 
 schemastore::SeedOptions DataModule::seedOptions() {

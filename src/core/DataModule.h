@@ -40,8 +40,10 @@ public:
     // first operator's password, the web front end's first user's password.
     static schemastore::SeedOptions seedOptions();
 
-    // Hears the steps of an upgrade of the embedded database at open() (none by default).
+    // Hear the steps of an upgrade of the embedded database at open(), and those of the upkeep
+    // of its derived data with nothing upgraded (schemastore::ensureSchema); none by default.
     schemastore::Progress upgradeProgress;
+    schemastore::Progress upkeepProgress;
 
 private:
     void openMain();

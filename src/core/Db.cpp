@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/Changes.h"
+#include "core/LogCheckpoints.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -159,7 +160,6 @@ DbError DbError::fromSqlite(int code, const QString& words, const QString& sql) 
 Connection::Connection(const QString& name) : name_(name), changes_(std::make_unique<ChangeNotifier>()) {}
 
 Connection::~Connection() {
-    idleTimer_.reset();
     mergeTimer_.reset();
     close();
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
@@ -183,9 +183,7 @@ bool Connection::isReadOnly() const {
 }
 
 void Connection::close() {
-    if (idleTimer_) idleTimer_->stop();
     if (mergeTimer_) mergeTimer_->stop();
-    checkpointPending_ = false;
     if (!QSqlDatabase::contains(name_)) return;
     {
         QSqlDatabase d = db();
@@ -248,10 +246,13 @@ void Connection::openSqlite(const QString& path, Use use) {
         wal = q.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
     q.finish();
     if (wal) {
-        // The log's checkpoints run when the program is idle (see kIdleCheckpointMs): this hook
-        // takes the place of SQLite's automatic checkpoint at a commit.
-        if (!q.exec(QStringLiteral("PRAGMA journal_size_limit=67108864"))) q.finish();
-        q.finish();
+        // The log's checkpoints run on a thread of their own (core/LogCheckpoints.h), never in a
+        // commit: SQLite's own checkpoint at a commit is off, and the hook notes each commit. No
+        // commit cuts the log's file either (its truncation takes long on a busy disk).
+        for (const QString& pragma : {QStringLiteral("PRAGMA wal_autocheckpoint=0"), QStringLiteral("PRAGMA journal_size_limit=-1")}) {
+            if (!q.exec(pragma)) q.finish();
+            q.finish();
+        }
         // A page cache of 32 MB (SQLite's default is 2 MB): a loan's look-ups and writes find
         // the upper levels of the tables and indexes here instead of asking the system for
         // each page again.
@@ -295,7 +296,7 @@ void Connection::setTicker(std::function<void()> tick) const {
     // A commit that left its checkpoint for the long step's end and came outside a transaction.
     if (!ticker_ && checkpointBeside_) {
         checkpointBeside_ = false;
-        scheduleCheckpoint();
+        handLogOver();
     }
     setProgressHandler();
 }
@@ -435,13 +436,13 @@ int Connection::onWalCommit(void* self, sqlite3* db, const char* schema, int fra
         c->checkpointBeside_ = true;
         return SQLITE_OK;
     }
-    if (frames >= kWalLimitPages) {
-        // No idle moment came: the log stays bounded all the same.
-        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        return SQLITE_OK;
-    }
-    if (frames >= kIdleCheckpointPages) c->scheduleCheckpoint();
+    logcheckpoints::committed(QByteArray(sqlite3_db_filename(db, schema)), frames);
     return SQLITE_OK;
+}
+
+void Connection::handLogOver() const {
+    sqlite3* h = interruptible_.load();
+    if (const char* file = h ? sqlite3_db_filename(h, "main") : nullptr) logcheckpoints::committed(QByteArray(file), kIdleCheckpointPages);
 }
 
 void Connection::whileTicking(const std::function<void()>& work) const {
@@ -507,8 +508,8 @@ void Connection::checkpointBeside() const {
                sqlite3_wal_checkpoint_v2(own, "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK && logged >= 0;
         sqlite3_close(own);
     });
-    // Not done (the file could not be opened again): at the next idle moment, as any other.
-    if (!done) scheduleCheckpoint();
+    // Not done (the file could not be opened again): by the log's thread, as any other.
+    if (!done) handLogOver();
 }
 
 NoWait::NoWait(const Connection& c) : handle_(c.sqliteHandle()) {
@@ -517,18 +518,6 @@ NoWait::NoWait(const Connection& c) : handle_(c.sqliteHandle()) {
 
 NoWait::~NoWait() {
     if (handle_) sqlite3_busy_timeout(handle_, Connection::kBusyTimeoutMs);
-}
-
-void Connection::scheduleCheckpoint() const {
-    checkpointPending_ = true;
-    checkpointRetries_ = 0;
-    // A timer needs the event loop of this thread; without one the log's limit bounds it.
-    if (!idleTimer_ && QAbstractEventDispatcher::instance()) {
-        idleTimer_ = std::make_unique<QTimer>();
-        idleTimer_->setSingleShot(true);
-        QObject::connect(idleTimer_.get(), &QTimer::timeout, [this] { runPendingCheckpoint(); });
-    }
-    if (idleTimer_ && idleTimer_->thread() == QThread::currentThread()) idleTimer_->start(kIdleCheckpointMs);
 }
 
 void Connection::mergeIndexesWhenIdle() const {
@@ -549,20 +538,6 @@ void Connection::handMergesOver() const {
         return;
     }
     textsearchstore::mergeBeside(*this);
-}
-
-bool Connection::runPendingCheckpoint() const {
-    if (!checkpointPending_ || !isOpen()) return false;
-    sqlite3* h = handleOf(db());
-    const int rc = txDepth_ == 0 && h ? sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr)
-                                      : SQLITE_LOCKED;
-    if ((rc == SQLITE_LOCKED || rc == SQLITE_BUSY) && ++checkpointRetries_ < 50) {
-        // Inside a transaction or a read of this connection: at the next idle moment.
-        if (idleTimer_ && idleTimer_->thread() == QThread::currentThread()) idleTimer_->start(kIdleCheckpointMs);
-        return false;
-    }
-    checkpointPending_ = false;
-    return rc == SQLITE_OK;
 }
 
 void Connection::recordAs(Dialect::Kind kind, StatementSink sink) {
@@ -837,6 +812,8 @@ Transaction::Transaction(const Connection& c) : c_(c) {
     const bool sqlite = c_.dialect().isSqlite();
     if (c_.txDepth_ == 0) {
         if (sqlite) {
+            // The log being started anew (core/LogCheckpoints.h): it begins afterwards.
+            if (sqlite3* h = c_.sqliteHandle()) logcheckpoints::beforeWrite(QByteArray(sqlite3_db_filename(h, "main")));
             // A merger of the substring indexes in a step on the file gives way: the
             // transaction waits for none of its steps.
             textsearchstore::makeWayFor(c_);

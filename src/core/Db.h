@@ -172,23 +172,16 @@ public:
 
     // The page cache of an embedded database's connection, in KiB.
     static constexpr int kCacheKb = 32768;
-    // Checkpoints of the embedded database. A commit appends its pages to the write-ahead log;
-    // copying the log back into the file (a checkpoint) is left to the program's idle moment,
-    // kIdleCheckpointMs after a commit that brought the log to kIdleCheckpointPages, so it
-    // never lands on a scan at the counter, and most commits append to the log instead of
-    // starting it anew (which costs a second disk flush). A connection that never gets that
-    // moment (no event loop, a batch of many commits) checkpoints at the commit that fills the
-    // log to kWalLimitPages; a log grown past 64 MB by one large transaction is cut back to
-    // that size afterwards.
+    // Checkpoints of the embedded database (core/LogCheckpoints.h). A commit appends its pages
+    // to the write-ahead log; copying the log back into the file (a checkpoint) is done by a
+    // thread of its own, never inside a commit: once the log holds kIdleCheckpointPages,
+    // kIdleCheckpointMs after the last commit, so it never lands on a scan at the counter and
+    // most commits append to the log instead of starting it anew (which costs a second disk
+    // flush); at once for commits that never pause, and a log past kWalLimitPages is started
+    // anew.
     static constexpr int kIdleCheckpointMs = 200;
     static constexpr int kIdleCheckpointPages = 1000;
     static constexpr int kWalLimitPages = 4096;
-    // True while a commit waits for its checkpoint.
-    bool checkpointPending() const { return checkpointPending_; }
-    // Runs the waiting checkpoint now (what the idle moment does); false when none waits or
-    // this connection is inside a transaction (the checkpoint then waits for the next idle
-    // moment).
-    bool runPendingCheckpoint() const;
     // Hands the substring indexes' merging to the connection's merger (textsearchstore::
     // mergeBeside: a connection of its own on a thread of its own runs the steps) between the
     // events of this thread, never inside a transaction of this connection or a long step (then
@@ -230,8 +223,7 @@ public:
     // Runs `sql`, a statement the engine does in one step that may take long (a DROP of a large
     // table, whose pages are read to be freed), on a helper thread while `tick` keeps being
     // called here, when a ticker is set and a transaction is open (nothing else of the program
-    // uses the handle meanwhile: an idle checkpoint waits for the transaction's end); otherwise
-    // as exec(). Throws DbError.
+    // uses the handle meanwhile); otherwise as exec(). Throws DbError.
     void execBeside(const QString& sql) const;
 
     // The statements of another dialect, without its server: from here on the open embedded
@@ -255,7 +247,7 @@ private:
     struct WriteWatch;
     static int onAuthorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger);
     static void onRowWritten(void* self, int op, const char* database, const char* table, long long rowid);
-    void scheduleCheckpoint() const;
+    void handLogOver() const;
     void handMergesOver() const;
     void whileTicking(const std::function<void()>& work) const;
     void flushBeside() const;
@@ -266,10 +258,7 @@ private:
     mutable int txDepth_ = 0;
     mutable int savepointSerial_ = 0;
     std::unique_ptr<ChangeNotifier> changes_;
-    mutable bool checkpointPending_ = false;
-    mutable int checkpointRetries_ = 0;
     mutable bool checkpointBeside_ = false;  // a ticking commit filled the log: checkpoint after it
-    mutable std::unique_ptr<QTimer> idleTimer_;
     mutable std::unique_ptr<QTimer> mergeTimer_;
     std::atomic<sqlite3*> interruptible_{nullptr};
     mutable std::function<void()> ticker_;

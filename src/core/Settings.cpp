@@ -67,10 +67,15 @@ bool Settings::hasIniKey(const QString& section, const QString& key) const {
 }
 
 bool Settings::writeIni(const QList<IniValue>& values) {
+    QList<QVariant> before;
+    return writeIniKeeping(values, before);
+}
+
+bool Settings::writeIniKeeping(const QList<IniValue>& values, QList<QVariant>& before) {
     if (!ini_) return false;
     // Remember what stood, so that a file that cannot be written leaves the run's view of it
     // as it was too.
-    QList<QVariant> before;
+    before.clear();
     for (const IniValue& v : values) {
         const QString k = v.section + QLatin1Char('/') + v.key;
         before << ini_->value(k);
@@ -78,12 +83,17 @@ bool Settings::writeIni(const QList<IniValue>& values) {
     }
     ini_->sync();
     if (ini_->status() == QSettings::NoError) return true;
+    putBack(values, before);
+    return false;
+}
+
+void Settings::putBack(const QList<IniValue>& values, const QList<QVariant>& before) {
     for (int i = 0; i < values.size(); ++i) {
         const QString k = values[i].section + QLatin1Char('/') + values[i].key;
         if (before[i].isValid()) ini_->setValue(k, before[i]);
         else ini_->remove(k);
     }
-    return false;
+    ini_->sync();
 }
 
 void Settings::readStartValues() {
@@ -189,36 +199,43 @@ bool Settings::saveOpenCard(bool on) {
     return true;
 }
 
-bool Settings::saveSystemParameters(const Connection& c, const SystemParameters& p) {
+bool Settings::saveSystemParameters(const Connection& c, const SystemParameters& p, const DatabaseRun& run) {
     const QString kinds = kindcolumns::normalize(p.kindColumns);
     const QString softType = p.school ? QStringLiteral("学校") : QStringLiteral("单位");
     const QString backup = p.backup.trimmed();
-    {
-        // The table and the file together: the row is committed only when the file took its
-        // values.
-        Transaction tx(c);
-        systemtablestore::ParameterUpdate u;
-        u.bookFine = p.bookFine;
-        u.periodicalFine = p.periodicalFine;
-        u.validYears = p.validYears;
-        u.pageSize = p.pageSize;
-        u.showOverdue = p.showOverdue;
-        u.kindColumns = kinds;
-        u.oneToOne = p.oneToOne ? 1 : 0;
-        u.returnMode = p.returnMode;
-        systemtablestore::writeParameters(c, u);
+    // The file and the table together: the file first, put back when the row is not committed.
+    const QList<IniValue> values{{kNet, QStringLiteral("hh"), p.hh ? 1 : 0},
+                                 {kNet, QStringLiteral("ss"), p.ss},
+                                 {kNet, QStringLiteral("chongfu"), p.chongfu ? 1 : 0},
+                                 {kNet, QStringLiteral("auto"), p.autoNumber ? 1 : 0},
+                                 {kNet, QStringLiteral("softtype"), softType},
+                                 {kNet, QStringLiteral("onelend"), p.oneLend ? 1 : 0},
+                                 {kNet, QStringLiteral("fenleishu"), p.fenleishu},
+                                 {kNet, QStringLiteral("backup"), backup}};
+    QList<QVariant> before;
+    if (!writeIniKeeping(values, before)) return false;
+    systemtablestore::ParameterUpdate u;
+    u.bookFine = p.bookFine;
+    u.periodicalFine = p.periodicalFine;
+    u.validYears = p.validYears;
+    u.pageSize = p.pageSize;
+    u.showOverdue = p.showOverdue;
+    u.kindColumns = kinds;
+    u.oneToOne = p.oneToOne ? 1 : 0;
+    u.returnMode = p.returnMode;
+    const auto write = [&u, &kinds](const Connection& on) {
+        Transaction tx(on);
+        systemtablestore::writeParameters(on, u);
         // The kept titles of the books count by the new columns from this commit on.
-        bookfiguresstore::followTitleColumns(c, kinds);
-        if (!writeIni({{kNet, QStringLiteral("hh"), p.hh ? 1 : 0},
-                       {kNet, QStringLiteral("ss"), p.ss},
-                       {kNet, QStringLiteral("chongfu"), p.chongfu ? 1 : 0},
-                       {kNet, QStringLiteral("auto"), p.autoNumber ? 1 : 0},
-                       {kNet, QStringLiteral("softtype"), softType},
-                       {kNet, QStringLiteral("onelend"), p.oneLend ? 1 : 0},
-                       {kNet, QStringLiteral("fenleishu"), p.fenleishu},
-                       {kNet, QStringLiteral("backup"), backup}}))
-            return false;
+        bookfiguresstore::followTitleColumns(on, kinds);
         tx.commit();
+    };
+    try {
+        if (run) run(write);
+        else write(c);
+    } catch (...) {
+        putBack(values, before);
+        throw;
     }
     v_.ReturnMode = p.returnMode;
     v_.KindColumns = kinds;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class Connection;
@@ -101,6 +102,11 @@ public:
     // the file and the values of the run stay as they were.
     bool writeIni(const QList<IniValue>& values);
 
+    // Where the database's part of a save runs: `work` gets a connection to the database the
+    // save's connection is open on (that connection itself, or one of a worker's own on its
+    // thread) and runs there; the call returns when it has ended and throws what it threw.
+    using DatabaseRun = std::function<void(const std::function<void(const Connection&)>& work)>;
+
     // The values of the data module's start (see SettingValues).
     void readStartValues();
     // The values the login window reads when it shows: the file's and the database's.
@@ -112,12 +118,19 @@ public:
     bool savePicturePath(const QString& name);
     bool saveSkin(const QString& file);
     bool saveOpenCard(bool on);
-    // 参数设置 (one transaction) and the settings file. The switches the window refreshes at
-    // once (return mode, title columns, the counter switches, the backup folder) take their
-    // new values; 显示超期, 一对一 and 有效期 take effect at the next start.
-    bool saveSystemParameters(const Connection& c, const SystemParameters& p);
+    // 参数设置 and the settings file. The switches the window refreshes at once (return mode,
+    // title columns, the counter switches, the backup folder) take their new values; 显示超期,
+    // 一对一 and 有效期 take effect at the next start. The row is written in one transaction with
+    // the kept titles of the books counted anew by new title columns (a long step in a large
+    // library: bookfiguresstore::countsTitlesAnew), run through `run` (on `c` when empty); the
+    // settings file is written before it and put back as it was when it fails.
+    bool saveSystemParameters(const Connection& c, const SystemParameters& p, const DatabaseRun& run = {});
 
 private:
+    // writeIni(), keeping in `before` what the keys held (invalid: none) for putBack().
+    bool writeIniKeeping(const QList<IniValue>& values, QList<QVariant>& before);
+    void putBack(const QList<IniValue>& values, const QList<QVariant>& before);
+
     std::unique_ptr<QSettings> ini_;
     SettingValues v_;
 };

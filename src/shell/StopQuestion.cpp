@@ -51,6 +51,13 @@ void StopQuestion::EscapeKey::released(const QKeyEvent& key) {
     releasedAt_ = time;
 }
 
+void StopQuestion::EscapeKey::questionClosed() {
+    if (!down_) return;
+    down_ = false;
+    released_ = true;
+    releasedAt_ = lastTime_;
+}
+
 StopQuestion::StopQuestion(QWidget* window, RunStop& stop, const QString& question, QWidget* progress)
     : window_(window), everyWindow_(window == nullptr), stop_(stop), question_(question), progress_(progress) {
     QCoreApplication::instance()->installEventFilter(this);
@@ -74,6 +81,7 @@ void StopQuestion::ask() {
     asking_ = true;
     const bool yes = msg::ask(question_, progress_ ? progress_.data() : window_.data());
     asking_ = false;
+    escape_.questionClosed();
     stop_.answer(yes);
 }
 

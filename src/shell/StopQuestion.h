@@ -62,6 +62,10 @@ private:
         // True for a deliberate press; false for a repeat of the key held down.
         bool pressed(const QKeyEvent& key);
         void released(const QKeyEvent& key);
+        // The question's box closed. A press of Escape that answered it is let go into the box,
+        // gone by the time the release comes: the key is taken as let go then, so that the
+        // next press asks again.
+        void questionClosed();
 
     private:
         // The same event again, on its way from the window to the widget with the focus and on

@@ -169,6 +169,10 @@ public:
         auto* w = static_cast<QWindow*>(o);
         switch (e->type()) {
         case QEvent::FocusIn:
+            if (usual(w) || w->type() == Qt::Tool) {
+                keyboard_.removeAll(w);
+                keyboard_ << w;
+            }
             if (!QGuiApplication::modalWindow() && usual(w)) keyboardTo(w);
             [[fallthrough]];
         case QEvent::Show:
@@ -179,6 +183,7 @@ public:
             break;
         case QEvent::Hide:
             if (w->property(kLifted).toBool()) drop(w);
+            if ((!keyboard_.isEmpty() && keyboard_.last() == w) || w == givenBack_) QTimer::singleShot(0, this, &OnTopWindows::keyboardBack);
             break;
         case QEvent::WindowBlocked:
             blocked_ << w;
@@ -268,10 +273,31 @@ private:
         blocked_.clear();
     }
 
+    // The window with the keyboard went (a box answered, a progress at the end of its run):
+    // without a window manager the keyboard would go to no window, and a window manager may
+    // give it to another window than the one the librarian used. Unless a window of the
+    // program holds it meanwhile (one opened since, or one the window manager gave it to), it
+    // goes back to the window that had it before: the last one still shown that takes input.
+    void keyboardBack() {
+        keyboard_.removeAll(nullptr);
+        QWindow* now = QGuiApplication::focusWindow();
+        if (now && now->isVisible()) return;
+        QWindow* modal = QGuiApplication::modalWindow();
+        for (auto it = keyboard_.crbegin(); it != keyboard_.crend(); ++it) {
+            QWindow* w = *it;
+            if (!w->isVisible() || (modal && w != modal)) continue;
+            givenBack_ = w;
+            w->requestActivate();
+            return;
+        }
+    }
+
     QList<QPointer<QWindow>> order_;    // the stay-on-top windows (a lifted one too), the top one last
     QList<QPointer<QWindow>> lowered_;  // those among the others for a modal window
     QList<QPointer<QWindow>> blocked_;  // every window blocked meanwhile
     QPointer<QWindow> asker_;           // the window with the keyboard when they were lowered
+    QList<QPointer<QWindow>> keyboard_; // the windows in the order they took the keyboard, the last one last
+    QPointer<QWindow> givenBack_;       // the one the keyboard was last given back to
 };
 
 void watchFrames() {

@@ -1,7 +1,7 @@
 #include "shell/dmdal.h"
 
 #include "shell/Messages.h"
-#include "shell/UpgradeProgress.h"
+#include "shell/StartProgress.h"
 
 Tdm* dm = nullptr;
 
@@ -14,11 +14,14 @@ Tdm::~Tdm() {
 void Tdm::DataModuleCreate() {
     QStringList errors;
     {
-        // An upgrade of the database file shows its window while it runs.
-        UpgradeProgress progress;
-        upgradeProgress = std::ref(progress);
+        // An upgrade of the database file, or the upkeep of its derived data, shows its window
+        // while it runs.
+        StartProgress progress;
+        upgradeProgress = [&progress](const QString& step) { progress.upgrade(step); };
+        upkeepProgress = [&progress](const QString& step) { progress.upkeep(step); };
         errors = open();
         upgradeProgress = {};
+        upkeepProgress = {};
     }
     for (const QString& error : errors) msg::error(error);
 }

@@ -213,13 +213,30 @@ private slots:
         QTest::newRow("UTF-8 with one damaged byte") << utf8 + title(damaged) << 2 << "Java" + QString(3, QChar::ReplacementCharacter) + "程思想"
                                                      << "按UTF-8读取时有3处无法解码，已显示为替换字符“\uFFFD”";
         QTest::newRow("GB18030's euro sign") << gbk + title("\xC5\xB7\xD4\xAA\xA2\xE3\xD3\xEB\xC8\xCB\xC3\xF1\xB1\xD2") << 2 << "欧元€与人民币" << "";
+        // Windows writes GBK's euro sign as the one byte 0x80.
+        for (const auto& [name, file] : {std::pair<const char*, QByteArray>{"in a GBK file", gbk}, {"alone", QByteArray()}})
+            QTest::newRow(qPrintable(QStringLiteral("Windows' euro sign ") + name))
+                << file + title("\xC5\xB7\xD4\xAA\x80\xD3\xEB\xC8\xCB\xC3\xF1\xB1\xD2") << (file.isEmpty() ? 1 : 2) << "欧元€与人民币" << "";
+        // One bit of UTF-8 flipped (编's E7 as F7) whose GB18030 reading is whole, and no text.
+        QByteArray flipped = QString("Java编程思想").toUtf8();
+        flipped[4] = '\xF7';
+        QTest::newRow("UTF-8 with one damaged byte, whole as GB18030") << title(flipped + "\x1f" "f" + QString("埃克尔著").toUtf8()) << 1
+                                                                      << "Java" + QString(3, QChar::ReplacementCharacter) + "程思想"
+                                                                      << "按UTF-8读取时有3处无法解码，已显示为替换字符“\uFFFD”";
+        // A short record whose damaged character reads as three replacement characters.
+        QByteArray shortDamaged = QString("秦腔").toUtf8();
+        shortDamaged[0] = '\x81';
+        QTest::newRow("short UTF-8 with one damaged byte, whole as GB18030") << title(shortDamaged + "\x1f" "f" + QString("武浩主编").toUtf8()) << 1
+                                                                            << QString(3, QChar::ReplacementCharacter) + "腔"
+                                                                            << "按UTF-8读取时有3处无法解码，已显示为替换字符“\uFFFD”";
         QTest::newRow("GB18030's four bytes") << gbk + title("Erd\x81\x30\x93\x32s P\xA8\xA2l \x95\x32\x82\x36") << 2 << "Erdős Pál \U00020000" << "";
         const QStringList big5Titles = {"臺灣開發史", "網際網路概論", "香港掌故"};
         QByteArray big5File;
         for (const QString& t : big5Titles) big5File += title(big5(t));
         for (int k = 1; k <= 3; ++k)
             QTest::newRow(qPrintable("a Big5 file: " + big5Titles[k - 1])) << big5File << k << gb18030(big5(big5Titles[k - 1])) << kBig5;
-        for (const QString t : {"臺灣開發史", "網際網路概論", "香港掌故", "資料結構與演算法", "紅樓夢"})
+        // Big5's second bytes are ASCII letters now and then ("築" BF 76, "構" BA 63): no Latin word.
+        for (const QString t : {"臺灣開發史", "網際網路概論", "香港掌故", "資料結構與演算法", "紅樓夢", "建築構造"})
             QTest::newRow(qPrintable("Big5 among GBK: " + t)) << gbk + title(big5(t)) + gbk << 2 << gb18030(big5(t)) << kBig5;
         for (const QString t : {"ドラえもん", "Zhōngguó lìshǐ", "α粒子与β衰变", "Война и мир", "日本のカタチ", "ΔΗ与ΔΤ", "计算机网络", "論語"})
             QTest::newRow(qPrintable("GBK's own letters: " + t)) << gbk + gbkTitle(t) << 2 << t << "";

@@ -101,6 +101,18 @@ QWidget* shown(const QString& name) {
     return nullptr;
 }
 
+// The window that has the X server's focus, as a failure names it.
+QString keyboardName() {
+    QWidget* w = xdesktop::windowWithServerFocus();
+    return !w ? QStringLiteral("no window of the program") : w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Whether the keyboard comes to `w` (the X server's focus): once a run has ended, to the window
+// that started it.
+bool keyboardComesTo(QWidget* w) {
+    return QTest::qWaitFor([w] { return xdesktop::windowWithServerFocus() == w; }, 60000);
+}
+
 // What the librarian does while a run goes on, step by step, each once what it waits for is
 // there, looked at from a timer of whichever event loop turns (the run's, or the open
 // question's): nothing waits in place, so that the run and its question go on as they would.
@@ -122,8 +134,9 @@ public:
     // which takes the keyboard's focus, or of the progress) made the active one; once the
     // server gives it the focus, Escape held down for 1.2 s and let go, then Shift (the mark
     // that all of it has come); the question `question` then asked once and still open; a
-    // fresh press of Escape answers it 否; a click on the progress asks again; a click on 是
-    // ends the run.
+    // fresh press of Escape answers it 否; once the keyboard is back on the run's window, one
+    // more press of Escape asks again, and a click on 否 answers; once the keyboard is back
+    // again, a click on the progress asks a third time, and a click on 是 ends the run.
     void holdEscape(const QString& progressName, const QString& question, QWidget* into = nullptr) {
         told().onScreen = question;
         steps_ = {
@@ -139,12 +152,8 @@ public:
                  if (into) into->setFocus();
                  return QString();
              }},
-            {QStringLiteral("the X server's focus on the run's window"),
-             [this] { return window_ && xdesktop::windowWithServerFocus() == window_; },
-             [this] {
-                 xdotool({"keydown", "Escape", "sleep", "1.2", "keyup", "Escape", "sleep", "0.1", "key", "Shift_L"});
-                 return QString();
-             }},
+            keyboardOnRunsWindow(QStringLiteral("once the run's window was made the active one"),
+                                 {"keydown", "Escape", "sleep", "1.2", "keyup", "Escape", "sleep", "0.1", "key", "Shift_L"}),
             {QStringLiteral("the held Escape and the Shift after it"), [this] { return keys_.releases(Qt::Key_Shift) > 0; },
              [=, this] {
                  QWindow* got = keys_.firstWindow(Qt::Key_Escape);
@@ -156,23 +165,18 @@ public:
                  xdotool({"key", "Escape"});
                  return QString();
              }},
-            {QStringLiteral("the question answered 否 by a fresh press of Escape"), [=] { return !openQuestion(question); },
+            answered(question, QStringLiteral("a fresh press of Escape")),
+            keyboardOnRunsWindow(QStringLiteral("after 否 by a key"), {"key", "Escape"}),
+            askedAgain(question, 2, QStringLiteral("a press of Escape"),
+                       [=, this] { xdotool(xdesktop::clickCommands(openQuestion(question)->button(QMessageBox::No))); }),
+            answered(question, QStringLiteral("a click on 否")),
+            {QStringLiteral("the keyboard back on the run's window after 否 by a click"), [this] { return keyboardOnRunsWindow(); },
              [this] {
-                 if (!progress_) return QStringLiteral("the run ended after 否");
                  xdotool(xdesktop::clickCommands(progress_));
                  return QString();
              }},
-            {QStringLiteral("the question asked again by a click on the progress"),
-             [=] {
-                 QMessageBox* box = openQuestion(question);
-                 return box && box->windowHandle() && box->windowHandle()->isExposed();
-             },
-             [=, this] {
-                 if (const auto asked = told().questions.count(question); asked != 2)
-                     return QStringLiteral("asked %1 times in all").arg(asked);
-                 xdotool(xdesktop::clickCommands(openQuestion(question)->button(QMessageBox::Yes)));
-                 return QString();
-             }},
+            askedAgain(question, 3, QStringLiteral("a click on the progress"),
+                       [=, this] { xdotool(xdesktop::clickCommands(openQuestion(question)->button(QMessageBox::Yes))); }),
         };
         connect(&tick_, &QTimer::timeout, this, [this] { next(); });
         tick_.start(10);
@@ -187,6 +191,36 @@ public:
 private:
     static constexpr int kLimitMs = 60000;
 
+    // The run's window has the X server's focus: a key pressed now goes to it.
+    bool keyboardOnRunsWindow() const { return window_ && xdesktop::windowWithServerFocus() == window_; }
+    // Once the run's window has the keyboard (`when`), the keys `commands` typed.
+    Step keyboardOnRunsWindow(const QString& when, const QStringList& commands) {
+        return {QStringLiteral("the keyboard on the run's window %1").arg(when), [this] { return keyboardOnRunsWindow(); },
+                [=, this] {
+                    xdotool(commands);
+                    return QString();
+                }};
+    }
+    // The question closed, answered 否 by `how`; the run goes on.
+    Step answered(const QString& question, const QString& how) {
+        return {QStringLiteral("the question answered 否 by %1").arg(how), [=] { return !openQuestion(question); },
+                [=, this] { return progress_ ? QString() : QStringLiteral("the run ended after 否 by %1").arg(how); }};
+    }
+    // The question open again on the screen, asked by `how` once more: `times` in all; then `answer`.
+    Step askedAgain(const QString& question, int times, const QString& how, const std::function<void()>& answer) {
+        return {QStringLiteral("the question asked again by %1").arg(how),
+                [=] {
+                    QMessageBox* box = openQuestion(question);
+                    return box && box->windowHandle() && box->windowHandle()->isExposed();
+                },
+                [=] {
+                    if (const auto asked = told().questions.count(question); asked != times)
+                        return QStringLiteral("asked %1 times in all, %2 after %3").arg(asked).arg(how).arg(times - 1);
+                    answer();
+                    return QString();
+                }};
+    }
+
     // xdotool run with `commands`; one that fails is a fault.
     void xdotool(const QStringList& commands) {
         QProcess* p = xdesktop::startXdotool(commands, this);
@@ -197,7 +231,8 @@ private:
     void next() {
         if (steps_.isEmpty() || !fault_.isEmpty()) return;
         if (!steps_.first().ready()) {
-            if (deadline_.hasExpired()) fail(QStringLiteral("waited in vain for %1").arg(steps_.first().awaited));
+            if (deadline_.hasExpired())
+                fail(QStringLiteral("waited in vain for %1 (the keyboard on: %2)").arg(steps_.first().awaited, keyboardName()));
             return;
         }
         const Step step = steps_.takeFirst();
@@ -247,6 +282,9 @@ private slots:
         auto* w = windows::instance<TfrmDr>();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
+        // The librarian works in the window: it has the keyboard when the run starts.
+        w->activateWindow();
+        QVERIFY2(keyboardComesTo(w), qPrintable("the keyboard before the run on: " + keyboardName()));
         answerFileDialogs(path);
         w->Button1Click();
         w->BitBtn4Click();
@@ -259,9 +297,10 @@ private slots:
         librarian.holdEscape("frmDaoChu", stop);
         w->BitBtn1Click();
         QVERIFY2(librarian.fault().isEmpty(), qPrintable(librarian.fault()));
-        QCOMPARE(told().questions, QStringList({stop, stop}));
+        QCOMPARE(told().questions, QStringList({stop, stop, stop}));
         QCOMPARE(told().others, QStringList());
         QCOMPARE(count("select count(*) from [书籍资料]"), 0);
+        QVERIFY2(keyboardComesTo(w), qPrintable("the keyboard after 是 on: " + keyboardName()));
     }
 
     // 导入图书marc数据's preview of 100,000 records, Escape in the list behind the progress.
@@ -283,9 +322,10 @@ private slots:
         librarian.holdEscape("frmDaoChu", stop, list);
         w->Button4Click();
         QVERIFY2(librarian.fault().isEmpty(), qPrintable(librarian.fault()));
-        QCOMPARE(told().questions, QStringList({stop, stop}));
+        QCOMPARE(told().questions, QStringList({stop, stop, stop}));
         QCOMPARE(told().others, QStringList());
         QVERIFY(list->rowCount() < 100000);
+        QVERIFY2(keyboardComesTo(w), qPrintable("the keyboard after 是 on: " + keyboardName()));
     }
 
     // 执行SQL with a statement that would run for minutes, Escape in its window.
@@ -310,9 +350,10 @@ private slots:
         child<QPushButton>(*w, "BitBtn8")->click();
         QVERIFY2(librarian.fault().isEmpty(), qPrintable(librarian.fault()));
         // The first question is whether to run the statement at all.
-        QCOMPARE(told().questions.mid(1), QStringList({stop, stop}));
+        QCOMPARE(told().questions.mid(1), QStringList({stop, stop, stop}));
         QCOMPARE(told().others, QStringList());
         QCOMPARE(db().scalar("select [图书馆名称] from [系统信息]").toString(), QString("图书馆"));
+        QVERIFY2(keyboardComesTo(w), qPrintable("the keyboard after 是 on: " + keyboardName()));
     }
 };
 

@@ -18,7 +18,7 @@
 #include "core/rules/PasswordHash.h"
 #include "core/storage/BackupStore.h"
 #include "core/storage/SchemaStore.h"
-#include "shell/UpgradeProgress.h"
+#include "shell/StartProgress.h"
 #include "core/storage/TextSearchStore.h"
 #include "shell/dmdal.h"
 #include "support/FilePermissions.h"
@@ -487,23 +487,79 @@ private slots:
             sqlite3_close(tool);
         }
 
+    }
+
+    // The start's window is titled for what the start does: an upgrade of the file, or the
+    // derived data brought in line with nothing upgraded. It shows once the work has run for a
+    // moment and cannot be closed.
+    void startWindowTitledForItsWork_data() {
+        QTest::addColumn<bool>("upgrade");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("upgrade") << true << "数据库升级" << "正在升级数据库，请稍候……\n正在建立检索索引：书籍资料";
+        QTest::newRow("upkeep") << false << "更新检索索引和统计数据" << "正在更新检索索引和统计数据，请稍候……\n正在建立检索索引：书籍资料";
+    }
+    void startWindowTitledForItsWork() {
+        QFETCH(bool, upgrade);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
         QElapsedTimer made;
         made.start();
-        UpgradeProgress progress;
-        progress("正在统计书籍");
+        StartProgress progress;
+        const auto step = [&](const QString& s) { upgrade ? progress.upgrade(s) : progress.upkeep(s); };
+        step("正在建立检索索引：书籍资料");
         // Not shown in its first moment (unless the machine held this thread that long).
-        if (made.elapsed() < UpgradeProgress::kDelayMs) QVERIFY(!progress.isShown());
-        QTest::qWait(UpgradeProgress::kDelayMs + 50);
-        progress(QString());
+        if (made.elapsed() < StartProgress::kDelayMs) QVERIFY(!progress.isShown());
+        QTest::qWait(StartProgress::kDelayMs + 50);
+        step(QString());
         QVERIFY(progress.isShown());
         QWidget* w = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "frmUpgrade") w = top;
         QVERIFY(w && w->isVisible());
-        QVERIFY(w->findChild<QLabel*>("Label1")->text().contains("正在统计书籍"));
+        QCOMPARE(w->windowTitle(), title);
+        QCOMPARE(w->findChild<QLabel*>("Label1")->text(), text);
         QVERIFY(!w->close());
         QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(w->isVisible());
+    }
+
+    // A start that upgrades nothing but counts the kept figures anew (a tool set them wrong)
+    // tells its steps as the upkeep's, not as an upgrade's; an older file's are an upgrade's.
+    void upkeepStepsToldApart() {
+        TestHome home;
+        home.createDm();
+        const QString file = home.file("excel/excel.cab");
+        home.destroyDm();
+        {
+            Connection tool("tool");
+            tool.openSqlite(file);
+            tool.exec("update [书籍统计] set [书籍数]=[书籍数]+1");
+        }
+        QStringList upgrade, upkeep;
+        const auto heard = [](QStringList& steps) {
+            return [&steps](const QString& s) {
+                if (!s.isEmpty()) steps << s;
+            };
+        };
+        {
+            Connection c("start");
+            c.openSqlite(file);
+            schemastore::ensureSchema(c, {}, heard(upgrade), heard(upkeep));
+            QCOMPARE(c.scalar("select [书籍数] from [书籍统计]").toInt(), c.scalar("select count(*) from [书籍资料]").toInt());
+        }
+        QCOMPARE(upgrade, QStringList{});
+        upkeep.removeDuplicates();
+        QCOMPARE(upkeep, QStringList{"正在统计书籍"});
+
+        TestHome olderHome;
+        const QString older = oldFile(olderHome, 7, {"insert into [书籍资料] ([ID],[书籍编号],[书籍名称]) values (1,'B1','红楼梦')"});
+        upkeep.clear();
+        Connection c("older");
+        c.openSqlite(older);
+        schemastore::ensureSchema(c, {}, heard(upgrade), heard(upkeep));
+        QVERIFY2(upgrade.contains("正在检查数据库") && upgrade.last() == "正在保存", qPrintable(upgrade.join(',')));
+        QCOMPARE(upkeep, QStringList{});
     }
 
     // An upgrade writes through a rollback journal when it has the file to itself and keeps the

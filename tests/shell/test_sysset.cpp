@@ -8,7 +8,13 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <sqlite3.h>
+#include <thread>
 
 #include "core/App.h"
 #include "core/Session.h"
@@ -20,6 +26,7 @@
 #include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
+#include "support/TickGaps.h"
 
 class TestSysSet : public QObject {
     Q_OBJECT
@@ -233,6 +240,83 @@ private slots:
             QCOMPARE(loginValues().KindColumns, stored);
             QCOMPARE(kindcolumns::groupBy(stored), "[" + stored.split(',').join("],[") + "]");
         }
+    }
+
+    // Other title columns count the kept titles of every book anew with the row, off the
+    // window's thread: while another desk holds the file's write lock for a while, the window
+    // keeps turning and a window asks to wait; then the row and the titles are saved together.
+    void otherTitleColumnsCountedOffTheWindow() {
+        TestHome home;
+        home.createDm();
+        const Connection& c = app::session().connection();
+        c.exec("insert into [书籍资料] ([书籍编号],[书籍名称],[出版社名]) "
+               "values ('B1','红楼梦','人民文学出版社'),('B2','红楼梦','中华书局'),('B3','三国演义','中华书局')");
+        TfrmsysSet w;
+        w.show();
+        child<QLineEdit>(w, "Edit5")->setText("书籍名称");
+        std::atomic<bool> holding{false};
+        std::thread otherDesk([&] {
+            sqlite3* h = nullptr;
+            sqlite3_open(home.file("excel/excel.cab").toUtf8().constData(), &h);
+            sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * TickGaps::kLongestMs));
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+        });
+        QTRY_VERIFY(holding);
+        bool waitShown = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "frmWait" && top->isVisible() && top->windowTitle() == "统计书籍种类") waitShown = true;
+        });
+        look.start(20);
+        TickGaps gaps;
+        child<QPushButton>(w, "BitBtn1")->click();
+        const qint64 held = gaps.longest();
+        otherDesk.join();
+        QVERIFY2(held < TickGaps::kLongestMs, qPrintable(QString::number(held)));
+        QVERIFY(waitShown);
+        QCOMPARE(home.messages.texts(), QStringList{"保存成功！"});
+        QCOMPARE(param("种类条件").toString(), QString("书籍名称"));
+        QCOMPARE(c.scalar("select [种类条件] from [书籍统计]").toString(), QString("书籍名称"));
+        QCOMPARE(c.scalar("select [种数] from [书籍统计]").toInt(), 2);
+        QCOMPARE(c.scalar("select group_concat([书籍名称]||':'||[册数]) from (select * from [书籍种类] order by [书籍名称])").toString(),
+                 QString("三国演义:1,红楼梦:2"));
+        QCOMPARE(app::settings()->KindColumns, QString("书籍名称"));
+    }
+
+    // A row the database refuses (a rule another tool put on 参数设置) saves nothing: the
+    // settings file and the run's values stay as they were, and so do the kept titles; with the
+    // same title columns (saved on the window's thread) and with others (on the worker) alike.
+    void refusedRowLeavesTheSettingsFile_data() {
+        QTest::addColumn<QString>("kinds");
+        QTest::newRow("same title columns") << kindcolumns::defaultText();
+        QTest::newRow("other title columns") << "书籍名称";
+    }
+    void refusedRowLeavesTheSettingsFile() {
+        QFETCH(QString, kinds);
+        TestHome home;
+        home.createDm();
+        const Connection& c = app::session().connection();
+        c.exec("create trigger [refuse] before update on [参数设置] begin select raise(abort, '参数设置不能修改'); end");
+        TfrmsysSet w;
+        w.show();
+        child<QLineEdit>(w, "Edit5")->setText(kinds);
+        child<QCheckBox>(w, "CheckBox7")->setChecked(true);
+        child<QRadioButton>(w, "RadioButton11")->setChecked(true);
+        child<QPushButton>(w, "BitBtn1")->click();
+        QCOMPARE(home.messages.shown.size(), 1);
+        QCOMPARE(home.messages.shown[0].kind, msg::Kind::Error);
+        QVERIFY2(home.messages.last().contains("参数设置不能修改"), qPrintable(home.messages.last()));
+        QVERIFY(w.isVisible());
+        QVERIFY(!app::settings().hasIniKey("setnet", "chongfu"));
+        QVERIFY(!QSettings(home.file("set_ini/init_ini.ini"), QSettings::IniFormat).contains("setnet/chongfu"));
+        QCOMPARE(app::settings()->Chongfu, 0);
+        QCOMPARE(app::settings()->ReturnMode, 1);
+        QCOMPARE(param("还书").toInt(), 1);
+        QCOMPARE(c.scalar("select [种类条件] from [书籍统计]").toString(), kindcolumns::defaultText());
     }
 
     void cardReaderSwitchIsWrittenAtOnce() {

@@ -191,12 +191,15 @@ void build(const Connection& c, const QString& kindColumns) {
 }
 
 void followTitleColumns(const Connection& c, const QString& kindColumns) {
-    const QStringList wanted = titleColumns(kindColumns);
-    const std::optional<Figures> kept = read(c);
-    if (!kept || kept->titleColumns == wanted) return;
+    if (!countsTitlesAnew(c, kindColumns)) return;
     Transaction tx(c);
-    createTitles(c, wanted);
+    createTitles(c, titleColumns(kindColumns));
     tx.commit();
+}
+
+bool countsTitlesAnew(const Connection& c, const QString& kindColumns) {
+    const std::optional<Figures> kept = read(c);
+    return kept && kept->titleColumns != titleColumns(kindColumns);
 }
 
 std::optional<qint64> keptRows(const Connection& c) {

@@ -47,7 +47,10 @@ void build(const Connection& c, const QString& kindColumns);
 
 // Counts the titles anew by `kindColumns` when the kept ones are counted by other columns
 // (the setting changed). Nothing when the figures are not kept (SQL Server, an older file).
+// Reads every book: seconds in a large library.
 void followTitleColumns(const Connection& c, const QString& kindColumns);
+// Whether followTitleColumns() would count the titles anew.
+bool countsTitlesAnew(const Connection& c, const QString& kindColumns);
 
 // The kept number of books; none when the figures are not kept or were set aside.
 std::optional<qint64> keptRows(const Connection& c);

@@ -548,8 +548,9 @@ void bringUpToDate(const Connection& c, const SeedOptions& seeds, const Progress
 
 }  // namespace
 
-void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress& progress) {
-    bringUpToDate(c, seeds, progress);
+void ensureSchema(const Connection& c, const SeedOptions& seeds, const Progress& upgrade, const Progress& upkeep) {
+    bringUpToDate(c, seeds, upgrade);
+    const Progress& progress = upkeep ? upkeep : upgrade;
     if (!c.dialect().isSqlite() || fileVersion(c) > currentVersion()) return;
     if (c.isReadOnly()) return;
     // The derived data checked from what is small: the rows an outside tool changed indexed now

@@ -63,9 +63,10 @@ int fileVersion(const Connection& c);
 // is changed.
 // `progress` hears the name of each step of an upgrade as it begins, and an empty text every
 // so often while a step runs (on the caller's thread); nothing when nothing is upgraded.
-// Afterwards the rows an outside tool changed are indexed (TextSearchStore.h).
+// Afterwards the rows an outside tool changed are indexed (TextSearchStore.h): the steps of
+// that upkeep of the derived data go to `upkeep`, or to `progress` when `upkeep` is empty.
 using Progress = std::function<void(const QString& step)>;
-void ensureSchema(const Connection& c, const SeedOptions& seeds = {}, const Progress& progress = {});
+void ensureSchema(const Connection& c, const SeedOptions& seeds = {}, const Progress& progress = {}, const Progress& upkeep = {});
 
 // Writes the seed rows of a new database (inside the caller's transaction).
 void seed(const Connection& c, const SeedOptions& seeds);

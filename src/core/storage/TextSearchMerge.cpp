@@ -176,10 +176,9 @@ private:
         while (!stop_) {
             if (todo_.isEmpty()) {
                 if (own) {
-                    // Nothing left: the log folded back and the file let go until more waits.
+                    // Nothing left: the file let go until more waits.
                     own_ = nullptr;
                     locked.unlock();
-                    own->runPendingCheckpoint();
                     own.reset();
                     locked.lock();
                     continue;

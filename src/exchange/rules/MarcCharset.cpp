@@ -106,13 +106,29 @@ Scan scan(QByteArrayView bytes) {
     return s;
 }
 
-// Bytes that neither set reads whole: UTF-8 when most of them are UTF-8, GB2312 fits them worse
-// and GB18030 breaks as often, or its reading is less like text (UTF-8 whose one damaged byte
-// breaks its character into three bytes of nothing is UTF-8; valid GBK with a few pieces of
-// valid UTF-8 in it is GBK).
+// Readings far apart: one reading's likeness (MarcCharsetText.h) above another's by this much
+// says which of them the bytes were written in.
+constexpr int kFarApart = 30;
+// GBK that is valid UTF-8 holding common hanzi is rare: valid UTF-8 holding them is taken for
+// GBK only when its UTF-8 reading is this far below (a title of uncommon hanzi, "烹饪", weighs
+// little).
+constexpr int kFarBelow = 80;
+// What a few common hanzi weigh at least ("建築構造" weighs 76, one of the commonest 60).
+constexpr int kFewCommonHanzi = 50;
+// How far ahead the GBK reading of a record may go before it is taken for no Big5 (a Big5
+// record's GBK reading falls behind from its first few hanzi on).
+constexpr int kNoBig5 = 100;
+
+// Bytes that neither set reads whole, or that only GB18030 reads whole: UTF-8 when most of
+// them are UTF-8 and GB2312 fits them worse, and GB18030 breaks as often or its reading is less
+// like text; when GB18030 reads them whole, far less (kFarBelow). UTF-8 whose one damaged byte
+// breaks its character into three bytes of nothing is UTF-8, and so is UTF-8 with a damaged
+// byte whose GB18030 reading is whole but no text ("Java编程思想" with 编's E7 as F7 reads as
+// "Java骷栫▼鎬濇兂"); valid GBK with a few pieces of valid UTF-8 in it is GBK.
 bool mostlyUtf8(const Scan& s, QByteArrayView bytes) {
-    return !s.notMostlyUtf8 && s.notUtf8 * 4 <= s.beyondAscii && s.notUtf8 < s.notGb2312 &&
-           (s.notUtf8 <= s.notGb || text::utf8OverGb18030(bytes) > 0);
+    if (s.notMostlyUtf8 || s.notUtf8 * 4 > s.beyondAscii || s.notUtf8 >= s.notGb2312) return false;
+    if (s.notGb == 0) return text::utf8OverGb18030(bytes) >= kFarBelow;
+    return s.notUtf8 <= s.notGb || text::utf8OverGb18030(bytes) > 0;
 }
 
 // The case of the letters of one word: "abc", "Abc" and "ABC" are words, "aBc" and "éMoutai" not.
@@ -405,17 +421,6 @@ Letters singleByteLetters(QByteArrayView bytes) {
     return out;
 }
 
-// Readings far apart: one reading's likeness (MarcCharsetText.h) above another's by this much
-// says which of them the bytes were written in.
-constexpr int kFarApart = 30;
-// GBK that is valid UTF-8 holding common hanzi is rare: valid UTF-8 holding them is taken for
-// GBK only when its UTF-8 reading is this far below (a title of uncommon hanzi, "烹饪", weighs
-// little).
-constexpr int kFarBelow = 80;
-// How far ahead the GBK reading of a record may go before it is taken for no Big5 (a Big5
-// record's GBK reading falls behind from its first few hanzi on).
-constexpr int kNoBig5 = 100;
-
 // Bytes read as GBK whole that read as Big5 whole, and more like text so. Records of a few
 // characters differ by little: a GBK record's Big5 reading is made of rare characters,
 // private-use ones and symbols, a Big5 record's GBK reading so too, and of common hanzi that
@@ -423,6 +428,15 @@ constexpr int kNoBig5 = 100;
 bool readsAsBig5(QByteArrayView bytes) {
     const text::TwoReadings t = text::gb18030AndBig5(bytes, kNoBig5);
     return t.big5Whole && t.big5 > t.gb18030;
+}
+
+// Big5's second bytes are ASCII letters now and then ("築" is BF 76, "v"): bytes that read as
+// Big5 whole and far more like text than as GBK, as a few common hanzi at least and most of
+// its characters common ones, are no Latin letters. A Latin word's letter and the ASCII letter
+// after it read as Big5 too, but as rare hanzi and symbols, now and then one common hanzi.
+bool big5Text(QByteArrayView bytes) {
+    const text::TwoReadings t = text::gb18030AndBig5(bytes, kNoBig5);
+    return t.big5Whole && t.big5 >= std::max({t.gb18030 + kFarApart, 5 * t.pairs, kFewCommonHanzi});
 }
 
 // MARC-8's escape to another character set: ESC and one of ( , $ ) - . / b g p s.
@@ -442,12 +456,12 @@ Reading weigh(const marc::Record& record) {
     if (s.beyondAscii == 0) {
         r.kind = r.escapes ? Kind::SingleByte : Kind::Ascii;
     } else if (s.notUtf8 > 0) {
-        // A reading that decodes whole beats one that breaks.
-        if (s.notGb > 0 && mostlyUtf8(s, bytes)) {
+        // A reading that decodes whole beats one that breaks, unless it reads as no text.
+        if (mostlyUtf8(s, bytes)) {
             r.kind = Kind::Utf8;
         } else {
             const Letters l = singleByteLetters(bytes);
-            const bool latin = l.latin > 0 && l.latin > l.chinese;
+            const bool latin = l.latin > 0 && l.latin > l.chinese && (r.escapes || s.notGb > 0 || !big5Text(bytes));
             r.kind = latin || r.escapes ? Kind::SingleByte : s.notGb == 0 ? Kind::Gbk : Kind::Neither;
             r.foreignLetters = quint16(latin ? std::min(l.latin, 0xFFFF) : 0);
         }

@@ -172,8 +172,9 @@ int weightOf(char32_t before, char32_t cp, char32_t after) {
 
 char32_t gb18030At(const uchar* p, qsizetype i, qsizetype n, int& length) {
     const uchar b = p[i];
-    length = b < 0x80 ? 1 : 0;
+    length = b <= 0x80 ? 1 : 0;
     if (b < 0x80) return b;
+    if (b == 0x80) return 0x20AC;  // the euro sign, as Windows writes GBK
     if (!leadByte(b) || i + 1 >= n) return 0;
     const uchar t = p[i + 1];
     if (gbTrail(t)) {
@@ -267,6 +268,7 @@ TwoReadings gb18030AndBig5(QByteArrayView bytes, int giveUp) {
         gb.add(g);
         big5.add(b);
         i += big5Length;
+        ++out.pairs;
         if (gb.total() - big5.total() > giveUp) break;
     }
     out.gb18030 = gb.total();
@@ -276,7 +278,13 @@ TwoReadings gb18030AndBig5(QByteArrayView bytes, int giveUp) {
 
 int utf8OverGb18030(QByteArrayView bytes) {
     Likeness utf8, gb;
-    for (const uint cp : QString::fromUtf8(bytes).toUcs4()) utf8.add(cp);
+    // A damaged character of UTF-8 reads as a run of up to four replacement characters: it
+    // weighs as the one character it was.
+    char32_t before = 0;
+    for (const uint cp : QString::fromUtf8(bytes).toUcs4()) {
+        if (cp != 0xFFFD || before != 0xFFFD) utf8.add(cp);
+        before = cp;
+    }
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {

@@ -4,7 +4,8 @@
 //
 // GB18030 is the reading of GBK records: GBK's superset, whose two-byte characters are GBK's
 // (with the euro sign at A2E3 and the few characters GBK keeps in private use given their own
-// code points) and whose four-byte characters hold the rest of Unicode. Big5, the set of
+// code points) and whose four-byte characters hold the rest of Unicode; the byte 0x80, which
+// GB18030 leaves out, is the euro sign as Windows writes GBK (code page 936). Big5, the set of
 // records from Taiwan and Hong Kong, is only weighed: such a record is named, never read so.
 //
 // The likeness of a reading adds up, in tenths, what each of its characters beyond ASCII says
@@ -27,7 +28,7 @@
 
 namespace marccharset::text {
 
-// The character at p[i] of `n` bytes and, in `length`, its bytes: 1 for ASCII, 0 when no
+// The character at p[i] of `n` bytes and, in `length`, its bytes: 1 for ASCII (and 0x80), 0 when no
 // character starts there.
 char32_t gb18030At(const uchar* p, qsizetype i, qsizetype n, int& length);
 char32_t big5At(const uchar* p, qsizetype i, qsizetype n, int& length);
@@ -57,10 +58,12 @@ struct TwoReadings {
     int gb18030 = 0;
     int big5 = 0;
     bool big5Whole = true;
+    int pairs = 0;  // the characters of two bytes read
 };
 TwoReadings gb18030AndBig5(QByteArrayView bytes, int giveUp);
 
-// The likeness of `bytes` (valid UTF-8) read as UTF-8 less that of their GB18030 reading.
+// The likeness of `bytes` read as UTF-8 (a damaged character weighing as one) less that of
+// their GB18030 reading.
 int utf8OverGb18030(QByteArrayView bytes);
 
 // The common hanzi (MarcCharsetCommon.cpp): UTF-8 texts of hanzi, the commonest first; the

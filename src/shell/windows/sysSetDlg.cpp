@@ -22,10 +22,13 @@
 #include "core/Settings.h"
 #include "core/rules/TitleColumns.h"
 #include "core/storage/BackupStore.h"
+#include "core/storage/BookFiguresStore.h"
 #include "core/storage/SystemTableStore.h"
 #include "shell/DlgKit.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
+#include "shell/WaitWindow.h"
+#include "shell/workers/WorkerRun.h"
 
 namespace {
 
@@ -323,8 +326,21 @@ void TfrmsysSet::save() {
     p.oneLend = f.oneLend;
     p.fenleishu = f.fenleishu.trimmed().toInt();
     p.backup = f.backup;
+    const Connection& c = app::session().connection();
     try {
-        if (!app::settings().saveSystemParameters(app::session().connection(), p)) {
+        // Other title columns count the kept titles of every book anew, in the row's transaction:
+        // on a worker with a connection of its own, behind a window asking to wait, while this
+        // one stays painted. Not stopped: a stop could only undo the row with them.
+        Settings::DatabaseRun run;
+        if (bookfiguresstore::countsTitlesAnew(c, p.kindColumns)) {
+            run = [this, &c](const std::function<void(const Connection&)>& work) {
+                WaitWindow wait(QStringLiteral("统计书籍种类"), QStringLiteral("正在按新的书籍种类条件统计书籍种类，请稍候……"), this);
+                wait.paintByEventLoop();
+                workerrun::runVoid(c, [&work](const Connection& own, const workerrun::Progress&) { work(own); }, {},
+                                   QEventLoop::ExcludeUserInputEvents, Connection::Use::Window);
+            };
+        }
+        if (!app::settings().saveSystemParameters(c, p, run)) {
             msg::error(Settings::notWrittenMessage(), this);
             return;
         }

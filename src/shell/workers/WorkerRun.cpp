@@ -105,8 +105,6 @@ void runVoid(const Connection& c, const std::function<void(const Connection&, co
                 &own.changes(), &ChangeNotifier::changed, &here,
                 [&c](const changes::Change& ch) { changes::announce(c, ch.kind, ch.action, ch.ids); }, Qt::QueuedConnection);
             work(own, report);
-            // This thread has no idle moment: the log is folded back here, not on the window's.
-            own.runPendingCheckpoint();
         },
         progress, flags);
     // The segments the worker's rows made in the substring indexes are merged in steps on this
