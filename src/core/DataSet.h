@@ -43,6 +43,9 @@ public:
     // Fields of the select that hold money though no money column carries their name (an
     // amount the select computes, "(书籍价格*count(*)) as 价格"); read as Money like the others.
     void setMoneyFields(const QStringList& fields);
+    // Whether `field` holds money: a money column of the table, a field named like one, or one
+    // of setMoneyFields.
+    bool isMoneyField(const QString& field) const;
 
     // Every column of a table of the schema, with an optional condition ("[序号]=?" with its
     // bound values) and order ("[编号]", "[序号] desc", columns of the table only). The
@@ -172,7 +175,6 @@ private:
     QString keyField() const;
     void reloadRow(int row, const QVariant& key);
     void applySort();
-    bool isMoneyField(const QString& field) const;
     QVariant readMoney(const QVariant& v) const;
     // Announces a row of the table posted or removed (core/Changes.h).
     void announce(changes::Action action, const QVariant& key) const;

@@ -1,13 +1,15 @@
 #include "shell/ListGrid.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -17,6 +19,21 @@
 #include "core/ListQuery.h"
 #include "core/Money.h"
 #include "shell/Messages.h"
+#include "shell/TextFit.h"
+
+namespace {
+
+// A footer's text keeps this many pixels from each side of its cell.
+constexpr int kFooterInset = 3;
+
+// Fields of ISBNs and ISSNs (lower case).
+bool isIsbnField(const QString& field) {
+    static const QSet<QString> names = {QStringLiteral("标准isbn"), QStringLiteral("isbn"), QStringLiteral("isbnno"),
+                                        QStringLiteral("标准issn"), QStringLiteral("issn")};
+    return names.contains(field);
+}
+
+}  // namespace
 
 // The footer row under the cells, its cells aligned with the columns above.
 class ListGridFooter : public QWidget {
@@ -31,21 +48,21 @@ protected:
         p.drawLine(0, 0, width(), 0);
         QHeaderView* h = grid_->horizontalHeader();
         const int x0 = grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0;
-        const QFont f = font();
-        QFont bold = f;
+        QFont bold = font();
         bold.setBold(true);
-        p.setFont(bold);
         for (int logical = 0; logical < h->count(); ++logical) {
             if (h->isSectionHidden(logical)) continue;
             const QString field = grid_->model_ ? grid_->model_->fieldAt(logical) : QString();
             const QString text = grid_->footerValues_.value(field.toLower());
             const int x = x0 + h->sectionViewportPosition(logical) + grid_->frameWidth();
-            const QRect r(x + 3, 1, h->sectionSize(logical) - 6, height() - 2);
+            const QRect r(x + kFooterInset, 1, h->sectionSize(logical) - 2 * kFooterInset, height() - 2);
             p.setPen(palette().color(QPalette::Mid));
             p.drawLine(x + h->sectionSize(logical) - 1, 0, x + h->sectionSize(logical) - 1, height());
             if (text.isEmpty()) continue;
             const auto kind = grid_->footers_.value(field.toLower()).kind;
             p.setPen(palette().color(QPalette::WindowText));
+            // A sum is never cut: a column made narrower than it draws it smaller.
+            p.setFont(textfit::within(bold, text, r.width()));
             p.drawText(r, (kind == ListGrid::Footer::Kind::Text ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text);
         }
     }
@@ -107,9 +124,9 @@ private:
 
 // Rows with an odd record number (the first, third, ... of the page) are tinted; money fields
 // with a display format show it.
-class RowTint : public QStyledItemDelegate {
+class RowTint : public GridCells {
 public:
-    explicit RowTint(ListGrid* g) : QStyledItemDelegate(g), grid_(g) {}
+    explicit RowTint(ListGrid* g) : GridCells(g), grid_(g) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
@@ -121,6 +138,15 @@ protected:
 private:
     ListGrid* grid_;
 };
+
+void GridCells::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const {
+    // As QStyledItemDelegate paints, with the text of a whole column fitted into its cell.
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, i);
+    grid_->fitCell(o, i.column());
+    const QWidget* w = o.widget;
+    (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+}
 
 ListGrid::ListGrid(QWidget* parent) : QTableView(parent) {
     footer_ = new ListGridFooter(this);
@@ -162,11 +188,19 @@ void ListGrid::setDataSet(DataSet* ds) {
     });
     auto recount = [this] { refreshFooter(); };
     // A new result may bring other columns under the same figures.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { refreshFooter(true); });
-    connect(model_, &QAbstractItemModel::dataChanged, this, recount);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        refreshFooter(true);
+        widenWholeColumns();
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        refreshFooter();
+        widenWholeColumns(from.row(), to.row());
+    });
     // Rows appended (a result read in steps) add their figures to those counted.
-    connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int) { refreshFooter(false, first == summedRows_ ? first : 0); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        refreshFooter(false, first == summedRows_ ? first : 0);
+        widenWholeColumns(first, last);
+    });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, recount);
     connect(ds, &DataSet::opened, this, [this] { resultOpened(); });
     connect(ds, &DataSet::currentChanged, this, [this](int row) {
@@ -202,7 +236,11 @@ void ListGrid::setTitle(const QString& field, const QString& title) {
 }
 
 void ListGrid::setNumberFormat(const QString& field, int decimals, const QString& prefix, const QString& suffix) {
-    if (model_) model_->setNumberFormat(field, decimals, prefix, suffix);
+    numberFormats_.insert(field.toLower());
+    moneyResolvedFor_ = 0;
+    if (!model_) return;
+    model_->setNumberFormat(field, decimals, prefix, suffix);
+    if (const int c = logicalOf(field); c >= 0) widenWholeColumns(0, -1, c);
 }
 
 void ListGrid::setEditable(bool on) {
@@ -219,6 +257,10 @@ void ListGrid::setColumnVisible(const QString& field, bool visible) {
     if (c < 0) return;
     if (!visible && !isColumnHidden(c)) hiddenWidths_.insert(field.toLower(), columnWidth(c));
     setColumnHidden(c, !visible);
+    if (visible) {
+        widenWholeColumns(0, -1, c);
+        widenForFooters();
+    }
 }
 
 bool ListGrid::isColumnVisible(const QString& field) const {
@@ -228,7 +270,11 @@ bool ListGrid::isColumnVisible(const QString& field) const {
 
 void ListGrid::setFieldWidth(const QString& field, int width) {
     const int c = logicalOf(field);
-    if (c >= 0) setColumnWidth(c, std::max(width, leastWidth(field)));
+    if (c < 0) return;
+    setColumnWidth(c, std::max(width, leastWidth(field)));
+    // Never narrower than its amounts or its footer.
+    widenWholeColumns(0, -1, c);
+    widenForFooters();
 }
 
 int ListGrid::cellWidth(int advance) const {
@@ -312,6 +358,7 @@ void ListGrid::refreshFooter(bool cellsChanged, int fromRow) {
             footerValues_.insert(it.key(), money != moneyFormats_.constEnd() ? money.value() + sum.toGroupedString() : sum.toString(f.decimals));
         }
     }
+    widenForFooters();
     // The viewport makes room for the footer only when it comes or goes: laying the grid out
     // again for new figures would repaint the whole grid with its scroll bars.
     const bool show = !footers_.isEmpty();
@@ -408,6 +455,9 @@ void ListGrid::applyColumnStates(const gridlayouts::Columns& cols) {
         if (!c.visible) hiddenWidths_.insert(c.field.toLower(), c.width > 0 ? c.width : h->sectionSize(logical));
         setColumnHidden(logical, !c.visible);
     }
+    // A width kept from before (a layout file, another result) may be too narrow for these texts.
+    widenWholeColumns();
+    widenForFooters();
     footer_->update();
 }
 
@@ -440,26 +490,92 @@ QString ListGrid::cellText(int row, const QString& field) const {
 void ListGrid::setMoneyFormat(const QString& field, const QString& prefix) {
     moneyFormats_.insert(field.toLower(), prefix);
     moneyResolvedFor_ = 0;
-    if (const int c = logicalOf(field); c >= 0 && columnWidth(c) < leastWidth(field)) setColumnWidth(c, leastWidth(field));
+    if (const int c = logicalOf(field); c >= 0) {
+        if (columnWidth(c) < leastWidth(field)) setColumnWidth(c, leastWidth(field));
+        widenWholeColumns(0, -1, c);
+    }
     viewport()->update();
     if (footers_.contains(field.toLower())) refreshFooter(true);
 }
 
-QString ListGrid::formatted(int column, const QString& text) const {
-    if (moneyFormats_.isEmpty() || !model_ || text.isEmpty()) return text;
-    if (moneyResolvedFor_ != model_->columnsGeneration()) {
-        moneyPrefix_.fill(QString(), model_->columnCount());
-        moneyColumn_.fill(false, model_->columnCount());
-        for (int c = 0; c < moneyColumn_.size(); ++c) {
-            const auto it = moneyFormats_.constFind(model_->fieldAt(c).toLower());
-            if (it == moneyFormats_.constEnd()) continue;
+void ListGrid::resolveColumns() const {
+    if (!model_ || moneyResolvedFor_ == model_->columnsGeneration()) return;
+    const int n = model_->columnCount();
+    moneyPrefix_.fill(QString(), n);
+    moneyColumn_.fill(false, n);
+    wholeColumn_.fill(false, n);
+    for (int c = 0; c < n; ++c) {
+        const QString field = model_->fieldAt(c).toLower();
+        if (const auto it = moneyFormats_.constFind(field); it != moneyFormats_.constEnd()) {
             moneyPrefix_[c] = it.value();
             moneyColumn_[c] = true;
         }
-        moneyResolvedFor_ = model_->columnsGeneration();
+        wholeColumn_[c] = moneyColumn_[c] || numberFormats_.contains(field) || (ds_ && ds_->isMoneyField(field)) || isIsbnField(field);
     }
+    moneyResolvedFor_ = model_->columnsGeneration();
+}
+
+QString ListGrid::formatted(int column, const QString& text) const {
+    if (moneyFormats_.isEmpty() || !model_ || text.isEmpty()) return text;
+    resolveColumns();
     if (column < 0 || column >= moneyColumn_.size() || !moneyColumn_[column]) return text;
     const QString& prefix = moneyPrefix_[column];
-    const auto m = Money::parse(text);
+    // Any amount the column holds, however large (a class's value may pass a billion).
+    const auto m = Money::parseRounded(text);
     return m ? prefix + m->toGroupedString() : text;
+}
+
+bool ListGrid::isWholeColumn(int column) const {
+    resolveColumns();
+    return column >= 0 && column < wholeColumn_.size() && wholeColumn_[column];
+}
+
+bool ListGrid::isWholeField(const QString& field) const { return isWholeColumn(logicalOf(field)); }
+
+int ListGrid::widestWidth() const {
+    const QScreen* s = screen();
+    return std::max(160, (s ? s->availableGeometry().width() : 1024) / 3);
+}
+
+void ListGrid::widenWholeColumns(int first, int last, int only) {
+    if (!model_ || !ds_) return;
+    resolveColumns();
+    const int rows = model_->rowCount();
+    if (last < 0 || last >= rows) last = rows - 1;
+    if (first < 0 || first > last) return;
+    // In bold figures: some lists show their prices bold.
+    QFont bold = font();
+    bold.setBold(true);
+    const int from = only < 0 ? 0 : only, to = only < 0 ? int(wholeColumn_.size()) - 1 : std::min(only, int(wholeColumn_.size()) - 1);
+    for (int c = from; c <= to; ++c) {
+        if (!wholeColumn_[c] || isColumnHidden(c)) continue;
+        textfit::Widest widest(bold);
+        for (int r = first; r <= last; ++r) widest.add(formatted(c, model_->data(model_->index(r, c)).toString()));
+        const int need = std::min(widestWidth(), cellWidth(int(std::ceil(widest.width()))));
+        if (columnWidth(c) < need) setColumnWidth(c, need);
+    }
+}
+
+void ListGrid::widenForFooters() {
+    if (!model_) return;
+    QFont bold = footer_->font();
+    bold.setBold(true);
+    const QFontMetricsF figures(bold);
+    for (auto it = footerValues_.cbegin(); it != footerValues_.cend(); ++it) {
+        const int c = logicalOf(it.key());
+        if (c < 0 || isColumnHidden(c) || it.value().isEmpty()) continue;
+        const int need = std::min(widestWidth(), int(std::ceil(figures.horizontalAdvance(it.value()))) + 2 * kFooterInset);
+        if (columnWidth(c) < need) setColumnWidth(c, need);
+    }
+}
+
+void ListGrid::fitCell(QStyleOptionViewItem& o, int column) const {
+    if (o.text.isEmpty() || !o.rect.isValid() || !isWholeColumn(column)) return;
+    const QWidget* w = o.widget ? o.widget : this;
+    const QStyle* s = w->style();
+    // The room the style lays the text out in: the cell less a margin on each side.
+    const int margin = s->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    const qreal room = s->subElementRect(QStyle::SE_ItemViewItemText, &o, w).width() - 2 * margin;
+    o.font = textfit::within(o.font, o.text, room);
+    o.fontMetrics = QFontMetrics(o.font);
 }

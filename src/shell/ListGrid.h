@@ -4,9 +4,17 @@
 // its columns (order, visibility, width) kept in the window's layout file. A title click sorts
 // the rows the grid holds, without reading them again. With a ListQuery the rows come page by
 // page from the database and a title click sorts the page shown.
+//
+// Amounts and ISBNs show whole. The columns of amounts (money fields of the result, fields
+// with a money or number format) and of ISBNs and ISSNs are widened to their widest text in
+// the rows the grid holds, in bold figures (up to a third of the screen), and every column to
+// its footer's text; never narrowed. A text that still has no room (a column made narrower
+// by hand) is drawn in a smaller font: an amount is never cut or ended in "…".
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include "core/DataSet.h"
@@ -42,7 +50,8 @@ public:
     void setColumns(const QStringList& fields);
     void setTitle(const QString& field, const QString& title);
     void setEditable(bool on);
-    // A number column shown with `decimals` places between `prefix` and `suffix` ("12.50%").
+    // A number column shown with `decimals` places between `prefix` and `suffix` ("12.50%");
+    // it shows whole.
     void setNumberFormat(const QString& field, int decimals, const QString& prefix = {}, const QString& suffix = {});
     void setColumnVisible(const QString& field, bool visible);
     bool isColumnVisible(const QString& field) const;
@@ -86,6 +95,8 @@ public:
     QString cellText(int row, const QString& field) const;
     // `text` of the model's column `column` as the grid shows it (its money format).
     QString formatted(int column, const QString& text) const;
+    // Whether the texts of `field`'s column show whole (amounts, numbers of a format, ISBNs).
+    bool isWholeField(const QString& field) const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -105,6 +116,18 @@ private:
     int cellWidth(int advance) const;
     // The least width of a field's column (its money format's), 0 for any.
     int leastWidth(const QString& field) const;
+    // Resolves each model column's money prefix and whether it shows whole, once per set of columns.
+    void resolveColumns() const;
+    bool isWholeColumn(int column) const;
+    // Widens the whole columns to the texts of rows `first` to `last` (-1: the last row held),
+    // or only column `only` when given.
+    void widenWholeColumns(int first = 0, int last = -1, int only = -1);
+    // Widens the columns to their footer's texts.
+    void widenForFooters();
+    // The widest a column is made for its texts.
+    int widestWidth() const;
+    // A whole column's cell drawn in a font its text has room in.
+    void fitCell(QStyleOptionViewItem& o, int column) const;
 
     QPointer<DataSet> ds_;  // a picker's grid may outlive the caller's rows it was handed
     DataSetModel* model_ = nullptr;
@@ -118,11 +141,26 @@ private:
     int summedRows_ = 0;          // the rows they cover
     QHash<QString, int> hiddenWidths_;  // widths of hidden columns, by field
     QHash<QString, QString> moneyFormats_;  // prefix by field (lower case)
-    // Each model column's money prefix and whether it is money, resolved once per set of columns.
+    QSet<QString> numberFormats_;           // fields with a number format (lower case)
+    // Each model column's money prefix, whether it is money and whether it shows whole,
+    // resolved once per set of columns.
     mutable QVector<QString> moneyPrefix_;
     mutable QVector<bool> moneyColumn_;
+    mutable QVector<bool> wholeColumn_;
     mutable quint64 moneyResolvedFor_ = 0;  // the model's columns generation; 0: not resolved
     QWidget* footer_ = nullptr;
     friend class ListGridFooter;
-    friend class RowTint;
+    friend class GridCells;
+};
+
+// The cells of a ListGrid: its own delegate and every delegate a window sets on a grid derive
+// from it, so that a text of a whole column (ListGrid::isWholeField) without room in its cell
+// is drawn in a smaller font instead of being cut or ended in "…".
+class GridCells : public QStyledItemDelegate {
+public:
+    explicit GridCells(ListGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const override;
+
+private:
+    ListGrid* grid_;
 };

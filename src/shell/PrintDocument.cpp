@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,6 +12,7 @@
 #include "core/DataSet.h"
 #include "core/DataSetModel.h"
 #include "shell/ListGrid.h"
+#include "shell/TextFit.h"
 
 namespace printing {
 
@@ -88,14 +90,25 @@ QImage pageImage(PrintDocument& doc, int page, double dpi) {
     return img;
 }
 
-void setFontSize(QPainter& p, const QString& family, double points, bool bold, double pxPerMm) {
+QFont font(const QString& family, double points, bool bold, double pxPerMm) {
     // Latin letters and digits from a TrueType face: PDF readers then find them as text (the
     // CJK face's digits come out of PDFs without their characters); Chinese from the CJK face.
     QFont f;
     f.setFamilies({family.isEmpty() ? QStringLiteral("DejaVu Sans") : family, QStringLiteral("Noto Sans CJK SC")});
     f.setPixelSize(std::max(1, int(std::lround(points * 25.4 / 72.0 * pxPerMm))));
     f.setBold(bold);
-    p.setFont(f);
+    return f;
+}
+
+void setFontSize(QPainter& p, const QString& family, double points, bool bold, double pxPerMm) {
+    p.setFont(font(family, points, bold, pxPerMm));
+}
+
+double textWidthMm(const QStringList& texts, const QString& family, double points, bool bold) {
+    constexpr double kPxPerMm = 600 / 25.4;  // as a printer lays it out, where advances hardly round
+    textfit::Widest widest(font(family, points, bold, kPxPerMm));
+    for (const QString& t : texts) widest.add(t);
+    return widest.width() / kPxPerMm;
 }
 
 }  // namespace printing
@@ -106,6 +119,8 @@ constexpr double kHeader = 22.0;     // mm: title and date lines
 constexpr double kRow = 6.0;         // mm
 constexpr double kPageFooter = 8.0;  // mm: the page number
 constexpr double kPxToMm = 25.4 / 96.0;
+constexpr double kPoints = 9.0;     // the table's text
+constexpr double kCellPad = 1.0;    // mm of a cell on each side of its text
 }  // namespace
 
 GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title, const Day& date)
@@ -139,6 +154,20 @@ GridPrintDocument::GridPrintDocument(const ListGrid* grid, const QString& title,
         anyFooter = anyFooter || !footer_.back().isEmpty();
     }
     if (!anyFooter) footer_.clear();
+
+    // Amounts, numbers and ISBNs as wide as their widest text on paper; a little to spare, as
+    // a printer's advances round differently from the measure.
+    constexpr double kSpare = 0.5;
+    whole_.fill(false, fields_.size());
+    for (int c = 0; c < fields_.size(); ++c) {
+        whole_[c] = rightAligned_[c] || grid->isWholeField(fields_[c]);
+        QStringList texts;
+        for (int r = 0; whole_[c] && r < rowCount_; ++r) texts << grid->cellText(r, fields_[c]);
+        double widest = printing::textWidthMm(texts, {}, kPoints, false);
+        if (!footer_.isEmpty() && !footer_[c].isEmpty())
+            widest = std::max(widest, printing::textWidthMm({footer_[c]}, {}, kPoints, true));
+        if (widest > 0) widthsMm_[c] = std::max(widthsMm_[c], widest + 2 * kCellPad + kSpare);
+    }
 
     double total = 0;
     for (double w : widthsMm_) total += w;
@@ -225,8 +254,9 @@ void GridPrintDocument::drawPage(QPainter& p, int page, double k) {
     const double scale = bandScale_[page % across];
     const int rowPage = page / across;
     const bool lastRowPage = rowPage == pageCount() / across - 1;
-    auto drawRow = [&](const QStringList& cells, bool bold, bool titles) {
-        printing::setFontSize(p, {}, 9, bold, k);
+    enum class Line { Titles, Cells, Footer };
+    auto drawRow = [&](const QStringList& cells, Line line) {
+        const QFont font = printing::font({}, kPoints, line != Line::Cells, k);
         double x = left;
         for (int c : columns) {
             if (c >= cells.size()) break;
@@ -234,17 +264,25 @@ void GridPrintDocument::drawPage(QPainter& p, int page, double k) {
             p.setPen(grid);
             p.drawRect(R(x, y, w, kRow));
             p.setPen(Qt::black);
-            const Qt::Alignment a = (!titles && rightAligned_[c] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-            p.drawText(R(x + 1, y, w - 2, kRow), int(a), p.fontMetrics().elidedText(cells[c], Qt::ElideRight, int((w - 2) * k)));
+            const Qt::Alignment a = (line != Line::Titles && rightAligned_[c] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            const QRectF box = R(x + kCellPad, y, w - 2 * kCellPad, kRow);
+            if (line == Line::Footer || (line == Line::Cells && whole_[c])) {
+                // Whole, in a smaller font where the column has no room for it.
+                p.setFont(textfit::within(font, cells[c], box.width(), p.device()));
+                p.drawText(box, int(a), cells[c]);
+            } else {
+                p.setFont(font);
+                p.drawText(box, int(a), p.fontMetrics().elidedText(cells[c], Qt::ElideRight, int(box.width())));
+            }
             x += w;
         }
         y += kRow;
     };
-    drawRow(titles_, true, true);
+    drawRow(titles_, Line::Titles);
     const int first = rowPage * rowsPerPage_;
     const int last = std::min(rowCount_, first + rowsPerPage_);
-    for (int r = first; r < last; ++r) drawRow(rowTexts(r), false, false);
-    if (!footer_.isEmpty() && lastRowPage) drawRow(footer_, true, false);
+    for (int r = first; r < last; ++r) drawRow(rowTexts(r), Line::Cells);
+    if (!footer_.isEmpty() && lastRowPage) drawRow(footer_, Line::Footer);
 
     printing::setFontSize(p, {}, 8, false, k);
     p.drawText(R(left, pageMm.height() - kMargin - kPageFooter + 2, right - left, kPageFooter - 2), Qt::AlignHCenter | Qt::AlignVCenter,

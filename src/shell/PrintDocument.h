@@ -5,6 +5,7 @@
 // one page when asked: the preview draws the pages it shows, a print draws one page after the
 // other and may be stopped between two.
 
+#include <QFont>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,9 @@ QString toPdf(PrintDocument& doc, const QString& path, const PageProgress& progr
 QImage pageImage(PrintDocument& doc, int page, double dpi);
 // A font of `points` points for a device with `pxPerMm` pixels per millimetre.
 void setFontSize(QPainter& p, const QString& family, double points, bool bold, double pxPerMm);
+QFont font(const QString& family, double points, bool bold, double pxPerMm);
+// How many millimetres the widest of `texts` takes across in that font on paper.
+double textWidthMm(const QStringList& texts, const QString& family, double points, bool bold);
 
 }  // namespace printing
 
@@ -57,7 +61,9 @@ void setFontSize(QPainter& p, const QString& family, double points, bool bold, d
 // and the footer at the end. Columns wider than a portrait page print in landscape; columns
 // wider than that continue on further pages (each page of rows is followed by the pages of its
 // further columns, which repeat the first column when it is narrow), so every text stays as
-// readable as on the screen. The rows are those the grid holds when the document is made; a
+// readable as on the screen. Amounts, numbers and ISBNs print whole: their columns (the grid's
+// whole columns, columns of numbers, and the footer's texts) are as wide as their widest text
+// on paper, and a text that has no room is printed smaller; other texts end in "…". The rows are those the grid holds when the document is made; a
 // page takes its texts from the grid when it is drawn, so the document keeps no copy of them
 // (the grid must outlive it).
 class GridPrintDocument : public PrintDocument {
@@ -83,6 +89,7 @@ private:
     QStringList titles_;
     QVector<double> widthsMm_;
     QVector<bool> rightAligned_;
+    QVector<bool> whole_;          // printed whole, never ended in "…"
     int rowCount_ = 0;
     QStringList footer_;
     bool landscape_ = false;

@@ -14,6 +14,7 @@
 
 #include "core/AppPaths.h"
 #include "core/DataSet.h"
+#include "shell/TextFit.h"
 
 namespace report {
 
@@ -336,6 +337,8 @@ bool drawBarcode(QPainter& p, const QRectF& rect, Symbology sym, const QString& 
                 shown += QString::number((10 - sum % 10) % 10);
             }
             p.setPen(Qt::black);
+            // The digits whole, smaller where the bars are narrower than they are.
+            p.setFont(textfit::within(p.font(), shown, rect.width(), p.device()));
             p.drawText(QRectF(rect.left(), rect.bottom() - textH, rect.width(), textH), Qt::AlignCenter,
                        shown);
         }
@@ -454,7 +457,15 @@ void Report::drawObject(QPainter& p, const Object& o, double ox, double oy, int 
     printing::setFontSize(p, o.fontFamily, o.fontSize, o.bold, k);
     p.setPen(Qt::black);
     const int h = o.align == 1 ? Qt::AlignHCenter : o.align == 2 ? Qt::AlignRight : Qt::AlignLeft;
-    p.drawText(r, h | Qt::AlignVCenter | Qt::TextWordWrap, textOf(o, row));
+    const QString text = textOf(o, row);
+    if (textfit::isFigure(text)) {
+        // An amount, a number, a date or an ISBN on one line and whole: in a smaller font where
+        // its box is too small for it, never wrapped at a blank or cut at the box's edge.
+        p.setFont(textfit::within(p.font(), text, r.width(), p.device(), r.height()));
+        p.drawText(r, h | Qt::AlignVCenter, text);
+        return;
+    }
+    p.drawText(r, h | Qt::AlignVCenter | Qt::TextWordWrap, text);
 }
 
 template <typename F>

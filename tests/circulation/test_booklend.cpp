@@ -25,6 +25,7 @@
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
+#include "support/DrawnTexts.h"
 #include "support/FakeDevices.h"
 #include "support/FindChild.h"
 #include "support/FocusReturn.h"
@@ -72,6 +73,18 @@ private slots:
         windows::destroyAll();
         delete home;
         home = nullptr;
+    }
+
+    // A price of six figures (an imported record's) shows whole in the list of books lent.
+    void priceShowsWhole() {
+        fx().c.exec("update [书籍资料] set [书籍价格]=? where [书籍编号]='B1'", {fx().money("123456.78")});
+        open(1);
+        type("Edit1", "R1");
+        type("Edit7", "B1");
+        auto* list = child<QTreeWidget>(*w, "ListView1");
+        QCOMPARE(list->topLevelItem(0)->text(3), QString("123456.78"));
+        const drawn::Texts shown = drawn::Texts::ofWidget(list);
+        QVERIFY2(shown.whole("123456.78"), qPrintable(shown.describe()));
     }
 
     // One-key lending at a scanner's rhythm: reader, Enter, book, Enter — each book lent at

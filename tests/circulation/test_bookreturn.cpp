@@ -28,6 +28,7 @@
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
 #include "shell/Windows.h"
+#include "support/DrawnTexts.h"
 #include "support/FindChild.h"
 #include "support/FocusReturn.h"
 #include "support/TestHome.h"
@@ -292,6 +293,39 @@ private slots:
         type(w, "Edit1", "R3");
         QTest::keyClick(w, Qt::Key_F5);
         QCOMPARE(said().last(), QString("该读者没有续借图书信息！"));
+    }
+
+    // The counter's lists show their amounts whole: the dearest book's price (the entry
+    // window takes up to 100000), the rent and the fine of a loan kept for years.
+    void countersShowAmountsWhole() {
+        c().exec("update [书籍资料] set [书籍价格]=? where [ID]=?", {fx().money("99999.99"), b1});
+        c().exec("update [书籍借阅清单] set [借阅日期]=?,[应还日期]=? where [书籍索引]=?",
+                 {QVariant::fromValue(Day(kToday.addDays(-3000))), QVariant::fromValue(Day(kToday.addDays(-2970))), b1});
+        auto wholeIn = [](QTreeWidget* list, const QList<int>& columns) {
+            QStringList cut;
+            for (int col : columns) {
+                list->scrollTo(list->model()->index(0, col));
+                const QString text = list->topLevelItem(0)->text(col);
+                const drawn::Texts shown = drawn::Texts::ofWidget(list);
+                if (!shown.whole(text)) cut << text + " in " + shown.describe();
+            }
+            return cut.join("\n");
+        };
+        auto* w = openReturn(1);
+        type(w, "Edit1", "R1");
+        auto* returns = child<QTreeWidget>(*w, "ListView1");
+        QCOMPARE(returns->topLevelItem(0)->text(4), QString("99999.99"));
+        QCOMPARE(returns->topLevelItem(0)->text(11), QString("2970.00"));
+        const QString cutReturns = wholeIn(returns, {4, 9, 11});
+        QVERIFY2(cutReturns.isEmpty(), qPrintable(cutReturns));
+        w->close();
+
+        circulation::registerReturnEntries();
+        QVERIFY(entries::open("actBookXuLend"));
+        auto* renewal = windows::existing<Tfrmbookxulend>();
+        type(renewal, "Edit1", "R1");
+        const QString cutRenewals = wholeIn(child<QTreeWidget>(*renewal, "ListView1"), {3});
+        QVERIFY2(cutRenewals.isEmpty(), qPrintable(cutRenewals));
     }
 
     // The fine window from the main window: empty at each opening; its checks in order; a

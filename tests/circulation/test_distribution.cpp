@@ -15,6 +15,7 @@
 #include "core/Registry.h"
 #include "shell/Entries.h"
 #include "shell/ListGrid.h"
+#include "support/DrawnTexts.h"
 #include "support/FindChild.h"
 #include "support/ShellWindows.h"
 #include "support/TestHome.h"
@@ -102,6 +103,23 @@ private slots:
         QVERIFY(rows[1][4].isNull());
         QCOMPARE(lineList(w)->topLevelItemCount(), 0);
         QVERIFY(readerNumber(w)->text().isEmpty());
+    }
+
+    // A price of ten figures shows whole in the list of lines, never ended in "…".
+    void priceShowsWhole() {
+        TestHome home;
+        home.createDm();
+        ShellWindows shell(home);
+        fixture::addReader("R1", "张三");
+        addBook("B1", 5, QVariant::fromValue(Money::fromCents(123456789012)));
+        auto* w = windows::instance<TfrmBookFF>();
+        w->show();
+        readerNumber(w)->setText("R1");
+        QTest::keyClick(readerNumber(w), Qt::Key_Return);
+        scan(w, "1", "B1");
+        QCOMPARE(lineList(w)->topLevelItem(0)->text(4), QString("1234567890.12"));
+        const drawn::Texts shown = drawn::Texts::ofWidget(lineList(w));
+        QVERIFY2(shown.whole("1234567890.12"), qPrintable(shown.describe()));
     }
 
     // The checks of a line, in order, each with its message and without a line.

@@ -12,6 +12,7 @@
 
 #include "core/App.h"
 #include "core/DataSet.h"
+#include "core/DataSetModel.h"
 #include "core/GridLayouts.h"
 #include "core/ListQuery.h"
 #include "core/Registry.h"
@@ -20,6 +21,7 @@
 #include "shell/Windows.h"
 #include "shell/dmdal.h"
 #include "shell/windows/frmselectitem.h"
+#include "support/DrawnTexts.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 
@@ -300,6 +302,39 @@ private slots:
         auto at = [&](int row) { return shot.pixelColor(grid.columnViewportPosition(1) + 3, grid.rowViewportPosition(row) + 3); };
         QCOMPARE(at(0), QColor(0xE9, 0xFB, 0xFE));
         QCOMPARE(at(1), grid.palette().color(QPalette::Base));
+    }
+
+    // An amount shows whole however its column came to its width: widened to the widest
+    // amount of the rows and to the footer's sum, made narrower by hand (drawn smaller), or
+    // hidden and shown again after a larger amount came.
+    void amountsShowWhole_data() {
+        QTest::addColumn<QString>("width");
+        QTest::newRow("as the grid made it") << "made";
+        QTest::newRow("narrowed by hand") << "hand";
+        QTest::newRow("hidden and shown") << "hidden";
+    }
+    void amountsShowWhole() {
+        QFETCH(QString, width);
+        addReaders(2);
+        DataSet ds(&c());
+        ds.openTable("读者资料", {}, {}, "[读者编号]");
+        ListGrid grid;
+        grid.resize(700, 300);
+        grid.setDataSet(&ds);
+        grid.setColumns({"读者编号", "读者姓名", "押金金额"});
+        grid.setFooterText("读者编号", "合计");
+        grid.setFooterSum("押金金额", 2);
+        grid.setMoneyFormat("押金金额", "￥");
+        grid.show();
+        if (width == "hidden") grid.setColumnVisible("押金金额", false);
+        c().exec("update [读者资料] set [押金金额]=? where [读者编号]='R001'", {QVariant::fromValue(Money::fromCents(810906807522))});
+        ds.refresh();
+        if (width == "hand") grid.horizontalHeader()->resizeSection(grid.dataModel()->columnOf("押金金额"), 30);
+        if (width == "hidden") grid.setColumnVisible("押金金额", true);
+        QCOMPARE(grid.footerText("押金金额"), QString("￥8,109,068,075.32"));
+        const drawn::Texts shown = drawn::Texts::ofWidget(&grid);
+        for (const QString& text : {QString("￥8,109,068,075.22"), QString("￥8,109,068,075.32")})
+            QVERIFY2(shown.whole(text), qPrintable(text + " in " + shown.describe()));
     }
 
     // Coloured titles look as their style sheet makes them, and the style is handed the same

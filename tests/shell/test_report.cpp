@@ -23,6 +23,7 @@
 #include "shell/windows/ReportDesigner.h"
 #include "shell/windows/yulan2Dlg.h"
 #include "shell/windows/yulandlg.h"
+#include "support/DrawnTexts.h"
 #include "support/FindChild.h"
 #include "support/TestHome.h"
 #include "support/ToolRun.h"
@@ -234,6 +235,52 @@ private slots:
         QVERIFY(text.indexOf("合计") > text.indexOf("R2 李四"));
         const QImage page = printing::pageImage(r, 0, 96);
         QCOMPARE(page.pixelColor(int((10 + 174) / 25.4 * 96), int((30 + 4) / 25.4 * 96)), QColor(Qt::red));
+    }
+
+    // Amounts, numbers and ISBNs print whole in a box too small for them: on one line (a
+    // blank does not wrap them), in a smaller font; a title still wraps in its box.
+    void figuresPrintWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");  // mm
+        QTest::addColumn<int>("align");
+        QTest::newRow("an amount cut at the left") << "8109068075.32" << 14.0 << 2;
+        QTest::newRow("an amount cut at the right") << "8109068075.32" << 14.0 << 0;
+        QTest::newRow("a sign and a blank") << "￥ 1,358,025.17" << 16.0 << 1;
+        QTest::newRow("an ISBN") << "978-7-111-22222-9" << 18.0 << 1;
+        QTest::newRow("one that fits") << "25.80" << 30.0 << 2;
+    }
+    void figuresPrintWhole() {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(int, align);
+        Layout l;
+        l.headerHeight = 20;
+        Object figure = obj(ObjectKind::Text, BandKind::PageHeader, 20, 2, width, 8);
+        figure.name = "Memo13";
+        figure.fontSize = 11;
+        figure.align = align;
+        Object title = obj(ObjectKind::Text, BandKind::PageHeader, 100, 2, 22, 12);
+        title.text = "计算机程序 设计艺术";
+        title.fontSize = 11;
+        l.objects = {figure, title};
+        Report r(l, nullptr);
+        r.setText("Memo13", text);
+        const drawn::Texts page = drawn::Texts::ofPage(r, 0);
+        QVERIFY2(page.whole(text), qPrintable(page.describe()));
+        QVERIFY2(page.whole("计算机程序") && page.whole("设计艺术") && !page.whole("计算机程序 设计艺术"), qPrintable(page.describe()));
+    }
+
+    // The digits under an ISBN's bars print whole on a label narrower than they are.
+    void barcodeDigitsPrintWhole() {
+        Layout l = labelSheet(Symbology::Ean13);
+        l.columns = 8;
+        l.objects[0].x = 0;
+        l.objects[0].w = 20;
+        l.objects[0].fontSize = 10;
+        TableRows rows({"书籍编号", "书籍名称"}, {{"978711122222", "计算机程序设计艺术"}});
+        Report r(l, &rows);
+        const drawn::Texts page = drawn::Texts::ofPage(r, 0);
+        QVERIFY2(page.whole("9787111222224"), qPrintable(page.describe()));
     }
 
     void previewWindow() {

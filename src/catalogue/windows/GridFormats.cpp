@@ -1,7 +1,6 @@
 #include "catalogue/windows/GridFormats.h"
 
 #include <QDateEdit>
-#include <QStyledItemDelegate>
 
 #include "core/DataSetModel.h"
 #include "core/Day.h"
@@ -14,9 +13,9 @@ namespace {
 const QString kDateFormat = Day::textFormat();
 
 // The cells as the grid formats them (and so its print), rows tinted; dates edited in a date box.
-class FormatDelegate : public QStyledItemDelegate {
+class FormatDelegate : public GridCells {
 public:
-    FormatDelegate(const QStringList& dates, ListGrid* grid) : QStyledItemDelegate(grid), dates_(dates), grid_(grid) {}
+    FormatDelegate(const QStringList& dates, ListGrid* grid) : GridCells(grid), dates_(dates), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
         if (!dates_.contains(fieldOf(i))) return QStyledItemDelegate::createEditor(parent, o, i);

@@ -28,7 +28,7 @@ const char* const kColumnProperty = "searchColumn";
 }  // namespace
 
 RowDelegate::RowDelegate(const itemliststore::ListTable& table, std::function<bool()> tintOdd, ListGrid* grid)
-    : QStyledItemDelegate(grid), table_(table), tintOdd_(std::move(tintOdd)), grid_(grid) {}
+    : GridCells(grid), table_(table), tintOdd_(std::move(tintOdd)), grid_(grid) {}
 
 void RowDelegate::resolve(const DataSetModel* model) const {
     model_ = model;
@@ -49,7 +49,7 @@ void RowDelegate::resolve(const DataSetModel* model) const {
 }
 
 void RowDelegate::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const {
-    QStyledItemDelegate::initStyleOption(o, i);
+    GridCells::initStyleOption(o, i);
     const auto* model = static_cast<const DataSetModel*>(i.model());
     const DataSet* ds = model->dataSet();
     if (!ds || i.row() >= ds->recordCount()) return;

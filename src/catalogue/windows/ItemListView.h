@@ -5,15 +5,14 @@
 
 #include <QList>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QVector>
 
 #include <functional>
 
 #include "catalogue/storage/ItemListStore.h"
+#include "shell/ListGrid.h"
 
 class DataSetModel;
-class ListGrid;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -32,7 +31,7 @@ namespace itemlistview {
 // while `tintOdd` says so), the price and copies in red, the copies on the shelf and the state
 // in blue, the price in the grid's money format where it has one (as its footer's sum and the
 // print show it) and the 选中 mark as a tick.
-class RowDelegate : public QStyledItemDelegate {
+class RowDelegate : public GridCells {
 public:
     RowDelegate(const itemliststore::ListTable& table, std::function<bool()> tintOdd, ListGrid* grid);
 

@@ -24,6 +24,7 @@
 #include "shell/Entries.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
+#include "shell/TextFit.h"
 #include "shell/Windows.h"
 
 using counter::Availability;
@@ -376,6 +377,7 @@ void LendWindow::showList() {
         row->setText(ColId, QString::number(l.item.id));
         row->setText(ColSecret, l.item.secret);
     }
+    textfit::widenToTexts(books_, {ColPrice});
     if (books_->topLevelItemCount() > 0) books_->scrollToItem(books_->topLevelItem(books_->topLevelItemCount() - 1));
 }
 

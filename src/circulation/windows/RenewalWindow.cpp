@@ -17,6 +17,7 @@
 #include "core/Session.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
+#include "shell/TextFit.h"
 
 using counter::RenewalStatus;
 using ui::named;
@@ -176,6 +177,7 @@ void RenewalWindow::showList() {
         row->setText(ColMade, QString::number(loan.renewalsMade));
         if (!l.renewable()) row->setForeground(ColMade, QBrush(Qt::red));
     }
+    textfit::widenToTexts(loans_, {ColPrice});
     filling_ = false;
 }
 

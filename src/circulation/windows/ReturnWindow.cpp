@@ -20,6 +20,7 @@
 #include "shell/Entries.h"
 #include "shell/Messages.h"
 #include "shell/NamedWidgets.h"
+#include "shell/TextFit.h"
 #include "shell/Windows.h"
 
 using counter::CommitStatus;
@@ -365,6 +366,7 @@ void ReturnWindow::showList() {
         set(ColId, QString::number(loan.item.id));
         if (l.charge.overdueDays) row->setForeground(column(ColOverdue), QBrush(Qt::red));
     }
+    textfit::widenToTexts(loans_, {column(ColPrice), column(ColRent), column(ColFine)});
     filling_ = false;
     if (loans_->topLevelItemCount() > 0) loans_->scrollToItem(loans_->topLevelItem(loans_->topLevelItemCount() - 1));
     showTotals();

@@ -21,6 +21,7 @@
 #include "core/App.h"
 #include "core/Session.h"
 #include "shell/Messages.h"
+#include "shell/TextFit.h"
 #include "shell/Windows.h"
 
 using distributionstore::Line;
@@ -236,6 +237,7 @@ void TfrmBookFF::addLine(const Line& line) {
     item->setText(4, line.price ? line.price->toString() : QString());
     item->setText(5, line.publisher);
     item->setText(6, QString::number(line.bookId));
+    textfit::widenToTexts(lineList_, {4});
 }
 
 void TfrmBookFF::deleteClick() {
